@@ -1,4 +1,109 @@
 #include "Gbk.h"
-// Placeholder until the iconv conversion lands.
-QByteArray toGbk(const QString& text) { return text.toUtf8(); }
-QString fromGbk(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kGbk = "CP936";
+constexpr const char* kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
+constexpr size_t kFailed = size_t(-1);
+
+// One iconv handle per thread and direction: opening one costs far more than
+// converting an address, and a handle must not be shared between threads.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == iconv_t(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Back to the initial state, in case the last call stopped half-way.
+    iconv_t reset()
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return cd_;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+iconv_t encoder()
+{
+    thread_local Converter c(kGbk, kUtf16);
+    return c.reset();
+}
+
+iconv_t decoder()
+{
+    thread_local Converter c(kUtf16, kGbk);
+    return c.reset();
+}
+
+// A second byte GBK allows after a lead byte.
+bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
+
+} // namespace
+
+QByteArray toGbk(const QString& text)
+{
+    if (text.isEmpty()) return {};
+    // Every UTF-16 unit gives at most 2 bytes (a surrogate pair gives one "?").
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    iconv_t cd = encoder();
+    char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));
+    size_t inLeft = size_t(text.size()) * 2;
+    char* o = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != kFailed) break;
+        if (errno == E2BIG) break; // cannot happen with the size above
+        // EILSEQ: no GBK form (or a lone surrogate); EINVAL: a high surrogate at the end.
+        const char16_t* u = reinterpret_cast<const char16_t*>(in);
+        size_t skip = 2;
+        if (QChar::isHighSurrogate(u[0]) && inLeft >= 4 && QChar::isLowSurrogate(u[1])) skip = 4;
+        *o++ = '?';
+        --outLeft;
+        in += skip;
+        inLeft -= skip;
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
+QString fromGbk(const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) return {};
+    // Every character of 1 or 2 bytes gives one UTF-16 unit (GBK lies in the BMP).
+    QString out(bytes.size(), Qt::Uninitialized);
+    iconv_t cd = decoder();
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* const begin = reinterpret_cast<char*>(out.data());
+    char* o = begin;
+    size_t outLeft = size_t(out.size()) * 2;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != kFailed) break;
+        if (errno == E2BIG) break; // cannot happen with the size above
+        // An invalid byte, an unassigned pair, or a lead byte without its second byte.
+        // An unassigned pair is skipped whole, so the next character is read in step.
+        const auto b = reinterpret_cast<const unsigned char*>(in);
+        size_t skip = 1;
+        if (b[0] >= 0x81 && b[0] <= 0xFE && inLeft >= 2 && isTrailByte(b[1])) skip = 2;
+        const char16_t question = u'?';
+        memcpy(o, &question, 2);
+        o += 2;
+        outLeft -= 2;
+        in += skip;
+        inLeft -= skip;
+    }
+    out.truncate((o - begin) / 2);
+    return out;
+}

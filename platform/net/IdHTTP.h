@@ -1,0 +1,72 @@
+#pragma once
+// The HTTP client: synchronous POST and GET of bytes, one connection per request.
+// It blocks the calling thread without running an event loop; every thread that
+// talks to a service has its own client object.
+#include "Classes.h"
+#include "SysUtils.h"
+#include "TObject.h"
+#include <QByteArray>
+#include <QString>
+
+// A transport failure (no connection, time-out) or an answer with status 400 or above.
+class EHttpError : public Exception {
+public:
+    EHttpError(const QString& message, int statusCode, bool timedOut)
+        : Exception(message), statusCode_(statusCode), timedOut_(timedOut) {}
+    int StatusCode() const { return statusCode_; }   // 0 when no answer arrived
+    bool TimedOut() const { return timedOut_; }
+
+private:
+    int statusCode_;
+    bool timedOut_;
+};
+
+// The request headers every call sends.
+class TIdHTTPRequest {
+public:
+    QString ContentType() const { return contentType_; }   // sent with POST only
+    void SetContentType(const QString& v) { contentType_ = v; }
+    QString Accept() const { return accept_; }
+    void SetAccept(const QString& v) { accept_ = v; }
+    QString UserAgent() const { return userAgent_; }
+    void SetUserAgent(const QString& v) { userAgent_ = v; }
+
+private:
+    QString contentType_ = QStringLiteral("application/x-www-form-urlencoded;charset=gbk");
+    QString accept_ = QStringLiteral("text/html, */*");
+    QString userAgent_ = QStringLiteral("Mozilla/3.0 (compatible; Tessaly)");
+};
+
+class TIdHTTP : public TComponent {
+public:
+    explicit TIdHTTP(TComponent* AOwner = nullptr);
+    ~TIdHTTP() override;
+
+    TIdHTTPRequest* Request() { return &request_; }
+
+    // Milliseconds; an expired time-out is a transport failure.
+    int ConnectTimeout() const { return connectTimeout_; }
+    void SetConnectTimeout(int ms) { connectTimeout_ = ms; }
+    // The whole request, from connecting to the last byte of the answer.
+    int Timeout() const { return timeout_; }
+    void SetTimeout(int ms) { timeout_ = ms; }
+
+    // The answer's body; raises EHttpError.
+    QByteArray Post(const QString& url, const QByteArray& body);
+    QByteArray Get(const QString& url);
+    // The same with streams: the answer is appended to what `answer` holds.
+    void Post(const QString& url, const TStream* request, TStream* answer) { answer->Write(Post(url, request->Bytes())); }
+    void Get(const QString& url, TStream* answer) { answer->Write(Get(url)); }
+
+    // Status code of the last answer, 0 when none arrived.
+    int ResponseCode() const { return responseCode_; }
+
+private:
+    QByteArray perform(const QString& url, const QByteArray* postBody);
+
+    TIdHTTPRequest request_;
+    int connectTimeout_ = 10000;
+    int timeout_ = 60000;
+    int responseCode_ = 0;
+    void* curl_;   // one handle per client, reused for each request
+};

@@ -1,0 +1,28 @@
+#pragma once
+// Addresses of the outside services, from "services.ini" in the program folder,
+// section [services], one key per service. Both the program and the print library
+// read it. An address is a base ending in "/" to which the caller appends its path
+// (the relay's endpoint name, "gateway/link.do", "api/Eorderservice" ...).
+#include <QString>
+
+namespace Service {
+inline constexpr char Relay[] = "relay";         // the relay base
+inline constexpr char Relay2[] = "relay2";       // the second relay base (new interface)
+inline constexpr char Vendor[] = "vendor";       // the vendor site: notebsv.php, files/office_excel.zip
+inline constexpr char Download[] = "download";   // the download host: files/app.zip, help archives
+inline constexpr char Reinstall[] = "reinstall"; // the reinstall page (a whole address)
+inline constexpr char Qr[] = "qr";               // the QR picture service: api.php?w=120&text=
+inline constexpr char Gateway[] = "gateway";     // the logistics LINK gateway: gateway/link.do
+inline constexpr char Kdniao[] = "kdniao";       // the e-order service: api/Eorderservice
+inline constexpr char Zto[] = "zto";             // the region service: zto/api_utf8/baseArea?...
+inline constexpr char ImStatus[] = "imstatus";   // the shop platform's IM status: muliuserstatus.aw
+}
+
+// The configured address; a key the file lacks answers "http://127.0.0.1/<key>/", a
+// placeholder that reaches no outside host. Other outside hosts (the platforms' pages)
+// use their own keys the same way.
+QString ServiceAddress(const QString& key);
+
+// Tests point a service at a fake server; an empty address removes the override.
+void setServiceAddressOverride(const QString& key, const QString& address);
+void clearServiceAddressOverrides();

@@ -1,0 +1,108 @@
+#include "GbkBytes.h"
+
+namespace gbk {
+
+namespace {
+
+// The first character start at or after index i, walking on from start, a
+// character start at or before i.
+qsizetype charStartFrom(const QByteArray& text, qsizetype start, qsizetype i)
+{
+    while (start < i) start += isHigh(text[start]) ? 2 : 1;
+    return start;
+}
+
+// 0-based index of the first character-aligned match at or after the character
+// start `start`, or -1.
+qsizetype alignedIndexOf(const QByteArray& text, const QByteArray& sub, qsizetype start)
+{
+    if (sub.isEmpty()) return -1;
+    qsizetype walk = start;
+    for (qsizetype j = text.indexOf(sub, start); j >= 0; j = text.indexOf(sub, walk)) {
+        walk = charStartFrom(text, walk, j);
+        if (walk == j) return j;
+        // j was a second byte; walk is now the start of the next character.
+    }
+    return -1;
+}
+
+} // namespace
+
+QByteArray cut(const QByteArray& text, qsizetype p, qsizetype n)
+{
+    if (p < 1) p = 1;
+    if (n < 1 || p > text.size()) return {};
+    return text.mid(p - 1, qMin(n, text.size() - p + 1));
+}
+
+QByteArray from(const QByteArray& text, qsizetype p)
+{
+    return cut(text, p, text.size());
+}
+
+QByteArray safeCut(const QByteArray& text, qsizetype n)
+{
+    if (n >= text.size()) return text;
+    if (n < 1) return {};
+    const qsizetype last = charStartFrom(text, 0, n - 1);
+    const bool splitsCharacter = last == n - 1 && isHigh(text[last]);
+    return text.left(splitsCharacter ? n - 1 : n);
+}
+
+qsizetype pos(const QByteArray& text, const QByteArray& sub)
+{
+    return alignedIndexOf(text, sub, 0) + 1;
+}
+
+qsizetype bytePos(const QByteArray& text, const QByteArray& sub)
+{
+    if (sub.isEmpty()) return 0;
+    return text.indexOf(sub) + 1;
+}
+
+qsizetype lastBytePos(const QByteArray& text, const QByteArray& sub)
+{
+    if (sub.isEmpty()) return 0;
+    return text.lastIndexOf(sub) + 1;
+}
+
+void removeFirst(QByteArray& text, const QByteArray& sub)
+{
+    replaceFirst(text, sub, {});
+}
+
+void replaceFirst(QByteArray& text, const QByteArray& sub, const QByteArray& by)
+{
+    const qsizetype j = alignedIndexOf(text, sub, 0);
+    if (j >= 0) text.replace(j, sub.size(), by);
+}
+
+void replaceAll(QByteArray& text, const QByteArray& sub, const QByteArray& by)
+{
+    qsizetype j = alignedIndexOf(text, sub, 0);
+    if (j < 0) return;
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    while (j >= 0) {
+        out.append(text.constData() + copied, j - copied);
+        out.append(by);
+        copied = j + sub.size();
+        // The rest of the text is searched as a text of its own.
+        j = alignedIndexOf(text, sub, copied);
+    }
+    out.append(text.constData() + copied, text.size() - copied);
+    text = out;
+}
+
+QByteArray trim(const QByteArray& text)
+{
+    auto isBlank = [](char b) { return static_cast<unsigned char>(b) <= 0x20; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace gbk

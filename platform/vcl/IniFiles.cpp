@@ -1,0 +1,138 @@
+#include "IniFiles.h"
+
+#include "Classes.h"
+#include "Gbk.h"
+#include "GbkBytes.h"
+#include "SysUtils.h"
+
+#include <QFile>
+#include <QList>
+
+namespace {
+
+const QByteArray kLineEnd = "\r\n";
+
+QList<QByteArray> splitLines(const QByteArray& content)
+{
+    QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast(); // after the last line end
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r')) line.chop(1);
+    return lines;
+}
+
+bool sameName(const QByteArray& gbkName, const QString& name)
+{
+    return fromGbk(gbkName).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The section's name when the line is a section line.
+bool sectionLine(const QByteArray& line, QByteArray& name)
+{
+    const QByteArray t = gbk::trim(line);
+    if (!t.startsWith('[')) return false;
+    const qsizetype close = gbk::pos(t, "]");
+    name = gbk::trim(close > 0 ? gbk::cut(t, 2, close - 2) : gbk::from(t, 2));
+    return true;
+}
+
+// Key and value when the line is a key line (comments begin with ";").
+bool keyLine(const QByteArray& line, QByteArray& key, QByteArray& value)
+{
+    const QByteArray t = gbk::trim(line);
+    const qsizetype eq = t.indexOf('='); // "=" is never the second byte of a GBK character
+    if (eq < 0 || t.startsWith(';')) return false;
+    key = gbk::trim(t.left(eq));
+    value = gbk::trim(t.mid(eq + 1));
+    return true;
+}
+
+// Where a key stands in a file: the indexes of its section line and of its key
+// line (-1 when missing), the index of the section's last non-empty line, and
+// the key line's key and value.
+struct Place {
+    qsizetype section = -1;
+    qsizetype key = -1;
+    qsizetype lastLine = -1;
+    QByteArray keyText;
+    QByteArray value;
+};
+
+Place locate(const QList<QByteArray>& lines, const QString& section, const QString& ident)
+{
+    Place place;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray name;
+        if (sectionLine(lines[i], name)) {
+            if (place.section >= 0) break; // the section has ended
+            if (sameName(name, section)) place.section = place.lastLine = i;
+            continue;
+        }
+        if (place.section < 0) continue;
+        if (!gbk::trim(lines[i]).isEmpty()) place.lastLine = i;
+        if (keyLine(lines[i], place.keyText, place.value) && sameName(place.keyText, ident)) {
+            place.key = i;
+            break;
+        }
+    }
+    return place;
+}
+
+QByteArray readFile(const QString& fileName, bool forWrite)
+{
+    QFile file(fileName);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Rewriting a file we cannot read would throw its other keys away.
+        if (forWrite) throw Exception(QStringLiteral("Cannot read the settings file %1: %2").arg(fileName, file.errorString()));
+        return {};
+    }
+    return file.readAll();
+}
+
+void writeFile(const QString& fileName, const QList<QByteArray>& lines)
+{
+    TMemoryStream content;
+    for (const QByteArray& line : lines) content.Write(line + kLineEnd);
+    content.SaveToFile(fileName);
+}
+
+} // namespace
+
+QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
+{
+    const QList<QByteArray> lines = splitLines(readFile(fileName_, false));
+    const Place place = locate(lines, Section, Ident);
+    return place.key < 0 ? Default : fromGbk(place.value);
+}
+
+int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const
+{
+    bool ok = false;
+    const int value = ReadString(Section, Ident, QString()).toInt(&ok);
+    return ok ? value : Default;
+}
+
+void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
+{
+    QList<QByteArray> lines = splitLines(readFile(fileName_, true));
+    const Place place = locate(lines, Section, Ident);
+    if (place.key >= 0) {
+        // The key keeps its spelling; only the value changes.
+        lines[place.key] = place.keyText + '=' + toGbk(Value);
+    } else {
+        const QByteArray line = toGbk(Ident) + '=' + toGbk(Value);
+        if (place.section >= 0) {
+            lines.insert(place.lastLine + 1, line);
+        } else {
+            lines.append('[' + toGbk(Section) + ']');
+            lines.append(line);
+        }
+    }
+    writeFile(fileName_, lines);
+}
+
+void TIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
+{
+    WriteString(Section, Ident, QString::number(Value));
+}

@@ -1,0 +1,87 @@
+#include "Shell.h"
+#include <QDesktopServices>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+QMutex recorderMutex;
+ShellRecorder recorder;
+
+std::optional<int> recorded(const ShellCall& call)
+{
+    ShellRecorder r;
+    {
+        QMutexLocker lock(&recorderMutex);
+        r = recorder;
+    }
+    if (!r) return std::nullopt;
+    return r(call);
+}
+
+QUrl documentUrl(const QString& pathOrUrl)
+{
+    const QUrl url(pathOrUrl);
+    // A one-letter scheme would be a Windows drive letter, never an address.
+    if (url.isValid() && url.scheme().size() > 1) return url;
+    return QUrl::fromLocalFile(pathOrUrl);
+}
+}
+
+void setShellRecorder(ShellRecorder r)
+{
+    QMutexLocker lock(&recorderMutex);
+    recorder = std::move(r);
+}
+
+bool startProgram(const QString& exe, const QStringList& args, const QString& workDir, bool hidden)
+{
+    if (auto result = recorded({ShellCall::StartProgram, exe, args, workDir, hidden})) return *result == 0;
+    QProcess process;
+    process.setProgram(exe);
+    process.setArguments(args);
+    process.setWorkingDirectory(workDir);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+bool openDocument(const QString& pathOrUrl)
+{
+    if (auto result = recorded({ShellCall::OpenDocument, pathOrUrl, {}, {}, false})) return *result == 0;
+    return QDesktopServices::openUrl(documentUrl(pathOrUrl));
+}
+
+QString archiverCommand()
+{
+    static const QString command = [] {
+        for (const char* name : {"7z", "7zz"}) {
+            const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+            if (!path.isEmpty()) return path;
+        }
+        return QString();
+    }();
+    return command;
+}
+
+int runArchiver(const QStringList& args, const QString& workDir, int timeoutMs)
+{
+    if (auto result = recorded({ShellCall::RunArchiver, archiverCommand(), args, workDir, true})) return *result;
+    if (archiverCommand().isEmpty()) return -1;
+    QProcess process;
+    process.setProgram(archiverCommand());
+    process.setArguments(args);
+    process.setWorkingDirectory(workDir);
+    // A question from 7z (overwrite? password?) meets end of input and fails instead of waiting.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted()) return -1;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}

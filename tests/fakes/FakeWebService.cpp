@@ -1,0 +1,118 @@
+#include "FakeWebService.h"
+#include "Gbk.h"
+#include <QHash>
+#include <QMutex>
+#include <QWaitCondition>
+#include <atomic>
+#include <csignal>
+#include <httplib.h>
+#include <thread>
+
+FakeAnswer FakeAnswer::gbk(const QString& text, int status) { return {toGbk(text), status, 0, "text/html"}; }
+
+FakeAnswer FakeAnswer::utf8(const QString& text, int status) { return {text.toUtf8(), status, 0, "text/html"}; }
+
+QByteArray FakeRequest::header(const QByteArray& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+    return {};
+}
+
+struct FakeWebService::Impl {
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> listenEnded = false;
+    int port = 0;
+
+    mutable QMutex mutex;
+    QWaitCondition stopping;   // wakes delayed answers when the service stops
+    bool stopped = false;
+    QHash<QString, QList<FakeAnswer>> script;
+    QList<FakeRequest> log;
+
+    void handle(const httplib::Request& req, httplib::Response& res, const QByteArray& body)
+    {
+        FakeRequest r;
+        r.method = QString::fromStdString(req.method);
+        r.path = QString::fromStdString(req.path);
+        const auto q = req.target.find('?');
+        if (q != std::string::npos) r.query = QByteArray::fromStdString(req.target.substr(q + 1));
+        for (const auto& [name, value] : req.headers)
+            r.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+        r.body = body;
+
+        FakeAnswer a{QByteArray("not scripted"), 404, 0, "text/plain"};
+        QMutexLocker lock(&mutex);
+        log.append(r);
+        auto it = script.find(r.path);
+        if (it != script.end() && !it->isEmpty()) a = it->size() > 1 ? it->takeFirst() : it->first();
+        const QDeadlineTimer deadline(a.delayMs);
+        while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
+        res.status = a.status;
+        res.set_content(a.body.toStdString(), a.contentType.toStdString());
+    }
+};
+
+FakeWebService::FakeWebService() : d(std::make_unique<Impl>())
+{
+    // A client that gives up early closes its end while an answer is being written.
+    std::signal(SIGPIPE, SIG_IGN);
+    // One request per connection: no idle connection holds the stop back.
+    d->server.set_keep_alive_max_count(1);
+    d->server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { d->handle(req, res, {}); });
+    // Bodies come through a content reader: the plain handler refuses form bodies
+    // over 8 KB, and the relay's batch requests are larger.
+    d->server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
+        QByteArray body;
+        reader([&](const char* data, size_t length) {
+            body.append(data, qsizetype(length));
+            return true;
+        });
+        d->handle(req, res, body);
+    });
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0) throw std::runtime_error("fake web service: no free port on 127.0.0.1");
+    d->thread = std::thread([this] {
+        d->server.listen_after_bind();
+        d->listenEnded = true;
+    });
+    // stop() does nothing to a server not yet running: wait until it runs.
+    while (!d->server.is_running() && !d->listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeWebService::~FakeWebService()
+{
+    {
+        QMutexLocker lock(&d->mutex);
+        d->stopped = true;
+        d->stopping.wakeAll();
+    }
+    d->server.stop();
+    d->thread.join();
+}
+
+QString FakeWebService::url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(d->port).arg(path); }
+
+int FakeWebService::port() const { return d->port; }
+
+void FakeWebService::answer(const QString& path, const FakeAnswer& answer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->script[path].append(answer);
+}
+
+QList<FakeRequest> FakeWebService::requests() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->log;
+}
+
+QList<FakeRequest> FakeWebService::requests(const QString& path) const
+{
+    QList<FakeRequest> matching;
+    for (const FakeRequest& r : requests())
+        if (r.path == path) matching.append(r);
+    return matching;
+}

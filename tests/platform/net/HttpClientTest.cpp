@@ -1,0 +1,111 @@
+// The HTTP client against the fake web service: what goes on the wire, and that
+// every failure raises instead of hanging or passing as an answer.
+#include "FakeWebService.h"
+#include "Gbk.h"
+#include "IdHTTP.h"
+#include <gtest/gtest.h>
+
+TEST(HttpClient, PostSendsTheBodyBytesAndFormHeadersAndReturnsTheAnswer)
+{
+    FakeWebService web;
+    web.answer("/order.jsp", FakeAnswer::gbk(QStringLiteral("  订单 ok  ")));
+    const QByteArray body = toGbk(QStringLiteral("sess=abc&name=张三&addr=北京市 朝阳区%&"));
+
+    TIdHTTP http;
+    const QByteArray answer = http.Post(web.url("/order.jsp"), body);
+
+    EXPECT_EQ(answer, toGbk(QStringLiteral("  订单 ok  ")));
+    EXPECT_EQ(http.ResponseCode(), 200);
+    ASSERT_EQ(web.requests().size(), 1);
+    const FakeRequest r = web.requests().first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/order.jsp");
+    EXPECT_EQ(r.body, body);
+    EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
+    EXPECT_EQ(r.header("Accept"), "text/html, */*");
+}
+
+TEST(HttpClient, StreamsGetTheAnswerAppended)
+{
+    FakeWebService web;
+    web.answer("/noticea.jsp", FakeAnswer::gbk(QStringLiteral("公告")));
+    TIdHTTP http;
+    TStringStream request(toGbk(QStringLiteral("user=店主")));
+    TStringStream answer("kept:");
+    http.Post(web.url("/noticea.jsp"), &request, &answer);
+    http.Get(web.url("/noticea.jsp"), &answer);
+
+    EXPECT_EQ(answer.DataString(), "kept:" + toGbk(QStringLiteral("公告公告")));
+    EXPECT_EQ(web.requests().first().body, toGbk(QStringLiteral("user=店主")));
+}
+
+TEST(HttpClient, LargePostAndConfiguredHeadersAreSentAsGiven)
+{
+    FakeWebService web;
+    web.answer("/api/Eorderservice", FakeAnswer::utf8(QStringLiteral("{\"Success\":true}")));
+    QByteArray body = "RequestData=";
+    body += QStringLiteral("收件人;").toUtf8().repeated(2000);   // beyond any single-packet size
+
+    TIdHTTP http;
+    http.Request()->SetContentType("application/x-www-form-urlencoded;charset=utf-8");
+    http.Request()->SetUserAgent("TestAgent/1.0");
+    EXPECT_EQ(http.Post(web.url("/api/Eorderservice"), body), "{\"Success\":true}");
+
+    const FakeRequest r = web.requests().first();
+    EXPECT_EQ(r.body, body);
+    EXPECT_EQ(r.header("Content-Type"), "application/x-www-form-urlencoded;charset=utf-8");
+    EXPECT_EQ(r.header("User-Agent"), "TestAgent/1.0");
+}
+
+TEST(HttpClient, GetKeepsTheQueryAsSentAndReturnsBinaryAnswers)
+{
+    FakeWebService web;
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\xff", 10);
+    web.answer("/pic/1.jpg", {picture, 200, 0, "image/png"});
+
+    TIdHTTP http;
+    EXPECT_EQ(http.Get(web.url("/pic/1.jpg?w=120&text=a%20b")), picture);
+    const FakeRequest r = web.requests().first();
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.query, "w=120&text=a%20b");
+    EXPECT_EQ(r.header("Content-Type"), "");
+}
+
+TEST(HttpClient, FailuresRaiseAndTheClientStaysUsable)
+{
+    int closedPort = 0;
+    {
+        FakeWebService gone;
+        closedPort = gone.port();
+    }
+    FakeWebService web;
+    web.answer("/fail.jsp", FakeAnswer::utf8("server error", 500));
+    web.answer("/slow.jsp", {"late", 200, 20000, "text/html"});
+    web.answer("/ok.jsp", FakeAnswer::utf8("ok"));
+
+    struct Case {
+        const char* name;
+        QString url;
+        int status;
+        bool timedOut;
+    } cases[] = {
+        {"connection refused", QStringLiteral("http://127.0.0.1:%1/order.jsp").arg(closedPort), 0, false},
+        {"error status", web.url("/fail.jsp"), 500, false},
+        {"not found", web.url("/unscripted.jsp"), 404, false},
+        {"answer later than the time-out", web.url("/slow.jsp"), 0, true},
+    };
+    TIdHTTP http;
+    http.SetTimeout(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            http.Post(c.url, "a=1");
+            ADD_FAILURE() << "no error raised";
+        } catch (const EHttpError& e) {
+            EXPECT_EQ(e.StatusCode(), c.status);
+            EXPECT_EQ(e.TimedOut(), c.timedOut);
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        EXPECT_EQ(http.Post(web.url("/ok.jsp"), "a=1"), "ok");
+    }
+}

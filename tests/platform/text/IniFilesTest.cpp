@@ -1,0 +1,155 @@
+#include "Gbk.h"
+#include "IniFiles.h"
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fileBytes(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class TIniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(u"zered.dba"_s);
+};
+
+} // namespace
+
+TEST_F(TIniFileTest, MissingFileSectionOrKeyGivesDefault)
+{
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(u"rname"_s, u"id"_s, u"none"_s), u"none"_s);
+    EXPECT_EQ(ini.ReadInteger(u"secm"_s, u"days"_s, 1), 1);
+    EXPECT_FALSE(QFile::exists(path)); // reading creates nothing
+
+    writeBytes(path, "[secm]\r\ndays=abc\r\nempty=\r\n");
+    EXPECT_EQ(ini.ReadInteger(u"secm"_s, u"days"_s, 1), 1);   // not a number
+    EXPECT_EQ(ini.ReadInteger(u"secm"_s, u"empty"_s, 7), 7);
+    EXPECT_EQ(ini.ReadString(u"secm"_s, u"empty"_s, u"d"_s), u""_s); // present but empty
+    EXPECT_EQ(ini.ReadString(u"other"_s, u"days"_s, u"d"_s), u"d"_s);
+}
+
+TEST_F(TIniFileTest, FirstWriteCreatesGbkFile)
+{
+    TIniFile ini(path);
+    ini.WriteString(u"login"_s, u"item"_s, u"张三"_s);
+    ini.WriteInteger(u"secm"_s, u"days"_s, -3);
+    EXPECT_EQ(fileBytes(path), "[login]\r\nitem=" + toGbk(u"张三"_s) + "\r\n[secm]\r\ndays=-3\r\n");
+    EXPECT_EQ(ini.ReadString(u"login"_s, u"item"_s, {}), u"张三"_s);
+    EXPECT_EQ(ini.ReadInteger(u"secm"_s, u"days"_s, 1), -3);
+}
+
+TEST_F(TIniFileTest, NamesCompareWithoutCase)
+{
+    writeBytes(path, "[Pacid]\nF10rd = 4 \n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(u"pacid"_s, u"f10rd"_s, 1), 4);
+    ini.WriteInteger(u"PACID"_s, u"f10RD"_s, 5);
+    EXPECT_EQ(fileBytes(path), "[Pacid]\r\nF10rd=5\r\n"); // rewritten in place, spelling kept
+}
+
+TEST_F(TIniFileTest, WriteKeepsOtherLinesInOrder)
+{
+    const QByteArray before =
+        "; written by hand\r\n"
+        "[printer]\r\n"
+        "use=" + toGbk(u"默认打印机"_s) + "\r\n"
+        "odd line without equals\r\n"
+        "\r\n"
+        "[1.rmf]\r\n"
+        "mmPrintOffsetTop=100\r\n";
+    writeBytes(path, before);
+    TIniFile ini(path);
+    ini.WriteString(u"printer"_s, u"item"_s, u"A,B"_s);
+    ini.WriteInteger(u"1.rmf"_s, u"mmPrintOffsetTop"_s, 200);
+    EXPECT_EQ(fileBytes(path),
+              "; written by hand\r\n"
+              "[printer]\r\n"
+              "use=" + toGbk(u"默认打印机"_s) + "\r\n"
+              "odd line without equals\r\n"
+              "item=A,B\r\n"
+              "\r\n"
+              "[1.rmf]\r\n"
+              "mmPrintOffsetTop=200\r\n");
+}
+
+TEST_F(TIniFileTest, SectionNameWithBracketAsSecondByte)
+{
+    // 誡 is D5 5D: its second byte is "]".
+    TIniFile ini(path);
+    ini.WriteString(u"誡1"_s, u"k"_s, u"v"_s);
+    EXPECT_EQ(ini.ReadString(u"誡1"_s, u"k"_s, {}), u"v"_s);
+    EXPECT_EQ(ini.ReadString(u"誡"_s, u"k"_s, u"none"_s), u"none"_s);
+}
+
+TEST_F(TIniFileTest, WritersKeepEachOthersKeys)
+{
+    // The program and the print library each hold their own object on rm.dba.
+    TIniFile program(path);
+    TIniFile library(path);
+    program.WriteString(u"printer"_s, u"use"_s, u"P1"_s);
+    library.WriteInteger(u"2.rmf"_s, u"mmPrintOffsetLeft"_s, 300);
+    program.WriteString(u"printer"_s, u"item"_s, u"P1,P2"_s);
+    EXPECT_EQ(library.ReadString(u"printer"_s, u"item"_s, {}), u"P1,P2"_s);
+    EXPECT_EQ(program.ReadInteger(u"2.rmf"_s, u"mmPrintOffsetLeft"_s, 0), 300);
+    EXPECT_EQ(program.ReadString(u"printer"_s, u"use"_s, {}), u"P1"_s);
+}
+
+TEST_F(TIniFileTest, UnreachableFolderRaises)
+{
+    // The LAN write test: a share that is not there must not pass for a stored name.
+    QFile plain(dir.filePath(u"plain"_s));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& name : {dir.filePath(u"missing/Tessaly/temp.ini"_s), dir.filePath(u"plain/temp.ini"_s)}) {
+        TIniFile ini(name);
+        EXPECT_THROW(ini.WriteString(u"rname"_s, u"id"_s, u"S"_s), Exception) << name.toStdString();
+        EXPECT_EQ(ini.ReadString(u"rname"_s, u"id"_s, u"none"_s), u"none"_s);
+    }
+}
+
+TEST_F(TIniFileTest, FailedWriteLeavesOldFileWhole)
+{
+    TIniFile ini(path);
+    ini.WriteString(u"sec"_s, u"count"_s, u"1"_s);
+    const QByteArray before = fileBytes(path);
+
+    // A full disk, simulated by a file size limit (root ignores folder permissions).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size() + 4);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        ini.WriteString(u"sec"_s, u"item0"_s, QString(200, u'x'));
+    } catch (const Exception&) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"zered.dba"_s}); // no temporary left
+}

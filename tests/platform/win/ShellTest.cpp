@@ -1,0 +1,76 @@
+// Programs, documents and the archiver: recorded in tests, and the archiver for real.
+#include "Shell.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+}
+
+TEST(Shell, RecorderSeesEveryCallAndDecidesItsResult)
+{
+    QList<ShellCall> calls;
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
+        calls.append(call);
+        return call.kind == ShellCall::RunArchiver ? 2 : 0;
+    });
+    EXPECT_TRUE(startProgram("/opt/t/tessdesk", {"-h"}, "/opt/t/", false));
+    EXPECT_TRUE(openDocument("https://example.test/help"));
+    EXPECT_EQ(runArchiver({"x", "app.zip", "-y"}, "/opt/t/"), 2);
+    setShellRecorder({});
+
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].kind, ShellCall::StartProgram);
+    EXPECT_EQ(calls[0].program, "/opt/t/tessdesk");
+    EXPECT_EQ(calls[0].args, QStringList{"-h"});
+    EXPECT_EQ(calls[0].workDir, "/opt/t/");
+    EXPECT_EQ(calls[1].kind, ShellCall::OpenDocument);
+    EXPECT_EQ(calls[1].program, "https://example.test/help");
+    EXPECT_EQ(calls[2].kind, ShellCall::RunArchiver);
+    EXPECT_EQ(calls[2].args, (QStringList{"x", "app.zip", "-y"}));
+}
+
+TEST(Shell, ArchiverPacksAndUnpacksAPasswordedArchive)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    QTemporaryDir dir;
+    const QString d = dir.path() + '/';
+    writeFile(d + "order.dba", "orders");
+    writeFile(d + "backup.dba", QByteArray(100000, 'b'));
+    writeFile(d + "notes.txt", "not packed");
+    QDir().mkpath(d + "com");
+
+    ASSERT_EQ(runArchiver({"a", d + "ordk.de", "*.dba", "-p7140", "-mx1"}, d), 0);
+    ASSERT_TRUE(QFile::exists(d + "ordk.de"));
+
+    ASSERT_EQ(runArchiver({"e", "-ocom", d + "ordk.de", "-p7140", "-y"}, d), 0);
+    EXPECT_EQ(readFile(d + "com/order.dba"), "orders");
+    EXPECT_EQ(readFile(d + "com/backup.dba"), QByteArray(100000, 'b'));
+    EXPECT_FALSE(QFile::exists(d + "com/notes.txt"));
+
+    // No password given: 7z would ask for one; with no input it fails at once.
+    QDir(d + "com").removeRecursively();
+    const int status = runArchiver({"e", "-ocom", d + "ordk.de", "-y"}, d, 30000);
+    EXPECT_GT(status, 0);
+    EXPECT_NE(readFile(d + "com/order.dba"), "orders");
+}
+
+TEST(Shell, ArchiverReportsAFailure)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    QTemporaryDir dir;
+    EXPECT_GT(runArchiver({"x", "missing.zip", "-y"}, dir.path()), 0);
+}
