@@ -1,0 +1,60 @@
+#include "Compaction.h"
+#include "SqlStatement.h"
+#include "SysUtils.h"
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+void syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) throw Exception(QStringLiteral("Cannot open '%1' to sync it").arg(path));
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0) throw Exception(QStringLiteral("Cannot sync '%1'").arg(path));
+}
+
+void copyCompacted(const QString& path, const QString& tempPath)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw Exception(QStringLiteral("Cannot open database '%1': %2").arg(path, message));
+    }
+    try {
+        sqlite3_busy_timeout(db, 10000);
+        SqlStatement vacuum(db, "VACUUM INTO ?1");
+        const QByteArray target = QFile::encodeName(tempPath);
+        sqlite3_bind_text(vacuum.handle(), 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+        vacuum.step();
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
+}
+
+void compactDatabase(const QString& path, const QString& tempPath)
+{
+    // Without the original, a leftover copy may be the only one left: keep it.
+    if (!QFileInfo::exists(path)) throw Exception(QStringLiteral("Database '%1' not found").arg(path));
+    if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
+        throw Exception(QStringLiteral("Cannot remove '%1'").arg(tempPath));
+    try {
+        copyCompacted(path, tempPath);
+        syncPath(tempPath, O_RDONLY);
+    } catch (...) {
+        QFile::remove(tempPath);   // a partial copy; the original was never touched
+        throw;
+    }
+    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tempPath);
+        throw Exception(QStringLiteral("Cannot replace '%1' by its compacted copy").arg(path));
+    }
+    syncPath(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// Compacts the database file `path` through the temporary file `tempPath`: a
+// leftover temporary file is removed first, the compacted copy is written and
+// synced there, and then renamed over the original in one step. The original
+// stays untouched until the copy is complete, so there is never a moment
+// without a whole database file, and a leftover copy is never deleted while
+// the original is missing. Run it while no connection has the file open
+// (at start-up): rows written during the copy would be lost with the old file.
+// Raises Exception when the copy cannot be made; the original is then as it was.
+void compactDatabase(const QString& path, const QString& tempPath);

@@ -1,0 +1,94 @@
+#include "TADOConnection.h"
+#include "JetSql.h"
+#include "SysUtils.h"
+#include "TADODataSet.h"
+#include <sqlite3.h>
+#include <algorithm>
+
+namespace {
+// Other threads, the print library and other PCs hold the same file: wait for
+// them rather than fail. The rollback journal stays (no WAL, which does not
+// work on network shares).
+constexpr int kBusyTimeoutMs = 10000;
+
+QString connectionValue(const QString& connectionString, const QString& key)
+{
+    for (const QString& part : connectionString.split(QLatin1Char(';'))) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return part.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+}
+
+QString databaseFilePath(const QString& name)
+{
+    QString path = name;
+    if (path.startsWith(QLatin1String("\\\\"))) {
+        QString root = qEnvironmentVariable("TESSALY_LAN_ROOT", QStringLiteral("/mnt"));
+        if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+        path = root + path.mid(2);
+    }
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+    for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(dataSets_)) ds->SetConnection(nullptr);
+}
+
+void TADOConnection::SetConnectionString(const QString& value)
+{
+    if (Connected()) Close();
+    connectionString_ = value;
+}
+
+QString TADOConnection::DatabaseFile() const
+{
+    return databaseFilePath(connectionValue(connectionString_, QStringLiteral("Data Source")));
+}
+
+void TADOConnection::Open()
+{
+    if (Connected()) return;
+    const QString file = DatabaseFile();
+    if (file.isEmpty()) throw Exception(QStringLiteral("No Data Source in the connection string"));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Opening is lazy: read the schema now, so that a file that is no
+        // database fails here and not at the first statement.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw Exception(QStringLiteral("Cannot open database '%1': %2").arg(file, message));
+    }
+    jet::registerFunctions(db);
+    db_ = db;
+}
+
+void TADOConnection::Close()
+{
+    for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(dataSets_)) ds->Close();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+sqlite3* TADOConnection::handle()
+{
+    Open();
+    return db_;
+}
+
+void TADOConnection::addDataSet(TCustomADODataSet* dataSet)
+{
+    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end()) dataSets_.push_back(dataSet);
+}
+
+void TADOConnection::removeDataSet(TCustomADODataSet* dataSet) { std::erase(dataSets_, dataSet); }

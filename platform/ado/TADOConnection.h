@@ -1,0 +1,54 @@
+#pragma once
+// A connection to one database file, opened from the Jet connection strings the
+// program writes ("Provider=...;Data Source=<file>;Jet OLEDB:Database Password=").
+// One SQLite handle per connection; a thread that works on a database uses a
+// connection of its own.
+#include "TObject.h"
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+class TCustomADODataSet;
+
+enum class TConnectMode { cmUnknown, cmShareDenyNone };
+
+class TADOConnection : public TComponent {
+public:
+    explicit TADOConnection(TComponent* AOwner = nullptr);
+    ~TADOConnection() override;
+
+    QString ConnectionString() const { return connectionString_; }
+    void SetConnectionString(const QString& value);
+    bool Connected() const { return db_ != nullptr; }
+    void SetConnected(bool value) { value ? Open() : Close(); }
+    // Raises Exception when the file is missing or is no database.
+    void Open();
+    // Closes every data set on the connection first.
+    void Close();
+
+    // Accepted for the program's sake; a database file has no login and the
+    // engine shares files between processes by itself.
+    bool LoginPrompt() const { return loginPrompt_; }
+    void SetLoginPrompt(bool value) { loginPrompt_ = value; }
+    TConnectMode Mode() const { return mode_; }
+    void SetMode(TConnectMode value) { mode_ = value; }
+
+    // The database file the connection string names, as a path of this system.
+    QString DatabaseFile() const;
+    // The open handle; connects first when needed.
+    sqlite3* handle();
+
+    void addDataSet(TCustomADODataSet* dataSet);
+    void removeDataSet(TCustomADODataSet* dataSet);
+
+private:
+    QString connectionString_;
+    bool loginPrompt_ = true;
+    TConnectMode mode_ = TConnectMode::cmUnknown;
+    sqlite3* db_ = nullptr;
+    std::vector<TCustomADODataSet*> dataSets_;
+};
+
+// A file name as the program writes it, on this system: "\\server\share\file"
+// (a LAN share) lies under $TESSALY_LAN_ROOT (default /mnt) as server/share/file.
+QString databaseFilePath(const QString& name);

@@ -1,0 +1,430 @@
+#include "TDataSet.h"
+#include "DataSetFilter.h"
+#include <algorithm>
+
+namespace {
+RowBuilder& builder()
+{
+    thread_local RowBuilder b;
+    return b;
+}
+
+Row replaceCell(const Row& row, int cell, const CellValue& value)
+{
+    RowBuilder& b = builder();
+    b.start(row.cellCount());
+    for (int i = 0; i < row.cellCount(); ++i) {
+        if (i == cell) value.appendTo(b);
+        else b.addCell(row, i);
+    }
+    return b.finish();
+}
+
+// Exact, case-sensitive whole-value comparison, as the program's lookups expect.
+bool fieldEquals(const TField& field, const QVariant& value)
+{
+    if (value.isNull()) return field.IsNull();
+    try {
+        switch (value.typeId()) {
+        case QMetaType::Bool: return !field.IsNull() && field.AsBoolean() == value.toBool();
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float: return !field.IsNull() && field.AsFloat() == value.toDouble();
+        default: return !field.IsNull() && field.AsString() == value.toString();
+        }
+    } catch (const Exception&) {
+        return false;   // a text that is no number never equals a number
+    }
+}
+}
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::fail(const QString& message) const
+{
+    throw Exception(Name().isEmpty() ? message : Name() + QStringLiteral(": ") + message);
+}
+
+void TDataSet::checkActive() const
+{
+    if (!Active()) fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+Row TDataSet::nullRow() const
+{
+    RowBuilder& b = builder();
+    const int cells = hiddenCells_ + int(fields_.size());
+    b.start(cells);
+    for (int i = 0; i < cells; ++i) b.addNull();
+    return b.finish();
+}
+
+void TDataSet::Open()
+{
+    if (Active()) return;
+    std::vector<FieldDef> defs;
+    std::vector<Row> rows;
+    int hidden = 0;
+    loadRows(defs, rows, hidden);
+
+    hiddenCells_ = hidden;
+    rows_ = std::move(rows);
+    fields_.clear();
+    fieldIndex_.clear();
+    for (int i = 0; i < int(defs.size()); ++i) {
+        fields_.push_back(std::make_unique<TField>(this, i, hidden + i, defs[size_t(i)].name, defs[size_t(i)].type));
+        fieldIndex_.insert(defs[size_t(i)].name, i);
+    }
+    emptyRow_ = nullRow();
+    state_ = TDataSetState::dsBrowse;
+    try {
+        rebuildView();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    position_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    fire(AfterOpen);
+    notify(TDataChange::Reloaded);
+    if (!view_.empty()) fire(AfterScroll);
+}
+
+void TDataSet::Close()
+{
+    if (!Active()) return;
+    if (state_ != TDataSetState::dsBrowse) Cancel();
+    unloadRows();
+    state_ = TDataSetState::dsInactive;
+    fields_.clear();
+    fieldIndex_.clear();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    view_.clear();
+    view_.shrink_to_fit();
+    position_ = -1;
+    bof_ = eof_ = true;
+    fire(AfterClose);
+    notify(TDataChange::Reloaded);
+}
+
+TField* TDataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount()) fail(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return fields_[size_t(index)].get();
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    const auto it = fieldIndex_.constFind(name);
+    if (it != fieldIndex_.constEnd()) return fields_[size_t(*it)].get();
+    for (const auto& f : fields_)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FindField(name);
+    if (!f) fail(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+int TDataSet::RecordCount() const { return int(view_.size()); }
+
+int TDataSet::RecNo() const
+{
+    if (state_ == TDataSetState::dsInsert) return insertPosition_ + 1;
+    return position_ + 1;
+}
+
+const Row& TDataSet::activeRow() const
+{
+    checkActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return editRow_;
+    if (position_ < 0) return emptyRow_;
+    return rows_[size_t(view_[size_t(position_)])];
+}
+
+void TDataSet::checkBrowseMode()
+{
+    checkActive();
+    if (state_ == TDataSetState::dsBrowse) return;
+    if (modified_) Post();
+    else Cancel();
+}
+
+void TDataSet::afterMove()
+{
+    fire(AfterScroll);
+    notify(TDataChange::Scrolled);
+}
+
+void TDataSet::moveTo(int position)
+{
+    position_ = view_.empty() ? -1 : std::clamp(position, 0, int(view_.size()) - 1);
+}
+
+void TDataSet::First()
+{
+    checkBrowseMode();
+    moveTo(0);
+    bof_ = true;
+    eof_ = view_.empty();
+    afterMove();
+}
+
+void TDataSet::Last()
+{
+    checkBrowseMode();
+    moveTo(int(view_.size()) - 1);
+    eof_ = true;
+    bof_ = view_.empty();
+    afterMove();
+}
+
+void TDataSet::Next()
+{
+    checkBrowseMode();
+    if (position_ + 1 < int(view_.size())) {
+        ++position_;
+        bof_ = eof_ = false;
+    } else {
+        eof_ = true;
+    }
+    afterMove();
+}
+
+void TDataSet::Prior()
+{
+    checkBrowseMode();
+    if (position_ > 0) {
+        --position_;
+        bof_ = eof_ = false;
+    } else {
+        bof_ = true;
+    }
+    afterMove();
+}
+
+void TDataSet::SetRecNo(int value)
+{
+    checkBrowseMode();
+    if (value < 1 || value > int(view_.size())) return;
+    position_ = value - 1;
+    bof_ = eof_ = false;
+    afterMove();
+}
+
+bool TDataSet::Locate(const QString& fields, const QVariant& values, TLocateOptions)
+{
+    checkBrowseMode();
+    std::vector<TField*> keys;
+    for (const QString& name : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys.push_back(FieldByName(name.trimmed()));
+    const QVariantList wanted = keys.size() == 1 ? QVariantList{values} : values.toList();
+    if (wanted.size() != qsizetype(keys.size())) fail(QStringLiteral("Locate: %1 values for %2 fields").arg(wanted.size()).arg(keys.size()));
+
+    const int start = position_;
+    for (int p = 0; p < int(view_.size()); ++p) {
+        position_ = p;
+        bool match = true;
+        for (size_t k = 0; k < keys.size() && match; ++k) match = fieldEquals(*keys[k], wanted[qsizetype(k)]);
+        if (match) {
+            bof_ = eof_ = false;
+            afterMove();
+            return true;
+        }
+    }
+    position_ = start;
+    return false;
+}
+
+void TDataSet::SetFilter(const QString& value)
+{
+    parseFilter(value);   // a filter the data set cannot apply is refused at once
+    filter_ = value;
+    if (Active() && filtered_) {
+        checkBrowseMode();
+        rebuildView();
+        notify(TDataChange::Reloaded);
+        First();
+    }
+}
+
+void TDataSet::SetFiltered(bool value)
+{
+    if (value == filtered_) return;
+    filtered_ = value;
+    if (Active()) {
+        checkBrowseMode();
+        rebuildView();
+        notify(TDataChange::Reloaded);
+        First();
+    }
+}
+
+void TDataSet::rebuildView()
+{
+    view_.clear();
+    const FilterCondition condition = filtered_ ? parseFilter(filter_) : FilterCondition();
+    if (condition.field.isEmpty()) {
+        view_.resize(rows_.size());
+        for (size_t i = 0; i < rows_.size(); ++i) view_[i] = int(i);
+    } else {
+        const TField* field = FieldByName(condition.field);
+        const int cell = hiddenCells_ + field->Index();
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (condition.matches(field->DataType(), rows_[i], cell)) view_.push_back(int(i));
+    }
+}
+
+void TDataSet::setFieldValue(int field, int cell, const CellValue& value)
+{
+    checkActive();
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    editRow_ = replaceCell(editRow_, cell, value);
+    changed_[size_t(field)] = true;
+    modified_ = true;
+    notify(TDataChange::RecordChanged);
+}
+
+void TDataSet::Edit()
+{
+    checkActive();
+    if (state_ != TDataSetState::dsBrowse) return;
+    if (view_.empty()) {
+        Append();
+        return;
+    }
+    checkCanModify();
+    editRow_ = activeRow();
+    changed_.assign(fields_.size(), false);
+    modified_ = false;
+    state_ = TDataSetState::dsEdit;
+    notify(TDataChange::StateChanged);
+    fire(AfterEdit);
+}
+
+void TDataSet::startInsert(int position)
+{
+    checkBrowseMode();
+    checkCanModify();
+    editRow_ = nullRow();
+    changed_.assign(fields_.size(), false);
+    modified_ = false;
+    insertPosition_ = position;
+    state_ = TDataSetState::dsInsert;
+    bof_ = eof_ = false;
+    notify(TDataChange::StateChanged);
+    fire(AfterInsert);
+}
+
+void TDataSet::Append() { checkActive(); startInsert(int(view_.size())); }
+
+void TDataSet::Insert() { checkActive(); startInsert(std::max(position_, 0)); }
+
+void TDataSet::Post()
+{
+    checkActive();
+    if (state_ == TDataSetState::dsBrowse) return;
+    fire(BeforePost);
+    if (state_ == TDataSetState::dsEdit) {
+        if (modified_) storeEdited(editRow_, changed_);
+        rows_[size_t(view_[size_t(position_)])] = std::move(editRow_);
+    } else {
+        storeInserted(editRow_, changed_);
+        // The new row keeps its place among the rows, also for a later refilter.
+        const int at = insertPosition_ < int(view_.size()) ? view_[size_t(insertPosition_)]
+                       : view_.empty()                     ? int(rows_.size())
+                                                           : view_.back() + 1;
+        rows_.insert(rows_.begin() + at, std::move(editRow_));
+        for (int& r : view_)
+            if (r >= at) ++r;
+        view_.insert(view_.begin() + insertPosition_, at);
+        position_ = insertPosition_;
+    }
+    editRow_ = Row();
+    modified_ = false;
+    state_ = TDataSetState::dsBrowse;
+    notify(TDataChange::StateChanged);
+    notify(TDataChange::Reloaded);
+    fire(AfterPost);
+}
+
+void TDataSet::Cancel()
+{
+    checkActive();
+    if (state_ == TDataSetState::dsBrowse) return;
+    const bool wasInsert = state_ == TDataSetState::dsInsert;
+    editRow_ = Row();
+    modified_ = false;
+    state_ = TDataSetState::dsBrowse;
+    bof_ = eof_ = view_.empty();
+    notify(TDataChange::StateChanged);
+    if (wasInsert) notify(TDataChange::Reloaded);
+}
+
+void TDataSet::Delete()
+{
+    checkActive();
+    if (state_ == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (view_.empty()) fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkCanModify();
+    if (state_ == TDataSetState::dsEdit) Cancel();
+
+    const int at = view_[size_t(position_)];
+    storeDeleted(rows_[size_t(at)]);
+    rows_.erase(rows_.begin() + at);
+    view_.erase(view_.begin() + position_);
+    for (int& r : view_)
+        if (r > at) --r;
+    moveTo(position_);   // the next row, or the new last
+    bof_ = eof_ = view_.empty();
+    fire(AfterDelete);
+    notify(TDataChange::Reloaded);
+    afterMove();
+}
+
+void TDataSet::storeInserted(Row&, const std::vector<bool>&) {}
+void TDataSet::storeEdited(Row&, const std::vector<bool>&) {}
+void TDataSet::storeDeleted(const Row&) {}
+
+void TDataSet::EnableControls()
+{
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0) notify(TDataChange::Reloaded);
+}
+
+int TDataSet::addObserver(std::function<void(TDataChange)> observer)
+{
+    observers_.emplace_back(nextObserverId_, std::move(observer));
+    return nextObserverId_++;
+}
+
+void TDataSet::removeObserver(int id)
+{
+    std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+}
+
+void TDataSet::notify(TDataChange change)
+{
+    if (disableCount_ > 0) return;
+    const auto observers = observers_;   // an observer may remove itself
+    for (const auto& o : observers) o.second(change);
+}
+
+void TDataSet::fire(const TDataSetNotifyEvent& event)
+{
+    if (event) event(this);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The client-side data set: all rows of a result held in memory, a cursor over
+// them, typed fields, a client-side filter, editing with write-back hooks, the
+// framework's events and a change notification for data-aware views.
+#include "Row.h"
+#include "TField.h"
+#include "TObject.h"
+#include <QHash>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Locate options: the program only ever passes the empty set (exact,
+// case-sensitive whole-value match).
+struct TLocateOptions {};
+
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+
+// What a data-aware view hears about.
+enum class TDataChange {
+    Reloaded,       // opened, closed, refiltered, rows added or deleted
+    Scrolled,       // the current row moved
+    RecordChanged,  // a field of the current row was set
+    StateChanged    // edit or insert began or ended
+};
+
+class TDataSet : public TComponent {
+public:
+    explicit TDataSet(TComponent* AOwner = nullptr);
+    ~TDataSet() override;
+
+    void Open();
+    void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    void SetActive(bool value) { value ? Open() : Close(); }
+    TDataSetState State() const { return state_; }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    int RecNo() const;             // 1-based; 0 on an empty data set
+    void SetRecNo(int value);      // moves to that row (within 1..RecordCount)
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+
+    int FieldCount() const { return int(fields_.size()); }
+    TField* Fields(int index) const;
+    TField* FieldByName(const QString& name) const;   // raises when missing
+    TField* FindField(const QString& name) const;     // nullptr when missing
+
+    // Moves to the first row whose fields equal the values, exactly and case-
+    // sensitively; `fields` may name several fields separated by ';', with a
+    // QVariantList of values. Stays put and returns false when nothing matches.
+    bool Locate(const QString& fields, const QVariant& values, TLocateOptions options = {});
+
+    // Client-side filter: "field='text'" or "field=number".
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString& value);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool value);
+
+    void Edit();
+    void Append();
+    void Insert();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return modified_; }
+
+    void DisableControls() { ++disableCount_; }
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // The events run inside the call that causes them, and an exception they
+    // raise reaches that call's caller (whose own handler runs through
+    // RunHandler): an exception in BeforePost leaves the row unposted.
+    TDataSetNotifyEvent AfterOpen, AfterClose, AfterScroll, BeforePost, AfterPost, AfterInsert, AfterEdit,
+        AfterDelete;
+
+    // Views register here; a call while controls are disabled is dropped, and
+    // re-enabling sends one Reloaded.
+    int addObserver(std::function<void(TDataChange)> observer);
+    void removeObserver(int id);
+
+    // The row the fields read: the edit buffer while editing, else the current row.
+    const Row& activeRow() const;
+    void setFieldValue(int field, int cell, const CellValue& value);
+
+protected:
+    struct FieldDef {
+        QString name;
+        TFieldType type = TFieldType::ftString;
+    };
+    // Fills the columns and rows; each row holds `hiddenCells` cells of the
+    // subclass's own (a key) before one cell per field.
+    virtual void loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows, int& hiddenCells) = 0;
+    virtual void unloadRows() {}
+    // Write-back: raise to refuse; a store may complete the row (keys, defaults).
+    virtual void checkCanModify() const {}
+    virtual void storeInserted(Row& row, const std::vector<bool>& changed);
+    virtual void storeEdited(Row& row, const std::vector<bool>& changed);
+    virtual void storeDeleted(const Row& row);
+
+    int hiddenCells() const { return hiddenCells_; }
+    [[noreturn]] void fail(const QString& message) const;
+
+private:
+    void checkActive() const;
+    void checkBrowseMode();      // posts a modified edit, cancels an untouched one
+    void moveTo(int position);   // within the visible rows
+    void afterMove();
+    void rebuildView();
+    bool rowMatchesFilter(int row) const;
+    void startInsert(int position);
+    Row nullRow() const;
+    void notify(TDataChange change);
+    void fire(const TDataSetNotifyEvent& event);
+
+    TDataSetState state_ = TDataSetState::dsInactive;
+    std::vector<std::unique_ptr<TField>> fields_;
+    QHash<QString, int> fieldIndex_;
+    std::vector<Row> rows_;
+    std::vector<int> view_;      // visible rows, in order, as indexes into rows_
+    int position_ = -1;          // in view_
+    bool bof_ = true;
+    bool eof_ = true;
+    int hiddenCells_ = 0;
+    Row emptyRow_;
+
+    Row editRow_;
+    std::vector<bool> changed_;
+    bool modified_ = false;
+    int insertPosition_ = -1;
+
+    QString filter_;
+    bool filtered_ = false;
+    int filterField_ = -1;
+    QVariant filterValue_;
+
+    int disableCount_ = 0;
+    int nextObserverId_ = 1;
+    std::vector<std::pair<int, std::function<void(TDataChange)>>> observers_;
+};

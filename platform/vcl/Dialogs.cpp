@@ -1,0 +1,101 @@
+#include "Dialogs.h"
+#include "DialogScript.h"
+#include "Forms.h"
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+int execMessageBox(const DialogRequest& r)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (r.flags & 0xF0) {
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if ((r.flags & 0x0F) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    if ((r.flags & 0x0F) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(icon, r.caption, r.text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return defaultAnswer(r.flags);
+    }
+}
+
+int scriptedBoxAnswer(const DialogAnswer& answer)
+{
+    if (answer.afterMs > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(answer.afterMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return answer.result;
+}
+
+// Without a display nobody could answer a real dialog: it would wait for ever.
+bool headless()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+}
+
+int defaultAnswer(int flags)
+{
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
+
+int showDialog(const DialogRequest& request)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        int result = 0;
+        QMetaObject::invokeMethod(app, [&] { result = showDialog(request); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+    if (DialogScript* script = DialogScript::active()) {
+        DialogAnswer answer;
+        size_t index = 0;
+        if (!script->take(request, answer, index)) return script->Log().back().result;
+        const int result = request.kind == DialogKind::ModalForm ? request.form->runModalScripted(answer)
+                                                                 : scriptedBoxAnswer(answer);
+        script->finish(index, result);
+        return result;
+    }
+    if (!app || headless()) {
+        DialogRecord record{request.kind, request.caption, request.text, request.flags, request.form, 0, true};
+        record.result = request.kind == DialogKind::ModalForm ? IDCANCEL : defaultAnswer(request.flags);
+        reportUnexpectedDialog(record);
+        return record.result;
+    }
+    if (request.kind == DialogKind::ModalForm) return request.form->runModal({});
+    return execMessageBox(request);
+}
+
+void ShowMessage(const QString& text)
+{
+    Application->MessageBox(text, Application->Title(), MB_OK);
+}
+
+void showExceptionDialog(const QString& message)
+{
+    DialogRequest request;
+    request.kind = DialogKind::Exception;
+    request.caption = Application->Title();
+    request.text = message;
+    request.flags = MB_OK | MB_ICONERROR;
+    showDialog(request);
+}

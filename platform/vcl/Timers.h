@@ -1,0 +1,31 @@
+#pragma once
+// TTimer: a component that runs OnTimer every Interval milliseconds while Enabled.
+#include "TObject.h"
+#include <memory>
+
+class QTimer;
+
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner = nullptr);
+    ~TTimer() override;
+
+    int Interval() const { return interval_; }
+    void SetInterval(int milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // Ticks also come inside nested modal loops. A tick that comes while the handler
+    // is still running (it opened a box or a modal window) is skipped.
+    TNotifyEvent OnTimer;
+
+private:
+    void update();
+    void tick();
+
+    std::unique_ptr<QTimer> timer_;
+    int interval_ = 1000;
+    bool enabled_ = true;
+    bool inHandler_ = false;
+    std::shared_ptr<bool> alive_;
+};

@@ -1,0 +1,199 @@
+// Connections, statements, parameters, errors and threads.
+#include "OrderDb.h"
+#include "TestPaths.h"
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+TDateTime at(int y, int mo, int d, int h, int mi, int s)
+{
+    return TDateTime::FromQDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
+}
+
+struct ConnectionTest : ::testing::Test {
+    OrderDb db;
+    std::unique_ptr<TADOConnection> connection = connect(db);
+
+    std::unique_ptr<TADOQuery> statement(const QString& sql)
+    {
+        auto q = std::make_unique<TADOQuery>();
+        q->SetConnection(connection.get());
+        q->SQL()->Add(sql);
+        return q;
+    }
+};
+
+TEST_F(ConnectionTest, TextParametersKeepApostrophes)
+{
+    auto q = statement("select * from shou where 姓名=:name");
+    q->Parameters()->ParamByName("name")->SetValue(QStringLiteral("O'Brien"));
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 2);
+
+    auto update = statement("update shou set 卖家备注=:memo where tid=:tid");
+    update->Parameters()->ParamByName("memo")->SetValue(QStringLiteral("it's ' \"fine\""));
+    update->Parameters()->ParamByName("tid")->SetValue(QStringLiteral("T2"));
+    EXPECT_EQ(update->ExecSQL(), 2);
+    EXPECT_EQ(update->RowsAffected(), 2);
+    EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=3").toString(), "it's ' \"fine\"");
+    EXPECT_THROW(update->Parameters()->ParamByName("nosuch"), Exception);
+}
+
+TEST_F(ConnectionTest, DateTimeParametersCompareWithStoredTimes)
+{
+    auto q = statement("select id from shou where printime>=:star and printime<=:end");
+    q->Parameters()->ParamByName("star")->SetValue(at(2024, 5, 2, 0, 0, 0));
+    q->Parameters()->ParamByName("end")->SetValue(at(2024, 5, 2, 23, 59, 59));
+    q->Open();
+    ASSERT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("id")->AsInteger(), 1);
+
+    // 25 hour boundaries after the first row's print time; the second's is later.
+    auto purge = statement("delete from shou where outb=0 and datediff('h',printime,:star)>24");
+    purge->Parameters()->ParamByName("star")->SetValue(at(2024, 5, 3, 1, 0, 0));
+    EXPECT_EQ(purge->ExecSQL(), 1);
+    EXPECT_EQ(db.scalar("select count(*) from shou where id=1").toInt(), 0);
+}
+
+TEST_F(ConnectionTest, RefusedStatementRaisesWithSqliteMessageAndStatement)
+{
+    const QString bad = "select nosuch from shou";
+    auto q = statement(bad);
+    try {
+        q->Open();
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("no such column: nosuch")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(q->Active());
+
+    auto ddl = statement("CREATE TABLE sendn (id int)");
+    ddl->ExecSQL();
+    EXPECT_THROW(ddl->ExecSQL(), Exception);   // "exists"
+}
+
+TEST_F(ConnectionTest, ClosingClosesDataSetsAndReopensWithTheSameText)
+{
+    auto q = statement("select * from shou");
+    q->Open();
+    const QString text = connection->ConnectionString();
+    connection->Close();
+    EXPECT_FALSE(q->Active());
+    EXPECT_FALSE(connection->Connected());
+    connection->SetConnected(true);
+    EXPECT_EQ(connection->ConnectionString(), text);
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 4);
+}
+
+TEST_F(ConnectionTest, MissingOrBrokenFilesFailToOpen)
+{
+    TADOConnection c;
+    const QString missing = db.dirPath() + "/none.dba";
+    c.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + missing + ";Jet OLEDB:Database Password=5827");
+    EXPECT_THROW(c.Open(), Exception);
+    EXPECT_FALSE(QFile::exists(missing));   // never created
+
+    const QString junk = db.dirPath() + "/junk.dba";
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    c.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + junk + ";Jet OLEDB:Database Password=");
+    EXPECT_THROW(c.Open(), Exception);
+    EXPECT_FALSE(c.Connected());
+}
+
+TEST_F(ConnectionTest, ShareNamesLieUnderTheLanRoot)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath("srv/Tessaly")));
+    ASSERT_TRUE(QFile::copy(db.path(), root.filePath("srv/Tessaly/order.dba")));
+    qputenv("TESSALY_LAN_ROOT", root.path().toUtf8());
+    TADOConnection lan;
+    lan.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\\\\srv\\Tessaly\\order.dba;Jet OLEDB:Database Password=");
+    EXPECT_EQ(lan.DatabaseFile(), root.filePath("srv/Tessaly/order.dba"));
+    auto q = openQuery(lan, "select * from shou");
+    EXPECT_EQ(q->RecordCount(), 4);
+    qunsetenv("TESSALY_LAN_ROOT");
+}
+
+TEST_F(ConnectionTest, StatementsReachAnotherFileByName)
+{
+    OrderDb archive;   // stands in for the archive: the same shou columns
+    archive.exec("delete from shou");
+    db.exec("update shou set outb=1 where tid='T2'");
+    TADOConnection archiveConnection;
+    archiveConnection.SetConnectionString(archive.connectionString());
+    TADOQuery copy;
+    copy.SetConnection(&archiveConnection);
+    copy.SQL()->Add("insert into shou select * from shou in '" + db.path() + "' where outb=1");
+    EXPECT_EQ(copy.ExecSQL(), 2);
+    EXPECT_EQ(archive.scalar("select count(*) from shou where tid='T2'").toInt(), 2);
+
+    const QString missing = db.dirPath() + "/gone.dba";
+    copy.SQL()->Clear();
+    copy.SQL()->Add("insert into shou select * from shou in '" + missing + "' where outb=1");
+    EXPECT_THROW(copy.ExecSQL(), Exception);
+    EXPECT_FALSE(QFile::exists(missing));
+    copy.SQL()->SetText("select count(*) as n from shou");   // nothing stays attached
+    copy.Open();
+    EXPECT_EQ(copy.FieldByName("n")->AsInteger(), 2);
+}
+
+// A worker with its own connection writes while this thread reads and writes:
+// both wait for each other's locks instead of failing with "database is locked".
+TEST_F(ConnectionTest, WorkerWritesWhileUiThreadReads)
+{
+    std::atomic<bool> done{false};
+    QString workerError;
+    std::thread worker([&] {
+        try {
+            TADOConnection own;
+            own.SetConnectionString(db.connectionString());
+            TADOQuery q;
+            q.SetConnection(&own);
+            q.SQL()->Add("select * from shou where tid='W'");
+            q.Open();
+            TADOQuery update;
+            update.SetConnection(&own);
+            update.SQL()->Add("update shou set gid=:g where id=1");
+            for (int i = 0; i < 50; ++i) {
+                q.Append();
+                q.FieldByName("tid")->SetAsString("W");
+                q.FieldByName("orderno")->SetAsInteger(i);
+                q.Post();
+                update.Parameters()->ParamByName("g")->SetValue(i % 2);
+                update.ExecSQL();
+            }
+        } catch (const Exception& e) {
+            workerError = e.Message();
+        }
+        done = true;
+    });
+    int reads = 0;
+    QString uiError;
+    try {
+        auto q = statement("select * from shou order by id");
+        auto mark = statement("update shou set 卖家备注=:m where id=4");
+        while (!done || reads < 5) {
+            q->Close();
+            q->Open();
+            for (q->First(); !q->Eof(); q->Next()) q->FieldByName("tid")->AsString();
+            mark->Parameters()->ParamByName("m")->SetValue(QString::number(reads));
+            mark->ExecSQL();
+            ++reads;
+        }
+    } catch (const Exception& e) {
+        uiError = e.Message();
+    }
+    worker.join();
+    EXPECT_EQ(workerError, QString());
+    EXPECT_EQ(uiError, QString());
+    EXPECT_EQ(db.scalar("select count(*) from shou where tid='W'").toInt(), 50);
+}
+}  // namespace

@@ -1,0 +1,90 @@
+#include "DialogScript.h"
+#include "Forms.h"
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+// Each test gets an application of its own, titled as the program titles it.
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = Application;
+        Application = &app_;
+        Application->SetTitle("Tessaly");
+    }
+    void TearDown() override { Application = saved_; }
+
+    TApplication app_;
+    TApplication* saved_ = nullptr;
+};
+}
+
+TEST_F(DialogsTest, ScriptAnswersInOrderAndLogsWhatWasShown)
+{
+    DialogScript script;
+    script.Answer(IDNO).Answer(IDYES).Answer(IDOK);
+
+    EXPECT_EQ(Application->MessageBox("确定要退出程序吗？", "提示信息", MB_YESNO), IDNO);
+    EXPECT_EQ(Application->MessageBox("确定要退出程序吗？", "提示信息", MB_YESNO | MB_ICONQUESTION), IDYES);
+    ShowMessage("   验证码错误！  ");
+
+    ASSERT_EQ(script.Log().size(), 3u);
+    EXPECT_EQ(script.Log()[0].caption, "提示信息");
+    EXPECT_EQ(script.Log()[0].flags, MB_YESNO);
+    EXPECT_EQ(script.Log()[0].result, IDNO);
+    EXPECT_EQ(script.Log()[1].result, IDYES);
+    EXPECT_EQ(script.Log()[2].caption, "Tessaly");
+    EXPECT_EQ(script.Log()[2].text, "   验证码错误！  ");  // blanks kept: they centre the text
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_FALSE(script.HadUnexpected());
+}
+
+TEST_F(DialogsTest, AnUnansweredBoxIsFlaggedAndGetsTheNegativeAnswer)
+{
+    std::vector<QString> reported;
+    auto failing = DialogScript::SetUnexpectedReporter([&](const DialogRecord& r) { reported.push_back(r.text); });
+    DialogScript script;
+    const int yesNo = Application->MessageBox("删除？", "提示", MB_YESNO);
+    const int okCancel = Application->MessageBox("继续？", "提示", MB_OKCANCEL);
+    script.Modal([](TForm*) {});
+    const int box = Application->MessageBox("窗口动作不能回答消息框", "提示", MB_OK);
+    DialogScript::SetUnexpectedReporter(failing);
+
+    EXPECT_EQ(yesNo, IDNO);
+    EXPECT_EQ(okCancel, IDCANCEL);
+    EXPECT_EQ(box, IDOK);
+    EXPECT_TRUE(script.HadUnexpected());
+    EXPECT_EQ(reported, (std::vector<QString>{"删除？", "继续？", "窗口动作不能回答消息框"}));
+    EXPECT_EQ(script.Pending(), 1);  // the window action still waits for its window
+}
+
+TEST_F(DialogsTest, AnEscapedExceptionIsShownAsTheExceptionDialogAndSwallowed)
+{
+    DialogScript script;
+    script.Answer(IDOK);
+    bool after = false;
+    RunHandler([] { throw Exception("数据库打开失败"); });
+    after = true;
+
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+    EXPECT_EQ(script.Log()[0].caption, "Tessaly");
+    EXPECT_EQ(script.Log()[0].text, "数据库打开失败");
+    EXPECT_TRUE(after);
+}
+
+TEST_F(DialogsTest, ABoxAskedForOnAWorkerIsShownOnTheUiThread)
+{
+    DialogScript script;
+    script.AnswerAfter(IDYES, 20);
+    int answer = 0;
+    QThread* worker = QThread::create([&] { answer = Application->MessageBox("后台？", "提示", MB_YESNO); });
+    worker->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }));
+    delete worker;
+    EXPECT_EQ(answer, IDYES);
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].text, "后台？");
+}

@@ -1,0 +1,177 @@
+#include "DialogScript.h"
+#include "Forms.h"
+#include "Threads.h"
+#include "Timers.h"
+#include <QEventLoop>
+#include <QLabel>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+class TitledApplication : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = Application;
+        Application = &app_;
+        Application->SetTitle("Tessaly");
+    }
+    void TearDown() override { Application = saved_; }
+
+    TApplication app_;
+    TApplication* saved_ = nullptr;
+};
+
+// A worker running the function it was given.
+class Worker : public TThread {
+public:
+    explicit Worker(std::function<void(Worker*)> run, bool* freed = nullptr)
+        : TThread(true), run_(std::move(run)), freed_(freed) {}
+    ~Worker() override
+    {
+        if (freed_) *freed_ = true;
+    }
+    using TThread::Synchronize;
+
+protected:
+    void Execute() override { run_(this); }
+
+private:
+    std::function<void(Worker*)> run_;
+    bool* freed_;
+};
+}
+
+TEST_F(TitledApplication, ATimerTicksInsideAModalBoxButItsOwnHandlerIsNeverReentered)
+{
+    DialogScript script;
+    script.AnswerAfter(IDOK, 200);  // a real nested loop, as a user reading the box
+    TTimer batch, splash;
+    batch.SetInterval(1);
+    splash.SetInterval(1);
+    int batchDepth = 0, batchMaxDepth = 0, batchTicks = 0, splashTicks = 0, splashTicksInBox = 0;
+    bool boxShown = false, boxOpen = false;
+    batch.OnTimer = [&](TObject* sender) {
+        EXPECT_EQ(sender, &batch);
+        ++batchTicks;
+        batchMaxDepth = std::max(batchMaxDepth, ++batchDepth);
+        if (!boxShown) {
+            // Restarted inside its handler the timer is a fresh Qt timer, which Qt
+            // itself would not hold back while the old one's tick is under way.
+            batch.SetEnabled(false);
+            batch.SetEnabled(true);
+            boxShown = boxOpen = true;
+            Application->MessageBox("单号获取失败！", "提示", MB_OK);
+            boxOpen = false;
+            batch.SetEnabled(false);
+        }
+        --batchDepth;
+    };
+    splash.OnTimer = [&](TObject*) {
+        ++splashTicks;
+        if (boxOpen) ++splashTicksInBox;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && !boxOpen; }, 10000));
+
+    EXPECT_EQ(batchMaxDepth, 1);
+    EXPECT_EQ(batchTicks, 1);
+    EXPECT_GT(splashTicksInBox, 1);
+    EXPECT_EQ(script.Texts(), QStringList{"单号获取失败！"});
+}
+
+TEST_F(TitledApplication, ATimerMayStopOrFreeItselfInItsHandler)
+{
+    DialogScript script;
+    script.Answer(IDOK);
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(1);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) {
+        ++ticks;
+        delete timer;
+        throw Exception("失败的一次");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 10000));
+    QTest::qWait(20);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(script.Texts(), QStringList{"失败的一次"});  // the exception dialog, and on it goes
+
+    TTimer stopped;
+    stopped.SetInterval(0);  // a zero interval never fires
+    stopped.OnTimer = [&](TObject*) { ++ticks; };
+    QTest::qWait(20);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(TitledApplication, SynchronizedCallsAreServedInsideAModalWindowWithNoUpdateLost)
+{
+    constexpr int updates = 200;
+    QLabel label;
+    std::atomic<int> served = 0;
+    std::atomic<bool> allOnUiThread = true;
+    bool freed = false;
+    auto* worker = new Worker(
+        [&](Worker* self) {
+            for (int i = 1; i <= updates; ++i) {
+                self->Synchronize([&, i] {
+                    if (QThread::currentThread() != label.thread()) allOnUiThread = false;
+                    label.setText(QString::number(i));
+                    ++served;
+                });
+            }
+        },
+        &freed);
+    worker->SetFreeOnTerminate(true);
+
+    TForm progress(nullptr);
+    DialogScript script;
+    script.Modal([&](TForm* f) {
+        worker->Resume();
+        // The user looks at the window while the worker reports through it.
+        QEventLoop looking;
+        QTimer poll;
+        poll.callOnTimeout([&] {
+            if (served == updates) looking.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(10000, &looking, &QEventLoop::quit);  // rather than hang
+        looking.exec();
+        if (served == updates) f->SetModalResult(mrOk);
+    });
+    const int result = progress.ShowModal();
+
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(served, updates);
+    EXPECT_EQ(label.text(), QString::number(updates));
+    EXPECT_TRUE(allOnUiThread);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, 10000));  // the finished worker went
+}
+
+TEST_F(TitledApplication, ExceptionsOfAWorkerReachTheExceptionDialog)
+{
+    DialogScript script;
+    script.Answer(IDOK).Answer(IDOK);
+    bool freed = false;
+    auto* worker = new Worker(
+        [](Worker* self) {
+            self->Synchronize([] { throw Exception("同步调用失败"); });
+            throw Exception("下载失败");
+        },
+        &freed);
+    worker->SetFreeOnTerminate(true);
+    worker->Resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, 10000));
+
+    EXPECT_EQ(script.Texts(), (QStringList{"同步调用失败", "下载失败"}));
+    EXPECT_EQ(script.Log()[1].kind, DialogKind::Exception);
+}
+
+TEST(Threads, SynchronizeOnTheUiThreadRunsAtOnce)
+{
+    bool ran = false;
+    TThread::Synchronize([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
