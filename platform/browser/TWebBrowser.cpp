@@ -1,0 +1,196 @@
+#include "TWebBrowser.h"
+#include "BrowserEnvironment.h"
+#include "SysUtils.h"
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+class TWebBrowser::Page : public QWebEnginePage {
+public:
+    Page(TWebBrowser* owner, QObject* parent) : QWebEnginePage(browserProfile(), parent), owner_(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        // A local page handed over as content arrives here as a data: address.
+        QUrl shown = url;
+        if (url.scheme() == QLatin1String("data") && !owner_->contentUrl_.isEmpty()) {
+            shown = owner_->contentUrl_;
+            owner_->contentUrl_.clear();
+        }
+        return owner_->beforeNavigate(shown.toString());
+    }
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        TWebBrowser* target = owner_->newWindow();
+        return target ? target->page_ : nullptr;
+    }
+
+private:
+    TWebBrowser* owner_;
+};
+
+namespace {
+// Addresses are built by joining "file:///" with the program folder, which on
+// this system starts with "/" itself: the handlers get the address with three
+// slashes, as the engine reports it.
+QUrl browserUrl(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('/'))) {
+        static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+        const qsizetype cut = text.indexOf(queryOrFragment);
+        const QString path = cut < 0 ? text : text.left(cut);
+        const QString rest = cut < 0 ? QString() : text.mid(cut);
+        return QUrl(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + rest, QUrl::TolerantMode);
+    }
+    static const QRegularExpression fileSlashes(QStringLiteral("^file:/+"), QRegularExpression::CaseInsensitiveOption);
+    QString address = text;
+    address.replace(fileSlashes, QStringLiteral("file:///"));
+    const QUrl url(address, QUrl::TolerantMode);
+    return url.scheme().isEmpty() ? QUrl::fromUserInput(address) : url;
+}
+
+// The engine shows a local file by its extension and, unlike the system browser,
+// shows one whose extension names no type as plain text, never as a page. The
+// program's own local pages have such names ("wangw.dbc").
+bool isUntypedLocalFile(const QUrl& url)
+{
+    if (!url.isLocalFile()) return false;
+    const QString path = url.toLocalFile();
+    return QFileInfo(path).isFile() && QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).isDefault();
+}
+
+// One round trip to the renderer for all that the handlers read, in the isolated
+// world so that page scripts cannot stand in for the DOM's own members.
+const QString kReadDocumentScript = QStringLiteral(
+    "(function() { var d = document, b = d.body;"
+    " return { compatMode: d.compatMode,"
+    " outerHTML: d.documentElement ? d.documentElement.outerHTML : '',"
+    " bodyOuterHTML: b ? b.outerHTML : '',"
+    " bodyText: b ? b.innerText : '' }; })()");
+
+std::optional<TWebDocument> toDocument(const QVariant& answer)
+{
+    if (answer.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariantMap map = answer.toMap();
+    return TWebDocument{map.value(QStringLiteral("compatMode")).toString(),
+                        map.value(QStringLiteral("outerHTML")).toString(),
+                        map.value(QStringLiteral("bodyOuterHTML")).toString(),
+                        map.value(QStringLiteral("bodyText")).toString()};
+}
+}
+
+TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner, new QWebEngineView)
+{
+    auto* view = static_cast<QWebEngineView*>(widget_.data());
+    page_ = new Page(this, view);
+    view->setPage(page_);
+    QObject::connect(page_, &QWebEnginePage::loadingChanged, page_, [this](const QWebEngineLoadingInfo& info) {
+        const auto status = info.status();
+        if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
+            return;
+        if (!OnDocumentComplete) return;
+        const QString url = info.url().toString();
+        RunHandler([&] { OnDocumentComplete(this, url); });
+    });
+}
+
+TWebBrowser::~TWebBrowser() { *alive_ = false; }
+
+QWebEngineView* TWebBrowser::View() const { return static_cast<QWebEngineView*>(widget_.data()); }
+
+void TWebBrowser::Navigate(const QString& url)
+{
+    const QUrl target = browserUrl(url);
+    if (!inBeforeNavigate_) {
+        load(target);
+        return;
+    }
+    // The engine is in the middle of deciding on a navigation: start the new one after it.
+    QTimer::singleShot(0, page_, [this, target] { load(target); });
+}
+
+void TWebBrowser::load(const QUrl& url)
+{
+    contentUrl_.clear();
+    if (!isUntypedLocalFile(url)) {
+        page_->load(url);
+        return;
+    }
+    // Handed over as a page whose address stays the file's, query included, so
+    // its scripts and the handlers see the address they were given.
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        page_->load(url);
+        return;
+    }
+    contentUrl_ = url;
+    page_->setContent(file.readAll(), QStringLiteral("text/html"), url);
+}
+
+QString TWebBrowser::LocationURL() const { return page_->url().toString(); }
+
+void TWebBrowser::GoBack() { page_->triggerAction(QWebEnginePage::Back); }
+void TWebBrowser::GoForward() { page_->triggerAction(QWebEnginePage::Forward); }
+
+bool TWebBrowser::beforeNavigate(const QString& url)
+{
+    if (!OnBeforeNavigate2) return true;
+    bool cancel = false;
+    inBeforeNavigate_ = true;
+    RunHandler([&] { OnBeforeNavigate2(this, url, cancel); });
+    inBeforeNavigate_ = false;
+    return !cancel;
+}
+
+TWebBrowser* TWebBrowser::newWindow()
+{
+    if (!OnNewWindow2) return nullptr;
+    TWebBrowser* target = nullptr;
+    bool cancel = false;
+    RunHandler([&] { OnNewWindow2(this, target, cancel); });
+    return cancel ? nullptr : target;
+}
+
+void TWebBrowser::ReadDocument(std::function<void(const std::optional<TWebDocument>&)> done)
+{
+    page_->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld,
+                         [alive = alive_, done = std::move(done)](const QVariant& answer) {
+                             if (!*alive) return;
+                             const auto doc = toDocument(answer);
+                             RunHandler([&] { done(doc); });
+                         });
+}
+
+std::optional<TWebDocument> TWebBrowser::Document(int timeoutMs)
+{
+    // The answer may come after the wait gave up, so it lands in shared state.
+    struct Wait {
+        bool answered = false;
+        std::optional<TWebDocument> doc;
+        QPointer<QEventLoop> loop;
+    };
+    auto wait = std::make_shared<Wait>();
+    page_->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld, [wait](const QVariant& answer) {
+        wait->answered = true;
+        wait->doc = toDocument(answer);
+        if (wait->loop) wait->loop->quit();
+    });
+    if (!wait->answered) {
+        QEventLoop loop;
+        wait->loop = &loop;
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return wait->doc;
+}
+
+QImage TWebBrowser::Picture() const { return widget_ ? widget_->grab().toImage() : QImage(); }

@@ -1,0 +1,181 @@
+// "update 3695" on an order database made by an older version: what the program and
+// the archive copy rely on afterwards.
+#include "RunUpdate.h"
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+}
+
+class Db {
+public:
+    explicit Db(const QString& file) { sqlite3_open(file.toUtf8().constData(), &db_); }
+    ~Db() { sqlite3_close(db_); }
+    void exec(const QString& sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            ADD_FAILURE() << message << " in: " << sql.left(200).toStdString();
+            sqlite3_free(message);
+        }
+    }
+    // Each row as its values joined by "|".
+    QStringList rows(const QString& sql)
+    {
+        QStringList result;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(db_) << " in: " << sql.toStdString();
+            return result;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList values;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            result << values.join('|');
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+    QStringList columns(const QString& table, const QString& schema = "main")
+    {
+        return rows("SELECT name FROM pragma_table_info('" + table + "', '" + schema + "')");
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// `sql` with the column lines of `table` passed through `edit`.
+QString editTable(QString sql, const QString& table, const std::function<void(QStringList&)>& edit)
+{
+    const QString head = "CREATE TABLE " + table + " (\n";
+    const qsizetype start = sql.indexOf(head) + head.size();
+    const qsizetype end = sql.indexOf("\n);", start);
+    QStringList lines = sql.mid(start, end - start).split('\n');
+    for (QString& line : lines)
+        if (line.endsWith(',')) line.chop(1);
+    edit(lines);
+    return sql.replace(start, end - start, lines.join(",\n"));
+}
+
+auto removing(const QStringList& names)
+{
+    return [names](QStringList& lines) {
+        lines.removeIf([&](const QString& line) { return names.contains(line.trimmed().section(' ', 0, 0)); });
+    };
+}
+
+// The layout of an older version: shou without `name` and `sendname` (neither at the
+// end), no tuser, userid without `email` but with a column of its own, report without
+// its last column.
+QString olderLayout()
+{
+    QString sql = readText(sourceDir() + "data/order.sql");
+    sql = editTable(sql, "shou", removing({"name", "sendname"}));
+    sql = editTable(sql, "userid", [](QStringList& lines) {
+        removing({"email"})(lines);
+        lines << "  note TEXT DEFAULT 'none'";
+    });
+    sql = editTable(sql, "report", removing({"默认"}));
+    const qsizetype tuser = sql.indexOf("CREATE TABLE tuser");
+    return sql.remove(tuser, sql.indexOf("\n);", tuser) + 3 - tuser);
+}
+
+class LayoutUpgradeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Db db(file);
+        db.exec(olderLayout());
+        db.exec("INSERT INTO shou (tid, 姓名, 手机, sendphone, outb) VALUES"
+                " ('T1', '张三', '13800000001', '0571-1', 1), ('T2', '李四', '13800000002', '0571-2', 1),"
+                " ('T3', '王五', '13800000003', '0571-3', 1)");
+        db.exec("DELETE FROM shou WHERE tid='T3'");
+        db.exec("INSERT INTO userid (user, pass, bz, note) VALUES ('boss', '1', 1, 'main'), ('gone', '2', 0, 'x'),"
+                " ('clerk', '3', 0, 'n''3')");
+        db.exec("DELETE FROM userid WHERE user='gone'");
+        db.exec("INSERT INTO report (name, sort) VALUES ('EMS', 1)");
+    }
+
+    QTemporaryDir dir;
+    QString file = dir.filePath("order.dba");
+};
+}
+
+TEST_F(LayoutUpgradeTest, OlderDatabaseGetsTheLayoutAndKeepsItsRows)
+{
+    const UpdateRun run = runUpdate({"3695", file});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+
+    Db layout(":memory:");
+    layout.exec(readText(sourceDir() + "data/order.sql"));
+    Db db(file);
+    EXPECT_EQ(db.columns("tuser"), layout.columns("tuser"));
+    EXPECT_EQ(db.rows("SELECT count(*) FROM tuser"), QStringList{"0"});
+    EXPECT_EQ(db.columns("userid"), layout.columns("userid") << "note");
+    EXPECT_EQ(db.columns("report"), layout.columns("report"));
+    EXPECT_EQ(db.rows("SELECT name FROM sqlite_master WHERE type='index' ORDER BY name"),
+              (QStringList{"code_city", "shou_gid", "shou_pay_time", "shou_tid"}));
+
+    // Rows keep their values, row ids and positions; new columns hold their defaults.
+    EXPECT_EQ(db.rows("SELECT id, tid, 姓名, name, sendname, sendphone FROM shou ORDER BY id"),
+              (QStringList{"1|T1|张三|||0571-1", "2|T2|李四|||0571-2"}));
+    EXPECT_EQ(db.rows("SELECT rowid, user, email, note FROM userid"), (QStringList{"1|boss||main", "3|clerk||n'3"}));
+    EXPECT_EQ(db.rows("SELECT name, 默认 FROM report"), QStringList{"EMS|0"});
+    db.exec("INSERT INTO shou (tid) VALUES ('T4')");
+    EXPECT_EQ(db.rows("SELECT id FROM shou WHERE tid='T4'"), QStringList{"4"}) << "an id was given out twice";
+
+    // The start-up archive copy moves rows with "select *" into the archive's shou.
+    Db archive(dir.filePath("backup.dba"));
+    archive.exec(readText(sourceDir() + "data/backup.sql"));
+    archive.exec("ATTACH '" + file + "' AS o");
+    archive.exec("INSERT INTO shou SELECT * FROM o.shou WHERE outb=1");
+    EXPECT_EQ(archive.rows("SELECT tid, 姓名, 手机, sendphone, outb FROM main.shou ORDER BY id"),
+              (QStringList{"T1|张三|13800000001|0571-1|1", "T2|李四|13800000002|0571-2|1"}));
+}
+
+TEST_F(LayoutUpgradeTest, ASecondRunChangesNothing)
+{
+    ASSERT_EQ(runUpdate({"3695", file}).exitCode, 0);
+    const QByteArray before = fileHash(file);
+    ASSERT_EQ(runUpdate({"3695", file}).exitCode, 0);
+    EXPECT_EQ(fileHash(file), before);
+}
+
+TEST(UpdateArguments, WrongCallsFailWithALine)
+{
+    const QTemporaryDir dir;
+    const QString missing = dir.filePath("order.dba");
+    const struct {
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {{}, 1},
+        {{"1234"}, 1},
+        {{"3695", missing, "extra"}, 1},
+        {{"1514", "extra"}, 1},
+        {{"3695", missing}, 2},
+    };
+    for (const auto& c : cases) {
+        const UpdateRun run = runUpdate(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(run.errorOutput.trimmed().isEmpty()) << c.args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing)) << "a missing database must not be created empty";
+}

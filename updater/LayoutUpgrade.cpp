@@ -1,0 +1,200 @@
+#include "LayoutUpgrade.h"
+#include "OrderLayoutSql.h"
+#include <QFile>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+// The program and the print library may be writing at the same moment; they finish
+// their short transactions well within this.
+constexpr int kBusyTimeoutMs = 30000;
+
+struct SqlError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Database {
+public:
+    Database(const QString& file, int flags)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db_);
+            sqlite3_close(db_);
+            throw SqlError("open: " + message);
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+    ~Database() { sqlite3_close(db_); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void exec(const QString& sql) { exec(sql.toUtf8().constData()); }
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+    }
+
+    // Each result row as texts (NULL as a null QString).
+    std::vector<std::vector<QString>> rows(const QString& sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) fail(sql.toUtf8());
+        std::vector<std::vector<QString>> result;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::vector<QString> row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                row.push_back(text ? QString::fromUtf8(text) : QString());
+            }
+            result.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) fail(sql.toUtf8());
+        return result;
+    }
+
+    sqlite3* handle() const { return db_; }
+
+    [[noreturn]] void fail(const QByteArray& what) const
+    {
+        throw SqlError(what.toStdString() + ": " + sqlite3_errmsg(db_));
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+QString quoted(const QString& name)
+{
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+QString literal(const QString& text)
+{
+    return '\'' + QString(text).replace('\'', QStringLiteral("''")) + '\'';
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+struct Column {
+    QString name;
+    QString definition;   // as it follows the name in ALTER TABLE ... ADD COLUMN
+};
+
+std::vector<Column> columns(Database& db, const QString& table)
+{
+    std::vector<Column> result;
+    // cid, name, type, notnull, dflt_value, pk
+    for (const auto& row : db.rows("PRAGMA table_info(" + quoted(table) + ")")) {
+        const QString& name = row[1];
+        const char* type = nullptr;
+        const char* collation = nullptr;
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        if (sqlite3_table_column_metadata(db.handle(), "main", table.toUtf8().constData(), name.toUtf8().constData(),
+                                          &type, &collation, &notNull, &primaryKey, &autoIncrement) != SQLITE_OK)
+            db.fail("column " + name.toUtf8());
+        QString definition = QString::fromUtf8(type);
+        if (collation && QByteArray(collation) != "BINARY") definition += " COLLATE " + QString::fromUtf8(collation);
+        if (notNull) definition += QStringLiteral(" NOT NULL");
+        if (!row[4].isNull()) definition += " DEFAULT " + row[4];
+        result.push_back({name, definition});
+    }
+    return result;
+}
+
+// True when `whole` begins with the columns of `head`, in the same order.
+bool startsWith(const std::vector<Column>& whole, const std::vector<Column>& head)
+{
+    if (whole.size() < head.size()) return false;
+    for (size_t i = 0; i < head.size(); ++i)
+        if (!sameName(whole[i].name, head[i].name)) return false;
+    return true;
+}
+
+bool contains(const std::vector<Column>& list, const QString& name)
+{
+    for (const Column& c : list)
+        if (sameName(c.name, name)) return true;
+    return false;
+}
+
+bool hasObject(Database& db, const QString& type, const QString& name)
+{
+    return !db.rows("SELECT 1 FROM sqlite_master WHERE type=" + literal(type) + " AND name=" + literal(name)
+                    + " COLLATE NOCASE").empty();
+}
+
+// Makes the table anew from the layout's statement and copies everything over: rowids
+// (the shop table's row positions and the orders' ids stay what open lists hold),
+// values by column name, columns the layout lacks appended after the layout's ones,
+// and the id counter.
+void rebuild(Database& db, const QString& table, const QString& createSql, const std::vector<Column>& have)
+{
+    const QString old = table + QStringLiteral("_before_upgrade");
+    db.exec("ALTER TABLE " + quoted(table) + " RENAME TO " + quoted(old));
+    db.exec(createSql);
+    const std::vector<Column> layout = columns(db, table);
+    QStringList names;
+    for (const Column& c : have) {
+        if (!contains(layout, c.name)) db.exec("ALTER TABLE " + quoted(table) + " ADD COLUMN " + quoted(c.name) + ' ' + c.definition);
+        names << quoted(c.name);
+    }
+    db.exec("INSERT INTO " + quoted(table) + " (rowid, " + names.join(',') + ") SELECT rowid, " + names.join(',')
+            + " FROM " + quoted(old) + " ORDER BY rowid");
+    if (hasObject(db, QStringLiteral("table"), QStringLiteral("sqlite_sequence"))) {
+        db.exec("DELETE FROM sqlite_sequence WHERE name=" + literal(table));
+        db.exec("UPDATE sqlite_sequence SET name=" + literal(table) + " WHERE name=" + literal(old));
+    }
+    db.exec("DROP TABLE " + quoted(old));
+}
+
+void upgradeTable(Database& db, Database& layoutDb, const QString& table, const QString& createSql)
+{
+    if (!hasObject(db, QStringLiteral("table"), table)) {
+        db.exec(createSql);
+        return;
+    }
+    const std::vector<Column> want = columns(layoutDb, table);
+    const std::vector<Column> have = columns(db, table);
+    if (startsWith(have, want)) return;
+    // The archive's shou takes the order database's rows with "select *", so column
+    // positions must stay those of the layout: appending is only right when the
+    // missing columns are the layout's last ones.
+    if (startsWith(want, have)) {
+        for (size_t i = have.size(); i < want.size(); ++i)
+            db.exec("ALTER TABLE " + quoted(table) + " ADD COLUMN " + quoted(want[i].name) + ' ' + want[i].definition);
+        return;
+    }
+    rebuild(db, table, createSql, have);
+}
+}
+
+bool upgradeOrderTables(const QString& dbFile, QString* error)
+{
+    try {
+        Database layoutDb(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        layoutDb.exec(kOrderLayoutSql);
+        const auto objects = layoutDb.rows(QStringLiteral(
+            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+
+        Database db(dbFile, SQLITE_OPEN_READWRITE);
+        db.exec("BEGIN IMMEDIATE");
+        try {
+            for (const auto& o : objects)
+                if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
+            // After the tables, so that an index finds every column it names.
+            for (const auto& o : objects)
+                if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
+            db.exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        return true;
+    } catch (const SqlError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Bringing an order database made by an older version up to the table layout this
+// build ships (data/order.sql).
+#include <QString>
+
+// Creates the tables and indexes of the layout that the file lacks and adds the
+// columns its tables lack, keeping every row and every column the layout does not
+// know. All of it happens in one transaction: on failure the file is left as it was
+// and `error` says why. The file must exist; it is never created.
+bool upgradeOrderTables(const QString& dbFile, QString* error);

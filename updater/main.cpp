@@ -1,0 +1,37 @@
+// update 3695 [order database]: brings the order database's tables to this build's layout.
+// update 1514: finishes a downloaded update after tessdesk has ended.
+#include "LayoutUpgrade.h"
+#include "ProgramDir.h"
+#include "UpdateInstall.h"
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+int report(bool ok, const QString& error)
+{
+    if (ok) return 0;
+    std::fprintf(stderr, "update: %s\n", error.toLocal8Bit().constData());
+    return 2;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString error;
+
+    if (!args.isEmpty() && args.size() <= 2 && args[0] == QLatin1String("3695")) {
+        const QString file = args.size() == 2 ? args[1] : exeDir() + QStringLiteral("order.dba");
+        const bool ok = upgradeOrderTables(file, &error);
+        return report(ok, file + QStringLiteral(": ") + error);
+    }
+    if (args == QStringList{QStringLiteral("1514")}) {
+        const bool ok = installDownloadedUpdate(&error);
+        return report(ok, error);
+    }
+
+    std::fprintf(stderr, "usage: update 3695 [order database] | update 1514\n");
+    return 1;
+}
