@@ -1,0 +1,45 @@
+#pragma once
+// The grid's table model: one row per visible record of the data set (plus the
+// row being inserted), one column per grid column. Rows are read only when the
+// view asks for them.
+#include "DataSetRows.h"
+#include <QAbstractTableModel>
+
+class TColumnEh;
+class TDBGridEh;
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(TDBGridEh* grid);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The data set's rows changed in number or shape: the view starts over.
+    void reset();
+    // The same number of rows, any of them changed.
+    void refresh();
+    // Only the current record changed.
+    void refreshRow(int row);
+    // The data set would now show a different number of rows than the view has.
+    bool rowCountChanged() const { return dataSetRows() != rows_; }
+
+    QString cellText(int row, const TColumnEh* column) const;
+    // The field's value as a number (image columns), -1 when it is none.
+    int cellNumber(int row, const TColumnEh* column) const;
+    bool cellChecked(int row, const TColumnEh* column) const;
+
+private:
+    int dataSetRows() const;
+    const Row* rowAt(int row) const;
+    int cellOf(const TColumnEh* column, TFieldType& type) const;
+
+    TDBGridEh* grid_;
+    mutable RowCache cache_;
+    int rows_ = 0;     // as the view knows them
+    int hidden_ = 0;   // key cells before the fields
+};

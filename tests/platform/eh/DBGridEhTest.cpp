@@ -1,0 +1,271 @@
+// The grid over a memory table: many rows, the current row both ways, clicks,
+// titles, editing keys and the cell-drawing hook.
+#include "DBGridEh.h"
+#include "MemTableEh.h"
+#include "OrderFile.h"
+#include "TField.h"
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class GridTest : public ::testing::Test {
+protected:
+    explicit GridTest(int orders = 8) : file(orders)
+    {
+        query = file.query(QStringLiteral("select id,tid,gid,姓名,付款总额,cod from shou order by id"));
+        driver.SetProviderDataSet(query);
+        mem.SetDataDriver(&driver);
+        mem.SetCachedUpdates(true);
+        source.SetDataSet(&mem);
+        for (const char* field : {"gid", "姓名", "付款总额", "cod"}) {
+            TColumnEh* c = grid.Columns()->Add();
+            c->SetFieldName(QString::fromUtf8(field));
+            c->Title()->SetCaption(QString::fromUtf8(field));
+            c->SetWidth(90);
+        }
+        grid.SetDataSource(&source);
+        grid.Widget()->resize(500, 300);
+        grid.Widget()->show();
+        mem.Open();
+        settle();
+    }
+
+    static void settle() { QApplication::processEvents(); }
+    QTableView* view() { return grid.view(); }
+    QPoint cellCenter(int row, int column) { return view()->visualRect(view()->model()->index(row, column)).center(); }
+    void click(int row, int column) { QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cellCenter(row, column)); }
+    bool cod() { return mem.FieldByName(QStringLiteral("cod"))->AsBoolean(); }
+
+    OrderFile file;
+    TADOQuery* query;
+    TDataSetDriverEh driver;
+    TMemTableEh mem;
+    TDataSource source;
+    TDBGridEh grid{nullptr};
+};
+
+class LargeGridTest : public GridTest {
+protected:
+    LargeGridTest() : GridTest(100000) {}
+};
+
+TEST_F(LargeGridTest, OpensAndScrollsAHundredThousandRows)
+{
+    ASSERT_EQ(view()->model()->rowCount(), 100000);
+    mem.Last();
+    settle();
+    const QModelIndex last = view()->currentIndex();
+    EXPECT_EQ(last.row(), 99999);
+    EXPECT_TRUE(view()->viewport()->rect().intersects(view()->visualRect(last)));
+    EXPECT_EQ(view()->model()->index(99999, 1).data().toString(), QStringLiteral("buyer100000"));
+    EXPECT_FALSE(grid.Widget()->grab().isNull());
+
+    // The user's row becomes the data set's record.
+    view()->setCurrentIndex(view()->model()->index(99990, 2));
+    EXPECT_EQ(mem.RecNo(), 99991);
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("tid"))->AsString(), QStringLiteral("T99991"));
+}
+
+TEST_F(GridTest, TitleClicksRunTheHandlerWhichSetsTheMarks)
+{
+    TColumnEh* clicked = nullptr;
+    grid.OnTitleClick = [&](TColumnEh* column) {
+        clicked = column;
+        const bool down = column->Title()->SortMarker() == smDownEh;
+        column->Title()->SetSortMarker(down ? smUpEh : smDownEh);
+        mem.SetSortOrder(column->FieldName() + (down ? QString() : QStringLiteral(" desc")));
+    };
+    QHeaderView* header = view()->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(2) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    settle();
+    ASSERT_EQ(clicked, grid.Columns()->Items(2));
+    EXPECT_EQ(clicked->Title()->SortMarker(), smDownEh);
+    EXPECT_EQ(view()->model()->index(0, 1).data().toString(), QStringLiteral("buyer8"));
+
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    settle();
+    EXPECT_EQ(clicked->Title()->SortMarker(), smUpEh);
+    EXPECT_EQ(view()->model()->index(0, 1).data().toString(), QStringLiteral("buyer1"));
+    // Marks of other columns stay as their owners set them.
+    grid.Columns()->Items(1)->Title()->SetSortMarker(smDownEh);
+    EXPECT_EQ(clicked->Title()->SortMarker(), smUpEh);
+}
+
+TEST_F(GridTest, CellClickRunsOnTheClickedRowBeforeTheTickFlips)
+{
+    int seenRecNo = 0;
+    bool seenTick = false;
+    grid.OnCellClick = [&](TColumnEh* column) {
+        if (column->FieldName() != QLatin1String("cod")) return;
+        seenRecNo = mem.RecNo();
+        seenTick = cod();
+    };
+    click(2, 3);   // row 3: cod is set
+    EXPECT_EQ(seenRecNo, 3);
+    EXPECT_TRUE(seenTick);
+    EXPECT_FALSE(cod());
+    EXPECT_EQ(mem.State(), TDataSetState::dsEdit);   // pending until the row is left
+    EXPECT_EQ(view()->model()->index(2, 3).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    click(3, 1);   // leaving the row posts it to the memory table
+    EXPECT_EQ(mem.State(), TDataSetState::dsBrowse);
+    mem.SetRecNo(3);
+    EXPECT_FALSE(cod());
+
+    // A read-only column, or a read-only grid, leaves the tick to the handler.
+    grid.Columns()->Items(3)->SetReadOnly(true);
+    click(4, 3);
+    EXPECT_EQ(seenRecNo, 5);
+    EXPECT_FALSE(cod());
+    EXPECT_EQ(mem.State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(GridTest, MovingTheSelectedColumnAndBackCommitsTheTypedText)
+{
+    int exits = 0, enters = 0;
+    grid.OnColExit = [&](TObject*) { ++exits; };
+    grid.OnColEnter = [&](TObject*) { ++enters; };
+    mem.SetRecNo(2);
+    settle();
+    grid.SetSelectedIndex(1);
+    exits = enters = 0;
+    view()->edit(view()->currentIndex());
+    auto* editor = view()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("typed"));
+
+    grid.SetSelectedIndex(2);
+    grid.SetSelectedIndex(1);
+    EXPECT_EQ(grid.SelectedIndex(), 1);
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(enters, 2);
+    EXPECT_EQ(mem.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("typed"));
+    EXPECT_EQ(mem.RecNo(), 2);
+}
+
+TEST_F(GridTest, EnterMovesToTheNextCellWhenAskedAndDownBelowTheLastRowAppends)
+{
+    grid.SetOptionEh(dghEnterMovesToNextCell, true);
+    view()->setFocus();
+    grid.SetSelectedIndex(2);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(grid.SelectedIndex(), 3);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(grid.SelectedIndex(), 0);
+    EXPECT_EQ(mem.RecNo(), 2);
+
+    // Without the option Enter opens the cell for typing.
+    grid.SetOptionEh(dghEnterMovesToNextCell, false);
+    grid.SetSelectedIndex(1);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_NE(view()->viewport()->findChild<QLineEdit*>(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    int inserts = 0;
+    mem.AfterInsert = [&](TDataSet*) { ++inserts; };
+    mem.Last();
+    settle();
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(mem.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(view()->model()->rowCount(), 9);
+    EXPECT_EQ(view()->currentIndex().row(), 8);
+    QTest::keyClick(view(), Qt::Key_Down);   // an untouched new row does not make another
+    EXPECT_EQ(inserts, 1);
+    QTest::keyClick(view(), Qt::Key_Up);     // and leaving it takes it away
+    EXPECT_EQ(mem.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(view()->model()->rowCount(), 8);
+    EXPECT_EQ(mem.RecNo(), 8);
+}
+
+TEST_F(GridTest, EditButtonsImageStepsAndTypedKeysReachTheirHandlersOnce)
+{
+    int buttonClicks = 0, cellClicks = 0;
+    grid.Columns()->Items(1)->EditButtons()->Add()->OnClick = [&](TObject*) { ++buttonClicks; };
+    grid.OnCellClick = [&](TColumnEh*) { ++cellClicks; };
+    view()->setCurrentIndex(view()->model()->index(2, 1));
+    const QRect cell = view()->visualRect(view()->model()->index(2, 1));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(cellClicks, 0);
+    click(2, 2);
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(cellClicks, 1);
+
+    // An image column with stepping: a double click moves the value to the next picture.
+    TImageList images(nullptr);
+    for (Qt::GlobalColor c : {Qt::blue, Qt::green, Qt::yellow}) {
+        QPixmap p(16, 16);
+        p.fill(c);
+        images.Add(p);
+    }
+    grid.Columns()->Items(0)->SetImageList(&images);
+    grid.Columns()->Items(0)->SetDblClickNextVal(true);
+    click(0, 0);
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, cellCenter(0, 0));
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("gid"))->AsInteger(), 2);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cellCenter(0, 0));
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, cellCenter(0, 0));
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("gid"))->AsInteger(), 0);
+
+    // The first key opens the editor and is handed on to it: the handler hears it once.
+    QString typed;
+    grid.OnKeyPress = [&](TObject*, char16_t& key) { typed += QChar(key); };
+    view()->setFocus();
+    view()->setCurrentIndex(view()->model()->index(3, 1));
+    QTest::keyClick(view(), Qt::Key_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(typed, QStringLiteral("ab\r"));
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("ab"));
+}
+
+TEST_F(GridTest, TheDrawingHookColoursCellsOfTheRowsItIsTold)
+{
+    std::vector<int> drawn;
+    grid.OnDrawColumnCell = [&](TObject*, const TRect&, int dataCol, TColumnEh*, TGridDrawState, TCellPaintEh& paint) {
+        if (dataCol != 1) return;
+        drawn.push_back(paint.RecNo);
+        if (paint.Text == QLatin1String("buyer5")) paint.BrushColor = clRed;
+    };
+    grid.SetEvenRowColor(0xE9EABF);
+    const QImage image = grid.Widget()->grab().toImage();
+    ASSERT_FALSE(drawn.empty());
+    const QPoint inView = view()->viewport()->mapTo(grid.Widget(), QPoint(0, 0));
+    const auto pixel = [&](int row, int column) {
+        const QRect r = view()->visualRect(view()->model()->index(row, column));
+        return image.pixelColor(inView + QPoint(r.left() + 3, r.top() + 3));
+    };
+    EXPECT_EQ(pixel(4, 1), QColor(Qt::red));
+    EXPECT_EQ(pixel(3, 1), QColor(0xBF, 0xEA, 0xE9));   // record 4: an even row, colour in BGR
+    EXPECT_NE(pixel(2, 1), QColor(0xBF, 0xEA, 0xE9));
+}
+}  // namespace
+
+namespace {
+TEST(GridLifetimeTest, AGridOutlivesItsDataSource)
+{
+    OrderFile file(3);
+    TDataSetDriverEh driver;
+    driver.SetProviderDataSet(file.query(QStringLiteral("select id,姓名 from shou")));
+    TMemTableEh mem;
+    mem.SetDataDriver(&driver);
+    auto source = std::make_unique<TDataSource>();
+    source->SetDataSet(&mem);
+    TDBGridEh grid(nullptr);
+    grid.Columns()->Add()->SetFieldName(QStringLiteral("姓名"));
+    grid.SetDataSource(source.get());
+    mem.Open();
+    EXPECT_EQ(grid.view()->model()->rowCount(), 3);
+    source.reset();
+    EXPECT_EQ(grid.DataSource(), nullptr);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 0);
+    mem.Close();
+}
+}  // namespace
