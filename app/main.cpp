@@ -1,13 +1,10 @@
+#include "BrowserEnvironment.h"
+#include "Program.h"
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
+    prepareBrowserEnvironment();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessaly"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessaly"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    return WinMain(QCoreApplication::arguments().value(1));
 }

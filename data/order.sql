@@ -2,7 +2,7 @@
 -- Declared types tell the data layer how to convert values:
 --   TEXT COLLATE NOCASE  text, compared without case as the original engine did
 --   INTEGER / REAL       whole numbers / numbers with fractions
---   BOOLEAN              Yes/No, stored as 0 and -1
+--   BOOLEAN              Yes/No, stored as 0 and -1, never NULL (as the original engine)
 --   DATETIME             text "yyyy-MM-dd HH:mm:ss"
 -- The program itself creates itemp and sendn when they are missing.
 
@@ -23,14 +23,14 @@ CREATE TABLE shou (
   channel TEXT COLLATE NOCASE DEFAULT '',
   statu TEXT COLLATE NOCASE DEFAULT '',
   type TEXT COLLATE NOCASE DEFAULT '',
-  cod BOOLEAN DEFAULT 0,
+  cod BOOLEAN NOT NULL DEFAULT 0,
   trade_from TEXT COLLATE NOCASE DEFAULT '',
   creatime TEXT COLLATE NOCASE DEFAULT '',
   pay_time TEXT COLLATE NOCASE DEFAULT '',
   paytime TEXT COLLATE NOCASE DEFAULT '',
   buyer_nick TEXT COLLATE NOCASE DEFAULT '',
   昵称 TEXT COLLATE NOCASE DEFAULT '',
-  message BOOLEAN DEFAULT 0,
+  message BOOLEAN NOT NULL DEFAULT 0,
   买家留言 TEXT COLLATE NOCASE DEFAULT '',
   卖家备注 TEXT COLLATE NOCASE DEFAULT '',
   旗帜 INTEGER DEFAULT 0,
@@ -81,11 +81,11 @@ CREATE TABLE shou (
   集包地 TEXT COLLATE NOCASE DEFAULT '',
   集包地编码 TEXT COLLATE NOCASE DEFAULT '',
   到达 TEXT COLLATE NOCASE DEFAULT '',
-  快单打印 BOOLEAN DEFAULT 0,
-  货单打印 BOOLEAN DEFAULT 0,
+  快单打印 BOOLEAN NOT NULL DEFAULT 0,
+  货单打印 BOOLEAN NOT NULL DEFAULT 0,
   printime DATETIME,
   outb INTEGER DEFAULT 0,
-  已发货 BOOLEAN DEFAULT 0,
+  已发货 BOOLEAN NOT NULL DEFAULT 0,
   sendtime DATETIME,
   总重 REAL DEFAULT 0
 );
@@ -111,7 +111,7 @@ CREATE TABLE tuser (
   lasttime TEXT COLLATE NOCASE DEFAULT '',
   seller_id TEXT COLLATE NOCASE DEFAULT '',
   sesst TEXT COLLATE NOCASE DEFAULT '',
-  cp BOOLEAN DEFAULT 0,
+  cp BOOLEAN NOT NULL DEFAULT 0,
   密码 TEXT COLLATE NOCASE DEFAULT '',
   快递 TEXT COLLATE NOCASE DEFAULT '',
   branch_code TEXT COLLATE NOCASE DEFAULT '',
@@ -144,10 +144,10 @@ CREATE TABLE tuser (
 CREATE TABLE userid (
   user TEXT COLLATE NOCASE DEFAULT '',
   pass TEXT COLLATE NOCASE DEFAULT '',
-  odedit BOOLEAN DEFAULT 0,
-  mbedit BOOLEAN DEFAULT 0,
-  sysedit BOOLEAN DEFAULT 0,
-  useredit BOOLEAN DEFAULT 0,
+  odedit BOOLEAN NOT NULL DEFAULT 0,
+  mbedit BOOLEAN NOT NULL DEFAULT 0,
+  sysedit BOOLEAN NOT NULL DEFAULT 0,
+  useredit BOOLEAN NOT NULL DEFAULT 0,
   bz INTEGER DEFAULT 0,
   "index" INTEGER DEFAULT 0,
   email TEXT COLLATE NOCASE DEFAULT '',
@@ -188,7 +188,7 @@ CREATE TABLE report (
   visible INTEGER DEFAULT -1,
   cmid TEXT COLLATE NOCASE DEFAULT '',
   zjid INTEGER DEFAULT 0,
-  默认 BOOLEAN DEFAULT 0
+  默认 BOOLEAN NOT NULL DEFAULT 0
 );
 
 -- One row per template; opened by the template manager, never read.

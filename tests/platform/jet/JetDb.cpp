@@ -119,6 +119,19 @@ void buildDatabase(const QString& path, const QString& schemaFile, const char* r
     db.execScript("COMMIT");
 }
 
+// The archive's shou is derived from the order database's at build time, so the
+// fixture starts from the built archive, emptied.
+void buildArchive(const QString& path, const char* rows)
+{
+    QFile::copy(builtProgramDir() + "backup.dba", path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    JetDb db(path);
+    db.execScript("BEGIN");
+    db.execScript("DELETE FROM shou; DELETE FROM jxc_citem; DELETE FROM sheng;");
+    db.execScript(QString::fromUtf8(rows));
+    db.execScript("COMMIT");
+}
+
 }  // namespace
 
 JetDb::JetDb(const QString& path)
@@ -189,7 +202,7 @@ JetFixture::JetFixture() : impl_(std::make_shared<Impl>())
         JetDb order(base + "order.dba");
         for (const char* ddl : kEditorTables) order.run(QString::fromUtf8(ddl));
         order.execScript("INSERT INTO sendn (sendname,sendphone) VALUES ('王经理','13000000000')");
-        buildDatabase(base + "backup.dba", "backup.sql", kArchiveRows);
+        buildArchive(base + "backup.dba", kArchiveRows);
         return d;
     }();
     for (const char* name : {"order.dba", "backup.dba"})

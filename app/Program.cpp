@@ -1,0 +1,114 @@
+#include "Program.h"
+#include "Dialogs.h"
+#include "SingleInstance.h"
+#include "TForm1.h"
+#include "TForm10.h"
+#include "TForm11.h"
+#include "TForm12.h"
+#include "TForm13.h"
+#include "TForm14.h"
+#include "TForm15.h"
+#include "TForm16.h"
+#include "TForm17.h"
+#include "TForm18.h"
+#include "TForm19.h"
+#include "TForm2.h"
+#include "TForm20.h"
+#include "TForm21.h"
+#include "TForm22.h"
+#include "TForm24.h"
+#include "TForm27.h"
+#include "TForm28.h"
+#include "TForm29.h"
+#include "TForm3.h"
+#include "TForm30.h"
+#include "TForm31.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TForm7.h"
+#include "TForm8.h"
+#include "TForm9.h"
+#include "TFormqr.h"
+
+namespace {
+std::function<void(TForm*)>& createdHook()
+{
+    static std::function<void(TForm*)> hook;
+    return hook;
+}
+
+template <class T>
+void create(T*& form)
+{
+    Application->CreateForm(form);
+    if (createdHook()) createdHook()(form);
+}
+}
+
+void setWindowCreatedHook(std::function<void(TForm*)> hook) { createdHook() = std::move(hook); }
+
+void showSplash()
+{
+    // Owned by the application but created outside CreateForm: it is not the main window.
+    Form22 = new TForm22(Application);
+    Form22->DoCreate();
+    Form22->Show();
+    Form22->Repaint();
+    Form22->loginShown = 0;
+    Form22->Timer1->SetEnabled(true);
+}
+
+void createWindows()
+{
+    create(Form1);
+    create(Form15);
+    create(Form2);
+    create(Form17);
+    create(Form3);
+    create(Form4);
+    create(Form5);
+    create(Form6);
+    create(Formqr);
+    create(Form7);
+    create(Form8);
+    create(Form9);
+    create(Form10);
+    create(Form11);
+    create(Form12);
+    create(Form13);
+    create(Form14);
+    create(Form16);
+    create(Form18);
+    create(Form19);
+    create(Form20);
+    create(Form21);
+    create(Form24);
+    create(Form27);
+    create(Form28);
+    create(Form29);
+    create(Form30);
+    create(Form31);
+}
+
+int WinMain(const QString& firstArgument)
+{
+    // Held until the process ends; the system drops it however the process ends.
+    static SingleInstance instance;
+    if (!instance.tryLock() && firstArgument.isEmpty()) {
+        Application->MessageBox(QStringLiteral("软件已经启动，不能重复打开！"), QStringLiteral("Tessaly"), MB_OK);
+        return 0;
+    }
+    try {
+        Application->Initialize();
+        Application->SetTitle(QStringLiteral("Tessaly"));
+        showSplash();
+        createWindows();
+        Application->Run();
+    } catch (const Exception& e) {
+        showExceptionDialog(e.Message());
+    } catch (const std::exception& e) {
+        showExceptionDialog(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}

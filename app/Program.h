@@ -1,0 +1,20 @@
+#pragma once
+// The life of the program: the single-instance rule, the splash, the creation of
+// every window in its fixed order, and the event loop.
+#include "Forms.h"
+#include <functional>
+
+// The entry point; `firstArgument` is the first command-line argument, if any (any
+// argument lets a second instance start beside a running one). Returns 0.
+int WinMain(const QString& firstArgument);
+
+// Creates the splash window, shows it at once and starts its timer.
+void showSplash();
+
+// Creates every window once, in the program's order; each window's create handler
+// runs inside its creation, before the next window exists. The login is shown
+// modally inside the creation of the users window.
+void createWindows();
+
+// Tests watch the creation: called after each window has been created.
+void setWindowCreatedHook(std::function<void(TForm*)> hook);

@@ -1,0 +1,140 @@
+// The main window's start-up: options, the order database's compaction, both
+// connections, the shop table and the print library.
+#include "ConnectionStrings.h"
+#include "Dialogs.h"
+#include "Dpi.h"
+#include "Gbk.h"
+#include "Library.h"
+#include "ProgramDir.h"
+#include "SettingsFile.h"
+#include "TForm1.h"
+#include "TimeBase.h"
+#include <QFileInfo>
+
+namespace {
+const QString fileMissing = QStringLiteral("文件缺失，请重新安装程序！");
+// The after-sales contact named in the message about a damaged order database.
+const QString afterSalesContact = QStringLiteral("800012345");
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    // Taken before anything can write a time stamp (the housekeeping and the login come later).
+    serverTimeBase = captureTimeBase();
+    mergeBoxUserSet = 1;
+    dpiClass = dpiClassOf(Screen->PixelsPerInch());
+    shipSyncPending = 1;
+    exeDir = ::exeDir();
+    readSettings();
+    compactOrderDatabase();
+
+    tabMarkRect = Rect(51, 28, 125, 30);
+    Image1->Canvas()->Brush()->SetColor(clWhite);
+    Image1->Canvas()->FillRect(tabMarkRect);
+
+    // The program's own date and time formats are fixed ("yyyy-MM-dd", "HH:mm:ss");
+    // the system's short-date format is a user setting and is left alone.
+
+    for (int i = 0; i < PageControl1->PageCount(); ++i) PageControl1->Pages(i)->SetTabVisible(false);
+    PageControl1->SetActivePageIndex(0);
+    TabControl5->SetTabIndex(-1);
+
+    connectOrderDatabase();
+    ADOTable1->Open();
+    waybillChannel = ADOTable1->FieldByName(QStringLiteral("type"))->AsString() == QStringLiteral("OTHERS") ? 2 : 1;
+    if (ADOTable1->FieldByName(QStringLiteral("ver"))->AsInteger() == 1) Label61->SetCaption(Label65->Caption());
+    const QString shop = ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
+    DBLookupComboBox1->SetKeyValue(shop);
+    DBLookupComboboxEh1->SetKeyValue(shop);
+
+    ADOQuery3->SQL()->Clear();
+    ADOQuery3->SQL()->Add(QStringLiteral("update shou set gid=0 where gid=1"));
+    ADOQuery3->ExecSQL();
+
+    connectArchiveDatabase();
+    ADOQuery4->SQL()->Clear();
+    ADOQuery4->SQL()->Add(QStringLiteral(
+        "select id,zid,品名,简称,modi,type,modified from jxc_citem where type<>1 and modi=1 order by type desc"));
+    ADOQuery4->Open();
+
+    DBLookupComboBox1CloseUp(this);
+    bindPrintLibrary();
+}
+
+void TForm1::compactOrderDatabase()
+{
+    // Always the file in the program folder, also in LAN mode. The compaction replaces
+    // the file only by a complete copy and keeps a leftover copy while the original is
+    // missing; when it fails, start-up goes on with the file as it was.
+    const QString orderFile = exeDir + QStringLiteral("order.dba");
+    try {
+        compactDatabase(orderFile, exeDir + QStringLiteral("item.de"));
+    } catch (const Exception&) {
+    }
+    if (!QFileInfo::exists(orderFile)) {
+        ShowMessage(fileMissing);
+        Application->Terminate();
+    }
+}
+
+void TForm1::connectOrderDatabase()
+{
+    ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, Edit21->Text()));
+    try {
+        ADOConnection2->Open();
+        return;
+    } catch (const Exception&) {
+    }
+    // The LAN server cannot be reached: this run works on the local files (the stored
+    // setting stays as it is).
+    Edit21->SetText(QString());
+    ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, QString()));
+    try {
+        ADOConnection2->Open();
+    } catch (const Exception&) {
+        ShowMessage(QStringLiteral("文件遭到破坏请与售后联系进行修复！QQ:") + afterSalesContact);
+        Application->Terminate();
+    }
+}
+
+void TForm1::connectArchiveDatabase()
+{
+    ADOConnection1->SetConnectionString(archiveDbConnectionString(exeDir, Edit21->Text()));
+    try {
+        ADOConnection1->Open();
+    } catch (const Exception&) {
+        if (!QFileInfo::exists(exeDir + QStringLiteral("backup.dba"))) {
+            ShowMessage(fileMissing);
+            Application->Terminate();
+        }
+    }
+}
+
+void TForm1::bindPrintLibrary()
+{
+    HMODULE library = LoadLibrary(exeDir + QStringLiteral("libprint.so"));
+    if (!library) {
+        ShowMessage(fileMissing);
+        return;
+    }
+    taskKeysFn = reinterpret_cast<TTaskKeysFn>(GetProcAddress(library, "TaskKeys"));
+    md5BasegwFn = reinterpret_cast<TMd5BasegwFn>(GetProcAddress(library, "md5Basegw"));
+    if (!taskKeysFn) {
+        FreeLibrary(library);
+        md5BasegwFn = nullptr;
+        return;
+    }
+    // The library opens the same order database itself: local, or on the server named.
+    // It stays loaded until the program ends.
+    taskKeys(20, 0, QStringLiteral("0"), Edit21->Text(), 0, 0, 0);
+}
+
+int TForm1::taskKeys(int kind, int tplRow, const QString& text1, const QString& text2, int shopRow, int dpi,
+                     qint64 timeBase)
+{
+    const QByteArray bytes1 = toGbk(text1);
+    const QByteArray bytes2 = toGbk(text2);
+    const auto base = quint64(timeBase);
+    return taskKeysFn(kind, tplRow, bytes1.constData(), bytes2.constData(), shopRow, dpi, uint32_t(base & 0xFFFFFFFFu),
+                      uint32_t(base >> 32));
+}

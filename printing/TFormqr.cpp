@@ -1,0 +1,5 @@
+#include "TFormqr.h"
+
+TFormqr* Formqr = nullptr;
+
+TFormqr::TFormqr(TComponent* AOwner) : TForm(AOwner) { SetName(QStringLiteral("Formqr")); }

@@ -1,0 +1,129 @@
+#include "AppFixture.h"
+#include "Program.h"
+#include "ProgramDir.h"
+#include "TForm1.h"
+#include "TForm10.h"
+#include "TForm11.h"
+#include "TForm12.h"
+#include "TForm13.h"
+#include "TForm14.h"
+#include "TForm15.h"
+#include "TForm16.h"
+#include "TForm17.h"
+#include "TForm18.h"
+#include "TForm19.h"
+#include "TForm2.h"
+#include "TForm20.h"
+#include "TForm21.h"
+#include "TForm22.h"
+#include "TForm24.h"
+#include "TForm27.h"
+#include "TForm28.h"
+#include "TForm29.h"
+#include "TForm3.h"
+#include "TForm30.h"
+#include "TForm31.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "TForm6.h"
+#include "TForm7.h"
+#include "TForm8.h"
+#include "TForm9.h"
+#include "TFormqr.h"
+#include "Gbk.h"
+#include <QFile>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+void AppTest::SetUp()
+{
+    savedApplication_ = Application;
+    app_ = std::make_unique<TApplication>();
+    Application = app_.get();
+    Application->SetTitle(QStringLiteral("Tessaly"));
+    SetExceptionHandler(showExceptionDialog);
+    savedReporter_ = DialogScript::SetUnexpectedReporter([this](const DialogRecord& r) { unexpectedDialogs << r.text; });
+    Screen->SetSize(1920, 1080);
+    Screen->SetPixelsPerInch(96);
+    setExeDirOverride(dir.path());
+    qputenv("TESSALY_LAN_ROOT", QFile::encodeName(lan.path()));
+    qputenv("TESS_FAKE_PRINT_LOG", QFile::encodeName(file(QStringLiteral("print-calls.log"))));
+    installPrintLibrary(QStringLiteral(FAKE_PRINT_LIBRARY));
+}
+
+void AppTest::TearDown()
+{
+    app_.reset();  // frees every window
+    Form1 = nullptr; Form2 = nullptr; Form3 = nullptr; Form4 = nullptr; Form5 = nullptr; Form6 = nullptr;
+    Form7 = nullptr; Form8 = nullptr; Form9 = nullptr; Form10 = nullptr; Form11 = nullptr; Form12 = nullptr;
+    Form13 = nullptr; Form14 = nullptr; Form15 = nullptr; Form16 = nullptr; Form17 = nullptr; Form18 = nullptr;
+    Form19 = nullptr; Form20 = nullptr; Form21 = nullptr; Form22 = nullptr; Form24 = nullptr; Form27 = nullptr;
+    Form28 = nullptr; Form29 = nullptr; Form30 = nullptr; Form31 = nullptr; Formqr = nullptr;
+    filterWordsChanged = 0;
+    itemFormatChanged = 0;
+    Application = savedApplication_;
+    setWindowCreatedHook({});
+    setExeDirOverride(QString());
+    Screen->SetSize(0, 0);
+    Screen->SetPixelsPerInch(0);
+    DialogScript::SetUnexpectedReporter(savedReporter_);
+    if (!collectUnexpectedDialogs) {
+        EXPECT_TRUE(unexpectedDialogs.isEmpty()) << qPrintable(unexpectedDialogs.join(" | "));
+    }
+}
+
+void AppTest::startProgram()
+{
+    showSplash();
+    createWindows();
+}
+
+void AppTest::createMainWindow()
+{
+    showSplash();
+    Application->CreateForm(Form1);
+}
+
+void AppTest::answerLogin(DialogScript& script) { script.Modal([](TForm*) {}, mrOk); }
+
+QStringList AppTest::printCalls() const
+{
+    QFile log(file(QStringLiteral("print-calls.log")));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void AppTest::removePrintLibrary() { QFile::remove(file(QStringLiteral("libprint.so"))); }
+
+void AppTest::installPrintLibrary(const QString& library)
+{
+    removePrintLibrary();
+    ASSERT_TRUE(QFile::copy(library, file(QStringLiteral("libprint.so"))));
+}
+
+void AppTest::execSql(const QString& database, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file(database)).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+QStringList AppTest::settingsLines() const
+{
+    QFile settings(file(QStringLiteral("zered.dba")));
+    if (!settings.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = fromGbk(settings.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    lines.removeAll(QString());
+    return lines;
+}
+
+void AppTest::writeSettings(const QString& text)
+{
+    QFile settings(file(QStringLiteral("zered.dba")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write(toGbk(text));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Each test runs the program in a fresh copy of the program folder, with an
+// application object of its own, a pinned screen (1920 x 1080 at 96 dpi), an empty
+// LAN root, and the recording print library in place of the real one. A dialog that
+// no script answers fails the test unless the test collects them.
+#include "DialogScript.h"
+#include "Forms.h"
+#include "TestPaths.h"
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // As the program starts: the splash, then every window. The script must hold the
+    // login's answer (answerLogin) where the login comes.
+    void startProgram();
+    // The splash and the main window only.
+    void createMainWindow();
+    static void answerLogin(DialogScript& script);
+
+    QString file(const QString& name) const { return dir.file(name); }
+    QString lanRoot() const { return lan.path() + '/'; }
+    // What the print library was called with, one line per call.
+    QStringList printCalls() const;
+    void removePrintLibrary();
+    void installPrintLibrary(const QString& library);
+    // Runs one statement on a database file of the program folder.
+    void execSql(const QString& database, const QString& sql);
+    // The settings file zered.dba, as lines without the empty ones; and written whole.
+    QStringList settingsLines() const;
+    void writeSettings(const QString& text);
+
+    TempProgramDir dir;
+    QTemporaryDir lan;
+    QStringList unexpectedDialogs;
+    bool collectUnexpectedDialogs = false;
+
+private:
+    std::unique_ptr<TApplication> app_;
+    TApplication* savedApplication_ = nullptr;
+    DialogScript::Reporter savedReporter_;
+};

@@ -1,0 +1,179 @@
+// The main window's start-up: DPI class, time base, compaction, connections, the
+// shop table and the print library.
+#include "AppFixture.h"
+#include "TForm1.h"
+#include "TimeBase.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool isCompleteDatabase(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* check = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "pragma integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+              sqlite3_step(check) == SQLITE_ROW &&
+              QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    sqlite3_stmt* users = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "select count(*) from tuser", -1, &users, nullptr) == SQLITE_OK &&
+         sqlite3_step(users) == SQLITE_ROW && sqlite3_column_int(users, 0) > 0;
+    sqlite3_finalize(users);
+    sqlite3_close(db);
+    return ok;
+}
+}
+
+class DpiTest : public AppTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(DpiTest, TheScreenResolutionGivesTheDpiClassAndTheDefaultRowHeight)
+{
+    const auto [ppi, dpiClass] = GetParam();
+    Screen->SetPixelsPerInch(ppi);
+    createMainWindow();
+    EXPECT_EQ(Form1->dpiClass, dpiClass);
+    EXPECT_EQ(Form1->DBGridEh1->RowHeight(), ppi * 39 / 96);
+    EXPECT_EQ(Form1->DBGridEh3->RowHeight(), ppi * 39 / 96);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, DpiTest,
+                         ::testing::Values(std::pair{96, 0}, std::pair{120, 1}, std::pair{144, 2}, std::pair{168, 3},
+                                           std::pair{192, 192}));
+
+TEST(TimeBase, AddsWholeSecondsOfTheTickCountWithoutTimeZoneShift)
+{
+    const qint64 day = 19000LL * 86400;  // 2022-01-08 00:00:00
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", timeBaseDateTime(day, 999)), "2022-01-08 00:00:00");
+    EXPECT_EQ(timeBaseDateTime(day, 5999).Val(), timeBaseDateTime(day + 5, 0).Val());
+    // Far beyond the 49.7 days of a 32-bit count: no wrap.
+    EXPECT_EQ(timeBaseDateTime(day, 5000000000ULL).Val(), timeBaseDateTime(day + 5000000, 0).Val());
+}
+
+TEST_F(AppTest, StartUpTakesTheTimeBaseFromTheClock)
+{
+    createMainWindow();
+    const double now = TDateTime::FromQDateTime(QDateTime::currentDateTime()).Val();
+    EXPECT_NEAR(timeBaseNow(Form1->serverTimeBase).Val(), now, 2.0 / 86400);
+}
+
+TEST_F(AppTest, ALeftoverCopyIsRemovedAndTheOrderDatabaseCompacted)
+{
+    execSql("order.dba", "create table filler (x); insert into filler values (randomblob(400000)); drop table filler");
+    const qint64 sizeBefore = QFileInfo(file("order.dba")).size();
+    QFile leftover(file("item.de"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half a copy");
+    leftover.close();
+
+    createMainWindow();
+
+    EXPECT_FALSE(QFileInfo::exists(file("item.de")));
+    EXPECT_LT(QFileInfo(file("order.dba")).size(), sizeBefore);
+    EXPECT_TRUE(isCompleteDatabase(file("order.dba")));
+    EXPECT_TRUE(Form1->ADOTable1->Active());
+}
+
+TEST_F(AppTest, ACopyLeftWithoutTheOrderDatabaseIsKept)
+{
+    collectUnexpectedDialogs = true;
+    ASSERT_TRUE(QFile::rename(file("order.dba"), file("item.de")));
+
+    createMainWindow();
+
+    EXPECT_TRUE(isCompleteDatabase(file("item.de")));
+    ASSERT_FALSE(unexpectedDialogs.isEmpty());
+    EXPECT_EQ(unexpectedDialogs[0], "文件缺失，请重新安装程序！");
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(AppTest, AFailedReplaceLeavesTheOrderDatabaseWholeAndStartUpGoesOn)
+{
+    // A leftover that cannot be removed makes the compaction fail.
+    ASSERT_TRUE(QDir().mkpath(file("item.de/blocked")));
+    const QByteArray before = contents(file("order.dba"));
+
+    createMainWindow();
+
+    EXPECT_EQ(contents(file("order.dba")), before);
+    EXPECT_TRUE(Form1->ADOConnection2->Connected());
+    EXPECT_TRUE(Form1->ADOTable1->Active());
+    EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(AppTest, ALanServerIsUsedForBothDatabasesAndNamedToThePrintLibrary)
+{
+    const QString share = lanRoot() + "srv/Tessaly/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(QFile::copy(file("order.dba"), share + "order.dba"));
+    ASSERT_TRUE(QFile::copy(file("backup.dba"), share + "backup.dba"));
+    writeSettings("[rname]\nid=srv\n");
+
+    createMainWindow();
+
+    EXPECT_EQ(QFileInfo(Form1->ADOConnection2->DatabaseFile()).canonicalFilePath(),
+              QFileInfo(share + "order.dba").canonicalFilePath());
+    EXPECT_EQ(QFileInfo(Form1->ADOConnection1->DatabaseFile()).canonicalFilePath(),
+              QFileInfo(share + "backup.dba").canonicalFilePath());
+    EXPECT_EQ(Form1->Edit21->Text(), "srv");
+    EXPECT_EQ(printCalls(), QStringList{"20|0|0|srv|0|0|0|0"});
+}
+
+TEST_F(AppTest, AnUnreachableLanServerFallsBackToTheLocalFilesForThisRun)
+{
+    writeSettings("[rname]\nid=gone\n");
+
+    createMainWindow();
+
+    EXPECT_EQ(Form1->ADOConnection2->DatabaseFile(), file("order.dba"));
+    EXPECT_EQ(Form1->ADOConnection1->DatabaseFile(), file("backup.dba"));
+    EXPECT_EQ(Form1->Edit21->Text(), "");
+    EXPECT_EQ(printCalls(), QStringList{"20|0|0||0|0|0|0"});
+    EXPECT_TRUE(settingsLines().contains("id=gone"));  // the stored setting stays
+}
+
+TEST_F(AppTest, TheFirstShopBecomesCurrentAndNoOrderStaysTicked)
+{
+    execSql("order.dba", "update tuser set type='OTHERS', ver=1, sess='s-1';"
+                         "insert into shou (tid, gid) values ('t1', 1), ('t2', 1), ('t3', 0)");
+
+    createMainWindow();
+
+    EXPECT_EQ(Form1->waybillChannel, 2);
+    EXPECT_EQ(Form1->shopSess, "s-1");
+    EXPECT_EQ(Form1->Label61->Caption(), Form1->Label65->Caption());
+    EXPECT_EQ(Form1->DBLookupComboBox1->KeyValue().toString(), "admin");
+    EXPECT_EQ(Form1->DBLookupComboboxEh1->KeyValue().toString(), "admin");
+    Form1->ADOQuery3->SQL()->Clear();
+    Form1->ADOQuery3->SQL()->Add("select count(*) as n from shou where gid=1");
+    Form1->ADOQuery3->Open();
+    EXPECT_EQ(Form1->ADOQuery3->FieldByName("n")->AsInteger(), 0);
+}
+
+TEST_F(AppTest, TheFirstRelayBaseStaysForAShopOfTheFirstInterface)
+{
+    createMainWindow();
+    EXPECT_NE(Form1->Label61->Caption(), Form1->Label65->Caption());
+    EXPECT_EQ(Form1->waybillChannel, 1);
+    EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), 0);
+    EXPECT_FALSE(Form1->PageControl1->Pages(0)->TabVisible());
+}
+
+TEST_F(AppTest, ALibraryWithoutTaskKeysIsLeftUnboundWithoutAMessage)
+{
+    installPrintLibrary(PRINT_LIBRARY_WITHOUT_TASKKEYS);
+    createMainWindow();
+    EXPECT_EQ(Form1->taskKeysFn, nullptr);
+    EXPECT_EQ(Form1->md5BasegwFn, nullptr);
+}

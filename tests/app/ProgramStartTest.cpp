@@ -1,0 +1,234 @@
+// Start and stop: the single-instance rule, the creation order, the splash's
+// hand-over to the login and the close query.
+#include "AppFixture.h"
+#include "Program.h"
+#include "SingleInstance.h"
+#include "TForm1.h"
+#include "TForm12.h"
+#include "TForm15.h"
+#include "TForm16.h"
+#include "TForm22.h"
+#include <QFile>
+
+namespace {
+const QStringList creationOrder = {"Form1",  "Form15", "Form2",  "Form17", "Form3",  "Form4",  "Form5",
+                                   "Form6",  "Formqr", "Form7",  "Form8",  "Form9",  "Form10", "Form11",
+                                   "Form12", "Form13", "Form14", "Form16", "Form18", "Form19", "Form20",
+                                   "Form21", "Form24", "Form27", "Form28", "Form29", "Form30", "Form31"};
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the splash timer until it stops itself; the number of ticks it took.
+int ticksUntilSplashCloses()
+{
+    int ticks = 0;
+    while (Form22->Timer1->Enabled() && ticks < 50) {
+        Form22->Timer1Timer(Form22->Timer1);
+        ++ticks;
+    }
+    return ticks;
+}
+}
+
+TEST_F(AppTest, EveryWindowIsCreatedInOrderAndTheLoginWaitsInsideTheUsersWindow)
+{
+    QStringList created;
+    QStringList existingAtLogin;
+    setWindowCreatedHook([&](TForm* form) { created << form->Name(); });
+    DialogScript script;
+    script.Modal([&](TForm* login) {
+        EXPECT_EQ(login, Form15);
+        EXPECT_EQ(Form22->loginShown, 1);
+        existingAtLogin = created;
+    }, mrOk);
+
+    startProgram();
+
+    EXPECT_EQ(created, creationOrder);
+    EXPECT_EQ(existingAtLogin, creationOrder.mid(0, 17));  // up to the progress box
+    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_EQ(Form1->WindowState(), wsMaximized);
+    EXPECT_EQ(Form15->designWidth, 401);
+    EXPECT_EQ(Form12->shopRecNo, 1);
+    EXPECT_EQ(Form1->form29Linked, 1);
+    EXPECT_EQ(printCalls(), QStringList{"20|0|0||0|0|0|0"});
+    EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)
+{
+    collectUnexpectedDialogs = true;
+    QFile::remove(file("order.dba"));
+    QStringList created;
+    setWindowCreatedHook([&](TForm* form) { created << form->Name(); });
+    DialogScript script;  // nothing answered: every box is collected
+
+    startProgram();
+
+    EXPECT_EQ(created, creationOrder);
+    EXPECT_TRUE(Application->Terminated());
+    ASSERT_GE(unexpectedDialogs.size(), 2);
+    EXPECT_EQ(unexpectedDialogs[0], "文件缺失，请重新安装程序！");
+    EXPECT_EQ(unexpectedDialogs[1], "文件遭到破坏请与售后联系进行修复！QQ:800012345");
+    EXPECT_FALSE(script.Texts().contains("Form15"));  // no login once the end is requested
+}
+
+TEST_F(AppTest, ASecondStartWithoutArgumentOnlySaysSo)
+{
+    SingleInstance running;
+    if (!running.tryLock()) GTEST_SKIP() << "a running program holds the single-instance mark";
+    DialogScript script;
+    script.Answer(IDOK);
+
+    EXPECT_EQ(WinMain(QString()), 0);
+
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].caption, "Tessaly");
+    EXPECT_EQ(script.Log()[0].text, "软件已经启动，不能重复打开！");
+    EXPECT_EQ(script.Log()[0].flags, MB_OK);
+    EXPECT_EQ(Form22, nullptr);
+    EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(AppTest, ClosingAnsweredNoWritesNothingAndKeepsRunning)
+{
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    const QByteArray settingsBefore = contents(file("zered.dba"));
+    const QStringList callsBefore = printCalls();
+    Form1->Edit20->SetText("9");
+
+    script.Answer(IDNO);
+    Form1->Close();
+
+    ASSERT_EQ(script.Log().size(), 2u);
+    EXPECT_EQ(script.Log()[1].caption, "提示信息");
+    EXPECT_EQ(script.Log()[1].text, "确定要退出程序吗？");
+    EXPECT_EQ(script.Log()[1].flags, MB_YESNO);
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(contents(file("zered.dba")), settingsBefore);
+    EXPECT_EQ(printCalls(), callsBefore);
+    EXPECT_TRUE(Form1->ADOConnection1->Connected());
+}
+
+TEST_F(AppTest, ClosingAnsweredYesTellsThePrintLibraryWritesTheSettingsAndEnds)
+{
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    Form1->Edit20->SetText("9");
+
+    script.Answer(IDYES);
+    Form1->Close();
+
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(printCalls().last(), "0|0|0||0|0|0|0");
+    EXPECT_TRUE(settingsLines().contains("days=9"));
+    EXPECT_FALSE(Form1->ADOConnection1->Connected());
+}
+
+TEST_F(AppTest, WithoutThePrintLibraryStartUpGoesOnAndClosingStillWritesTheSettings)
+{
+    removePrintLibrary();
+    DialogScript script;
+    script.Answer(IDOK);
+    answerLogin(script);
+    startProgram();
+
+    EXPECT_EQ(script.Texts().first(), "文件缺失，请重新安装程序！");
+    EXPECT_EQ(Form1->taskKeysFn, nullptr);
+    EXPECT_EQ(Form1->md5BasegwFn, nullptr);
+    EXPECT_FALSE(Application->Terminated());
+
+    script.Answer(IDYES);
+    Form1->Close();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_TRUE(settingsLines().contains("days=1"));
+}
+
+// The splash closes at the first tick after the login was shown once its bar is
+// full: 139 scaled pixels, growing by 20 scaled pixels a tick.
+class SplashTest : public AppTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(SplashTest, ClosesOnceTheBarIsFullAndRevealsTheLogin)
+{
+    const auto [ppi, fullWidth] = GetParam();
+    Screen->SetPixelsPerInch(ppi);
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+
+    EXPECT_EQ(ticksUntilSplashCloses(), 8);
+    EXPECT_EQ(Form22->Image2->Width(), fullWidth);
+    EXPECT_FALSE(Form22->Visible());
+    EXPECT_EQ(Form15->Width(), Form15->designWidth);
+    EXPECT_EQ(Form15->Left(), (1920 - Form15->designWidth) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, SplashTest, ::testing::Values(std::pair{96, 146}, std::pair{120, 182}));
+
+TEST_F(AppTest, ThePendingUpdateKeepsTheLoginHidden)
+{
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    Form22->updatePending = 1;
+
+    ticksUntilSplashCloses();
+
+    EXPECT_FALSE(Form22->Timer1->Enabled());
+    EXPECT_EQ(Form15->Width(), 0);
+}
+
+TEST_F(AppTest, TheSplashAppliesTheRememberedLoginOfTheUsersRow)
+{
+    struct Case {
+        const char* sess;
+        const char* resess;
+        const char* pass;
+        const char* password;  // in the password box afterwards
+        bool remember;
+        bool automatic;
+        int loginClicks;
+    };
+    const Case cases[] = {
+        {"0", "1", "", "480915", true, true, 1},        // automatic login with the initial password
+        {"1", "1", "135790", "135790", true, true, 1},
+        {"1", "0", "", "480915", true, false, 0},       // remembered: filled in, no login
+        {"1", "", "135790", "135790", true, false, 0},
+        {"0", "0", "135790", "", false, false, 0},
+    };
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    int clicks = 0;
+    Form15->SpeedButton1->OnClick = [&](TObject*) { ++clicks; };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("sess %1 resess %2 pass %3").arg(c.sess, c.resess, c.pass).toStdString());
+        execSql("order.dba", QString("delete from userid; insert into userid (user,pass,sess,resess,bz,\"index\") "
+                                     "values ('admin','%1','%2','%3',1,1)").arg(c.pass, c.sess, c.resess));
+        Form16->ADOQuery1->Close();
+        Form16->ADOQuery1->Open();
+        Form15->Edit2->SetText(QString());
+        Form15->CheckBox1->SetChecked(false);
+        Form15->CheckBox2->SetChecked(false);
+        clicks = 0;
+        Form22->Show();
+        Form22->Image2->SetWidth(6);
+        Form22->Timer1->SetEnabled(true);
+
+        ticksUntilSplashCloses();
+
+        EXPECT_EQ(Form15->Edit2->Text(), c.password);
+        EXPECT_EQ(Form15->rememberedPassword, c.password);
+        EXPECT_EQ(Form15->CheckBox1->Checked(), c.remember);
+        EXPECT_EQ(Form15->CheckBox2->Checked(), c.automatic);
+        EXPECT_EQ(clicks, c.loginClicks);
+    }
+}

@@ -1,0 +1,124 @@
+// The settings file zered.dba: defaults, what the windows show of it, and the
+// write-back at close.
+#include "AppFixture.h"
+#include "TForm1.h"
+#include "TForm18.h"
+#include "TForm2.h"
+#include "TForm20.h"
+
+namespace {
+void closeProgram(DialogScript& script)
+{
+    script.Answer(IDYES);
+    Form1->Close();
+}
+}
+
+TEST_F(AppTest, AFreshSettingsFileGivesTheDefaultsAndIsWrittenBackInOrder)
+{
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+
+    EXPECT_EQ(Form1->Edit20->Text(), "1");
+    EXPECT_EQ(Form1->sortAscending, 0);
+    EXPECT_TRUE(Form1->CheckBox47->Checked());
+    EXPECT_FALSE(Form1->CheckBox48->Checked());
+    EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 0);
+    const bool itemText[] = {Form1->CheckBox40->Checked(), Form1->CheckBox41->Checked(), Form1->CheckBox42->Checked(),
+                             Form1->CheckBox43->Checked(), Form1->CheckBox44->Checked(), Form1->CheckBox45->Checked(),
+                             Form1->CheckBox84->Checked()};
+    EXPECT_EQ(std::vector<bool>(std::begin(itemText), std::end(itemText)),
+              (std::vector<bool>{true, true, false, true, false, true, false}));
+    EXPECT_EQ(Form1->ComboBox12->ItemIndex(), 0);
+    EXPECT_EQ(Form1->pasteFormat, 1);
+    EXPECT_EQ(Form1->clearPasteAfterAdd, 1);
+    EXPECT_EQ(Form2->UpDown1->Position(), 5);
+    EXPECT_TRUE(Form18->RadioButton1->Checked());
+    EXPECT_EQ(Form20->RadioGroup1->ItemIndex(), 0);
+
+    closeProgram(script);
+
+    const QStringList expected = {
+        "[sec]", "reg=1", "count=0",                  // reg is written at every start
+        "[secna]", "radiog=1",
+        "[secm]", "count=0", "days=1",
+        "[secms]", "count=0",
+        "[pacid]", "upd=5", "icsv=0", "f10rd=1", "f10ck2=0", "f10ck3=1", "f10m1=0", "f2ck2=0", "tmod=0", "f20rd=0",
+        "jid=1",
+        "[grid]", "rowheight=39"};
+    EXPECT_EQ(settingsLines(), expected);
+}
+
+TEST_F(AppTest, AStoredSecondDownloadModeShowsAsTheThirdAndIsWrittenBackSo)
+{
+    writeSettings("[secna]\nradiog=2\n");
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+
+    EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 2);  // 极速接口
+    closeProgram(script);
+    EXPECT_TRUE(settingsLines().contains("radiog=3"));
+}
+
+TEST_F(AppTest, AShorterListKeepsItsStaleEntriesBeyondTheCount)
+{
+    writeSettings("[sec]\ncount=5\nitem0=中通快递\nitem1=圆通速递\nitem2=申通快递\nitem3=韵达快递\nitem4=EMS\n");
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    ASSERT_EQ(Form1->TabControl1->Tabs()->Count(), 5);
+    EXPECT_EQ(Form1->TabControl3->Tabs()->Text(), Form1->TabControl1->Tabs()->Text());
+
+    Form1->TabControl1->Tabs()->Delete(4);
+    Form1->TabControl1->Tabs()->Delete(1);
+    closeProgram(script);
+
+    const QStringList lines = settingsLines();
+    EXPECT_TRUE(lines.contains("count=3"));
+    EXPECT_TRUE(lines.contains("item1=申通快递"));
+    EXPECT_TRUE(lines.contains("item2=韵达快递"));
+    EXPECT_TRUE(lines.contains("item3=韵达快递"));  // stale, beyond the count
+    EXPECT_TRUE(lines.contains("item4=EMS"));
+}
+
+TEST_F(AppTest, RetentionDaysStayWithinOneAndAYear)
+{
+    writeSettings("[secm]\ndays=900\n");
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    EXPECT_EQ(Form1->Edit20->Text(), "365");
+
+    struct Case {
+        const char* before;
+        TUpDownDirection arrow;
+        const char* after;
+    };
+    const Case cases[] = {{"365", updUp, "365"}, {"364", updUp, "365"}, {"1", updDown, "1"},
+                          {"2", updDown, "1"},   {"30", updDown, "29"}, {"30", updUp, "31"}};
+    for (const Case& c : cases) {
+        Form1->Edit20->SetText(c.before);
+        bool allow = true;
+        Form1->UpDown1->OnChangingEx(Form1->UpDown1, allow, 0, c.arrow);
+        EXPECT_EQ(Form1->Edit20->Text(), c.after) << c.before;
+    }
+
+    Form1->Edit20->SetText("两天");  // not a number: the stored days stay
+    closeProgram(script);
+    EXPECT_TRUE(settingsLines().contains("days=900"));
+}
+
+TEST_F(AppTest, TheImportKindComesBackFromTheImportWindowsChoice)
+{
+    writeSettings("[pacid]\nicsv=4\n");
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    EXPECT_TRUE(Form18->RadioButton4->Checked());
+
+    Form18->RadioButton3->SetChecked(true);
+    closeProgram(script);
+    EXPECT_TRUE(settingsLines().contains("icsv=3"));
+}
