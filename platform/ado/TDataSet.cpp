@@ -43,7 +43,8 @@ bool fieldEquals(const TField& field, const QVariant& value)
 
 TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 
-TDataSet::~TDataSet() = default;
+// Sent even with controls disabled: a view must not keep a freed data set.
+TDataSet::~TDataSet() { send(TDataChange::Destroyed); }
 
 void TDataSet::fail(const QString& message) const
 {
@@ -150,6 +151,19 @@ const Row& TDataSet::activeRow() const
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return editRow_;
     if (position_ < 0) return emptyRow_;
     return rows_[size_t(view_[size_t(position_)])];
+}
+
+const Row& TDataSet::rowAt(int recNo) const
+{
+    int at = recNo - 1;
+    if (state_ == TDataSetState::dsInsert) {
+        if (at == insertPosition_) return editRow_;
+        if (at > insertPosition_) --at;
+    } else if (state_ == TDataSetState::dsEdit && at == position_) {
+        return editRow_;
+    }
+    if (at < 0 || at >= int(view_.size())) return noRow_;
+    return rows_[size_t(view_[size_t(at)])];
 }
 
 void TDataSet::checkBrowseMode()
@@ -419,9 +433,17 @@ void TDataSet::removeObserver(int id)
 
 void TDataSet::notify(TDataChange change)
 {
-    if (disableCount_ > 0) return;
-    const auto observers = observers_;   // an observer may remove itself
-    for (const auto& o : observers) o.second(change);
+    if (disableCount_ == 0) send(change);
+}
+
+void TDataSet::send(TDataChange change)
+{
+    // An observer may remove itself or another one (freeing it): one removed
+    // meanwhile hears no more.
+    const auto observers = observers_;
+    for (const auto& o : observers)
+        if (std::any_of(observers_.begin(), observers_.end(), [&](const auto& p) { return p.first == o.first; }))
+            o.second(change);
 }
 
 void TDataSet::fire(const TDataSetNotifyEvent& event)

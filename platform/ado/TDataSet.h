@@ -24,7 +24,8 @@ enum class TDataChange {
     Reloaded,       // opened, closed, refiltered, rows added or deleted
     Scrolled,       // the current row moved
     RecordChanged,  // a field of the current row was set
-    StateChanged    // edit or insert began or ended
+    StateChanged,   // edit or insert began or ended
+    Destroyed       // the data set is being freed: let go of it
 };
 
 class TDataSet : public TComponent {
@@ -84,12 +85,20 @@ public:
         AfterDelete;
 
     // Views register here; a call while controls are disabled is dropped, and
-    // re-enabling sends one Reloaded.
+    // re-enabling sends one Reloaded. Destroyed always comes, last, from the
+    // data set's destructor: only this base part is left then.
     int addObserver(std::function<void(TDataChange)> observer);
     void removeObserver(int id);
 
     // The row the fields read: the edit buffer while editing, else the current row.
     const Row& activeRow() const;
+    // The row shown at a 1-based position, read in place without moving the
+    // cursor: the edit buffer for the row being edited; while inserting, the
+    // new row at its position and the rows after it one place further down
+    // (so positions run to RecordCount() + 1). An invalid Row outside them.
+    const Row& rowAt(int recNo) const;
+    // The cells of the data set's own (a key) before the fields in every row.
+    int hiddenCellCount() const { return hiddenCells_; }
     void setFieldValue(int field, int cell, const CellValue& value);
 
 protected:
@@ -120,6 +129,7 @@ private:
     void startInsert(int position);
     Row nullRow() const;
     void notify(TDataChange change);
+    void send(TDataChange change);
     void fire(const TDataSetNotifyEvent& event);
 
     TDataSetState state_ = TDataSetState::dsInactive;
@@ -132,6 +142,7 @@ private:
     bool eof_ = true;
     int hiddenCells_ = 0;
     Row emptyRow_;
+    const Row noRow_;
 
     Row editRow_;
     std::vector<bool> changed_;

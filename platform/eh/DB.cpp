@@ -1,12 +1,11 @@
 #include "DB.h"
-#include "DataSetRows.h"
 #include "SysUtils.h"
 
-TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner), self_(std::make_shared<TDataSource*>(this)) {}
+TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSource::~TDataSource()
 {
-    *self_ = nullptr;
+    if (dataSet_) dataSet_->removeObserver(observerId_);
     const auto listeners = listeners_;
     for (const Listener& l : listeners)
         if (l.gone) l.gone();
@@ -17,11 +16,7 @@ void TDataSource::SetDataSet(TDataSet* value)
     if (value == dataSet_) return;
     if (dataSet_) dataSet_->removeObserver(observerId_);
     dataSet_ = value;
-    if (dataSet_) {
-        observerId_ = dataSet_->addObserver([self = self_](TDataChange change) {
-            if (*self) (*self)->changed(change);
-        });
-    }
+    if (dataSet_) observerId_ = dataSet_->addObserver([this](TDataChange change) { changed(change); });
     changed(TDataChange::Reloaded);
 }
 
@@ -38,9 +33,10 @@ void TDataSource::removeListener(int id)
 
 void TDataSource::changed(TDataChange change)
 {
-    // A reader looking at rows moves nothing the user would see.
-    if (rowReadInProgress()) return;
+    // A data set being freed is never reached again: the controls show nothing.
+    if (change == TDataChange::Destroyed) dataSet_ = nullptr;
     const auto listeners = listeners_;   // a listener may remove itself
     for (const Listener& l : listeners) l.changed(change);
-    if (change != TDataChange::StateChanged && OnDataChange) RunHandler([this] { OnDataChange(this, nullptr); });
+    if (change != TDataChange::StateChanged && change != TDataChange::Destroyed && OnDataChange)
+        RunHandler([this] { OnDataChange(this, nullptr); });
 }

@@ -4,7 +4,6 @@
 // another data set reaches them all.
 #include "TDataSet.h"
 #include <functional>
-#include <memory>
 #include <vector>
 
 class TField;
@@ -23,7 +22,8 @@ public:
     TDataChangeEvent OnDataChange;
 
     // What the data set reports, and Reloaded when the source changes data set;
-    // `gone` runs when the source itself goes.
+    // on Destroyed the source has already let go of its data set. `gone` runs
+    // when the source itself goes.
     int addListener(std::function<void(TDataChange)> listener, std::function<void()> gone);
     void removeListener(int id);
 
@@ -37,9 +37,6 @@ private:
 
     TDataSet* dataSet_ = nullptr;
     int observerId_ = 0;
-    // What the data set's observer reaches: cleared when the source goes, since
-    // the data set may outlive it (or go first, so it is never called back).
-    std::shared_ptr<TDataSource*> self_;
     int nextListenerId_ = 1;
     std::vector<Listener> listeners_;
 };

@@ -33,9 +33,11 @@ TDBGridEh::TDBGridEh(TComponent* AOwner)
 TDBGridEh::~TDBGridEh()
 {
     if (dataSource_) dataSource_->removeListener(listenerId_);
-    gridView()->detach();
-    gridView()->frozenView()->setModel(nullptr);
-    gridView()->setModel(nullptr);
+    if (GridView* v = gridView()) {  // gone already when Qt freed a parent widget first
+        v->detach();
+        v->frozenView()->setModel(nullptr);
+        v->setModel(nullptr);
+    }
 }
 
 GridView* TDBGridEh::gridView() const { return static_cast<GridView*>(widget_.data()); }
@@ -59,6 +61,7 @@ void TDBGridEh::dataChanged(TDataChange change)
 {
     switch (change) {
     case TDataChange::Reloaded:
+    case TDataChange::Destroyed:
         if (model_->rowCountChanged()) {
             model_->reset();
             applyLayout();

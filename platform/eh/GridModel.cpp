@@ -1,5 +1,6 @@
 #include "GridModel.h"
 #include "DBGridEh.h"
+#include "DataSetRows.h"
 #include "TField.h"
 
 GridModel::GridModel(TDBGridEh* grid) : grid_(grid) {}
@@ -7,23 +8,18 @@ GridModel::GridModel(TDBGridEh* grid) : grid_(grid) {}
 int GridModel::dataSetRows() const
 {
     const TDataSet* ds = grid_->dataSet();
-    if (!ds || !ds->Active()) return 0;
-    return ds->RecordCount() + (ds->State() == TDataSetState::dsInsert ? 1 : 0);
+    return ds ? visibleRowCount(*ds) : 0;
 }
 
 void GridModel::reset()
 {
     beginResetModel();
-    cache_.clear();
     rows_ = dataSetRows();
-    hidden_ = grid_->dataSet() ? hiddenCellCount(*grid_->dataSet()) : 0;
     endResetModel();
 }
 
 void GridModel::refresh()
 {
-    cache_.clear();
-    hidden_ = grid_->dataSet() ? hiddenCellCount(*grid_->dataSet()) : 0;
     if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, 0, std::max(rows_ - 1, 0));
 }
@@ -40,9 +36,9 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 const Row* GridModel::rowAt(int row) const
 {
-    TDataSet* ds = grid_->dataSet();
+    const TDataSet* ds = grid_->dataSet();
     if (!ds || row < 0 || row >= rows_) return nullptr;
-    const Row& r = cache_.row(*ds, row + 1);
+    const Row& r = ds->rowAt(row + 1);
     return r.isValid() ? &r : nullptr;
 }
 
@@ -51,7 +47,7 @@ int GridModel::cellOf(const TColumnEh* column, TFieldType& type) const
     const TField* field = column->Field();
     if (!field) return -1;
     type = field->DataType();
-    return hidden_ + field->Index();
+    return field->DataSet()->hiddenCellCount() + field->Index();
 }
 
 QString GridModel::cellText(int row, const TColumnEh* column) const

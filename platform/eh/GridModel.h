@@ -1,8 +1,8 @@
 #pragma once
 // The grid's table model: one row per visible record of the data set (plus the
-// row being inserted), one column per grid column. Rows are read only when the
-// view asks for them.
-#include "DataSetRows.h"
+// row being inserted), one column per grid column. Rows are read in place, only
+// when the view asks for them.
+#include "TDataSet.h"
 #include <QAbstractTableModel>
 
 class TColumnEh;
@@ -39,7 +39,5 @@ private:
     int cellOf(const TColumnEh* column, TFieldType& type) const;
 
     TDBGridEh* grid_;
-    mutable RowCache cache_;
-    int rows_ = 0;     // as the view knows them
-    int hidden_ = 0;   // key cells before the fields
+    int rows_ = 0;   // as the view knows them
 };

@@ -74,14 +74,15 @@ void LookupComboBase::fillList()
     for (const QString& name : listFields())
         if (const TField* f = ds->FindField(name)) shown.push_back(f);
     if (shown.empty()) return;
-    const int hidden = hiddenCellCount(*ds);
+    const int hidden = ds->hiddenCellCount();
     items_->setColumnCount(int(shown.size()));
-    readRows(*ds, 1, ds->RecordCount(), [&](int, const Row& row) {
+    for (int r = 1, count = visibleRowCount(*ds); r <= count; ++r) {
+        const Row& row = ds->rowAt(r);
         QList<QStandardItem*> cells;
         for (const TField* f : shown) cells << new QStandardItem(cellAsString(f->DataType(), row, hidden + f->Index()));
         items_->appendRow(cells);
         keys_.push_back(cellAsVariant(key->DataType(), row, hidden + key->Index()));
-    });
+    }
     combo()->setModelColumn(std::min(listFieldIndex_, items_->columnCount() - 1));
 }
 

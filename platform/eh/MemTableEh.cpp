@@ -29,7 +29,8 @@ Row withKey(const Row& row, qint64 key)
     return b.finish();
 }
 
-// Leaves the source browsing, as moving its cursor would.
+// Posts or cancels the source's pending change, as moving its cursor would:
+// the memory table deals in the source's stored rows only.
 void settle(TDataSet& src)
 {
     if (src.State() == TDataSetState::dsBrowse) return;
@@ -62,7 +63,7 @@ TDataSet& TMemTableEh::openSource() const
     TDataSet& src = source();
     if (!src.Active()) src.Open();
     settle(src);
-    if (src.FieldCount() != FieldCount() || hiddenCellCount(src) != sourceHidden_)
+    if (src.FieldCount() != FieldCount() || src.hiddenCellCount() != sourceHidden_)
         fail(QStringLiteral("The source's columns have changed since the memory table was opened"));
     return src;
 }
@@ -89,7 +90,7 @@ void TMemTableEh::loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows
         settle(src);
         fieldDefs_.clear();
         for (int f = 0; f < src.FieldCount(); ++f) fieldDefs_.push_back({src.Fields(f)->FieldName(), src.Fields(f)->DataType()});
-        sourceHidden_ = hiddenCellCount(src);
+        sourceHidden_ = src.hiddenCellCount();
         rows = readVisibleRows(src);
     }
     fields = fieldDefs_;
@@ -121,16 +122,10 @@ int TMemTableEh::sourcePosition(TDataSet& src, const Row& row) const
         if (recNo < 1 || recNo > src.RecordCount()) fail(QStringLiteral("The source has no row %1").arg(recNo));
         return recNo;
     }
-    if (recNo >= 1 && recNo <= src.RecordCount()) {
-        src.SetRecNo(recNo);
-        if (keyOf(src.activeRow()) == key) return recNo;
-    }
-    int found = 0;
-    readRows(src, 1, src.RecordCount(), [&](int r, const Row& r2) {
-        if (!found && keyOf(r2) == key) found = r;
-    });
-    if (!found) fail(QStringLiteral("Row cannot be located in the source; it was deleted meanwhile"));
-    return found;
+    if (recNo >= 1 && recNo <= src.RecordCount() && keyOf(src.rowAt(recNo)) == key) return recNo;
+    for (int r = 1; r <= src.RecordCount(); ++r)
+        if (keyOf(src.rowAt(r)) == key) return r;
+    fail(QStringLiteral("Row cannot be located in the source; it was deleted meanwhile"));
 }
 
 // Sets the changed fields on the source's current row (in edit or insert state)
@@ -230,7 +225,7 @@ void TMemTableEh::ApplyUpdates()
 
     TDataSet& src = openSource();
     std::unordered_map<qint64, int> where;
-    readRows(src, 1, src.RecordCount(), [&](int r, const Row& row) { where.emplace(keyOf(row), r); });
+    for (int r = 1; r <= src.RecordCount(); ++r) where.emplace(keyOf(src.rowAt(r)), r);
     const auto position = [&](qint64 key) {
         const auto it = where.find(key);
         return it == where.end() ? 0 : it->second;

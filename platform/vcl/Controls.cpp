@@ -142,6 +142,9 @@ TControl::TControl(TComponent* AOwner, QWidget* widget)
 
 TControl::~TControl()
 {
+    // Owned components go while this control's widget still exists: freeing the
+    // widget first would let Qt delete their child widgets under them.
+    DestroyComponents();
     delete filter_;  // no event or signal reaches this half-destroyed control any more
     SetParent(nullptr);
     ++controlsBeingFreed;

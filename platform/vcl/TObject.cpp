@@ -8,13 +8,18 @@ TComponent::TComponent(TComponent* AOwner) : owner_(AOwner)
 
 TComponent::~TComponent()
 {
-    while (!components_.empty()) {
-        TComponent* last = components_.back();
-        delete last;  // its destructor removes it from components_
-    }
+    DestroyComponents();
     if (owner_) {
         auto& siblings = owner_->components_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!components_.empty()) {
+        TComponent* last = components_.back();
+        delete last;  // its destructor removes it from components_
     }
 }
 

@@ -29,6 +29,8 @@ public:
     int ComponentCount() const { return int(components_.size()); }
     TComponent* Components(int index) const { return components_.at(size_t(index)); }
     TComponent* FindComponent(const QString& name) const;
+    // Frees the owned components, newest first.
+    void DestroyComponents();
 
 private:
     TComponent* owner_;

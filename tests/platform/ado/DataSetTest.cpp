@@ -263,5 +263,67 @@ TEST_F(DataSetTest, ViewsHearChangesUnlessControlsAreDisabled)
     q->removeObserver(id);
     q->Post();
     EXPECT_EQ(heard.size(), 2u);
+
+    // Freeing the data set is told even with controls disabled, and an
+    // observer removed by another one on the way hears nothing more.
+    heard.clear();
+    int second = 0;
+    q->addObserver([&, dataSet = q.get()](TDataChange c) {
+        heard.push_back(c);
+        dataSet->removeObserver(second);
+    });
+    second = q->addObserver([&](TDataChange c) { heard.push_back(c); });
+    q->DisableControls();
+    q.reset();
+    EXPECT_EQ(heard, std::vector<TDataChange>{TDataChange::Destroyed});
+}
+
+TEST_F(DataSetTest, RowAtReadsTheShownRowsInPlace)
+{
+    auto q = query("select * from shou order by id");
+    const auto cell = [&](int recNo, const char* field) {
+        const TField* f = q->FieldByName(field);
+        const Row& row = q->rowAt(recNo);
+        EXPECT_EQ(row.cellCount(), q->hiddenCellCount() + q->FieldCount());
+        const int at = q->hiddenCellCount() + f->Index();
+        return row.isNull(at) ? QStringLiteral("null") : cellAsString(f->DataType(), row, at);
+    };
+    // Each shown row's id, "-" past the ends.
+    const auto shown = [&] {
+        QStringList ids;
+        for (int r = 0; r <= q->RecordCount() + 2; ++r) ids << (q->rowAt(r).isValid() ? cell(r, "id") : "-");
+        return ids.join(' ');
+    };
+
+    q->SetRecNo(2);
+    EXPECT_EQ(shown(), "- 1 2 3 4 - -");
+    q->Edit();
+    q->FieldByName("姓名")->SetAsString("edited");
+    EXPECT_EQ(cell(2, "姓名"), "edited");
+    EXPECT_EQ(cell(3, "姓名"), "O'Brien");
+    q->Cancel();
+    q->Insert();
+    EXPECT_EQ(shown(), "- 1 null 2 3 4 -");
+    q->Cancel();
+    q->Append();
+    EXPECT_EQ(shown(), "- 1 2 3 4 null -");
+    q->Cancel();
+    q->SetFilter("gid=0");
+    q->SetFiltered(true);
+    EXPECT_EQ(shown(), "- 1 4 - -");
+
+    // Reading moves nothing and tells no one.
+    q->Last();
+    int heard = 0, scrolls = 0;
+    q->addObserver([&](TDataChange) { ++heard; });
+    q->AfterScroll = [&](TDataSet*) { ++scrolls; };
+    shown();
+    EXPECT_EQ(q->RecNo(), 2);
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(scrolls, 0);
+
+    q->Close();
+    EXPECT_EQ(shown(), "- - -");
 }
 }  // namespace

@@ -269,3 +269,33 @@ TEST(GridLifetimeTest, AGridOutlivesItsDataSource)
     mem.Close();
 }
 }  // namespace
+
+namespace {
+TEST(GridLifetimeTest, DataSetsFreedFirstLeaveTheirSourceGridAndDriverEmpty)
+{
+    OrderFile file(3);
+    TADOQuery* query = file.query(QStringLiteral("select id,姓名 from shou"));
+    TDataSetDriverEh driver;
+    driver.SetProviderDataSet(query);
+    auto mem = std::make_unique<TMemTableEh>();
+    mem->SetDataDriver(&driver);
+    TDataSource source;
+    source.SetDataSet(mem.get());
+    TDBGridEh grid(nullptr);
+    grid.Columns()->Add()->SetFieldName(QStringLiteral("姓名"));
+    grid.SetDataSource(&source);
+    grid.Widget()->show();
+    mem->Open();
+    ASSERT_EQ(grid.view()->model()->rowCount(), 3);
+
+    mem->DisableControls();   // told all the same
+    mem.reset();
+    EXPECT_EQ(source.DataSet(), nullptr);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 0);
+    EXPECT_FALSE(grid.Widget()->grab().isNull());
+    QApplication::processEvents();
+
+    delete query;
+    EXPECT_EQ(driver.ProviderDataSet(), nullptr);
+}
+}  // namespace
