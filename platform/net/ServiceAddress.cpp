@@ -16,8 +16,10 @@ QString ServiceAddress(const QString& key)
         const auto it = overrides.constFind(key.toLower());
         if (it != overrides.constEnd()) return *it;
     }
-    const QString placeholder = QStringLiteral("http://127.0.0.1/%1/").arg(key);
-    return TIniFile(exeDir() + QStringLiteral("services.ini")).ReadString(QStringLiteral("services"), key, placeholder);
+    // A key left empty in the shipped file counts as missing.
+    const QString address =
+        TIniFile(exeDir() + QStringLiteral("services.ini")).ReadString(QStringLiteral("services"), key, QString()).trimmed();
+    return address.isEmpty() ? QStringLiteral("http://127.0.0.1/%1/").arg(key) : address;
 }
 
 void setServiceAddressOverride(const QString& key, const QString& address)

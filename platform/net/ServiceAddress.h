@@ -18,7 +18,7 @@ inline constexpr char Zto[] = "zto";             // the region service: zto/api_
 inline constexpr char ImStatus[] = "imstatus";   // the shop platform's IM status: muliuserstatus.aw
 }
 
-// The configured address; a key the file lacks answers "http://127.0.0.1/<key>/", a
+// The configured address; a key the file lacks or leaves empty answers "http://127.0.0.1/<key>/", a
 // placeholder that reaches no outside host. Other outside hosts (the platforms' pages)
 // use their own keys the same way.
 QString ServiceAddress(const QString& key);

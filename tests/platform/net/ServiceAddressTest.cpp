@@ -40,6 +40,7 @@ TEST_F(ServiceAddressTest, WithoutSettingsEveryServicePointsAtThisMachine)
 TEST_F(ServiceAddressTest, SettingsFileThenOverrideDecide)
 {
     services().WriteString("services", "Relay", "http://relay.example.test/api/");
+    services().WriteString("services", "relay2", "");  // as the shipped file leaves it
     EXPECT_EQ(ServiceAddress(Service::Relay), "http://relay.example.test/api/");
     EXPECT_EQ(QUrl(ServiceAddress(Service::Relay2)).host(), "127.0.0.1");
 
