@@ -122,6 +122,16 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
 
     Image1 = make<TImage>(this, this, "Image1", 6, 5, 136, 36);
     paintTopBarPicture(Image1, QStringLiteral("订单管理"));
+    Image2 = make<TImage>(this, this, "Image2", 150, 5, 136, 36);
+    paintTopBarPicture(Image2, QStringLiteral("基础设置"));
+    Image3 = make<TImage>(this, this, "Image3", 296, 5, 136, 36);
+    paintTopBarPicture(Image3, QStringLiteral("历史订单"));
+    Image4 = make<TImage>(this, this, "Image4", 441, 5, 136, 36);
+    paintTopBarPicture(Image4, QStringLiteral("数据统计"));
+    Image5 = make<TImage>(this, this, "Image5", 586, 5, 136, 36);
+    paintTopBarPicture(Image5, QStringLiteral("功能扩展"));
+    Image6 = make<TImage>(this, this, "Image6", 731, 5, 136, 36);
+    paintTopBarPicture(Image6, QStringLiteral("帮助"));
     PageControl1 = make<TPageControl>(this, this, "PageControl1", 0, 46, 1200, 714);
     fillBelow(this, PageControl1, 46);
     TabSheet1 = makePage(this, PageControl1, "TabSheet1", QStringLiteral("订单管理"));
@@ -153,6 +163,19 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     TabControl5 = make<TTabControl>(this, TabSheet1, "TabControl5", 616, 40, 300, 30);
     DBGridEh1 = make<TDBGridEh>(this, TabSheet1, "DBGridEh1", 0, 80, 1200, 600);
     fillBelow(TabSheet1, DBGridEh1, 80);
+    DataSetDriverEh1 = makeData<TDataSetDriverEh>(this, "DataSetDriverEh1");
+    DataSetDriverEh1->SetProviderDataSet(ADOQuery1);
+    MemTableEh1 = makeData<TMemTableEh>(this, "MemTableEh1");
+    MemTableEh1->SetDataDriver(DataSetDriverEh1);
+    MemTableEh1->SetCachedUpdates(true);
+    DataSource1 = makeData<TDataSource>(this, "DataSource1");
+    DataSource1->SetDataSet(MemTableEh1);
+    DBGridEh1->SetDataSource(DataSource1);
+    createListControls();
+    createSearchBar();
+    createValuePanels();
+    createDetailsButton();
+    createOrderGrid();
 
     // History page.
     TabControl3 = make<TTabControl>(this, TabSheet5, "TabControl3", 8, 8, 600, 30);
@@ -184,15 +207,22 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     CheckBox44 = makeCheckBox(this, TabSheet2, "CheckBox44", QStringLiteral("多项时前面加序号"), 490, 140);
     CheckBox45 = makeCheckBox(this, TabSheet2, "CheckBox45", QStringLiteral("多项"), 490, 164);
     CheckBox84 = makeCheckBox(this, TabSheet2, "CheckBox84", QStringLiteral("使用简称"), 490, 188);
+    CheckBox49 = makeCheckBox(this, TabSheet2, "CheckBox49", QStringLiteral("合并已打印快递单"), 340, 260);
     ComboBox12 = make<TComboBox>(this, TabSheet2, "ComboBox12", 490, 212, 140, 24);
     ComboBox12->SetStyle(csDropDownList);
     for (const char* separator : {"换行", "后面加；", "品名加等"}) ComboBox12->Items()->Add(QString::fromUtf8(separator));
     ListBox2 = make<TListBox>(this, TabSheet2, "ListBox2", 660, 140, 200, 110);
+    createFrame();
+    createSenderControls();
+    createNoticeControls();
+    createUsersButton();
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+    DBGridEh1->OnDrawColumnCell = [this](TObject* s, const TRect& r, int c, TColumnEh* col, TGridDrawState st,
+                                         TCellPaintEh& p) { DBGridEh1DrawColumnCell(s, r, c, col, st, p); };
     UpDown1->OnChangingEx = [this](TObject* s, bool& allow, short v, TUpDownDirection d) { UpDown1ChangingEx(s, allow, v, d); };
     SpeedButton62->OnClick = [this](TObject* s) { SpeedButton62Click(s); };
 }

@@ -14,11 +14,14 @@
 #include "Forms.h"
 #include "IdHTTP.h"
 #include "IniFiles.h"
+#include "MemTableEh.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 #include <cstdint>
 
 class TMyThreada;
 class TMyThreadb;
+class TWebBrowser;
 
 // The print library's two exports. Texts are GBK, copied by the library at once.
 using TTaskKeysFn = int32_t (*)(int32_t kind, int32_t tplRow, const char* text1, const char* text2,
@@ -53,6 +56,33 @@ public:
     TTabSheet* TabSheet6;            // 3 数据统计
     TTabSheet* TabSheet3;            // 4 extensions
     TTabSheet* TabSheet4;            // 5 帮助
+    // Top bar (app/TForm1_frame.cpp): a picture per page under a transparent button
+    // whose Tag is 1 while it is the selected one.
+    TPanel* Panel2;                  // the top bar
+    TImage* Image2;
+    TImage* Image3;
+    TImage* Image4;
+    TImage* Image5;
+    TImage* Image6;
+    TSpeedButton* SpeedButton1;      // orders page
+    TSpeedButton* SpeedButton2;      // settings page
+    TSpeedButton* SpeedButton3;      // history page
+    TSpeedButton* SpeedButton44;     // statistics page
+    TSpeedButton* SpeedButton21;     // extensions page
+    TSpeedButton* SpeedButton26;     // help page
+    // Head panels laid out by FormResize.
+    TPanel* Panel1;                  // orders page head
+    TScrollBox* ScrollBox1;          // holds the template strip TabControl1
+    TPanel* Panel4;                  // actions
+    TPanel* Panel61;                 // Panel4 stays within its right edge
+    TPanel* Panel62;                 // right of Panel4
+    TPanel* Panel22;                 // history page actions, in line with Panel4
+    TScrollBox* ScrollBox2;          // holds TabControl3
+    // Goods grid's rows on the settings page, opened when the page is first shown.
+    TDataSetDriverEh* DataSetDriverEh2;
+    TMemTableEh* MemTableEh2;
+    TSpeedButton* SpeedButton18;     // 保存 (goods; its handler belongs to the order download)
+    TSpeedButton* SpeedButton35;     // 软件升级 (extensions page)
 
     // Hidden labels holding the relay base addresses.
     TLabel* Label61;                 // the relay base
@@ -68,10 +98,87 @@ public:
     TCheckBox* CheckBox48;           // 打印后提示发货
     TSpeedButton* SpeedButton7;      // 电子面单授权
     TDBGridEh* DBGridEh1;            // the order grid
+    // The order list: ADOQuery1 -> DataSetDriverEh1 -> MemTableEh1 -> DataSource1 -> DBGridEh1.
+    TDataSetDriverEh* DataSetDriverEh1;
+    TMemTableEh* MemTableEh1;        // cached updates: the grid's rows
+    TDataSource* DataSource1;
+    // List condition controls (orders/TForm1_list.cpp).
+    TDateTimePicker* DateTimePicker1;  // window: from date
+    TComboBox* ComboBox1;            // from hour
+    TComboBox* ComboBox2;            // from minute
+    TDateTimePicker* DateTimePicker2;  // window: to date
+    TComboBox* ComboBox3;            // to hour
+    TComboBox* ComboBox4;            // to minute
+    TComboBox* ComboBox5;            // order status
+    TComboBox* ComboBox16;           // how many orders the select-all box ticks
+    TTabControl* TabControl2;        // status tabs
+    // Search bar (orders/TForm1_search.cpp).
+    TComboBox* ComboBox6;            // search field
+    TComboBox* ComboBox7;            // search value; "全部" = no search
+    TSpeedButton* SpeedButton22;     // 查询
+    TEdit* Edit22;                   // all-field search text
+    TSpeedButton* SpeedButton67;     // all-field search
+    // Panels of the search bar's value box (orders/TForm1_panels.cpp).
+    TPanel* Panel16;                 // province panel
+    TRadioGroup* RadioGroup3;        // 包含 / 不含
+    TCheckBox *CheckBox5, *CheckBox6, *CheckBox7, *CheckBox8, *CheckBox9, *CheckBox10, *CheckBox11, *CheckBox12,
+        *CheckBox13, *CheckBox14, *CheckBox15, *CheckBox16, *CheckBox17, *CheckBox18, *CheckBox19, *CheckBox20,
+        *CheckBox21, *CheckBox22, *CheckBox23, *CheckBox24, *CheckBox25, *CheckBox26, *CheckBox27, *CheckBox28,
+        *CheckBox29, *CheckBox30, *CheckBox31, *CheckBox32, *CheckBox33, *CheckBox34, *CheckBox35, *CheckBox36,
+        *CheckBox37, *CheckBox38;    // the 34 provinces, 北京 ... 澳门
+    TCheckBox* CheckBox50;           // 其它 (district field only)
+    TEdit* Edit24;                   // the other place
+    TGroupBox* GroupBox3;            // 已添加选项: holds ComboBox10 and ComboBox22
+    TBitBtn* BitBtn1;                // 确定
+    TBitBtn* BitBtn2;                // 删除 a saved selection
+    TSpeedButton* SpeedButton24;     // ×
+    TPanel* Panel17;                 // number panel
+    TComboBox* ComboBox8;            // first operator
+    TEdit* Edit13;                   // first number
+    TCheckBox* CheckBox39;           // a second comparison
+    TComboBox* ComboBox9;            // second operator
+    TEdit* Edit14;                   // second number
+    TButton* Button4;                // 确定
+    TSpeedButton* SpeedButton25;     // ×
+    TPanel* Panel20;                 // carrier list of 买家留言
+    TListBox* ListBox1;
+    TSpeedButton* SpeedButton41;     // × of Panel20
+    TSpeedButton* SpeedButton17;     // 详单 (orders/TForm1_details.cpp)
+    // Order grid, selection and row actions (orders/TForm1_grid.cpp, TForm1_rowactions.cpp).
+    TPanel* Panel8;                  // left side panel, folded to a strip by SpeedButton11
+    TSpeedButton* SpeedButton11;
+    TPanel* Panel10;                 // the orders area: tool row and grid
+    TImageList* ImageList1;          // the tick column's marks, one per gid 0 to 3
+    TCheckBox* CheckBox1;            // 选择/取消: over the tick column's title
+    TPanel* Panel24;
+    TSpeedButton* SpeedButton33;     // 排序方式
+    TPanel* Panel33;
+    TSpeedButton* SpeedButton29;     // 更多
+    TCheckBox* CheckBox2;            // 斑马纹
+    TCheckBox* CheckBox4;            // 图片
+    TSpeedButton* SpeedButton61;     // 自适应行高
+    TSpeedButton* SpeedButton65;     // 发送短信
+    TSpeedButton* SpeedButton74;     // to the first row
+    TSpeedButton* SpeedButton75;     // to the last row; lies on SpeedButton74
+    TPanel* Panel63;                 // batch memo or weight
+    TLabel* Label69;                 // its prompt, which also tells the two actions apart
+    TEdit* Edit25;
+    TButton* Button6;                // 确定
+    TButton* Button7;                // 取消
+    TSpeedButton* SpeedButton72;     // ×
+    TPopupMenu* PopupMenu1;          // waybill-number column's edit button
+    TMenuItem *N4, *N5, *N1, *N2, *N26, *N6;
+    TPopupMenu* PopupMenu2;          // the order menu: 更多 and the grid's right button
+    TMenuItem *N13, *N3, *N10, *N12, *N11, *MenuItem3, *N40, *N42, *N9, *N27, *N30, *N22, *N7, *N25, *N36, *N16,
+        *N18, *N19, *N20, *N28, *N21, *N38, *N41, *N29;
+    TPopupMenu* PopupMenu4;          // sort menu
+    TMenuItem *MenuItem1, *MenuItem4, *MenuItem2;
 
     // History page.
     TTabControl* TabControl3;        // copy of the template tabs
     TDBGridEh* DBGridEh3;            // the history grid
+    TDateTimePicker* DateTimePicker3;  // history window: from date (app/TForm1_frame.cpp)
+    TDateTimePicker* DateTimePicker4;  // history window: to date
 
     // Settings page.
     TDBLookupComboBox* DBLookupComboBox1;  // 店铺切换
@@ -88,7 +195,45 @@ public:
     TCheckBox* CheckBox45;           // 多项
     TComboBox* ComboBox12;           // item separator
     TCheckBox* CheckBox84;           // 使用简称
+    TCheckBox* CheckBox49;           // 合并已打印快递单: the merge takes printed orders too
     TListBox* ListBox2;              // specification filter words
+    TSpeedButton* SpeedButton55;     // 权限设置: opens the users window (app/TForm1_users.cpp)
+    // Settings page, group 寄件信息: the current shop's sender record (app/TForm1_shops.cpp).
+    TEdit* Edit1;                    // 寄件人 -> 姓名
+    TEdit* Edit11;                   // 始发地
+    TEdit* Edit2;                    // 网店/公司名称 -> 单位名称
+    TEdit* Edit3;                    // 具体地址 -> 地址
+    TEdit* Edit26;                   // 省份 -> prov
+    TEdit* Edit27;                   // 城市 -> city
+    TEdit* Edit28;                   // 区县 -> area
+    TEdit* Edit29;                   // 街道乡镇 -> town
+    TEdit* Edit4;                    // 固定电话 -> 固话
+    TEdit* Edit10;                   // 手机
+    TEdit* Edit5;                    // 邮编
+    TEdit* Edit6;                    // 签名
+    TEdit* Edit7;                    // 店铺/公司网址 -> 网址
+    TEdit* Edit8;                    // 自定义1
+    TEdit* Edit9;                    // 自定义2
+    TEdit* Edit12;                   // 自定义内容3 -> 备注
+    TEdit* Edit19;                   // 店标 (hidden)
+    TSpeedButton* SpeedButton9;      // 保存 (sender record)
+    TSpeedButton* SpeedButton19;     // 生成二维码
+    TSpeedButton* SpeedButton32;     // 多店铺管理
+    TCheckBox* CheckBox83;           // 已申请电子面单 (hidden): the shop's 密码 is "1"
+    // Settings page: explanation of the retention days (app/TForm1_notices.cpp).
+    TSpeedButton* SpeedButton39;     // ?
+    TPanel* Panel56;
+    TButton* Button1;                // 关闭
+
+    // Notice button on the top bar, extensions page (feedback) and help page (app/TForm1_notices.cpp).
+    TImage* Image7;                  // loudspeaker with the new-notice dot
+    TSpeedButton* SpeedButton56;     // opens the notices
+    TSpeedButton* SpeedButton36;     // 意见建议
+    TPanel* Panel38;                 // feedback panel
+    TMemo* Memo1;                    // feedback message
+    TEdit* Edit18;                   // feedback contact
+    TSpeedButton* SpeedButton42;     // 提交
+    TWebBrowser* CppWebBrowser2;     // the local help pages
 
     // ---------------- State shared by the subsystems ----------------
     TMyThreada* downloadThread = nullptr;
@@ -144,14 +289,179 @@ public:
     int taskKeys(int kind, int tplRow, const QString& text1, const QString& text2, int shopRow, int dpi,
                  qint64 timeBase);
 
+    // ---------------- Order list condition and status tabs (orders/TForm1_list.cpp) ----------------
+    void TabControl2Change(TObject* Sender);
+    void TabControl5Change(TObject* Sender);
+    // Selects the delivery-note tab 未打印 and applies it.
+    void TabControlc5();
+    // Puts listSql + listOrderBy into the closed ADOQuery1, opens it and reloads the grid's rows.
+    void reopenList();
+    // Sets listPrefix from the time and status members in the current form, then listSql.
+    void rebuildList();
+    void DateTimePicker1Change(TObject* Sender);
+    void DateTimePicker2Change(TObject* Sender);
+    void ComboBox1Change(TObject* Sender);
+    void ComboBox2Change(TObject* Sender);
+    void ComboBox3Change(TObject* Sender);
+    void ComboBox4Change(TObject* Sender);
+    void ComboBox5Change(TObject* Sender);
+
+    // ---------------- Search and filter (orders/TForm1_search.cpp) ----------------
+    void SpeedButton22Click(TObject* Sender);
+    void ComboBox7DropDown(TObject* Sender);
+    void ComboBox7KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void SpeedButton67Click(TObject* Sender);
+    void Edit22KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void FormShow(TObject* Sender);
+
+    // ---------------- Province, number and carrier panels (orders/TForm1_panels.cpp) ----------------
+    void ComboBox7CloseUp(TObject* Sender);
+    void BitBtn1Click(TObject* Sender);
+    void BitBtn2Click(TObject* Sender);
+    void SpeedButton24Click(TObject* Sender);
+    void CheckBox39Click(TObject* Sender);
+    void Button4Click(TObject* Sender);
+    void SpeedButton25Click(TObject* Sender);
+    void ListBox1Click(TObject* Sender);
+
+    // ---------------- Order details window (orders/TForm1_details.cpp) ----------------
+    void SpeedButton17Click(TObject* Sender);
+    // Fills Form7 from the order of the grid's current row.
+    void fm7show();
+    // Asks the IM status service whether the buyer in Form7's Edit4 is online.
+    void fm7onlne();
+
+    // ---------------- Order grid and selection (orders/TForm1_grid, _selection, _sorting, _menus.cpp) ----------------
+    void CheckBox1Click(TObject* Sender);
+    void DBGridEh1CellClick(TColumnEh* Column);
+    void DBGridEh1DblClick(TObject* Sender);
+    void DBGridEh1DrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
+                                 TGridDrawState State, TCellPaintEh& Paint);
+    void CheckBox2Click(TObject* Sender);
+    void CheckBox4Click(TObject* Sender);
+    void DBGridEh1TitleClick(TColumnEh* Column);
+    void SpeedButton33Click(TObject* Sender);
+    void MenuItem1Click(TObject* Sender);
+    void MenuItem4Click(TObject* Sender);
+    void MenuItem2Click(TObject* Sender);
+    void SpeedButton29Click(TObject* Sender);
+    void DBGridEh1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DBGridEh1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void SpeedButton61Click(TObject* Sender);
+    void SpeedButton74Click(TObject* Sender);
+    void SpeedButton75Click(TObject* Sender);
+    void SpeedButton11Click(TObject* Sender);
+    void SpeedButton41Click(TObject* Sender);
+    void DBGridEh1ColEnter(TObject* Sender);
+    void DBGridEh1Columns8EditButtons0Click(TObject* Sender);
+    // Reads the list's rows again, the statement in ADOQuery1 unchanged, after a
+    // statement changed them in the database; the grid stays on record number recNo
+    // (the last row when fewer are left).
+    void reloadListRows(int recNo);
+
+    // ---------------- Row actions (orders/TForm1_rowactions.cpp) ----------------
+    void N9Click(TObject* Sender);
+    void N40Click(TObject* Sender);
+    void N42Click(TObject* Sender);
+    void Button6Click(TObject* Sender);
+    void Button7Click(TObject* Sender);
+    void SpeedButton72Click(TObject* Sender);
+    void SpeedButton65Click(TObject* Sender);
+
+    // ---------------- Printing (printing/TForm1_printing.cpp) ----------------
+    // Posts the grid's current row and writes the list row behind it back.
+    void SetPrinterA();
+
+    // ---------------- Waybill numbers (waybills/TForm1_waybills.cpp) ----------------
+    // 更新电子面单信息: sends the grid's current order to the issuer of its waybill.
+    void N12Click(TObject* Sender);
+
+    // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------
+    void SpeedButton1Click(TObject* Sender);
+    void SpeedButton2Click(TObject* Sender);
+    void SpeedButton3Click(TObject* Sender);
+    void SpeedButton44Click(TObject* Sender);
+    void FormResize(TObject* Sender);
+    // What every top-bar button does after its own checks: moves the white mark from
+    // the button selected so far to `button` and shows its page.
+    void selectPageButton(TSpeedButton* button);
+
+    // ---------------- Self-update (app/TForm1_update.cpp) ----------------
+    void SpeedButton35Click(TObject* Sender);
+
     // ---------------- Shops and sender record (app/TForm1_shops.cpp) ----------------
     void DBLookupComboBox1CloseUp(TObject* Sender);
+    void DBLookupComboboxEh1CloseUp(TObject* Sender, bool& Accept);
+    void SpeedButton9Click(TObject* Sender);
+    void SpeedButton32Click(TObject* Sender);
+    void CheckBox83Click(TObject* Sender);
+    // Typing into a sender edit marks the record changed (senderChanged).
+    void Edit1KeyPress(TObject* Sender, char16_t& Key);
+    void Edit11KeyPress(TObject* Sender, char16_t& Key);
+    void Edit2KeyPress(TObject* Sender, char16_t& Key);
+    void Edit3KeyPress(TObject* Sender, char16_t& Key);
+    void Edit4KeyPress(TObject* Sender, char16_t& Key);
+    void Edit10KeyPress(TObject* Sender, char16_t& Key);
+    void Edit5KeyPress(TObject* Sender, char16_t& Key);
+    void Edit7KeyPress(TObject* Sender, char16_t& Key);
+    void Edit6KeyPress(TObject* Sender, char16_t& Key);
+    void Edit8KeyPress(TObject* Sender, char16_t& Key);
+    void Edit9KeyPress(TObject* Sender, char16_t& Key);
+    void Edit12KeyPress(TObject* Sender, char16_t& Key);
+    void Edit19KeyPress(TObject* Sender, char16_t& Key);
+    // The shop row (RecNo of ADOTable1) the sender edits were loaded from: the save
+    // writes there, wherever a click in the shop window has moved the table since.
+    int senderRecNo = 0;
+
+    // ---------------- Notices, help and feedback (app/TForm1_notices.cpp) ----------------
+    void SpeedButton56Click(TObject* Sender);
+    void SpeedButton26Click(TObject* Sender);
+    void SpeedButton21Click(TObject* Sender);
+    void SpeedButton36Click(TObject* Sender);
+    void SpeedButton42Click(TObject* Sender);
+    void SpeedButton39Click(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void SpeedButton19Click(TObject* Sender);
+    // After a successful login: prompts once per login while a newer notice waits
+    // (hiding the login window first), else removes the new-notice mark.
+    void loginNoticeCheck(TForm* loginWindow);
+    // Paints the red dot of the notice button's picture over; it stays off for the run.
+    void removeNoticeMark();
+
+    // ---------------- Users and rights (app/TForm1_users.cpp) ----------------
+    void SpeedButton55Click(TObject* Sender);
+    // The order-handling right as a function: refuses with the message when it is off.
+    bool odedit();
+
+    // ---------------- Merging and item texts (orders/TForm1_merge.cpp) ----------------
+    // The merge and item-description pass, synchronously; callers set mergePending first.
+    void jont();
+    void N27Click(TObject* Sender);  // 自动合并订单
 
     // ---------------- Order download (download/TForm1_download.cpp) ----------------
     // Writes the filter words and the item-text options through the open iniFile.
     void setsave();
 
 private:
+    void createFrame();
+    void createListControls();
+    void createSearchBar();
+    void createValuePanels();
+    void createDetailsButton();
+    void createOrderGrid();
+    void createGridMenus();
+    void createBatchPanel();
+    void placeFoldButton();
+    // Commits a pending edit of the grid's current row; returns its record number.
+    int postGridRow();
+    // The sort handlers' common end: the new ordering, the list reopened in it.
+    void sortList(const QString& orderBy);
+    std::vector<TCheckBox*> provinceBoxes() const;
+    void resetSearch();
+    void addCarrierValues(TControlStrings* items);
+    void createSenderControls();
+    void createNoticeControls();
+    void createUsersButton();
     void readSettings();
     void compactOrderDatabase();
     void connectOrderDatabase();
@@ -179,3 +489,6 @@ extern QString searchText;
 extern int numberEntryMode;
 extern TPicture* thumbPicture;       // reused to draw item thumbnails
 extern TRect tabMarkRect;            // the mark under the selected top-bar button
+extern int detailsRecNo;             // record number of the row the details window last showed
+extern int gridMouseX;               // last mouse position over the order grid
+extern int gridMouseY;

@@ -1,6 +1,15 @@
 #include "TForm3.h"
+#include "Gbk.h"
+#include "Housekeeping.h"
+#include "ListCondition.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm22.h"
+#include "TimeBase.h"
+#include <cmath>
 
 TForm3* Form3 = nullptr;
+QString updateAnswer;
 
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
 {
@@ -20,11 +29,118 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     Button1->SetBounds(100, 8, 75, 24);
     Button1->Hide();
 
+    Timer1 = new TTimer(this);
+    Timer1->SetName(QStringLiteral("Timer1"));
+    Timer1->SetInterval(300);
+    Timer1->SetEnabled(false);
+    Timer2 = new TTimer(this);
+    Timer2->SetName(QStringLiteral("Timer2"));
+    Timer2->SetInterval(300);
+    Timer2->SetEnabled(false);
+
     OnCreate = [this](TObject* s) { FormCreate(s); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+    Timer2->OnTimer = [this](TObject* s) { Timer2Timer(s); };
 }
 
-void TForm3::FormCreate(TObject*) {}
+namespace {
+void setDefaultDateWindows(TForm1* f, TDateTime now)
+{
+    f->DateTimePicker1->SetDate(std::floor(now.Val()) - 6);
+    f->DateTimePicker2->SetDate(f->DateTimePicker1->Date().Val() + 6);
+    f->DateTimePicker3->SetDate(f->DateTimePicker1->Date());
+    f->DateTimePicker4->SetDate(f->DateTimePicker2->Date());
+}
+
+// Printed orders go to the archive; archived orders leave the order database once
+// their print time is more than the retention days old, counted in hour boundaries.
+void archiveAndPurge(TForm1* f, TDateTime now)
+{
+    archivePrintedOrders();
+
+    const int hours = StrToInt(f->Edit20->Text()) * 24;
+    TADOQuery* purge = f->ADOQuery3;
+    purge->SQL()->Clear();
+    purge->SQL()->Add(QStringLiteral("delete from shou where outb=2 and datediff('h',printime,:star)>") + IntToStr(hours));
+    purge->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(now);
+    purge->ExecSQL();
+}
+
+// The waiting orders not yet printed, in the pay-time order the settings ask for.
+void openDefaultOrderList(TForm1* f)
+{
+    TColumnEh* timeColumn = f->DBGridEh1->Columns()->Items(3);
+    if (f->sortAscending == 1) {
+        f->listOrderBy = QStringLiteral(" order by pay_time,tid,orderno");
+        timeColumn->Title()->SetSortMarker(smUpEh);
+    } else {
+        f->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+        timeColumn->Title()->SetSortMarker(smDownEh);
+    }
+    f->ComboBox5->SetItemIndex(0);
+    f->listStatusCond = listcond::statusCond(QStringLiteral("等待发货"));
+    f->listTimeCond = listcond::timeWindowCond(QStringLiteral("pay_time"), DateToStr(f->DateTimePicker1->Date()),
+                                               f->ComboBox1->Text(), f->ComboBox2->Text(),
+                                               DateToStr(f->DateTimePicker2->Date()), f->ComboBox3->Text(),
+                                               f->ComboBox4->Text());
+    f->listPrefix = listcond::plainHead + f->listTimeCond + f->listStatusCond;
+    f->listTabCond = listcond::statusTabCond(1);
+    f->listSql = f->listPrefix + f->listSearchCond + f->listTabCond;
+    f->ADOQuery1->SQL()->Clear();
+    f->ADOQuery1->SQL()->Add(f->listSql + f->listOrderBy);
+    f->ADOQuery1->Open();
+}
+
+// An order database of an older layout is brought up to date by the upgrade tool, in
+// the background; this start goes on with the table as it is.
+void checkOrderTableLayout(TForm1* f)
+{
+    if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name"))) return;
+    startProgram(upgradeToolPath(), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
+}
+}
+
+void TForm3::FormCreate(TObject*)
+{
+    ownVersion = QStringLiteral("360");
+    latestVersion = fetchLatestVersion();
+    const TDateTime now = timeBaseNow(Form1->serverTimeBase);
+    setDefaultDateWindows(Form1, now);
+    archiveAndPurge(Form1, now);
+    openDefaultOrderList(Form1);
+    checkOrderTableLayout(Form1);
+    Form1->MemTableEh1->Open();
+    if (latestVersion.isEmpty()) return;
+
+    // At start only a new tens digit is offered ("370" to "360"); the update button
+    // offers every newer version.
+    if (latestVersion.right(2).left(1) != ownVersion.right(2).left(1))
+        Form22->updatePending = ownVersion.toInt() < latestVersion.toInt() ? 1 : 0;
+    if (Form22->updatePending != 1) return;
+
+    updateAnswer.clear();
+    QByteArray answer;
+    try {
+        const QString shop = Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
+        answer = Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("noticea.jsp"),
+                                      toGbk(QStringLiteral("user=") + shop));
+    } catch (const Exception&) {
+    }
+    updateAnswer = Trim(fromGbk(answer));
+    // Only a confirmed update takes over the start: any other answer, or none, lets the
+    // seller log in as usual.
+    if (updateAnswer != QStringLiteral("1")) {
+        Form22->updatePending = 0;
+        updateAnswer = QStringLiteral("1");
+        return;
+    }
+    showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
+    Form22->Hide();
+    Form22->Timer1->SetEnabled(false);
+    removeOldUpdateFiles();
+    Timer2->SetEnabled(true);
+}
 
 void TForm3::Button1Click(TObject*)
 {

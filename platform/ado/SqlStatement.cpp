@@ -119,6 +119,10 @@ bool SqlStatement::step()
 {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
+    // A statement left un-reset may keep its read transaction, and with it a shared
+    // lock that holds every other connection's writes back: end it at once.
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(stmt_);
     if (rc == SQLITE_DONE) return false;
-    fail();
+    throw Exception(message + QLatin1Char('\n') + shown_);
 }

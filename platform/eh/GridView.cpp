@@ -172,7 +172,7 @@ void GridView::syncFrozen()
 
 void GridView::placeFrozen()
 {
-    if (frozen_->isHidden()) return;
+    if (frozen_->isHidden() || !model()) return;  // no model while the grid is being freed
     int width = 0;
     for (int c = 0; c < frozenCount_ && c < model()->columnCount(); ++c)
         if (!isColumnHidden(c)) width += columnWidth(c);

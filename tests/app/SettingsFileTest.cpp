@@ -37,16 +37,20 @@ TEST_F(AppTest, AFreshSettingsFileGivesTheDefaultsAndIsWrittenBackInOrder)
     EXPECT_TRUE(Form18->RadioButton1->Checked());
     EXPECT_EQ(Form20->RadioGroup1->ItemIndex(), 0);
 
+    QStringList columnWidths;  // every column's current width follows the row height
+    for (int i = 0; i < Form1->DBGridEh1->Columns()->Count(); ++i)
+        columnWidths << QStringLiteral("col%1=%2").arg(i).arg(Form1->DBGridEh1->Columns()->Items(i)->Width());
+    ASSERT_FALSE(columnWidths.isEmpty());
     closeProgram(script);
 
-    const QStringList expected = {
+    const QStringList expected = QStringList{
         "[sec]", "reg=1", "count=0",                  // reg is written at every start
         "[secna]", "radiog=1",
         "[secm]", "count=0", "days=1",
         "[secms]", "count=0",
         "[pacid]", "upd=5", "icsv=0", "f10rd=1", "f10ck2=0", "f10ck3=1", "f10m1=0", "f2ck2=0", "tmod=0", "f20rd=0",
         "jid=1",
-        "[grid]", "rowheight=39"};
+        "[grid]", "rowheight=39"} + columnWidths;
     EXPECT_EQ(settingsLines(), expected);
 }
 

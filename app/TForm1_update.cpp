@@ -1,0 +1,89 @@
+// The self-update road: the update button (or the start-up check) sets the print
+// library file aside, Form3's Timer2 downloads app.zip and unpacks it, and Timer1 hands
+// over to the upgrade tool once the archive has brought it, then ends the program.
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "Housekeeping.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm22.h"
+#include "TForm3.h"
+#include <QFile>
+
+void TForm1::SpeedButton35Click(TObject*)
+{
+    Panel38->Hide();
+    const QString latest = Form3->latestVersion;
+    if (latest.isEmpty() || StrToInt(Form3->ownVersion) >= StrToInt(latest)) {
+        Application->MessageBox(QStringLiteral("已是最新版本，无需升级！"), QStringLiteral("提示"), MB_OK);
+        return;
+    }
+    Form3->showBusy(QStringLiteral("正在下载，请耐心等待..."));
+    removeOldUpdateFiles();
+    // The running program keeps the library it has loaded; the archive brings the new file.
+    QFile::rename(printLibraryPath(), oldPrintLibraryPath());
+    Form3->Timer2->SetEnabled(true);
+}
+
+namespace {
+// Both addresses failed. The print library goes back in place, so that the next start
+// (or this one, on the start-up road) still has one.
+void downloadFailed()
+{
+    if (!QFile::exists(printLibraryPath())) QFile::rename(oldPrintLibraryPath(), printLibraryPath());
+    const QString page = ServiceAddress(Service::Reinstall);
+    ShowMessage(QStringLiteral("下载更新包失败，请到打开网址") + page + QStringLiteral("下载软件重新安装！"));
+    openDocument(page);
+    if (Form22->updatePending == 1) {
+        // The start-up road kept the login hidden: the splash hands over to it after all.
+        Form22->updatePending = 0;
+        Form3->Hide();
+        Form22->Timer1->SetEnabled(true);
+    }
+}
+}
+
+void TForm3::Timer2Timer(TObject*)
+{
+    if (updateAnswer == QStringLiteral("1")) QFile::rename(printLibraryPath(), oldPrintLibraryPath());
+    if (QFile::exists(upgradeToolPath()) || QFile::exists(printLibraryPath())) return;
+    Timer2->SetEnabled(false);
+
+    TIdHTTP* http = Form1->IdHTTP1;
+    QByteArray archive;
+    try {
+        archive = http->Get(ServiceAddress(Service::Download) + QStringLiteral("files/app.zip"));
+    } catch (const Exception&) {
+        // The relay names another address of the same archive.
+        QByteArray address;
+        try {
+            address = http->Post(Form1->Label61->Caption() + QStringLiteral("noticeb.jsp"), QByteArray());
+        } catch (const Exception&) {
+        }
+        try {
+            archive = http->Get(Trim(fromGbk(address)));
+        } catch (const Exception&) {
+            downloadFailed();
+            return;
+        }
+    }
+    TMemoryStream stream;
+    stream.Write(archive);
+    stream.SaveToFile(Form1->exeDir + QStringLiteral("app.zip"));
+    // The archiver runs on its own; Timer1 sees its work when the upgrade tool appears.
+    startProgram(archiverCommand(), {QStringLiteral("x"), QStringLiteral("app.zip"), QStringLiteral("-y")},
+                 Form1->exeDir, true);
+    Timer1->SetEnabled(true);
+}
+
+void TForm3::Timer1Timer(TObject*)
+{
+    if (!QFile::exists(upgradeToolPath())) return;
+    Timer1->SetEnabled(false);
+    startProgram(upgradeToolPath(), {QStringLiteral("1514")}, Form1->exeDir, false);
+    // The library closes its connection to the order database before the files change.
+    if (Form1->taskKeysFn) Form1->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
+    // The end without the close query: nothing is asked and no setting is written.
+    Application->Terminate();
+}

@@ -1,0 +1,140 @@
+// What the seller waits for after 查询: the default list (waiting orders of the
+// week, not yet printed, newest payment first) over 100,000 order lines, from the
+// click to the grid's first paint. The baseline reads the same translated
+// statement, every column of every row, through the bare SQLite C API.
+#include "DialogScript.h"
+#include "JetSql.h"
+#include "ListCondition.h"
+#include "OrderGenerator.h"
+#include "Program.h"
+#include "ProgramDir.h"
+#include "TForm1.h"
+#include "TestPaths.h"
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+constexpr int kLines = 100000;
+
+// One program folder with the orders, made once for both benchmarks.
+TempProgramDir& programDir()
+{
+    static TempProgramDir dir;
+    static const bool filled = (insertOrders(dir.file(QStringLiteral("order.dba")), generateOrders(kLines)), true);
+    (void)filled;
+    return dir;
+}
+
+struct Program {
+    TApplication* saved = Application;
+    TApplication app;
+    DialogScript script;  // answers whatever start-up asks (no print library here)
+
+    Program()
+    {
+        Application = &app;
+        Screen->SetSize(1920, 1080);
+        Screen->SetPixelsPerInch(96);
+        DialogScript::SetUnexpectedReporter([](const DialogRecord&) {});
+        setExeDirOverride(programDir().path());
+        showSplash();  // the main window's start-up reads the splash's state
+        Application->CreateForm(Form1);
+        Form1->Show();
+        Form1->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
+        Form1->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-07")));
+        Form1->ComboBox1->SetText(QStringLiteral("17"));
+        Form1->ComboBox2->SetText(QStringLiteral("00"));
+        Form1->ComboBox3->SetText(QStringLiteral("23"));
+        Form1->ComboBox4->SetText(QStringLiteral("59"));
+        Form1->ComboBox5->SetItemIndex(0);
+        Form1->ComboBox7->SetText(QStringLiteral("全部"));
+        Form1->TabControl2->SetTabIndex(1);
+        Form1->listTabCond = listcond::statusTabCond(1);
+        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+    }
+    ~Program()
+    {
+        // A shown grid with frozen columns crashes when freed (its frozen view is
+        // placed after the model is gone): hide it first.
+        Form1->DBGridEh1->Widget()->hide();
+        Form1 = nullptr;  // freed with the application
+        Application = saved;
+        setExeDirOverride(QString());
+    }
+};
+
+QString defaultList()
+{
+    return listcond::plainHead
+        + listcond::timeWindowCond(QStringLiteral("pay_time"), QStringLiteral("2024-05-01"), QStringLiteral("17"),
+                                   QStringLiteral("00"), QStringLiteral("2024-05-07"), QStringLiteral("23"),
+                                   QStringLiteral("59"))
+        + listcond::statusCond(QStringLiteral("等待发货")) + listcond::statusTabCond(1)
+        + QStringLiteral(" order by pay_time DESC,tid,orderno");
+}
+
+void BM_QueryToFirstPaint(benchmark::State& state)
+{
+    Program program;
+    int rows = 0;
+    for (auto _ : state) {
+        Form1->SpeedButton22Click(Form1->SpeedButton22);
+        benchmark::DoNotOptimize(Form1->DBGridEh1->Widget()->grab());
+        rows = Form1->MemTableEh1->RecordCount();
+    }
+    if (Form1->ADOQuery1->SQL()->Text().trimmed() != defaultList()) state.SkipWithError("not the default list");
+    state.counters["rows"] = rows;
+    state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void BM_SameStatementBareSqlite(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    jet::registerFunctions(db);
+    const QByteArray list = jet::translate(defaultList()).sql;
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        check(db, sqlite3_prepare_v2(db, list.constData(), -1, &statement, nullptr));
+        const int columns = sqlite3_column_count(statement);
+        rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = rows;
+    state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_QueryToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameStatementBareSqlite)->Unit(benchmark::kMillisecond);
+}
+
+int main(int argc, char** argv)
+{
+    // The main window holds a browser view; as in the tests it runs without its sandbox.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

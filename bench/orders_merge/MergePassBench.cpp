@@ -1,0 +1,301 @@
+// What the seller waits for after an intake: the merge and item-description pass over
+// 100,000 waiting lines marked "-", of which 20,000 (10,000 recipients with two
+// orders each) merge, with the list reloaded at its end. The baseline does the same
+// grouping, the same row updates by id and the same list read through the bare SQLite
+// C API. Every iteration starts from the same rows.
+#include "DialogScript.h"
+#include "JetSql.h"
+#include "ListCondition.h"
+#include "OrderGenerator.h"
+#include "Program.h"
+#include "ProgramDir.h"
+#include "TForm1.h"
+#include "TestPaths.h"
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+constexpr int kLines = 100000;
+constexpr int kMergedRecipients = 10000;   // two orders each: 20,000 lines merge
+
+void check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void exec(sqlite3* db, const QString& sql) { check(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr)); }
+
+std::vector<OrderLine> waitingLines()
+{
+    std::vector<OrderLine> lines;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        const int recipient = i < 2 * kMergedRecipients ? i / 2 : i;
+        OrderLine line;
+        line.tid = QString::number(3100000000000LL + i);
+        line.payTime = QStringLiteral("2024-05-%1 %2:%3:00")
+                           .arg(1 + i % 7, 2, 10, QLatin1Char('0'))
+                           .arg(17 + i % 7, 2, 10, QLatin1Char('0'))
+                           .arg(i % 60, 2, 10, QLatin1Char('0'));
+        line.nick = QStringLiteral("买家%1").arg(i);
+        line.name = QStringLiteral("收件人%1").arg(recipient);
+        line.mobile = QStringLiteral("138%1").arg(10000000 + recipient);
+        line.phone = QString();
+        line.items = QStringLiteral("-");
+        line.message = i % 3 ? QString() : QStringLiteral("请尽快发货，谢谢");
+        line.refund = i % 50 == 7 ? QStringLiteral("退款中") : QString();
+        line.paid = 59.9;
+        line.extra = {{QStringLiteral("详细地址"), QStringLiteral("文三路%1号").arg(recipient)},
+                      {QStringLiteral("品名"), QStringLiteral("夏季新款纯棉短袖T恤")},
+                      {QStringLiteral("规格"), QStringLiteral("颜色：白色 尺码：XL")},
+                      {QStringLiteral("数量"), 1 + i % 3}};
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The program folder, and a pristine copy of its orders that every iteration starts from.
+TempProgramDir& programDir()
+{
+    static TempProgramDir dir;
+    static const bool filled = [] {
+        const QString orders = dir.file(QStringLiteral("order.dba"));
+        insertOrders(orders, waitingLines());
+        QFile::copy(orders, dir.file(QStringLiteral("pristine.dba")));
+        return true;
+    }();
+    (void)filled;
+    return dir;
+}
+
+void restoreOrders()
+{
+    sqlite3* db = nullptr;
+    const QString dir = programDir().path();
+    check(db, sqlite3_open(QFile::encodeName(dir + QStringLiteral("order.dba")).constData(), &db));
+    exec(db, QStringLiteral("attach '%1' as pristine; begin; delete from shou; insert into shou select * from pristine.shou;"
+                            " commit; detach pristine")
+                 .arg(dir + QStringLiteral("pristine.dba")));
+    sqlite3_close(db);
+}
+
+const QString timeCond = listcond::timeWindowCond(QStringLiteral("pay_time"), QStringLiteral("2024-05-01"),
+                                                  QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("2024-05-31"),
+                                                  QStringLiteral("23"), QStringLiteral("59"));
+const QString orderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+
+struct Program {
+    TApplication* saved = Application;
+    TApplication app;
+    DialogScript script;
+
+    Program()
+    {
+        Application = &app;
+        Screen->SetSize(1920, 1080);
+        Screen->SetPixelsPerInch(96);
+        DialogScript::SetUnexpectedReporter([](const DialogRecord&) {});
+        setExeDirOverride(programDir().path());
+        showSplash();
+        Application->CreateForm(Form1);
+        Form1->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
+        Form1->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-31")));
+        Form1->ComboBox1->SetText(QStringLiteral("00"));
+        Form1->ComboBox2->SetText(QStringLiteral("00"));
+        Form1->ComboBox3->SetText(QStringLiteral("23"));
+        Form1->ComboBox4->SetText(QStringLiteral("59"));
+        Form1->ComboBox5->SetItemIndex(0);
+        Form1->TabControl2->SetTabIndex(1);
+        Form1->listTabCond = listcond::statusTabCond(1);
+        Form1->listOrderBy = orderBy;
+        Form1->SpeedButton22Click(Form1->SpeedButton22);
+        Form1->CheckBox47->SetChecked(true);
+        for (TCheckBox* box : {Form1->CheckBox40, Form1->CheckBox41, Form1->CheckBox43, Form1->CheckBox45})
+            box->SetChecked(true);
+        Form1->ComboBox12->SetItemIndex(0);
+        Form1->ListBox2->Items()->Add(QStringLiteral("尺码："));
+    }
+    ~Program()
+    {
+        Form1 = nullptr;  // freed with the application
+        Application = saved;
+        setExeDirOverride(QString());
+    }
+};
+
+void BM_MergePass(benchmark::State& state)
+{
+    Program program;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restoreOrders();
+        Form1->mergePending = 1;
+        state.ResumeTiming();
+        Form1->jont();
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = Form1->MemTableEh1->RecordCount();
+}
+
+// ---- The same work on the bare C API ----
+
+QString textAt(sqlite3_stmt* st, int c)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+}
+
+void bind(sqlite3_stmt* st, int index, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    sqlite3_bind_text(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// Waiting unprinted rows by recipient; each recipient with several rows becomes one
+// parcel: renumbered, the head's totals summed, the further rows emptied.
+void mergeBare(sqlite3* db)
+{
+    sqlite3_stmt* select = nullptr;
+    const QByteArray sql = jet::translate(
+        QStringLiteral("select id,name,手机,固话,详细地址,tid,退款,数量,付款总额,买家留言 from shou where ") + timeCond +
+        QStringLiteral(" and statu='等待发货' and 快单打印=false order by name,手机,固话,详细地址,退款 desc,orderno,品名,id")).sql;
+    check(db, sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr));
+    sqlite3_stmt* head = nullptr;
+    sqlite3_stmt* further = nullptr;
+    check(db, sqlite3_prepare_v2(db, "update shou set ordercount=?,orderno=1,gid=0,总数量=?,付款总额=?,买家留言=?,"
+                                     "内件信息='-',快单打印=0 where id=?", -1, &head, nullptr));
+    check(db, sqlite3_prepare_v2(db, "update shou set ordercount=?,orderno=?,gid=3,tid=?,姓名='已合并',地址='',电话='',"
+                                     "买家留言='',卖家备注='',昵称='',付款总额=0,总数量=0,内件信息='-',快单打印=0 where id=?",
+                                 -1, &further, nullptr));
+    struct Line { qint64 id; QString key, tid, message; int quantity; double paid; };
+    std::vector<Line> group;
+    auto flush = [&] {
+        if (group.size() > 1) {
+            int quantity = 0;
+            double paid = 0;
+            QString messages;
+            for (const Line& l : group) quantity += l.quantity, paid += l.paid, messages += l.message + ' ';
+            for (size_t k = 0; k < group.size(); ++k) {
+                sqlite3_stmt* st = k == 0 ? head : further;
+                sqlite3_bind_int(st, 1, int(group.size()));
+                if (k == 0) {
+                    sqlite3_bind_int(st, 2, quantity);
+                    sqlite3_bind_double(st, 3, paid);
+                    bind(st, 4, messages.trimmed());
+                } else {
+                    sqlite3_bind_int(st, 2, int(k) + 1);
+                    bind(st, 3, group.front().tid);
+                }
+                sqlite3_bind_int64(st, k == 0 ? 5 : 4, group[k].id);
+                check(db, sqlite3_step(st));
+                sqlite3_reset(st);
+            }
+        }
+        group.clear();
+    };
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        Line line{sqlite3_column_int64(select, 0),
+                  textAt(select, 1) + '|' + textAt(select, 2) + '|' + textAt(select, 3) + '|' + textAt(select, 4),
+                  textAt(select, 5), textAt(select, 9), sqlite3_column_int(select, 7), sqlite3_column_double(select, 8)};
+        if (!group.empty() && group.front().key.compare(line.key, Qt::CaseInsensitive) != 0) flush();
+        group.push_back(line);
+    }
+    flush();
+    sqlite3_finalize(select);
+    sqlite3_finalize(head);
+    sqlite3_finalize(further);
+}
+
+// The rows marked "-" get their group's text: title, specification without the
+// filter word, quantity, lines joined by CR LF.
+void describeBare(sqlite3* db)
+{
+    sqlite3_stmt* select = nullptr;
+    const QByteArray sql = jet::translate(QStringLiteral("select * from shou where ") + timeCond +
+                                          QStringLiteral(" and 内件信息='-'") + orderBy).sql;
+    check(db, sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr));
+    QHash<QString, int> column;
+    for (int c = 0; c < sqlite3_column_count(select); ++c) column.insert(QString::fromUtf8(sqlite3_column_name(select, c)), c);
+    sqlite3_stmt* update = nullptr;
+    check(db, sqlite3_prepare_v2(db, "update shou set 规格=?,内件信息=? where id=?", -1, &update, nullptr));
+    std::vector<std::pair<qint64, QString>> group;
+    QString text;
+    auto flush = [&] {
+        for (const auto& [id, spec] : group) {
+            bind(update, 1, spec);
+            bind(update, 2, text);
+            sqlite3_bind_int64(update, 3, id);
+            check(db, sqlite3_step(update));
+            sqlite3_reset(update);
+        }
+        group.clear();
+        text.clear();
+    };
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        if (sqlite3_column_int(select, column["gid"]) < 2) flush();
+        const QString spec = textAt(select, column["规格"]).replace(QStringLiteral("："), QStringLiteral(":"))
+                                 .remove(QStringLiteral("尺码："));
+        text += textAt(select, column["品名"]) + ' ' + spec + QStringLiteral(" *") + textAt(select, column["数量"]);
+        if (sqlite3_column_int(select, column["orderno"]) < sqlite3_column_int(select, column["ordercount"]))
+            text += QStringLiteral("\r\n");
+        group.emplace_back(sqlite3_column_int64(select, column["id"]), spec);
+    }
+    flush();
+    sqlite3_finalize(select);
+    sqlite3_finalize(update);
+}
+
+int readList(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = jet::translate(listcond::plainHead + timeCond + listcond::statusCond(QStringLiteral("等待发货")) +
+                                          listcond::statusTabCond(1) + orderBy).sql;
+    check(db, sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr));
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void BM_SameWorkBareSqlite(benchmark::State& state)
+{
+    programDir();
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    jet::registerFunctions(db);
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restoreOrders();
+        state.ResumeTiming();
+        exec(db, QStringLiteral("begin"));
+        mergeBare(db);
+        describeBare(db);
+        exec(db, QStringLiteral("commit"));
+        listed = readList(db);
+    }
+    sqlite3_close(db);
+    state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = listed;
+}
+
+BENCHMARK(BM_MergePass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SameWorkBareSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+int main(int argc, char** argv)
+{
+    // The main window holds a browser view; as in the tests it runs without its sandbox.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

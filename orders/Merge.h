@@ -1,0 +1,31 @@
+#pragma once
+// The merge and item-description pass over the waiting orders of the list's time
+// window: recipients with several waiting rows become one parcel, and every row
+// marked "-" in 内件信息 gets the item text its group prints on the waybill; then the
+// order list is reloaded.
+//
+// One algorithm for both callers: TForm1::jont on the user-interface thread and the
+// worker TMyThreadb. Each run works on a connection and queries of its own, never on
+// the grid's ADOQuery1, and reaches the window only through TThread::Synchronize
+// (which runs at once on the user-interface thread).
+#include <QString>
+
+enum class MergeRunner { UserInterface, Worker };
+
+// What the worker shows on the progress box.
+class MergeProgress {
+public:
+    virtual ~MergeProgress() = default;
+    virtual void started() = 0;                               // before the first pass
+    virtual void show(int labelLeft, const QString& text) = 0;
+    virtual void ended() = 0;                                  // after the last pass, also after a failure
+};
+
+// Runs the pass. Passes never overlap: a request made while one runs (on any thread)
+// returns at once and is folded into the running one, which runs once more when it
+// ends. A database failure ends that pass and is raised to the caller once the
+// folded requests have run. `progress` may be null (the user-interface run shows none).
+void runMergePass(MergeRunner runner, MergeProgress* progress);
+
+// The percentage shown before item k (0-based) of n.
+int mergePercent(int k, int n);

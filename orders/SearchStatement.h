@@ -1,0 +1,25 @@
+#pragma once
+// The statement of each search field of the order list's search bar. Values are
+// placed as quoted literals, so any text the seller types stays text.
+#include <QString>
+
+namespace search {
+
+// True for the fields whose value is a number condition (总重, 商品总数, 商品总额, 运费险).
+bool isNumberField(const QString& field);
+// The number check: with blanks, operators and the connectives 并且 and 或者 taken
+// out, what is left must be a whole number.
+bool isWholeNumberValue(const QString& value);
+// "(F>5 and F<10)" from ">5 并且 <10", "(F=2)" from "2" ...
+QString numberCondition(const QString& expression, const QString& value);
+
+// The condition of the all-field search: buyer ID, phone, name, item text or
+// waybill number contains `text`.
+QString anyFieldCond(const QString& text);
+
+// The whole statement of a field for the trimmed value `value`, in the plain or the
+// merged head. `flagIndex` is the value's index in the value list (旗帜 only).
+// Empty for a field the search bar does not offer.
+QString statementFor(const QString& field, const QString& value, int flagIndex);
+
+}  // namespace search

@@ -1,0 +1,153 @@
+// Row actions of the order menu on the ticked orders of the list, or on the
+// current order when none is ticked: delete, and one seller memo or one total
+// weight for all of them (in the order database and in their archive copies).
+#include "Dialogs.h"
+#include "JetSql.h"
+#include "TForm1.h"
+
+namespace {
+const QString memoPrompt = QStringLiteral("将所有被选订单统一备注为：");
+const QString weightPrompt = QStringLiteral("将所有被选订单总重(公斤)统一设置为：");
+// Ids per delete statement.
+constexpr int idsPerStatement = 500;
+
+template <class T>
+T* place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
+{
+    T* c = new T(owner);
+    c->SetName(QString::fromLatin1(name));
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+int run(TADOQuery* query, const QString& sql)
+{
+    query->SQL()->Clear();
+    query->SQL()->Add(sql);
+    return query->ExecSQL();
+}
+}
+
+void TForm1::createBatchPanel()
+{
+    Panel63 = place<TPanel>(this, Panel10, "Panel63", 200, 60, 430, 76);
+    Label69 = place<TLabel>(this, Panel63, "Label69", 10, 10, 300, 20);
+    Label69->SetCaption(memoPrompt);
+    Edit25 = place<TEdit>(this, Panel63, "Edit25", 10, 38, 270, 26);
+    Button6 = place<TButton>(this, Panel63, "Button6", 288, 38, 64, 26);
+    Button6->SetCaption(QStringLiteral("确定"));
+    Button7 = place<TButton>(this, Panel63, "Button7", 358, 38, 64, 26);
+    Button7->SetCaption(QStringLiteral("取消"));
+    SpeedButton72 = place<TSpeedButton>(this, Panel63, "SpeedButton72", 404, 4, 22, 22);
+    SpeedButton72->SetCaption(QStringLiteral("×"));
+    Panel63->Hide();
+
+    Button6->OnClick = [this](TObject* s) { Button6Click(s); };
+    Button7->OnClick = [this](TObject* s) { Button7Click(s); };
+    SpeedButton72->OnClick = [this](TObject* s) { SpeedButton72Click(s); };
+}
+
+void TForm1::N9Click(TObject*)
+{
+    if (Application->MessageBox(QStringLiteral("确实要删除订单吗？"), QStringLiteral("提示信息"), MB_YESNO) != IDYES) return;
+    const int recNo = MemTableEh1->RecNo();
+    if (ADOQuery1->Active() && ADOQuery1->Locate(QStringLiteral("gid"), 1, locateOpts)) {
+        // The ticked orders as listed: a ticked order that the current search hides stays.
+        QStringList singleIds;
+        QStringList groupTids;
+        ADOQuery1->DisableControls();
+        for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
+            if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() != 1) continue;
+            if (ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1)
+                groupTids << ADOQuery1->FieldByName(QStringLiteral("tid"))->AsString();
+            else
+                singleIds << ADOQuery1->FieldByName(QStringLiteral("id"))->AsString();
+        }
+        ADOQuery1->EnableControls();
+        for (qsizetype i = 0; i < singleIds.size(); i += idsPerStatement) {
+            run(ADOQuery3, QStringLiteral("delete from shou where gid=1 and ordercount<2 and id in (") +
+                               singleIds.mid(i, idsPerStatement).join(QLatin1Char(',')) + QStringLiteral(")"));
+        }
+        for (const QString& tid : groupTids)
+            run(ADOQuery3, QStringLiteral("delete from shou where tid=") + jet::quoteLiteral(tid));
+        reloadListRows(recNo);
+        CheckBox1->SetChecked(false);
+        return;
+    }
+    if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
+    // The current order, found in the list by the id of the grid's row.
+    if (!ADOQuery1->Locate(QStringLiteral("id"), MemTableEh1->FieldByName(QStringLiteral("id"))->Value(), locateOpts))
+        return;
+    if (ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger() < 2) {
+        ADOQuery1->Delete();
+        MemTableEh1->Delete();
+        if (MemTableEh1->RecordCount() > 0) MemTableEh1->SetRecNo(std::min(recNo, MemTableEh1->RecordCount()));
+    } else {
+        run(ADOQuery3, QStringLiteral("delete from shou where tid=") +
+                           jet::quoteLiteral(ADOQuery1->FieldByName(QStringLiteral("tid"))->AsString()));
+        reloadListRows(recNo);
+    }
+}
+
+void TForm1::N40Click(TObject*)
+{
+    Label69->SetCaption(memoPrompt);
+    Panel63->SetLeft((Panel10->Width() - Panel63->Width()) / 2);
+    Panel63->Show();
+    Panel63->BringToFront();
+}
+
+void TForm1::N42Click(TObject*)
+{
+    Label69->SetCaption(weightPrompt);
+    Panel63->SetLeft((Panel10->Width() - Panel63->Width()) / 2);
+    Panel63->Show();
+    Panel63->BringToFront();
+}
+
+void TForm1::Button6Click(TObject*)
+{
+    Panel63->Hide();
+    const int recNo = postGridRow();
+    const QString t = Edit25->Text();
+    QString assignment;
+    if (Label69->Caption() == memoPrompt) {
+        assignment = QStringLiteral("卖家备注=") + jet::quoteLiteral(t);
+    } else {
+        bool whole = true;
+        int weight = 0;
+        try {
+            weight = StrToInt(t);
+        } catch (const Exception&) {
+            whole = false;
+        }
+        if (!whole) {
+            Panel63->Show();
+            ShowMessage(QStringLiteral("总重量必须输入一个有效的纯数字！"));
+            return;
+        }
+        assignment = QStringLiteral("总重=") + IntToStr(weight);
+    }
+    const QString update = QStringLiteral("update shou set ") + assignment;
+    const QString conditions = listTimeCond + listStatusCond + listSearchCond + listTabCond;
+    const int n = run(ADOQuery3, update + QStringLiteral(" where gid=1 and ") + conditions);
+    if (n >= 1) {
+        // The archive copies of the ticked orders; the order database named is the file
+        // the order connection has open (on the server in LAN mode).
+        run(ADOQuery5, update + QStringLiteral(" where tid in (select tid from shou in ") +
+                           jet::quoteLiteral(ADOConnection2->DatabaseFile()) +
+                           QStringLiteral(" where outb=2 and gid=1 and ") + conditions + QStringLiteral(")"));
+    } else if (MemTableEh1->Active() && MemTableEh1->RecordCount() > 0) {
+        const QString tid = jet::quoteLiteral(MemTableEh1->FieldByName(QStringLiteral("tid"))->AsString());
+        run(ADOQuery3, update + QStringLiteral(" where gid=0 and tid=") + tid + QStringLiteral(" and ") + conditions);
+        run(ADOQuery5, update + QStringLiteral(" where tid=") + tid);
+    }
+    reloadListRows(recNo);
+}
+
+void TForm1::Button7Click(TObject*) { Panel63->Hide(); }
+
+void TForm1::SpeedButton72Click(TObject*) { Panel63->Hide(); }
+
+void TForm1::SpeedButton65Click(TObject*) { ShowMessage(QStringLiteral("您没有发送短信的权限！")); }

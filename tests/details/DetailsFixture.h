@@ -1,0 +1,39 @@
+#pragma once
+// The program started on a few orders, logged in as a user with or without the order
+// right, with every waiting order of May 2024 listed (status tab 全部). The fake web
+// service stands in for the relay, the IM status service and the item pictures.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "OrderGenerator.h"
+#include <QStringList>
+#include <ostream>
+
+// Readable failure messages.
+void PrintTo(const QString& s, std::ostream* os);
+
+class DetailsTest : public AppTest {
+protected:
+    void start(const std::vector<OrderLine>& lines, bool orderRight = true);
+    // start() in two steps: the orders and the user into the databases, then the program.
+    void prepare(const std::vector<OrderLine>& lines, bool orderRight = true);
+    void launch();
+    // Lists the waiting orders of May 2024; a non-empty `search` (a condition on shou)
+    // goes in as the search member, in the plain form.
+    void listOrders(const QString& search = QString());
+    // Puts the grid on the row of `tid` and `orderno` and presses 详单.
+    void openDetails(const QString& tid, int orderno = 1);
+
+    // Runs a statement on a database file of the program folder.
+    void exec(const QString& database, const QString& sql);
+    // The first column of each row of a statement, as text.
+    QStringList column(const QString& database, const QString& sql) const;
+    QString value(const QString& database, const QString& sql) const { return column(database, sql).value(0); }
+    // One field of the grid's row of `tid` (head row).
+    QString gridField(const QString& tid, const QString& field) const;
+
+    DialogScript script;
+    FakeWebService web;
+};
+
+// A single-line waiting order of May 2024 with a recipient in 杭州.
+OrderLine waitingOrder(const QString& tid);

@@ -1,0 +1,229 @@
+// The top bar: pages, the white mark, the settings page's rights test, the offer to
+// save sender or goods data on the way back to the orders page; and the resize layout.
+#include "AppFixture.h"
+#include "TForm1.h"
+#include "TForm16.h"
+
+namespace {
+struct TopBarButton {
+    TSpeedButton* button;
+    TImage* picture;
+};
+
+QList<TopBarButton> topBar()
+{
+    return {{Form1->SpeedButton1, Form1->Image1},  {Form1->SpeedButton2, Form1->Image2},
+            {Form1->SpeedButton3, Form1->Image3},  {Form1->SpeedButton44, Form1->Image4},
+            {Form1->SpeedButton21, Form1->Image5}, {Form1->SpeedButton26, Form1->Image6}};
+}
+
+bool marked(TImage* picture)
+{
+    const QImage& image = picture->Picture()->Bitmap()->image();
+    return image.pixelColor(51, 28) == Qt::white && image.pixelColor(124, 29) == Qt::white;
+}
+
+// The buttons that carry Tag 1, and the pictures that carry the mark.
+QStringList selectedButtons()
+{
+    QStringList names;
+    for (const TopBarButton& b : topBar())
+        if (b.button->Tag() == 1) names << b.button->Name();
+    return names;
+}
+
+QStringList markedPictures()
+{
+    QStringList names;
+    for (const TopBarButton& b : topBar())
+        if (marked(b.picture)) names << b.picture->Name();
+    return names;
+}
+
+// The logged-in user's row, which every rights check reads.
+void setRight(const char* right, bool granted)
+{
+    TMemTableEh* users = Form16->MemTableEh1;
+    users->Edit();
+    users->FieldByName(QString::fromLatin1(right))->SetAsBoolean(granted);
+    users->Post();
+}
+}
+
+class FrameTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        answerLogin(script);
+        startProgram();
+        setRight("sysedit", true);
+        script.ClearLog();
+        senderChanged = 0;
+        goodsChanged = 0;
+        Form1->SetWindowState(wsNormal);
+    }
+    void TearDown() override
+    {
+        senderChanged = 0;
+        goodsChanged = 0;
+        AppTest::TearDown();
+    }
+
+    DialogScript script;
+};
+
+TEST_F(FrameTest, EachPageButtonMovesTheMarkAndShowsItsPage)
+{
+    EXPECT_EQ(selectedButtons(), QStringList{"SpeedButton1"});
+    EXPECT_EQ(markedPictures(), QStringList{"Image1"});
+
+    const struct {
+        TSpeedButton* button;
+        int page;
+        const char* picture;
+    } clicks[] = {{Form1->SpeedButton3, 1, "Image3"},
+                  {Form1->SpeedButton44, 3, "Image4"},
+                  {Form1->SpeedButton21, 4, "Image5"},
+                  {Form1->SpeedButton2, 2, "Image2"},
+                  {Form1->SpeedButton1, 0, "Image1"},
+                  {Form1->SpeedButton1, 0, "Image1"},
+                  {Form1->SpeedButton2, 2, "Image2"}};
+    for (const auto& click : clicks) {
+        click.button->Click();
+        SCOPED_TRACE(qPrintable(click.button->Name()));
+        EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), click.page);
+        EXPECT_EQ(selectedButtons(), QStringList{click.button->Name()});
+        EXPECT_EQ(markedPictures(), QStringList{click.picture});
+    }
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(FrameTest, TheSettingsPageNeedsTheSettingsRight)
+{
+    Form1->SpeedButton3->Click();
+    setRight("sysedit", false);
+    goodsChanged = 1;
+    script.Answer(IDOK);
+
+    Form1->SpeedButton2->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"无此权限，请用主账号登录！"});
+    EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), 1);
+    EXPECT_EQ(selectedButtons(), QStringList{"SpeedButton3"});
+    EXPECT_EQ(markedPictures(), QStringList{"Image3"});
+    EXPECT_FALSE(Form1->MemTableEh2->Active());
+    EXPECT_EQ(goodsChanged, 1);
+}
+
+TEST_F(FrameTest, TheSettingsPageOpensTheGoodsAndStartsWithoutChanges)
+{
+    goodsChanged = 1;
+    Form1->SpeedButton2->Click();
+    EXPECT_TRUE(Form1->MemTableEh2->Active());
+    EXPECT_EQ(goodsChanged, 0);
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(FrameTest, OnlyTheOrdersButtonOffersToSaveChangedData)
+{
+    int senderSaves = 0, goodsSaves = 0;
+    Form1->SpeedButton9->OnClick = [&](TObject*) { ++senderSaves; };
+    Form1->SpeedButton18->OnClick = [&](TObject*) { ++goodsSaves; };
+    const struct {
+        int sender, goods;
+        QList<int> answers;
+        QStringList asked;
+        int senderSaves, goodsSaves, senderAfter;
+    } cases[] = {
+        {1, 0, {IDYES}, {"寄件信息已更改，是否保存？"}, 1, 0, 1},
+        {1, 0, {IDNO}, {"寄件信息已更改，是否保存？"}, 0, 0, 0},
+        {0, 1, {IDYES}, {"库存商品信息已更改，是否保存？"}, 0, 1, 0},
+        {0, 1, {IDNO}, {"库存商品信息已更改，是否保存？"}, 0, 0, 0},
+        {1, 1, {IDNO, IDYES}, {"寄件信息已更改，是否保存？", "库存商品信息已更改，是否保存？"}, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.join(" / ").toStdString() + " " + std::to_string(c.answers.first()));
+        senderSaves = goodsSaves = 0;
+        senderChanged = c.sender;
+        goodsChanged = c.goods;
+        // Leaving the settings page another way keeps the changes and asks nothing.
+        Form1->SpeedButton3->Click();
+        EXPECT_TRUE(script.Log().empty());
+        EXPECT_EQ(senderChanged, c.sender);
+        EXPECT_EQ(goodsChanged, c.goods);
+
+        for (int answer : c.answers) script.Answer(answer);
+        Form1->SpeedButton1->Click();
+
+        EXPECT_EQ(script.Texts(), c.asked);
+        for (const DialogRecord& r : script.Log()) {
+            EXPECT_EQ(r.caption, "提示");
+            EXPECT_EQ(r.flags, MB_YESNO);
+        }
+        EXPECT_EQ(senderSaves, c.senderSaves);
+        EXPECT_EQ(goodsSaves, c.goodsSaves);
+        EXPECT_EQ(senderChanged, c.senderAfter);
+        EXPECT_EQ(goodsChanged, 0);
+        EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), 0);
+        script.ClearLog();
+        senderChanged = 0;
+    }
+    // Goods answered No are not asked about again until they change again.
+    Form1->SpeedButton1->Click();
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(FrameTest, ResizeShowsHintsOnlyWhenNarrowAndLaysOutTheHeadPanels)
+{
+    const auto showHint = [](TControl* c) { return c->Widget()->property("showHint").toBool(); };
+    Form1->SetWidth(1000);
+    Form1->FormResize(Form1);
+    EXPECT_TRUE(showHint(Form1->Edit22));
+    EXPECT_TRUE(showHint(Form1->SpeedButton33));
+
+    Form1->SetWidth(1100);
+    Form1->FormResize(Form1);
+    EXPECT_FALSE(showHint(Form1->Edit22));
+    EXPECT_FALSE(showHint(Form1->SpeedButton33));
+    // Panel4 right-aligned before Panel62: 1100 - 300 - 100 - 10.
+    EXPECT_EQ(Form1->Panel4->Left(), 690);
+    EXPECT_EQ(Form1->ScrollBox1->Width(), 690 - 8 - 18);
+    EXPECT_EQ(Form1->TabControl1->Width(), 664 - 16);
+    EXPECT_EQ(Form1->Panel22->Left(), 690);
+    EXPECT_EQ(Form1->ScrollBox2->Width(), 664);
+    EXPECT_EQ(Form1->TabControl3->Width(), 648);
+    EXPECT_EQ(Form1->Panel62->Left(), 10 + 690 + 300);
+
+    // A wide window: Panel4 stops at Panel61's right edge.
+    Form1->SetWidth(1920);
+    Form1->FormResize(Form1);
+    EXPECT_EQ(Form1->Panel4->Left(), Form1->Panel61->Left() + Form1->Panel61->Width());
+}
+
+TEST_F(FrameTest, TheTemplateStripGrowsByARowHeightPerTabRow)
+{
+    Form1->SetWidth(1100);
+    Form1->FormResize(Form1);
+    const int oneRow = Form1->TabControl1->RowCount();
+    EXPECT_EQ(Form1->TabControl1->Height(), oneRow * 23 + 30);
+
+    for (int i = 0; i < 60; ++i) Form1->TabControl1->Tabs()->Add(QStringLiteral("模板名称%1").arg(i));
+    Form1->FormResize(Form1);
+    const int rows = Form1->TabControl1->RowCount();
+    EXPECT_GT(rows, oneRow);
+    EXPECT_EQ(Form1->TabControl1->Height(), rows * 23 + 30);
+    EXPECT_EQ(Form1->TabControl3->Height(), rows * 23 + 30);
+}
+
+TEST_F(FrameTest, ResizeConstantsScaleWithTheScreen)
+{
+    Screen->SetPixelsPerInch(144);
+    Form1->SetWidth(1400);  // narrower than 1033 x 1.5
+    Form1->FormResize(Form1);
+    EXPECT_TRUE(Form1->Edit22->Widget()->property("showHint").toBool());
+    EXPECT_EQ(Form1->Panel4->Left(), 1400 - 300 - 100 - 15);
+    EXPECT_EQ(Form1->ScrollBox1->Width(), Form1->Panel4->Left() - 8 - 27);
+    EXPECT_EQ(Form1->TabControl1->Height(), Form1->TabControl1->RowCount() * 144 * 23 / 96 + 144 * 30 / 96);
+}
+

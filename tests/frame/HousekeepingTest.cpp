@@ -1,0 +1,248 @@
+// Start-up housekeeping: archive copy and purge, the default order list, the layout
+// check and the start-up update check against a fake relay.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "Gbk.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm22.h"
+#include "TForm3.h"
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+// One column of a query on a database file, as text.
+QStringList column(const QString& path, const QString& sql)
+{
+    QStringList values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+void exec(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A print time `hours` hour boundaries before now.
+QString hoursAgo(int hours)
+{
+    QDateTime t = QDateTime::currentDateTime().addSecs(-3600LL * hours);
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+}
+
+class HousekeepingTest : public AppTest {
+protected:
+    void TearDown() override
+    {
+        setShellRecorder({});
+        clearServiceAddressOverrides();
+        updateAnswer.clear();
+        AppTest::TearDown();
+    }
+
+    // The main window, then the window whose creation runs the housekeeping.
+    void startHousekeeping()
+    {
+        createMainWindow();
+        Application->CreateForm(Form3);
+    }
+
+    void recordShellCalls()
+    {
+        setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            shellCalls.push_back(call);
+            return 0;
+        });
+    }
+
+    std::vector<ShellCall> shellCalls;
+};
+
+TEST_F(HousekeepingTest, PrintedOrdersAreArchivedAndOldArchivedOnesPurged)
+{
+    writeSettings("[secm]\ndays=1\n");
+    execSql("order.dba", QStringLiteral("insert into shou (tid, outb, printime) values "
+                                        "('printed1', 1, '%1'), ('printed2', 1, '%2'), ('new', 0, null), "
+                                        "('shipped', 3, '%2'), ('kept24', 2, '%3'), ('gone25', 2, '%2'), "
+                                        "('unprinted', 2, null)")
+                             .arg(hoursAgo(1), hoursAgo(25), hoursAgo(24)));
+
+    startHousekeeping();
+
+    EXPECT_EQ(column(file("backup.dba"), "select tid from shou order by tid"), QStringList({"printed1", "printed2"}));
+    // printed2 was printed 25 hours ago: copied, then purged at the same start.
+    EXPECT_EQ(column(file("order.dba"), "select tid || ':' || outb from shou order by tid"),
+              QStringList({"kept24:2", "new:0", "printed1:2", "shipped:3", "unprinted:2"}));
+}
+
+TEST_F(HousekeepingTest, OnALanServerTheShareOrderFileIsArchived)
+{
+    const QString share = lanRoot() + "srv/Tessaly/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(QFile::copy(file("order.dba"), share + "order.dba"));
+    ASSERT_TRUE(QFile::copy(file("backup.dba"), share + "backup.dba"));
+    exec(share + "order.dba", "insert into shou (tid, outb) values ('server', 1)");
+    execSql("order.dba", "insert into shou (tid, outb) values ('local', 1)");
+    writeSettings("[rname]\nid=srv\n");
+
+    startHousekeeping();
+
+    EXPECT_EQ(column(share + "backup.dba", "select tid from shou"), QStringList{"server"});
+    EXPECT_EQ(column(share + "order.dba", "select outb from shou"), QStringList{"2"});
+    EXPECT_EQ(column(file("backup.dba"), "select count(*) from shou"), QStringList{"0"});
+    EXPECT_EQ(column(file("order.dba"), "select outb from shou"), QStringList{"1"});
+}
+
+class DefaultListTest : public HousekeepingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DefaultListTest, ShowsWaitingUnprintedOrdersOfTheLastSevenDays)
+{
+    const bool ascending = GetParam() == 1;
+    writeSettings(QStringLiteral("[pacid]\ntmod=%1\n").arg(GetParam()));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString weekAgo = QDate::currentDate().addDays(-6).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString orderBy =
+        ascending ? QStringLiteral(" order by pay_time,tid,orderno") : QStringLiteral(" order by pay_time DESC,tid,orderno");
+
+    startHousekeeping();
+
+    EXPECT_EQ(Form1->DateTimePicker1->Date().ToQDateTime().date().toString("yyyy-MM-dd"), weekAgo);
+    EXPECT_EQ(Form1->DateTimePicker2->Date().ToQDateTime().date().toString("yyyy-MM-dd"), today);
+    EXPECT_EQ(Form1->DateTimePicker3->Date().Val(), Form1->DateTimePicker1->Date().Val());
+    EXPECT_EQ(Form1->DateTimePicker4->Date().Val(), Form1->DateTimePicker2->Date().Val());
+    EXPECT_EQ(Form1->listSql, "select * from shou where pay_time>='" + weekAgo + " 17:00:00' and pay_time<='" + today +
+                                  " 23:59:59' and statu='等待发货' and 快单打印=false and ((ordercount<2 and (退款 is null "
+                                  "or 退款='')) or (ordercount>1 and refound<2))");
+    EXPECT_EQ(Form1->listOrderBy, orderBy);
+    EXPECT_EQ(Form1->ADOQuery1->SQL()->Text().trimmed(), Form1->listSql + orderBy);
+    EXPECT_EQ(Form1->ComboBox5->ItemIndex(), 0);
+    EXPECT_EQ(Form1->DBGridEh1->Columns()->Items(3)->Title()->SortMarker(), ascending ? smUpEh : smDownEh);
+    EXPECT_TRUE(Form1->ADOQuery1->Active());
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(SortOrders, DefaultListTest, ::testing::Values(1, 0));
+
+class LayoutCheckTest : public HousekeepingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoesOn)
+{
+    const QString missing = QString::fromLatin1(GetParam());
+    if (!missing.isEmpty()) execSql("order.dba", "alter table shou drop column " + missing);
+    execSql("order.dba", "insert into shou (tid, outb) values ('printed', 1)");
+    recordShellCalls();
+
+    startHousekeeping();
+
+    // The archive copy pairs the columns the two tables share.
+    EXPECT_EQ(column(file("backup.dba"), "select tid from shou"), QStringList{"printed"});
+
+    if (missing.isEmpty()) {
+        EXPECT_TRUE(shellCalls.empty());
+    } else {
+        ASSERT_EQ(shellCalls.size(), 1u);
+        EXPECT_EQ(shellCalls[0].kind, ShellCall::StartProgram);
+        EXPECT_EQ(shellCalls[0].program, file("update"));
+        EXPECT_EQ(shellCalls[0].args, QStringList({"3695", file("order.dba")}));
+        EXPECT_EQ(shellCalls[0].workDir, dir.path());
+        EXPECT_TRUE(shellCalls[0].hidden);
+    }
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", ""));
+
+class UpdateCheckTest : public HousekeepingTest {
+protected:
+    void SetUp() override
+    {
+        HousekeepingTest::SetUp();
+        setServiceAddressOverride(Service::Download, service.url("/"));
+        setServiceAddressOverride(Service::Relay, service.url("/relay/"));
+        execSql("order.dba", "update tuser set 用户名='小店''铺'");
+        for (const char* leftover : {"libprintold.so", "update"}) {
+            QFile f(file(leftover));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+
+    FakeWebService service;
+};
+
+class NoUpdateAnswerTest : public UpdateCheckTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoUpdateAnswerTest, LetsTheStartGoOn)
+{
+    service.answer("/files/version.txt", FakeAnswer::gbk("370\r\n"));
+    service.answer("/relay/noticea.jsp", FakeAnswer::gbk(QString::fromUtf8(GetParam())));
+
+    startHousekeeping();
+
+    EXPECT_EQ(Form3->ownVersion, "360");
+    EXPECT_EQ(Form3->latestVersion, "370");
+    const auto asked = service.requests("/relay/noticea.jsp");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].method, "POST");
+    EXPECT_EQ(asked[0].body, toGbk("user=小店'铺"));
+    EXPECT_EQ(Form22->updatePending, 0);
+    EXPECT_EQ(updateAnswer, "1");
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Form3->Timer2->Enabled());
+    EXPECT_TRUE(Form22->Timer1->Enabled());
+    EXPECT_TRUE(QFile::exists(file("libprintold.so")));
+}
+
+// "0" is the relay's no; anything else but "1" (a failed request included) counts as no too.
+INSTANTIATE_TEST_SUITE_P(Answers, NoUpdateAnswerTest, ::testing::Values("0", " 0\r\n", "", "error_"));
+
+TEST_F(UpdateCheckTest, AnswerOneHandsTheStartOverToTheDownload)
+{
+    service.answer("/files/version.txt", FakeAnswer::gbk("370"));
+    service.answer("/relay/noticea.jsp", FakeAnswer::gbk("1"));
+
+    startHousekeeping();
+
+    EXPECT_EQ(Form22->updatePending, 1);
+    EXPECT_EQ(updateAnswer, "1");
+    EXPECT_TRUE(Form3->Visible());
+    EXPECT_EQ(Form3->Caption(), "正在做必要的下载更新，请耐心等待...");
+    EXPECT_FALSE(Form22->Visible());
+    EXPECT_FALSE(Form22->Timer1->Enabled());
+    EXPECT_FALSE(QFile::exists(file("libprintold.so")));
+    EXPECT_FALSE(QFile::exists(file("update")));
+    EXPECT_TRUE(Form3->Timer2->Enabled());
+}
+
+class NotOfferedAtStartTest : public UpdateCheckTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NotOfferedAtStartTest, AsksNothing)
+{
+    const QString latest = QString::fromLatin1(GetParam());
+    if (!latest.isEmpty()) service.answer("/files/version.txt", FakeAnswer::gbk(latest));  // else: 404
+    service.answer("/relay/noticea.jsp", FakeAnswer::gbk("1"));
+
+    startHousekeeping();
+
+    EXPECT_EQ(Form3->latestVersion, latest == "abc" ? "" : latest);
+    EXPECT_TRUE(service.requests("/relay/noticea.jsp").isEmpty());
+    EXPECT_EQ(Form22->updatePending, 0);
+    EXPECT_FALSE(Form3->Timer2->Enabled());
+}
+
+// Only a new tens digit is offered at start; no version known means no check.
+INSTANTIATE_TEST_SUITE_P(Versions, NotOfferedAtStartTest, ::testing::Values("361", "350", "abc", ""));

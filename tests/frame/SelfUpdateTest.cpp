@@ -1,0 +1,188 @@
+// The self-update road: the update button, the download step with its relay fallback
+// and its failure, and the hand-over to the upgrade tool.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm22.h"
+#include "TForm3.h"
+#include <QFile>
+
+class SelfUpdateTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setServiceAddressOverride(Service::Download, service.url("/"));
+        setServiceAddressOverride(Service::Relay, service.url("/relay/"));
+        setServiceAddressOverride(Service::Reinstall, "http://reinstall.example/tessaly.html");
+        setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            shellCalls.push_back(call);
+            return 0;
+        });
+        createMainWindow();
+        Application->CreateForm(Form3);
+        shellCalls.clear();
+    }
+    void TearDown() override
+    {
+        setShellRecorder({});
+        clearServiceAddressOverrides();
+        updateAnswer.clear();
+        AppTest::TearDown();
+    }
+
+    // The update button with a newer version on offer, as the seller presses it.
+    void pressUpdate()
+    {
+        Form3->latestVersion = QStringLiteral("361");
+        Form1->SpeedButton35->Click();
+    }
+
+    QByteArray contents(const QString& name) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    FakeWebService service;
+    std::vector<ShellCall> shellCalls;
+    DialogScript script;
+};
+
+class UpToDateTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UpToDateTest, TheButtonSaysSoAndDoesNothingElse)
+{
+    Form3->latestVersion = QString::fromLatin1(GetParam());
+    Form1->Panel38->Show();
+    script.Answer(IDOK);
+
+    Form1->SpeedButton35->Click();
+
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].text, "已是最新版本，无需升级！");
+    EXPECT_EQ(script.Log()[0].caption, "提示");
+    EXPECT_EQ(script.Log()[0].flags, MB_OK);
+    EXPECT_FALSE(Form1->Panel38->Visible());
+    EXPECT_TRUE(QFile::exists(file("libprint.so")));
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Form3->Timer2->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, UpToDateTest, ::testing::Values("360", "", "350"));
+
+TEST_F(SelfUpdateTest, TheButtonSetsThePrintLibraryAsideAndStartsTheDownloadStep)
+{
+    QFile leftover(file("update"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    pressUpdate();
+
+    EXPECT_TRUE(Form3->Visible());
+    EXPECT_EQ(Form3->Caption(), "正在下载，请耐心等待...");
+    EXPECT_FALSE(QFile::exists(file("libprint.so")));
+    EXPECT_TRUE(QFile::exists(file("libprintold.so")));
+    EXPECT_FALSE(QFile::exists(file("update")));
+    EXPECT_TRUE(Form3->Timer2->Enabled());
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(SelfUpdateTest, TheDownloadWaitsUntilTheOldFilesAreGone)
+{
+    pressUpdate();
+    QFile tool(file("update"));  // an upgrade tool still in place (it could not be deleted)
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.close();
+
+    Form3->Timer2Timer(Form3->Timer2);
+    Form3->Timer2Timer(Form3->Timer2);
+
+    EXPECT_TRUE(Form3->Timer2->Enabled());
+    EXPECT_TRUE(service.requests("/files/app.zip").isEmpty());
+}
+
+TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsUnpackedAndHandedOver)
+{
+    service.answer("/files/app.zip", FakeAnswer::utf8("gone", 404));
+    service.answer("/relay/noticeb.jsp", FakeAnswer::gbk(" " + service.url("/mirror/app.zip") + "\r\n"));
+    service.answer("/mirror/app.zip", FakeAnswer{QByteArray("PK-archive"), 200, 0, "application/zip"});
+    pressUpdate();
+    const int printCallsBefore = printCalls().size();
+
+    Form3->Timer2Timer(Form3->Timer2);
+
+    EXPECT_EQ(service.requests("/relay/noticeb.jsp").value(0).body, QByteArray());
+    EXPECT_EQ(contents("app.zip"), "PK-archive");
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].program, archiverCommand());
+    EXPECT_EQ(shellCalls[0].args, QStringList({"x", "app.zip", "-y"}));
+    EXPECT_EQ(shellCalls[0].workDir, dir.path());
+    EXPECT_TRUE(shellCalls[0].hidden);
+    EXPECT_FALSE(Form3->Timer2->Enabled());
+    EXPECT_TRUE(Form3->Timer1->Enabled());
+
+    // Until the archiver has written the upgrade tool, the hand-over waits.
+    Form3->Timer1Timer(Form3->Timer1);
+    EXPECT_TRUE(Form3->Timer1->Enabled());
+    EXPECT_EQ(shellCalls.size(), 1u);
+
+    QFile tool(file("update"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.close();
+    Form3->Timer1Timer(Form3->Timer1);
+
+    EXPECT_FALSE(Form3->Timer1->Enabled());
+    ASSERT_EQ(shellCalls.size(), 2u);
+    EXPECT_EQ(shellCalls[1].kind, ShellCall::StartProgram);
+    EXPECT_EQ(shellCalls[1].program, file("update"));
+    EXPECT_EQ(shellCalls[1].args, QStringList{"1514"});
+    EXPECT_EQ(shellCalls[1].workDir, dir.path());
+    EXPECT_FALSE(shellCalls[1].hidden);
+    EXPECT_EQ(printCalls().mid(printCallsBefore), QStringList{"0|0|0||0|0|0|0"});
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_TRUE(script.Log().empty());  // no close query on this road
+}
+
+TEST_F(SelfUpdateTest, AFailedDownloadKeepsThePrintLibraryForTheNextStart)
+{
+    service.answer("/files/app.zip", FakeAnswer::utf8("gone", 404));
+    service.answer("/relay/noticeb.jsp", FakeAnswer::gbk(service.url("/mirror/app.zip")));  // also 404
+    pressUpdate();
+    script.Answer(IDOK);
+
+    Form3->Timer2Timer(Form3->Timer2);
+
+    EXPECT_EQ(script.Texts(),
+              QStringList{"下载更新包失败，请到打开网址http://reinstall.example/tessaly.html下载软件重新安装！"});
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].kind, ShellCall::OpenDocument);
+    EXPECT_EQ(shellCalls[0].program, "http://reinstall.example/tessaly.html");
+    EXPECT_TRUE(QFile::exists(file("libprint.so")));
+    EXPECT_FALSE(QFile::exists(file("libprintold.so")));
+    EXPECT_FALSE(QFile::exists(file("app.zip")));
+    EXPECT_FALSE(Form3->Timer1->Enabled());
+    EXPECT_FALSE(Form3->Timer2->Enabled());
+    EXPECT_TRUE(Form3->Visible());  // the seller's own road ends with the window as it was
+}
+
+TEST_F(SelfUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
+{
+    // The start-up road: the relay confirmed the update, the print library is set aside
+    // by the download step itself.
+    Form22->updatePending = 1;
+    updateAnswer = QStringLiteral("1");
+    Form22->Timer1->SetEnabled(false);
+    Form3->showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
+    script.Answer(IDOK);
+
+    Form3->Timer2Timer(Form3->Timer2);
+
+    EXPECT_EQ(script.Log().size(), 1u);
+    EXPECT_TRUE(QFile::exists(file("libprint.so")));
+    EXPECT_EQ(Form22->updatePending, 0);
+    EXPECT_TRUE(Form22->Timer1->Enabled());
+    EXPECT_FALSE(Form3->Visible());
+}

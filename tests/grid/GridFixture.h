@@ -1,0 +1,38 @@
+#pragma once
+// The program started on a set of generated orders, with the orders page listing
+// the waiting orders of May 2024 (status tab 全部), plainly or, for a search, as
+// whole orders. The dialog script answers the login and whatever a test queues.
+#include "AppFixture.h"
+#include "OrderGenerator.h"
+#include <QStringList>
+
+class GridTest : public AppTest {
+protected:
+    void start(const std::vector<OrderLine>& lines);
+    // The list as the list condition builds it; a non-empty `search` (a condition on
+    // shou's columns) lists whole orders of which any row matches.
+    void listOrders(const QString& search = QString());
+    // Stores gid 1 on the rows matching `condition` (order database) and reads the list again.
+    void tickWhere(const QString& condition);
+
+    // Runs one statement on a database: a file of the program folder, or an absolute path.
+    void exec(const QString& database, const QString& sql);
+    // First column of every row of a statement on a database (as for exec).
+    QStringList column(const QString& database, const QString& sql) const;
+    QString value(const QString& database, const QString& sql) const { return column(database, sql).value(0); }
+    // Stored gid of each row of shou, as "tid/orderno=gid", in tid and orderno order.
+    QStringList storedTicks(const QString& database = QStringLiteral("order.dba")) const;
+    // The grid's rows: one field of each, in list order.
+    QStringList gridColumn(const QString& field) const;
+
+    // Puts the grid on a row and clicks a cell of it, as the user does.
+    void clickCell(int recNo, int column);
+
+    DialogScript script;
+
+private:
+    QString path(const QString& database) const { return database.startsWith('/') ? database : file(database); }
+};
+
+// A single-line waiting order of May 2024 whose pay time orders it `n` minutes after the first.
+OrderLine waitingOrder(int n, const QString& nick = QStringLiteral("buyer"));

@@ -1,0 +1,176 @@
+// Row actions of the order menu: delete, batch memo and batch weight.
+#include "GridFixture.h"
+#include "TForm1.h"
+#include <QDir>
+#include <QFile>
+
+namespace {
+std::vector<OrderLine> concat(std::initializer_list<std::vector<OrderLine>> parts)
+{
+    std::vector<OrderLine> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+OrderLine archived(OrderLine o)
+{
+    o.extra["outb"] = 2;
+    return o;
+}
+
+const QString memoPrompt = "将所有被选订单统一备注为：";
+}
+
+TEST_F(GridTest, DeletingWithASearchActiveDeletesOnlyTheTickedOrdersListed)
+{
+    // bob's orders are listed; carol's and dave's are ticked too but hidden by the search.
+    start(concat({{waitingOrder(1, "bob"), waitingOrder(2, "carol"), waitingOrder(3, "bob")},
+                  orderOf("T004", 2, waitingOrder(4, "bob")), orderOf("T005", 2, waitingOrder(5, "dave"))}));
+    listOrders("昵称 like '%bob%'");
+    Form1->ComboBox16->SetText("全部");
+    Form1->CheckBox1->SetChecked(true);  // ticks T001, T003 and T004
+    exec("order.dba", "update shou set gid=1 where tid in ('T002','T005') and orderno=1");
+    exec("order.dba", "update shou set gid=0 where tid='T003'");
+    Form1->reloadListRows(1);
+    script.Answer(IDYES);
+
+    Form1->N9->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"确实要删除订单吗？"});
+    EXPECT_EQ(storedTicks(), (QStringList{"T002/1=1", "T003/1=0", "T005/1=1", "T005/2=3"}));
+    EXPECT_EQ(gridColumn("tid"), QStringList{"T003"});
+    EXPECT_FALSE(Form1->CheckBox1->Checked());
+}
+
+TEST_F(GridTest, DeletingWithNothingTickedDeletesTheCurrentOrderWhole)
+{
+    struct Case {
+        const char* current;  // tid/orderno of the grid's current row
+        int answer;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"T001/1", IDYES, {"T002/1=0", "T002/2=3", "T003/1=0"}},
+        {"T002/2", IDYES, {"T001/1=0", "T003/1=0"}},
+        {"T002/1", IDYES, {"T001/1=0", "T003/1=0"}},
+        {"T001/1", IDNO, {"T001/1=0", "T002/1=0", "T002/2=3", "T003/1=0"}},
+    };
+    start({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        exec("order.dba", "delete from shou");
+        insertOrders(file("order.dba"), concat({{waitingOrder(1)}, orderOf("T002", 2, waitingOrder(2)), {waitingOrder(3)}}));
+        listOrders();
+        const QStringList rows = gridColumn("tid");
+        const QStringList numbers = gridColumn("orderno");
+        const int recNo = [&] {
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows[i] + "/" + numbers[i] == c.current) return i + 1;
+            return 0;
+        }();
+        ASSERT_GT(recNo, 0);
+        Form1->MemTableEh1->SetRecNo(recNo);
+        script.Answer(c.answer);
+
+        Form1->N9->Click();
+
+        EXPECT_EQ(storedTicks(), c.left);
+        EXPECT_EQ(gridColumn("tid").size(), c.left.size());
+    }
+}
+
+TEST_F(GridTest, ABatchMemoWithAnApostropheReachesTheTickedOrdersAndTheirArchiveCopies)
+{
+    start(concat({{waitingOrder(1)}, orderOf("T002", 2, archived(waitingOrder(2))), {archived(waitingOrder(3))}}));
+    exec("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values "
+                          "('T002',1,2,0),('T002',2,2,3),('T003',1,1,0)");
+    tickWhere("tid in ('T001','T002') and orderno=1");
+    Form1->N40->Click();
+    ASSERT_TRUE(Form1->Panel63->Visible());
+    EXPECT_EQ(Form1->Label69->Caption(), memoPrompt);
+    Form1->Edit25->SetText("Bob's gift; 'fragile'");
+
+    Form1->Button6->Click();
+
+    EXPECT_FALSE(Form1->Panel63->Visible());
+    const QStringList memos = column("order.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno");
+    EXPECT_EQ(memos, (QStringList{"T001/1:Bob's gift; 'fragile'", "T002/1:Bob's gift; 'fragile'", "T002/2:",
+                                  "T003/1:"}));
+    const QStringList copies = column("backup.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno");
+    EXPECT_EQ(copies, (QStringList{"T002/1:Bob's gift; 'fragile'", "T002/2:Bob's gift; 'fragile'", "T003/1:"}));
+    EXPECT_EQ(gridColumn("卖家备注").count("Bob's gift; 'fragile'"), 2);
+}
+
+TEST_F(GridTest, ABatchMemoWithNothingTickedWritesTheCurrentOrder)
+{
+    start(concat({orderOf("T001", 2, archived(waitingOrder(1))), {waitingOrder(2)}}));
+    exec("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('T001',1,2,0),('T001',2,2,3)");
+    Form1->MemTableEh1->SetRecNo(gridColumn("tid").lastIndexOf("T001") + 1);  // its further row
+    Form1->N40->Click();
+    Form1->Edit25->SetText("call first");
+
+    Form1->Button6->Click();
+
+    EXPECT_EQ(column("order.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno"),
+              (QStringList{"T001/1:call first", "T001/2:", "T002/1:"}));
+    EXPECT_EQ(column("backup.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno"),
+              (QStringList{"T001/1:call first", "T001/2:call first"}));
+}
+
+TEST_F(GridTest, ABatchWeightMustBeAWholeNumber)
+{
+    start({waitingOrder(1), waitingOrder(2)});
+    tickWhere("tid='T001'");
+    for (const QString typed : {"2.5", "", "3 kg"}) {
+        Form1->N42->Click();
+        Form1->Edit25->SetText(typed);
+        script.Answer(IDOK);
+        script.ClearLog();
+
+        Form1->Button6->Click();
+
+        EXPECT_EQ(script.Texts(), QStringList{"总重量必须输入一个有效的纯数字！"}) << qPrintable(typed);
+        EXPECT_TRUE(Form1->Panel63->Visible());
+        EXPECT_EQ(column("order.dba", "select 总重 from shou order by tid"), (QStringList{"0.0", "0.0"}));
+    }
+
+    Form1->Edit25->SetText("3");
+    Form1->Button6->Click();
+
+    EXPECT_FALSE(Form1->Panel63->Visible());
+    EXPECT_EQ(column("order.dba", "select typeof(总重)||' '||总重 from shou order by tid"),
+              (QStringList{"real 3.0", "real 0.0"}));
+}
+
+TEST_F(GridTest, InLanModeTheArchiveCopiesAreFoundThroughTheSharedOrderFile)
+{
+    const QString share = lanRoot() + "srv/Tessaly/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    for (const QString name : {"order.dba", "backup.dba"}) ASSERT_TRUE(QFile::copy(file(name), share + name));
+    writeSettings("[rname]\nid=srv\n");
+    // The local order file holds the same order, neither ticked nor archived.
+    insertOrders(file("order.dba"), {waitingOrder(1)});
+    insertOrders(share + "order.dba", {archived(waitingOrder(1))});
+    exec(share + "backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('T001',1,1,0)");
+    answerLogin(script);
+    startProgram();
+    ASSERT_EQ(Form1->ADOConnection2->DatabaseFile(), share + "order.dba");
+    listOrders();
+    clickCell(1, 0);
+    Form1->N40->Click();
+    Form1->Edit25->SetText("shared");
+
+    Form1->Button6->Click();
+
+    EXPECT_EQ(column(share + "backup.dba", "select 卖家备注 from shou"), QStringList{"shared"});
+}
+
+TEST_F(GridTest, SendingTextMessagesIsRefused)
+{
+    start({waitingOrder(1)});
+    script.Answer(IDOK);
+
+    Form1->SpeedButton65->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"您没有发送短信的权限！"});
+}

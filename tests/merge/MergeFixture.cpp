@@ -1,0 +1,111 @@
+#include "MergeFixture.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm3.h"
+#include "TMyThreadb.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <sqlite3.h>
+
+void MergeTest::openWith(const std::vector<OrderLine>& lines)
+{
+    insertOrders(file(QStringLiteral("order.dba")), lines);
+    createMainWindow();
+    Application->CreateForm(Form14);
+    Application->CreateForm(Form3);
+    showWaitingOrders();
+}
+
+void MergeTest::showWaitingOrders()
+{
+    TForm1* f = Form1;
+    f->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
+    f->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-31")));
+    f->ComboBox1->SetText(QStringLiteral("00"));
+    f->ComboBox2->SetText(QStringLiteral("00"));
+    f->ComboBox3->SetText(QStringLiteral("23"));
+    f->ComboBox4->SetText(QStringLiteral("59"));
+    f->ComboBox5->SetItemIndex(0);
+    f->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+    f->TabControl2->SetTabIndex(1);
+    f->listTabCond = QStringLiteral(
+        " and 快单打印=false and ((ordercount<2 and (退款 is null or 退款='')) or (ordercount>1 and refound<2))");
+    f->SpeedButton22->Click();
+    for (TCheckBox* box : {f->CheckBox40, f->CheckBox41, f->CheckBox43, f->CheckBox45}) box->SetChecked(true);
+    for (TCheckBox* box : {f->CheckBox42, f->CheckBox44, f->CheckBox84, f->CheckBox49}) box->SetChecked(false);
+    f->ComboBox12->SetItemIndex(0);
+    f->CheckBox47->SetChecked(true);
+}
+
+void MergeTest::runPass(MergeRunner runner)
+{
+    if (runner == MergeRunner::UserInterface) {
+        Form1->mergePending = 1;
+        Form1->jont();
+        return;
+    }
+    startMergeThread();
+    waitForWorker();
+}
+
+void MergeTest::waitForWorker()
+{
+    const QDeadlineTimer deadline(60000);
+    while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(Form1->mergeThread, nullptr) << "the merge worker did not end";
+}
+
+QList<QStringList> MergeTest::stored(const QString& columns, const QString& where)
+{
+    QList<QStringList> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = ("select " + columns + " from shou where " + where + " order by id").toUtf8();
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(file(QStringLiteral("order.dba"))).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            row << (sqlite3_column_type(st, c) == SQLITE_NULL
+                        ? QStringLiteral("<null>")
+                        : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+        rows << row;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+QStringList MergeTest::column(const QString& tid, const QString& name)
+{
+    QList<QStringList> rows = stored("orderno," + name, "tid='" + tid + "'");
+    std::sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) { return a[0].toInt() < b[0].toInt(); });
+    QStringList values;
+    for (const QStringList& row : rows) values << row[1];
+    return values;
+}
+
+OrderLine waitingLine(const QString& tid, const QString& recipient, const QString& item, const QString& spec,
+                      int quantity, double paid)
+{
+    OrderLine line;
+    line.tid = tid;
+    line.name = recipient;
+    line.nick = QStringLiteral("buyer-") + tid;
+    line.mobile = QStringLiteral("13800000001");
+    line.phone = QStringLiteral("0571-1234567");
+    line.items = QStringLiteral("-");
+    line.paid = paid;
+    line.totalCount = quantity;
+    line.extra = {{QStringLiteral("详细地址"), QStringLiteral("文三路1号")},
+                  {QStringLiteral("品名"), item},
+                  {QStringLiteral("规格"), spec},
+                  {QStringLiteral("数量"), quantity}};
+    return line;
+}
+
+std::string runnerName(const ::testing::TestParamInfo<MergeRunner>& info)
+{
+    return info.param == MergeRunner::UserInterface ? "UserInterface" : "Worker";
+}

@@ -1,0 +1,171 @@
+// The merge step on both threads: parcels, refunds, cash on delivery, quoting, and a
+// parcel merged again.
+#include "MergeFixture.h"
+#include "TForm1.h"
+
+namespace {
+class MergePassTest : public MergeTest, public ::testing::WithParamInterface<MergeRunner> {};
+
+OrderLine withMessage(OrderLine line, const QString& message)
+{
+    line.message = message;
+    return line;
+}
+
+OrderLine refunded(OrderLine line)
+{
+    line.refund = QStringLiteral("退款中");
+    return line;
+}
+}
+
+TEST_P(MergePassTest, TwoOrdersOfOneRecipientBecomeOneParcelOfThreeRows)
+{
+    OrderLine a1 = withMessage(waitingLine("A", "张三", "T恤", "红", 1, 100), "快点");
+    OrderLine a2 = waitingLine("A", "张三", "裤子", "XL", 2);
+    a2.orderno = 2;
+    OrderLine b = withMessage(waitingLine("B", "张三", "袜子", "白", 1, 30), "谢谢");
+    b.type = QStringLiteral("cod");
+    b.extra["代收金额"] = 30.0;
+    openWith({a1, a2, b, waitingLine("C", "李四", "帽子", "黑", 1, 20)});
+
+    runPass(GetParam());
+
+    // Lines of both orders interleave by orderno, then title: A1, B, A2.
+    EXPECT_EQ(column("A", "订单号"), QStringList({"A", "B", "A"}));
+    EXPECT_EQ(column("A", "ordercount"), QStringList({"3", "3", "3"}));
+    EXPECT_EQ(column("A", "gid"), QStringList({"0", "3", "3"}));
+    EXPECT_EQ(column("A", "姓名"), QStringList({"张三", "已合并", "已合并"}));
+    EXPECT_EQ(column("A", "付款总额"), QStringList({"130.0", "0.0", "0.0"}));
+    EXPECT_EQ(column("A", "代收金额"), QStringList({"30.0", "0.0", "0.0"}));
+    EXPECT_EQ(column("A", "总数量"), QStringList({"4", "0", "0"}));
+    EXPECT_EQ(column("A", "买家留言"), QStringList({"快点 谢谢", "", ""}));
+    EXPECT_EQ(column("A", "昵称"), QStringList({"buyer-A\r\nbuyer-B", "", ""}));
+    EXPECT_EQ(column("A", "地址"), QStringList({"浙江省 杭州市 西湖区 ", "", ""}));
+    EXPECT_EQ(column("A", "refound"), QStringList({"0", "0", "0"}));
+    const QString parcel = "T恤 红 *1\r\n袜子 白 *1\r\n裤子 XL *2";
+    EXPECT_EQ(column("A", "内件信息"), QStringList({parcel, parcel, parcel}));
+    EXPECT_EQ(column("C", "内件信息"), QStringList({"帽子 黑 *1"}));
+    EXPECT_EQ(column("C", "gid"), QStringList({"0"}));
+
+    // The list is shown again, whole parcels together.
+    EXPECT_EQ(Form1->ADOQuery1->SQL()->Text().trimmed(), Form1->listSql + Form1->listOrderBy);
+    EXPECT_EQ(Form1->MemTableEh1->RecordCount(), 4);
+}
+
+TEST_P(MergePassTest, RefundedLinesSortFirstAndDecideTheRefundState)
+{
+    openWith({refunded(waitingLine("R1a", "全退", "T恤", "红", 1, 10)),
+              refunded(waitingLine("R1b", "全退", "裤子", "XL", 1, 10)),
+              refunded(withMessage(waitingLine("R2a", "部分退", "T恤", "红", 1, 20), "退")),
+              withMessage(waitingLine("R2b", "部分退", "裤子", "XL", 3, 15), "留")});
+
+    runPass(GetParam());
+
+    EXPECT_EQ(column("R1a", "refound"), QStringList({"2", "2"}));
+    EXPECT_EQ(column("R1a", "总数量"), QStringList({"0", "0"}));
+    EXPECT_EQ(column("R1a", "付款总额"), QStringList({"0.0", "0.0"}));
+
+    EXPECT_EQ(column("R2a", "订单号"), QStringList({"R2a", "R2b"}));
+    EXPECT_EQ(column("R2a", "refound"), QStringList({"1", "1"}));
+    EXPECT_EQ(column("R2a", "总数量"), QStringList({"3", "0"}));
+    EXPECT_EQ(column("R2a", "付款总额"), QStringList({"15.0", "0.0"}));
+    EXPECT_EQ(column("R2a", "买家留言"), QStringList({"留", ""}));
+    EXPECT_EQ(column("R2a", "昵称"), QStringList({"buyer-R2a\r\nbuyer-R2b", ""}));
+    // The refunded line adds nothing to the parcel's text.
+    EXPECT_EQ(column("R2a", "内件信息"), QStringList({"裤子 XL *3", "裤子 XL *3"}));
+}
+
+TEST_P(MergePassTest, AParcelMergedAgainKeepsItsTotalsWhenItsHeadLineIsRefunded)
+{
+    OrderLine head = refunded(withMessage(waitingLine("R2a", "部分退", "T恤", "红", 1, 20), "退"));
+    OrderLine other = withMessage(waitingLine("R2b", "部分退", "裤子", "XL", 3, 15), "留");
+    other.type = QStringLiteral("cod");
+    other.extra["代收金额"] = 15.0;
+    openWith({head, other});
+
+    runPass(GetParam());
+    runPass(GetParam());   // every later pass takes the parcel again
+
+    EXPECT_EQ(column("R2a", "付款总额"), QStringList({"15.0", "0.0"}));
+    EXPECT_EQ(column("R2a", "代收金额"), QStringList({"15.0", "0.0"}));
+    EXPECT_EQ(column("R2a", "买家留言"), QStringList({"留", ""}));
+    EXPECT_EQ(column("R2a", "总数量"), QStringList({"3", "0"}));
+    EXPECT_EQ(column("R2a", "refound"), QStringList({"1", "1"}));
+}
+
+TEST_P(MergePassTest, TheCashOnDeliveryListMergesEveryWaitingOrderOfTheRecipient)
+{
+    OrderLine cod = waitingLine("D1", "货到", "T恤", "红", 1, 50);
+    cod.type = QStringLiteral("cod");
+    cod.extra["代收金额"] = 50.0;
+    openWith({cod, waitingLine("D2", "货到", "裤子", "XL", 1, 20)});
+    Form1->ComboBox5->SetItemIndex(3);   // 货到付款
+    Form1->SpeedButton22->Click();
+
+    runPass(GetParam());
+
+    EXPECT_EQ(column("D1", "ordercount"), QStringList({"2", "2"}));
+    EXPECT_EQ(column("D1", "付款总额"), QStringList({"70.0", "0.0"}));
+    EXPECT_EQ(column("D1", "代收金额"), QStringList({"50.0", "0.0"}));
+    // Reloaded through 查询, which keeps the cash-on-delivery condition.
+    EXPECT_TRUE(Form1->ADOQuery1->SQL()->Text().contains("type='cod'"));
+}
+
+TEST_P(MergePassTest, NamesAndAddressesWithApostrophesMerge)
+{
+    OrderLine first = waitingLine("Q1", "O'Brien", "T恤", "红", 1, 10);
+    first.extra["详细地址"] = "King's Road 1";
+    OrderLine second = waitingLine("Q2", "O'Brien", "裤子", "XL", 1, 10);
+    second.extra["详细地址"] = "King's Road 1";
+    openWith({first, second});
+
+    runPass(GetParam());
+
+    EXPECT_EQ(column("Q1", "订单号"), QStringList({"Q1", "Q2"}));
+    EXPECT_EQ(column("Q1", "姓名"), QStringList({"O'Brien", "已合并"}));
+}
+
+TEST_P(MergePassTest, OnlyRecipientsWithTheirWholeKeyAndAnUnprintedWaybillMerge)
+{
+    OrderLine noMobile1 = waitingLine("N1", "无手机", "T恤", "红", 1);
+    noMobile1.extra["手机"] = QVariant();
+    OrderLine noMobile2 = noMobile1;
+    noMobile2.tid = "N2";
+    OrderLine noPhone1 = waitingLine("P1", "无固话", "T恤", "红", 1);
+    noPhone1.extra["固话"] = QVariant();
+    OrderLine noPhone2 = noPhone1;
+    noPhone2.tid = "P2";
+    OrderLine printed1 = waitingLine("W1", "已打印", "T恤", "红", 1);
+    printed1.printed = true;
+    OrderLine printed2 = waitingLine("W2", "已打印", "裤子", "XL", 1);
+    OrderLine shipped = waitingLine("S2", "已打印", "袜子", "白", 1);
+    shipped.statu = QStringLiteral("已发货");
+    openWith({noMobile1, noMobile2, noPhone1, noPhone2, printed1, printed2, shipped});
+
+    runPass(GetParam());
+
+    for (const char* tid : {"N1", "N2", "P1", "P2", "W1", "W2", "S2"})
+        EXPECT_EQ(column(tid, "ordercount"), QStringList({"1"})) << tid;
+
+    // 合并已打印快递单 takes printed waybills in, and marks the parcel unprinted.
+    Form1->CheckBox49->SetChecked(true);
+    runPass(GetParam());
+    EXPECT_EQ(column("W1", "订单号"), QStringList({"W1", "W2"}));
+    EXPECT_EQ(column("W1", "快单打印"), QStringList({"0", "0"}));
+    EXPECT_EQ(column("S2", "ordercount"), QStringList({"1"}));
+}
+
+TEST_P(MergePassTest, WithoutAutomaticMergingOnlyTheItemTextsAreBuilt)
+{
+    openWith({waitingLine("A", "张三", "T恤", "红", 1, 10), waitingLine("B", "张三", "裤子", "XL", 1, 10)});
+    Form1->CheckBox47->SetChecked(false);
+
+    runPass(GetParam());
+
+    EXPECT_EQ(column("A", "内件信息"), QStringList({"T恤 红 *1"}));
+    EXPECT_EQ(column("B", "内件信息"), QStringList({"裤子 XL *1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThreads, MergePassTest,
+                         ::testing::Values(MergeRunner::UserInterface, MergeRunner::Worker), runnerName);

@@ -1,0 +1,268 @@
+// Notices, help and feedback through the main window, against fake web services:
+// the notice mark and the login's notice check, the notice button, the help pages
+// and their download, the feedback form and the shop's QR code.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "Gbk.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm15.h"
+#include "TForm17.h"
+#include "TForm3.h"
+#include "TFormqr.h"
+#include "TWebBrowser.h"
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+// Runs the event loop until the condition holds, at most 20 s (the browser engine
+// needs a real loop).
+bool waitUntil(const std::function<bool()>& condition)
+{
+    if (condition()) return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (condition()) loop.quit(); });
+    poll.start(10);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return condition();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class NoticesTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        answerLogin(script);
+        startProgram();
+        script.ClearLog();
+        for (const char* service : {Service::Relay, Service::Download, Service::Vendor, Service::Qr})
+            setServiceAddressOverride(service, web.url());
+        Form1->Label61->SetCaption(web.url());
+        setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            shellCalls << call;
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        setShellRecorder({});
+        clearServiceAddressOverrides();
+        AppTest::TearDown();
+    }
+
+    // The red dot of the notice button's picture is there.
+    static bool noticeMarked()
+    {
+        return Form1->Image7->Picture()->Bitmap()->image().pixelColor(32, 5) == QColor(Qt::red);
+    }
+
+    QStringList requestedPaths() const
+    {
+        QStringList paths;
+        for (const FakeRequest& r : web.requests()) paths << r.path;
+        return paths;
+    }
+
+    DialogScript script;
+    FakeWebService web;
+    QList<ShellCall> shellCalls;
+};
+}
+
+TEST_F(NoticesTest, TheLoginPromptsUntilTheNoticesAreOpenedForTheLatestVersion)
+{
+    const QString prompt = "有新的重要公告发布，请注意查看,查看后将不再提示！";
+    const struct {
+        const char* seen;   // [news] item, or none
+        const char* latest;
+        bool prompted;
+        bool marked;
+    } cases[] = {
+        {nullptr, "370", true, true},
+        {"360", "370", true, true},
+        {"370", "370", false, false},
+        {"380", "370", false, false},
+        {nullptr, "360", false, true},   // the program is the latest version
+        {nullptr, "", false, true},      // no version known
+    };
+    Form3->ownVersion = "360";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.seen ? c.seen : "-") + " " + c.latest);
+        QFile::remove(file("notice.ini"));
+        if (c.seen) TIniFile(file("notice.ini")).WriteString("news", "item", c.seen);
+        Form3->latestVersion = c.latest;
+        Form1->Image7->Picture()->Bitmap()->image().setPixelColor(32, 5, Qt::red);
+        Form15->Show();
+        if (c.prompted) script.Answer(IDOK);
+
+        Form1->loginNoticeCheck(Form15);
+
+        EXPECT_EQ(script.Texts(), c.prompted ? QStringList{prompt} : QStringList{});
+        EXPECT_EQ(Form15->Visible(), !c.prompted);
+        EXPECT_EQ(noticeMarked(), c.marked);
+        script.ClearLog();
+        Form15->Hide();
+    }
+}
+
+TEST_F(NoticesTest, TheNoticeButtonStoresTheLatestVersionAndOpensTheRelaysPage)
+{
+    web.answer("/notice.jsp", FakeAnswer::utf8("<html><body>notice</body></html>"));
+    web.answer("/notice.html", FakeAnswer::utf8("<html><body>latest</body></html>"));
+    Form3->ownVersion = "360";
+    Form3->latestVersion = "370";
+
+    Form1->SpeedButton56->Click();
+
+    EXPECT_FALSE(noticeMarked());
+    EXPECT_EQ(TIniFile(file("notice.ini")).ReadString("news", "item", ""), "370");
+    EXPECT_TRUE(Form17->Visible());
+    ASSERT_TRUE(waitUntil([&] { return !web.requests("/notice.jsp").isEmpty(); }));
+    EXPECT_EQ(web.requests("/notice.jsp")[0].query, "id=360");
+
+    // Now the notice is seen: the next login removes the mark instead of prompting.
+    Form1->loginNoticeCheck(Form15);
+    EXPECT_TRUE(script.Log().empty());
+
+    Form17->SpeedButton1->Click();
+    EXPECT_FALSE(Form17->Visible());
+    Form3->latestVersion = "360";
+    Form1->SpeedButton56->Click();
+    ASSERT_TRUE(waitUntil([&] { return !web.requests("/notice.html").isEmpty(); }));
+}
+
+TEST_F(NoticesTest, HelpPagesAreFetchedOnlyWhileTheStartPageIsMissing)
+{
+    web.answer("/help/help.zip", FakeAnswer::utf8("<html><body>help</body></html>"));
+    for (const char* demo : {"demo", "demo1", "demo2", "demo4", "demo6", "demo7", "demo8"})
+        web.answer(QString("/help/%1.zip").arg(demo), FakeAnswer::utf8(QString("7z of %1").arg(demo)));
+    ASSERT_TRUE(QDir().mkpath(file("help")));
+    QFile present(file("help/demo3.html"));
+    ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+    present.close();
+
+    Form1->SpeedButton26->Click();
+
+    EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), 5);
+    EXPECT_EQ(requestedPaths(), QStringList({"/help/help.zip", "/help/demo.zip", "/help/demo1.zip", "/help/demo2.zip",
+                                             "/help/demo4.zip", "/help/demo6.zip", "/help/demo7.zip", "/help/demo8.zip"}));
+    EXPECT_EQ(contents(file("help/help.html")), "<html><body>help</body></html>");
+    EXPECT_EQ(contents(file("help/demo6.7z")), "7z of demo6");
+    ASSERT_EQ(shellCalls.size(), 7);
+    EXPECT_EQ(shellCalls[0].kind, ShellCall::RunArchiver);
+    EXPECT_EQ(shellCalls[0].args, QStringList({"x", "demo.7z", "-y"}));
+    EXPECT_EQ(shellCalls[6].args, QStringList({"x", "demo8.7z", "-y"}));
+    EXPECT_EQ(QDir(shellCalls[6].workDir).canonicalPath(), QDir(file("help")).canonicalPath());
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_EQ(Form3->Caption(), "，请稍等...");
+    ASSERT_TRUE(waitUntil([] { return Form1->CppWebBrowser2->LocationURL().endsWith("help/help.html"); }));
+
+    // With the start page there, nothing is fetched, whatever pages are missing.
+    QFile::remove(file("help/demo1.html"));
+    Form1->SpeedButton1->Click();
+    Form1->SpeedButton26->Click();
+    EXPECT_EQ(web.requests().size(), 8);
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(NoticesTest, AFailedHelpDownloadEndsWithTheExceptionDialogAndKeepsWhatCame)
+{
+    web.answer("/help/help.zip", FakeAnswer::utf8("<html><body>help</body></html>"));
+    web.answer("/help/demo.zip", FakeAnswer::utf8("7z of demo"));
+    script.Answer(IDOK);
+
+    RunHandler([] { Form1->SpeedButton26->Click(); });   // the button's dispatch point
+
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+    EXPECT_EQ(requestedPaths(), QStringList({"/help/help.zip", "/help/demo.zip", "/help/demo1.zip"}));
+    EXPECT_TRUE(QFile::exists(file("help/help.html")));
+    EXPECT_TRUE(QFile::exists(file("help/demo.7z")));
+    EXPECT_EQ(shellCalls.size(), 1);
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Form1->CppWebBrowser2->LocationURL().endsWith("help.html"));
+}
+
+TEST_F(NoticesTest, FeedbackPostsTheGbkFormWithTheMessageOnOneLine)
+{
+    web.answer("/notebsv.php", FakeAnswer::utf8("ok"));
+    Form1->SpeedButton21->Click();
+    EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), 4);
+    EXPECT_EQ(Form1->Edit18->Text(), "");   // the installation's shop "admin" is no contact
+    Form1->SpeedButton36->Click();
+    EXPECT_TRUE(Form1->Panel38->Visible());
+
+    // Missing text or contact: nothing is sent.
+    script.Answer(IDOK).Answer(IDOK);
+    Form1->SpeedButton42->Click();
+    Form1->Memo1->Lines()->Add("打印很慢");
+    Form1->Memo1->Lines()->Add("second line");
+    Form1->SpeedButton42->Click();
+    EXPECT_EQ(script.Texts(), QStringList({"这里空空如也，请输入内容!", "请输入旺旺、QQ、手机号或电子邮箱!"}));
+    EXPECT_TRUE(web.requests().isEmpty());
+
+    Form1->Edit18->SetText("QQ 12345");
+    Form1->SpeedButton42->Click();
+
+    const QList<FakeRequest> posts = web.requests("/notebsv.php");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].body, toGbk("val=5&username=QQ 12345&textarea=打印很慢second line"));
+    EXPECT_EQ(posts[0].header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
+    EXPECT_EQ(Form3->Caption(), "已提交！");
+    EXPECT_TRUE(Form3->Button1->Visible());
+    EXPECT_EQ(Form1->Memo1->Lines()->Count(), 2);
+}
+
+TEST_F(NoticesTest, FeedbackThatCannotBeSentSaysSo)
+{
+    web.answer("/notebsv.php", FakeAnswer::utf8("down", 500));
+    TADOTable* shop = Form1->ADOTable1;
+    shop->Edit();
+    shop->FieldByName("用户名")->SetAsString("卖家小王");
+    shop->Post();
+    Form1->SpeedButton21->Click();
+    EXPECT_EQ(Form1->Edit18->Text(), "卖家小王");
+    Form1->Memo1->SetText("好用");
+    script.Answer(IDOK);
+
+    Form1->SpeedButton42->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"网络连接失败！"});
+    EXPECT_EQ(web.requests("/notebsv.php").size(), 1);
+    EXPECT_FALSE(Form3->Visible());
+}
+
+TEST_F(NoticesTest, TheQrCodeOfTheShopAddressIsFetchedEncodedAndKeptAsQrBmp)
+{
+    web.answer("/api.php", FakeAnswer::utf8("<html><body style='margin:0'><div style='width:160px;height:150px;"
+                                            "background:#000'></div></body></html>"));
+    Form1->Edit7->SetText("http://shop.example/a?b=1&c=2#top");
+
+    Form1->SpeedButton19->Click();
+
+    EXPECT_EQ(Formqr->SpeedButton1->Caption(), "正在生成请稍等");
+    EXPECT_FALSE(Formqr->SpeedButton1->Enabled());
+    EXPECT_TRUE(Formqr->Visible());
+    ASSERT_TRUE(waitUntil([] { return Formqr->SpeedButton1->Enabled(); }));
+    EXPECT_EQ(Formqr->SpeedButton1->Caption(), "确定");
+    const QList<FakeRequest> asked = web.requests("/api.php");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].query, "w=120&text=http%3A%2F%2Fshop.example%2Fa%3Fb%3D1%26c%3D2%23top");
+
+    Formqr->SpeedButton1->Click();
+    const QImage qr(file("qr.bmp"));
+    EXPECT_EQ(qr.size(), QSize(85, 85));
+    EXPECT_FALSE(Formqr->Visible());
+}

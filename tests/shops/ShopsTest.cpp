@@ -1,0 +1,261 @@
+// Shops and the sender record, driven through the main window and the shops window:
+// the shop switch from both choosers, the sender save, the e-waybill tick, adding and
+// deleting shops.
+#include "AppFixture.h"
+#include "TForm1.h"
+#include "TForm12.h"
+#include "TForm16.h"
+#include "TForm31.h"
+#include "TForm6.h"
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTableView>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+// Shops 2 to 4 beside the installation's "admin"; shop2 carries a full sender record.
+const char* const moreShops =
+    "update tuser set 姓名='管理员', sess='s-1';"
+    "insert into tuser (用户名, lb, type, sess, 密码, 姓名, 始发地, 单位名称, 地址, prov, city, area, town, 固话, 手机,"
+    " 邮编, 签名, 网址, 自定义1, 自定义2, 备注) values"
+    " ('shop2', '淘宝', 'OTHERS', 's-2', '1', '张三', '杭州', '张记', '文一路1号', '浙江省', '杭州市', '西湖区',"
+    "  '蒋村街道', '0571-1', '13900000002', '310000', '张', 'http://z.example', '甲', '乙', '丙');"
+    "insert into tuser (用户名, type, sess, 密码, 姓名) values ('shop3', 'others', 's-3', '0', '李四');"
+    "insert into tuser (用户名, type, sess, 密码, 姓名) values ('shop4', 'TB', 's-4', '11', '王五');";
+
+class ShopsTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        execSql("order.dba", moreShops);
+        answerLogin(script);
+        startProgram();
+        script.ClearLog();
+    }
+    void TearDown() override
+    {
+        senderChanged = 0;
+        AppTest::TearDown();
+    }
+
+    // Opens a shop chooser's list and picks an entry, or closes it unpicked (-1).
+    static void choose(LookupComboBase* box, int entry)
+    {
+        box->DropDown();
+        auto* combo = static_cast<QComboBox*>(box->Widget());
+        if (entry >= 0) {
+            combo->view()->setCurrentIndex(combo->model()->index(entry, 0));
+            QTest::keyClick(combo->view(), Qt::Key_Return);
+        } else {
+            box->CloseUp();
+        }
+        QApplication::processEvents();
+    }
+
+    // The shops window, shown from the settings page as the user opens it.
+    static void openShopsWindow()
+    {
+        Form1->SpeedButton32->Click();
+        QApplication::processEvents();
+    }
+
+    // A click on a cell of the shops window's grid (row and column from 0).
+    static void clickShopCell(int row, int column)
+    {
+        QTableView* view = Form31->DBGridEh1->view();
+        const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+
+    // A column of tuser in natural order, as the file holds it.
+    QStringList shopColumn(const char* column)
+    {
+        QStringList values;
+        sqlite3* db = nullptr;
+        sqlite3_open(file("order.dba").toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QByteArray("select ") + column + " from tuser order by rowid";
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return values;
+    }
+
+    QStringList senderEdits() const
+    {
+        QStringList texts;
+        for (TEdit* e : {Form1->Edit1, Form1->Edit11, Form1->Edit2, Form1->Edit3, Form1->Edit26, Form1->Edit27,
+                         Form1->Edit28, Form1->Edit29, Form1->Edit4, Form1->Edit10, Form1->Edit5, Form1->Edit6,
+                         Form1->Edit7, Form1->Edit8, Form1->Edit9, Form1->Edit12})
+            texts << e->Text();
+        return texts;
+    }
+
+    DialogScript script;
+};
+}
+
+TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
+{
+    EXPECT_EQ(Form1->Edit1->Text(), "管理员");   // the first shop, applied at start
+    const struct {
+        LookupComboBase* chooser;
+        int entry;
+        const char* shop;
+        const char* session;
+        int channel;
+        bool ticked;
+    } switches[] = {
+        {Form1->DBLookupComboBox1, 1, "shop2", "s-2", 2, true},     // "OTHERS" exactly
+        {Form1->DBLookupComboboxEh1, 2, "shop3", "s-3", 1, false},  // "others"
+        {Form1->DBLookupComboBox1, 3, "shop4", "s-4", 1, false},    // 密码 "11"
+        {Form1->DBLookupComboboxEh1, 0, "admin", "s-1", 1, false},
+    };
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.shop);
+        choose(s.chooser, s.entry);
+        EXPECT_EQ(Form1->shopSess, s.session);
+        EXPECT_EQ(Form1->waybillChannel, s.channel);
+        EXPECT_EQ(Form1->CheckBox83->Checked(), s.ticked);
+        EXPECT_EQ(Form1->DBLookupComboBox1->KeyValue().toString(), s.shop);
+        EXPECT_EQ(Form1->DBLookupComboboxEh1->KeyValue().toString(), s.shop);
+        EXPECT_EQ(Form12->shopRecNo, s.entry + 1);
+        EXPECT_EQ(Form1->ADOTable1->RecNo(), s.entry + 1);
+    }
+    choose(Form1->DBLookupComboBox1, 1);
+    EXPECT_EQ(senderEdits(), QStringList({"张三", "杭州", "张记", "文一路1号", "浙江省", "杭州市", "西湖区", "蒋村街道",
+                                          "0571-1", "13900000002", "310000", "张", "http://z.example", "甲", "乙", "丙"}));
+    EXPECT_EQ(senderChanged, 0);
+    // The hidden tick writes 密码 back only when a switch changes it.
+    EXPECT_EQ(shopColumn("密码"), QStringList({"", "1", "0", "11"}));
+
+    // Typing marks the record changed; closing the list unpicked reloads the shop.
+    QTest::keyClicks(Form1->Edit3->Widget(), "x");
+    EXPECT_EQ(senderChanged, 1);
+    QTest::keyClicks(Form1->Edit10->Widget(), "9");
+    EXPECT_EQ(senderChanged, 2);
+    choose(Form1->DBLookupComboboxEh1, -1);
+    EXPECT_EQ(Form1->Edit3->Text(), "文一路1号");
+    EXPECT_EQ(Form1->shopSess, "s-2");
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(ShopsTest, TheSenderIsSavedIntoTheShopItWasLoadedFromAfterAClickInTheShopsWindow)
+{
+    choose(Form1->DBLookupComboBox1, 1);   // shop2
+    openShopsWindow();
+    clickShopCell(2, 1);                   // shop3 becomes the table's current row
+    ASSERT_EQ(Form1->ADOTable1->FieldByName("用户名")->AsString(), "shop3");
+
+    const struct {
+        const char* landline;
+        const char* mobile;
+        const char* phone;
+    } phones[] = {{"0571-2", "13900000009", "0571-2 13900000009"},
+                  {"", "13900000009", "13900000009"},
+                  {"0571-2", "", "0571-2"},
+                  {"", "", ""}};
+    for (const auto& p : phones) {
+        SCOPED_TRACE(p.phone);
+        Form1->Edit1->SetText("张三丰");
+        Form1->Edit4->SetText(p.landline);
+        Form1->Edit10->SetText(p.mobile);
+        senderChanged = 1;
+        Form1->SpeedButton9->Click();
+        EXPECT_EQ(senderChanged, 0);
+        EXPECT_EQ(shopColumn("电话")[1], p.phone);
+        EXPECT_EQ(shopColumn("固话")[1], p.landline);
+    }
+    EXPECT_EQ(shopColumn("姓名"), QStringList({"管理员", "张三丰", "李四", "王五"}));
+    EXPECT_EQ(shopColumn("地址")[1], "文一路1号");
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(ShopsTest, TheEwaybillTickSetsTheAccountMarkAndClosingAppliesTheCurrentShop)
+{
+    openShopsWindow();
+    for (const bool tick : {true, false}) {
+        SCOPED_TRACE(tick);
+        clickShopCell(2, 3);   // shop3's tick
+        EXPECT_EQ(shopColumn("密码")[2], tick ? "1" : "0");
+        EXPECT_EQ(Form1->ADOTable1->State(), TDataSetState::dsEdit);   // the tick waits for the row to be left
+        Form31->SpeedButton3->Click();
+        EXPECT_FALSE(Form31->Visible());
+        EXPECT_EQ(shopColumn("cp")[2], tick ? "-1" : "0");
+        // The shop clicked in the window is the current shop now, everywhere.
+        EXPECT_EQ(Form1->DBLookupComboBox1->KeyValue().toString(), "shop3");
+        EXPECT_EQ(Form1->shopSess, "s-3");
+        EXPECT_EQ(Form1->CheckBox83->Checked(), tick);
+        openShopsWindow();
+    }
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(ShopsTest, AddingAShopOpensTheAuthorisationOnlyForTheShopPlatform)
+{
+    openShopsWindow();
+    Form31->SpeedButton1->Click();
+    EXPECT_TRUE(Form31->Panel1->Visible());
+    EXPECT_EQ(Form31->ComboBox1->Text(), "淘宝");
+
+    Form31->ComboBox1->SetItemIndex(4);   // 京东
+    script.Answer(IDOK);
+    Form31->SpeedButton4->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"暂未提供，敬请期待！"});
+    EXPECT_TRUE(Form31->Panel1->Visible());
+
+    // Nothing chosen (the box only shows 淘宝), or 天猫: the authorisation window.
+    for (const int index : {-1, 1}) {
+        Form31->SpeedButton1->Click();
+        Form31->ComboBox1->SetItemIndex(index);
+        TForm* shown = nullptr;
+        script.Modal([&](TForm* f) { shown = f; });
+        Form31->SpeedButton4->Click();
+        EXPECT_EQ(shown, Form6);
+        EXPECT_FALSE(Form31->Panel1->Visible());
+    }
+    EXPECT_EQ(shopColumn("用户名").size(), 4);
+}
+
+TEST_F(ShopsTest, DeletingAShopAppliesTheNextOneAndTheLastShopStays)
+{
+    execSql("order.dba", "delete from tuser where 用户名 in ('shop3', 'shop4')");
+    Form1->ADOTable1->Close();
+    Form1->ADOTable1->Open();
+    openShopsWindow();
+
+    // Without the order right nothing is touched.
+    TMemTableEh* user = Form16->MemTableEh1;
+    user->Edit();
+    user->FieldByName("odedit")->SetAsBoolean(false);
+    user->Post();
+    script.Answer(IDOK);
+    Form31->SpeedButton2->Click();
+    user->Edit();
+    user->FieldByName("odedit")->SetAsBoolean(true);
+    user->Post();
+
+    // No keeps the shop; Yes deletes the selected one and applies the one now current.
+    clickShopCell(0, 1);
+    script.Answer(IDNO).Answer(IDYES);
+    Form31->SpeedButton2->Click();
+    Form31->SpeedButton2->Click();
+    EXPECT_EQ(shopColumn("用户名"), QStringList{"shop2"});
+    EXPECT_EQ(Form1->Edit1->Text(), "张三");
+    EXPECT_EQ(Form1->shopSess, "s-2");
+    EXPECT_EQ(Form1->DBLookupComboBox1->KeyValue().toString(), "shop2");
+    EXPECT_EQ(Form1->DBLookupComboboxEh1->KeyValue().toString(), "shop2");
+
+    script.Answer(IDOK);
+    Form31->SpeedButton2->Click();
+    EXPECT_EQ(script.Texts(), QStringList({"无此权限，请用主账号登录！", "确定要删除该店铺吗？", "确定要删除该店铺吗？",
+                                           "只有一个店铺无法删除！"}));
+    EXPECT_EQ(script.Log().back().caption, "提示信息");
+    EXPECT_EQ(shopColumn("用户名"), QStringList{"shop2"});
+}
