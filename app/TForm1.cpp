@@ -1,4 +1,5 @@
 #include "TForm1.h"
+#include "MakeControls.h"
 #include "ServiceAddress.h"
 #include <QBoxLayout>
 #include <QPainter>
@@ -23,17 +24,6 @@ TPicture* thumbPicture = nullptr;
 TRect tabMarkRect;
 
 namespace {
-// A component of the window, named as in the window's design.
-template <class T>
-T* make(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    if (parent) c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
 template <class T>
 T* makeData(TComponent* owner, const char* name)
 {
@@ -42,20 +32,10 @@ T* makeData(TComponent* owner, const char* name)
     return c;
 }
 
-TLabel* makeLabel(TComponent* owner, TWinControl* parent, const QString& caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetLeft(left);
-    label->SetTop(top);
-    return label;
-}
-
 TCheckBox* makeCheckBox(TComponent* owner, TWinControl* parent, const char* name, const QString& caption, int left,
                         int top)
 {
-    auto* box = make<TCheckBox>(owner, parent, name, left, top, 140, 20);
+    auto* box = makeControl<TCheckBox>(owner, parent, name, left, top, 140, 20);
     box->SetCaption(caption);
     return box;
 }
@@ -120,19 +100,19 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     IdHTTP1 = makeData<TIdHTTP>(this, "IdHTTP1");
     IdHTTP1->Request()->SetContentType(QStringLiteral("application/x-www-form-urlencoded;charset=gbk"));
 
-    Image1 = make<TImage>(this, this, "Image1", 6, 5, 136, 36);
+    Image1 = makeControl<TImage>(this, this, "Image1", 6, 5, 136, 36);
     paintTopBarPicture(Image1, QStringLiteral("订单管理"));
-    Image2 = make<TImage>(this, this, "Image2", 150, 5, 136, 36);
+    Image2 = makeControl<TImage>(this, this, "Image2", 150, 5, 136, 36);
     paintTopBarPicture(Image2, QStringLiteral("基础设置"));
-    Image3 = make<TImage>(this, this, "Image3", 296, 5, 136, 36);
+    Image3 = makeControl<TImage>(this, this, "Image3", 296, 5, 136, 36);
     paintTopBarPicture(Image3, QStringLiteral("历史订单"));
-    Image4 = make<TImage>(this, this, "Image4", 441, 5, 136, 36);
+    Image4 = makeControl<TImage>(this, this, "Image4", 441, 5, 136, 36);
     paintTopBarPicture(Image4, QStringLiteral("数据统计"));
-    Image5 = make<TImage>(this, this, "Image5", 586, 5, 136, 36);
+    Image5 = makeControl<TImage>(this, this, "Image5", 586, 5, 136, 36);
     paintTopBarPicture(Image5, QStringLiteral("功能扩展"));
-    Image6 = make<TImage>(this, this, "Image6", 731, 5, 136, 36);
+    Image6 = makeControl<TImage>(this, this, "Image6", 731, 5, 136, 36);
     paintTopBarPicture(Image6, QStringLiteral("帮助"));
-    PageControl1 = make<TPageControl>(this, this, "PageControl1", 0, 46, 1200, 714);
+    PageControl1 = makeControl<TPageControl>(this, this, "PageControl1", 0, 46, 1200, 714);
     fillBelow(this, PageControl1, 46);
     TabSheet1 = makePage(this, PageControl1, "TabSheet1", QStringLiteral("订单管理"));
     TabSheet5 = makePage(this, PageControl1, "TabSheet5", QStringLiteral("历史订单"));
@@ -141,27 +121,27 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     TabSheet3 = makePage(this, PageControl1, "TabSheet3", QString());
     TabSheet4 = makePage(this, PageControl1, "TabSheet4", QStringLiteral("帮助"));
 
-    Label61 = make<TLabel>(this, this, "Label61", 0, 0, 0, 0);
+    Label61 = makeControl<TLabel>(this, this, "Label61", 0, 0, 0, 0);
     Label61->SetCaption(ServiceAddress(Service::Relay));
     Label61->Hide();
-    Label65 = make<TLabel>(this, this, "Label65", 0, 0, 0, 0);
+    Label65 = makeControl<TLabel>(this, this, "Label65", 0, 0, 0, 0);
     Label65->SetCaption(ServiceAddress(Service::Relay2));
     Label65->Hide();
 
     // Orders page.
-    DBLookupComboboxEh1 = make<TDBLookupComboboxEh>(this, TabSheet1, "DBLookupComboboxEh1", 8, 8, 200, 24);
+    DBLookupComboboxEh1 = makeControl<TDBLookupComboboxEh>(this, TabSheet1, "DBLookupComboboxEh1", 8, 8, 200, 24);
     DBLookupComboboxEh1->SetListSource(DataSource6);
     DBLookupComboboxEh1->SetKeyField(QStringLiteral("用户名"));
     DBLookupComboboxEh1->SetListField(QStringLiteral("用户名;lb"));
-    SpeedButton7 = make<TSpeedButton>(this, TabSheet1, "SpeedButton7", 216, 8, 100, 24);
+    SpeedButton7 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton7", 216, 8, 100, 24);
     SpeedButton7->SetCaption(QStringLiteral("电子面单授权"));
     CheckBox47 = makeCheckBox(this, TabSheet1, "CheckBox47", QStringLiteral("订单自动合并"), 324, 10);
     CheckBox48 = makeCheckBox(this, TabSheet1, "CheckBox48", QStringLiteral("打印后提示发货"), 464, 10);
-    ComboBox10 = make<TComboBox>(this, TabSheet1, "ComboBox10", 604, 8, 120, 24);
-    ComboBox22 = make<TComboBox>(this, TabSheet1, "ComboBox22", 732, 8, 120, 24);
-    TabControl1 = make<TTabControl>(this, TabSheet1, "TabControl1", 8, 40, 600, 30);
-    TabControl5 = make<TTabControl>(this, TabSheet1, "TabControl5", 616, 40, 300, 30);
-    DBGridEh1 = make<TDBGridEh>(this, TabSheet1, "DBGridEh1", 0, 80, 1200, 600);
+    ComboBox10 = makeControl<TComboBox>(this, TabSheet1, "ComboBox10", 604, 8, 120, 24);
+    ComboBox22 = makeControl<TComboBox>(this, TabSheet1, "ComboBox22", 732, 8, 120, 24);
+    TabControl1 = makeControl<TTabControl>(this, TabSheet1, "TabControl1", 8, 40, 600, 30);
+    TabControl5 = makeControl<TTabControl>(this, TabSheet1, "TabControl5", 616, 40, 300, 30);
+    DBGridEh1 = makeControl<TDBGridEh>(this, TabSheet1, "DBGridEh1", 0, 80, 1200, 600);
     fillBelow(TabSheet1, DBGridEh1, 80);
     DataSetDriverEh1 = makeData<TDataSetDriverEh>(this, "DataSetDriverEh1");
     DataSetDriverEh1->SetProviderDataSet(ADOQuery1);
@@ -178,26 +158,26 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createOrderGrid();
 
     // History page.
-    TabControl3 = make<TTabControl>(this, TabSheet5, "TabControl3", 8, 8, 600, 30);
-    DBGridEh3 = make<TDBGridEh>(this, TabSheet5, "DBGridEh3", 0, 48, 1200, 600);
+    TabControl3 = makeControl<TTabControl>(this, TabSheet5, "TabControl3", 8, 8, 600, 30);
+    DBGridEh3 = makeControl<TDBGridEh>(this, TabSheet5, "DBGridEh3", 0, 48, 1200, 600);
     fillBelow(TabSheet5, DBGridEh3, 48);
 
     // Settings page.
     makeLabel(this, TabSheet2, QStringLiteral("店铺切换："), 16, 20);
-    DBLookupComboBox1 = make<TDBLookupComboBox>(this, TabSheet2, "DBLookupComboBox1", 100, 16, 180, 24);
+    DBLookupComboBox1 = makeControl<TDBLookupComboBox>(this, TabSheet2, "DBLookupComboBox1", 100, 16, 180, 24);
     DBLookupComboBox1->SetListSource(DataSource6);
     DBLookupComboBox1->SetKeyField(QStringLiteral("用户名"));
     DBLookupComboBox1->SetListField(QStringLiteral("用户名"));
     makeLabel(this, TabSheet2, QStringLiteral("已打印订单保留天数："), 16, 60);
-    Edit20 = make<TEdit>(this, TabSheet2, "Edit20", 160, 56, 50, 24);
-    UpDown1 = make<TUpDown>(this, TabSheet2, "UpDown1", 212, 56, 18, 24);
+    Edit20 = makeControl<TEdit>(this, TabSheet2, "Edit20", 160, 56, 50, 24);
+    UpDown1 = makeControl<TUpDown>(this, TabSheet2, "UpDown1", 212, 56, 18, 24);
     UpDown1->SetMin(1);
     UpDown1->SetMax(365);
     makeLabel(this, TabSheet2, QStringLiteral("局域网服务器："), 16, 100);
-    Edit21 = make<TEdit>(this, TabSheet2, "Edit21", 160, 96, 160, 24);
-    SpeedButton62 = make<TSpeedButton>(this, TabSheet2, "SpeedButton62", 328, 96, 60, 24);
+    Edit21 = makeControl<TEdit>(this, TabSheet2, "Edit21", 160, 96, 160, 24);
+    SpeedButton62 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton62", 328, 96, 60, 24);
     SpeedButton62->SetCaption(QStringLiteral("保存"));
-    RadioGroup1 = make<TRadioGroup>(this, TabSheet2, "RadioGroup1", 16, 140, 300, 110);
+    RadioGroup1 = makeControl<TRadioGroup>(this, TabSheet2, "RadioGroup1", 16, 140, 300, 110);
     RadioGroup1->SetCaption(QStringLiteral("订单下载模式"));
     for (const char* mode : {"普通抓取", "普通接口", "极速接口"}) RadioGroup1->Items()->Add(QString::fromUtf8(mode));
     CheckBox40 = makeCheckBox(this, TabSheet2, "CheckBox40", QStringLiteral("品名"), 340, 140);
@@ -208,10 +188,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     CheckBox45 = makeCheckBox(this, TabSheet2, "CheckBox45", QStringLiteral("多项"), 490, 164);
     CheckBox84 = makeCheckBox(this, TabSheet2, "CheckBox84", QStringLiteral("使用简称"), 490, 188);
     CheckBox49 = makeCheckBox(this, TabSheet2, "CheckBox49", QStringLiteral("合并已打印快递单"), 340, 260);
-    ComboBox12 = make<TComboBox>(this, TabSheet2, "ComboBox12", 490, 212, 140, 24);
+    ComboBox12 = makeControl<TComboBox>(this, TabSheet2, "ComboBox12", 490, 212, 140, 24);
     ComboBox12->SetStyle(csDropDownList);
     for (const char* separator : {"换行", "后面加；", "品名加等"}) ComboBox12->Items()->Add(QString::fromUtf8(separator));
-    ListBox2 = make<TListBox>(this, TabSheet2, "ListBox2", 660, 140, 200, 110);
+    ListBox2 = makeControl<TListBox>(this, TabSheet2, "ListBox2", 660, 140, 200, 110);
     createFrame();
     createSenderControls();
     createNoticeControls();

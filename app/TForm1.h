@@ -433,6 +433,12 @@ public:
     // The order-handling right as a function: refuses with the message when it is off.
     bool odedit();
 
+    // ---------------- Order editor openers (editor/TForm1_editor.cpp) ----------------
+    void N11Click(TObject* Sender);        // 添加自由订单: a new order
+    void MenuItem3Click(TObject* Sender);  // 修改订单: the order at the grid's current row
+    void N22Click(TObject* Sender);        // 拆分订单: the item area expanded, then MenuItem3Click
+    void SpeedButton38Click(TObject* Sender);  // 复制生成新订单: the history grid's row as a new order
+
     // ---------------- Merging and item texts (orders/TForm1_merge.cpp) ----------------
     // The merge and item-description pass, synchronously; callers set mergePending first.
     void jont();

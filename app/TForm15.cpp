@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "IniFiles.h"
 #include "JetSql.h"
+#include "MakeControls.h"
 #include "ProgramDir.h"
 #include "ServiceAddress.h"
 #include "SettingsFile.h"
@@ -20,23 +21,6 @@ QString captchaText;
 int recoveryCount = 0;
 
 namespace {
-template <class T>
-T* make(TForm15* form, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(form);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* makeLabel(TForm15* form, TWinControl* parent, const char* name, const QString& caption, int left, int top)
-{
-    TLabel* label = make<TLabel>(form, parent, name, left, top, 0, 0);
-    label->SetCaption(caption);
-    return label;
-}
-
 void paintPicture(TImage* image, const QColor& colour)
 {
     TBitmap* bitmap = image->Picture()->Bitmap();
@@ -72,37 +56,37 @@ TForm15::TForm15(TComponent* AOwner) : TForm(AOwner)
     SetClientHeight(233);
     SetPosition(poDesktopCenter);
 
-    Image1 = make<TImage>(this, this, "Image1", 0, 0, 401, 27);
+    Image1 = makeControl<TImage>(this, this, "Image1", 0, 0, 401, 27);
     paintPicture(Image1, QColor(0x00, 0x48, 0x93));
     Label2 = makeLabel(this, this, "Label2", QStringLiteral("登录"), 10, 6);
     Label2->Font()->SetColor(clWhite);
-    SpeedButton4 = make<TSpeedButton>(this, this, "SpeedButton4", 374, 2, 23, 23);
+    SpeedButton4 = makeControl<TSpeedButton>(this, this, "SpeedButton4", 374, 2, 23, 23);
     SpeedButton4->SetCaption(QStringLiteral("×"));
-    Panel1 = make<TPanel>(this, this, "Panel1", 0, 27, 401, 206);
+    Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 27, 401, 206);
     Panel1->SetColor(15856113);
 
-    Image3 = make<TImage>(this, Panel1, "Image3", 16, 14, 40, 40);
+    Image3 = makeControl<TImage>(this, Panel1, "Image3", 16, 14, 40, 40);
     paintPicture(Image3, QColor(0x93, 0x48, 0x00));
     Label3 = makeLabel(this, Panel1, "Label3", QStringLiteral("账号："), 70, 18);
-    ComboBox1 = make<TComboBox>(this, Panel1, "ComboBox1", 120, 14, 200, 24);
+    ComboBox1 = makeControl<TComboBox>(this, Panel1, "ComboBox1", 120, 14, 200, 24);
     ComboBox1->SetStyle(csDropDownList);
     Label1 = makeLabel(this, Panel1, "Label1", QStringLiteral("密码："), 70, 52);
-    Edit2 = make<TEdit>(this, Panel1, "Edit2", 120, 48, 200, 24);
+    Edit2 = makeControl<TEdit>(this, Panel1, "Edit2", 120, 48, 200, 24);
     Edit2->SetPasswordChar(u'*');
     Edit2->SetCharCase(ecUpperCase);
-    CheckBox1 = make<TCheckBox>(this, Panel1, "CheckBox1", 120, 80, 90, 20);
+    CheckBox1 = makeControl<TCheckBox>(this, Panel1, "CheckBox1", 120, 80, 90, 20);
     CheckBox1->SetCaption(QStringLiteral("记住密码"));
-    CheckBox2 = make<TCheckBox>(this, Panel1, "CheckBox2", 230, 80, 90, 20);
+    CheckBox2 = makeControl<TCheckBox>(this, Panel1, "CheckBox2", 230, 80, 90, 20);
     CheckBox2->SetCaption(QStringLiteral("自动登录"));
 
     Label4 = makeLabel(this, Panel1, "Label4", QStringLiteral("验证码："), 58, 116);
-    Edit1 = make<TEdit>(this, Panel1, "Edit1", 120, 112, 70, 24);
-    Image4 = make<TImage>(this, Panel1, "Image4", 196, 108, 78, 30);
+    Edit1 = makeControl<TEdit>(this, Panel1, "Edit1", 120, 112, 70, 24);
+    Image4 = makeControl<TImage>(this, Panel1, "Image4", 196, 108, 78, 30);
     paintCaptchaGround(Image4);
-    Label5 = make<TLabel>(this, Panel1, "Label5", 203, 109, 15, 28);
-    Label6 = make<TLabel>(this, Panel1, "Label6", 218, 109, 15, 28);
-    Label7 = make<TLabel>(this, Panel1, "Label7", 233, 109, 15, 28);
-    Label8 = make<TLabel>(this, Panel1, "Label8", 248, 109, 15, 28);
+    Label5 = makeControl<TLabel>(this, Panel1, "Label5", 203, 109, 15, 28);
+    Label6 = makeControl<TLabel>(this, Panel1, "Label6", 218, 109, 15, 28);
+    Label7 = makeControl<TLabel>(this, Panel1, "Label7", 233, 109, 15, 28);
+    Label8 = makeControl<TLabel>(this, Panel1, "Label8", 248, 109, 15, 28);
     for (TLabel* digit : {Label5, Label6, Label7, Label8}) {
         digit->SetAutoSize(false);
         digit->SetWidth(15);
@@ -117,13 +101,13 @@ TForm15::TForm15(TComponent* AOwner) : TForm(AOwner)
                                                         Label10, Label17})
         c->Hide();
 
-    Image2 = make<TImage>(this, Panel1, "Image2", 120, 152, 90, 34);
+    Image2 = makeControl<TImage>(this, Panel1, "Image2", 120, 152, 90, 34);
     paintPicture(Image2, QColor(0x1E, 0x90, 0xFF));
-    SpeedButton1 = make<TSpeedButton>(this, Panel1, "SpeedButton1", 120, 152, 90, 34);
+    SpeedButton1 = makeControl<TSpeedButton>(this, Panel1, "SpeedButton1", 120, 152, 90, 34);
     SpeedButton1->SetCaption(QStringLiteral("登录"));
-    Image5 = make<TImage>(this, Panel1, "Image5", 230, 152, 90, 34);
+    Image5 = makeControl<TImage>(this, Panel1, "Image5", 230, 152, 90, 34);
     paintPicture(Image5, QColor(0xB0, 0xB0, 0xB0));
-    SpeedButton5 = make<TSpeedButton>(this, Panel1, "SpeedButton5", 230, 152, 90, 34);
+    SpeedButton5 = makeControl<TSpeedButton>(this, Panel1, "SpeedButton5", 230, 152, 90, 34);
     SpeedButton5->SetCaption(QStringLiteral("退出"));
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -186,17 +170,24 @@ void TForm15::filterOnChosenUser()
     users()->SetFiltered(true);
 }
 
-void TForm15::applyRememberedPassword()
+void TForm15::rememberPassword()
 {
-    if (column("sess") == QStringLiteral("1")) {
-        const QString pass = column("pass");
-        rememberedPassword = pass.isEmpty() ? initialUserPassword : pass;
-        CheckBox1->SetChecked(true);
-        Edit2->SetText(rememberedPassword);
+    const QString pass = column("pass");
+    rememberedPassword = pass.isEmpty() ? initialUserPassword : pass;
+    CheckBox1->SetChecked(true);
+    Edit2->SetText(rememberedPassword);
+}
+
+bool TForm15::applyRememberedPassword()
+{
+    const bool remembered = users()->Active() && !users()->IsEmpty() && column("sess") == QStringLiteral("1");
+    if (remembered) {
+        rememberPassword();
     } else {
         rememberedPassword.clear();
         CheckBox1->SetChecked(false);
     }
+    return remembered;
 }
 
 void TForm15::ComboBox1CloseUp(TObject*)

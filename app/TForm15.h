@@ -56,8 +56,11 @@ public:
 
     // The remembered-password rule, for the users query's current row: with `sess`
     // "1", its password (or the initial one when empty) stands in the password box
-    // and 记住密码 is ticked; otherwise the box is cleared.
-    void applyRememberedPassword();
+    // and 记住密码 is ticked; otherwise the box is cleared. True when remembered.
+    bool applyRememberedPassword();
+    // The row's password (or the initial one when empty) into the password box, with
+    // 记住密码 ticked, whatever the row's `sess`.
+    void rememberPassword();
 
 private:
     void FormCloseQuery(TObject* Sender, bool& CanClose);

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Gbk.h"
+#include "MakeControls.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include "TForm15.h"
@@ -9,34 +10,17 @@
 TForm16* Form16 = nullptr;
 
 namespace {
-template <class T>
-T* make(TForm16* form, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(form);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
 TSpeedButton* makeButton(TForm16* form, TWinControl* parent, const char* name, const QString& caption, int left, int top,
                          int width = 100)
 {
-    auto* button = make<TSpeedButton>(form, parent, name, left, top, width, 30);
+    auto* button = makeControl<TSpeedButton>(form, parent, name, left, top, width, 30);
     button->SetCaption(caption);
     return button;
 }
 
-TLabel* makeLabel(TForm16* form, TWinControl* parent, const char* name, const QString& caption, int left, int top)
-{
-    auto* label = make<TLabel>(form, parent, name, left, top, 0, 0);
-    label->SetCaption(caption);
-    return label;
-}
-
 TEdit* makePasswordEdit(TForm16* form, TWinControl* parent, const char* name, int top)
 {
-    auto* edit = make<TEdit>(form, parent, name, 190, top, 200, 24);
+    auto* edit = makeControl<TEdit>(form, parent, name, 190, top, 200, 24);
     edit->SetPasswordChar(u'*');
     edit->SetMaxLength(50);
     return edit;
@@ -77,14 +61,14 @@ TForm16::TForm16(TComponent* AOwner) : TForm(AOwner)
     IdHTTP1->SetName(QStringLiteral("IdHTTP1"));
     IdHTTP1->Request()->SetContentType(QStringLiteral("application/x-www-form-urlencoded;charset=gbk"));
 
-    Image1 = make<TImage>(this, this, "Image1", 0, 0, 715, 30);
+    Image1 = makeControl<TImage>(this, this, "Image1", 0, 0, 715, 30);
     Image1->Picture()->Bitmap()->SetSize(715, 30);
     Image1->Picture()->Bitmap()->image().fill(QColor(0x00, 0x48, 0x93));
     Label4 = makeLabel(this, this, "Label4", QStringLiteral("权限设置"), 12, 8);
     Label4->Font()->SetColor(clWhite);
     SpeedButton11 = makeButton(this, this, "SpeedButton11", QStringLiteral("×"), 685, 3, 26);
 
-    DBGridEh2 = make<TDBGridEh>(this, this, "DBGridEh2", 16, 44, 560, 376);
+    DBGridEh2 = makeControl<TDBGridEh>(this, this, "DBGridEh2", 16, 44, 560, 376);
     DBGridEh2->SetDataSource(DataSource1);
     const std::pair<const char*, const char*> columns[] = {
         {"user", "用户名"}, {"odedit", "订单处理"}, {"mbedit", "模板修改"}, {"sysedit", "基础设置"}, {"useredit", "权限设置"}};
@@ -106,7 +90,7 @@ TForm16::TForm16(TComponent* AOwner) : TForm(AOwner)
     SpeedButton4 = makeButton(this, this, "SpeedButton4", QStringLiteral("保存"), 476, 436);
     SpeedButton5 = makeButton(this, this, "SpeedButton5", QStringLiteral("关闭"), 596, 436);
 
-    Panel3 = make<TPanel>(this, this, "Panel3", 90, 110, 420, 230);
+    Panel3 = makeControl<TPanel>(this, this, "Panel3", 90, 110, 420, 230);
     Label1 = makeLabel(this, Panel3, "Label1", QStringLiteral("原密码：（初始密码480915）"), 16, 20);
     Edit1 = makePasswordEdit(this, Panel3, "Edit1", 16);
     Label2 = makeLabel(this, Panel3, "Label2", QStringLiteral("新密码："), 16, 56);
@@ -114,17 +98,17 @@ TForm16::TForm16(TComponent* AOwner) : TForm(AOwner)
     Label3 = makeLabel(this, Panel3, "Label3", QStringLiteral("确认密码："), 16, 92);
     Edit3 = makePasswordEdit(this, Panel3, "Edit3", 88);
     Label5 = makeLabel(this, Panel3, "Label5", QStringLiteral("电子邮箱（用于找回密码）："), 16, 128);
-    Edit4 = make<TEdit>(this, Panel3, "Edit4", 190, 124, 200, 24);
+    Edit4 = makeControl<TEdit>(this, Panel3, "Edit4", 190, 124, 200, 24);
     SpeedButton7 = makeButton(this, Panel3, "SpeedButton7", QStringLiteral("确定"), 100, 180, 90);
     SpeedButton8 = makeButton(this, Panel3, "SpeedButton8", QStringLiteral("取消"), 230, 180, 90);
     Panel3->Hide();
 
-    Panel9 = make<TPanel>(this, this, "Panel9", 152, 88, 400, 220);
-    Memo1 = make<TMemo>(this, Panel9, "Memo1", 8, 8, 384, 160);
+    Panel9 = makeControl<TPanel>(this, this, "Panel9", 152, 88, 400, 220);
+    Memo1 = makeControl<TMemo>(this, Panel9, "Memo1", 8, 8, 384, 160);
     Memo1->SetReadOnly(true);
     Memo1->SetText(QStringLiteral("\r\n        添加用户时，可以使用店铺主账号和子账号，可\r\n\r\n自设密码，不必与原账号密码相同。设置密码时请"
                                   "\r\n\r\n留有效的电子邮箱，以便用于找回密码。"));
-    Button1 = make<TButton>(this, Panel9, "Button1", 160, 180, 80, 28);
+    Button1 = makeControl<TButton>(this, Panel9, "Button1", 160, 180, 80, 28);
     Button1->SetCaption(QStringLiteral("关闭"));
     Panel9->Hide();
 

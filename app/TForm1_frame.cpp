@@ -2,21 +2,12 @@
 // of the head panels when the window changes size.
 #include "Dialogs.h"
 #include "Dpi.h"
+#include "MakeControls.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include <QEvent>
 
 namespace {
-template <class T>
-T* child(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
 // The framework shows a control's hint only while its ShowHint is on; a control
 // whose "showHint" property is false here swallows the tooltip request instead.
 class HintSwitch : public QObject {
@@ -42,7 +33,7 @@ void setShowHint(TControl* control, bool show)
 void TForm1::createFrame()
 {
     // The top bar spans the window; the pictures move onto it where they are.
-    Panel2 = child<TPanel>(this, this, "Panel2", 0, 0, Width(), 46);
+    Panel2 = makeControl<TPanel>(this, this, "Panel2", 0, 0, Width(), 46);
     for (TImage* picture : {Image1, Image2, Image3, Image4, Image5, Image6}) picture->SetParent(Panel2);
     struct Bar {
         TSpeedButton*& button;
@@ -58,29 +49,29 @@ void TForm1::createFrame()
                        {SpeedButton26, "SpeedButton26", Image6, &TForm1::SpeedButton26Click}};
     for (const Bar& b : bar) {
         TImage* p = b.picture;
-        b.button = child<TSpeedButton>(this, Panel2, b.name, p->Left(), p->Top(), p->Width(), p->Height());
+        b.button = makeControl<TSpeedButton>(this, Panel2, b.name, p->Left(), p->Top(), p->Width(), p->Height());
         b.button->OnClick = [this, click = b.click](TObject* s) { (this->*click)(s); };
     }
     SpeedButton1->SetTag(1);  // the orders page is the one shown at start
 
     // Orders page head: the template strip in its scroll box, the action panel to its
     // right. It lies beneath the page's other controls, which share its strip.
-    Panel1 = child<TPanel>(this, TabSheet1, "Panel1", 0, 40, Width(), 36);
+    Panel1 = makeControl<TPanel>(this, TabSheet1, "Panel1", 0, 40, Width(), 36);
     Panel1->Widget()->lower();
-    Panel61 = child<TPanel>(this, Panel1, "Panel61", 0, 0, 1046, 36);
-    ScrollBox1 = child<TScrollBox>(this, Panel1, "ScrollBox1", 8, 0, 600, 36);
+    Panel61 = makeControl<TPanel>(this, Panel1, "Panel61", 0, 0, 1046, 36);
+    ScrollBox1 = makeControl<TScrollBox>(this, Panel1, "ScrollBox1", 8, 0, 600, 36);
     TabControl1->SetParent(ScrollBox1);
     TabControl1->SetBounds(0, 0, 584, 30);
-    Panel4 = child<TPanel>(this, Panel1, "Panel4", 626, 0, 300, 36);
-    Panel62 = child<TPanel>(this, Panel1, "Panel62", 936, 0, 100, 36);
+    Panel4 = makeControl<TPanel>(this, Panel1, "Panel4", 626, 0, 300, 36);
+    Panel62 = makeControl<TPanel>(this, Panel1, "Panel62", 936, 0, 100, 36);
 
     // History page head, kept in step with the orders page's.
-    ScrollBox2 = child<TScrollBox>(this, TabSheet5, "ScrollBox2", 8, 8, 600, 36);
+    ScrollBox2 = makeControl<TScrollBox>(this, TabSheet5, "ScrollBox2", 8, 8, 600, 36);
     TabControl3->SetParent(ScrollBox2);
     TabControl3->SetBounds(0, 0, 584, 30);
-    Panel22 = child<TPanel>(this, TabSheet5, "Panel22", 626, 8, 300, 36);
-    DateTimePicker3 = child<TDateTimePicker>(this, TabSheet5, "DateTimePicker3", 940, 12, 104, 24);
-    DateTimePicker4 = child<TDateTimePicker>(this, TabSheet5, "DateTimePicker4", 1050, 12, 104, 24);
+    Panel22 = makeControl<TPanel>(this, TabSheet5, "Panel22", 626, 8, 300, 36);
+    DateTimePicker3 = makeControl<TDateTimePicker>(this, TabSheet5, "DateTimePicker3", 940, 12, 104, 24);
+    DateTimePicker4 = makeControl<TDateTimePicker>(this, TabSheet5, "DateTimePicker4", 1050, 12, 104, 24);
 
     // Settings page: the goods box's rows and its save button.
     DataSetDriverEh2 = new TDataSetDriverEh(this);
@@ -89,11 +80,11 @@ void TForm1::createFrame()
     MemTableEh2 = new TMemTableEh(this);
     MemTableEh2->SetName(QStringLiteral("MemTableEh2"));
     MemTableEh2->SetDataDriver(DataSetDriverEh2);
-    SpeedButton18 = child<TSpeedButton>(this, TabSheet2, "SpeedButton18", 880, 226, 60, 24);
+    SpeedButton18 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton18", 880, 226, 60, 24);
     SpeedButton18->SetCaption(QStringLiteral("保存"));
 
     // Extensions page.
-    SpeedButton35 = child<TSpeedButton>(this, TabSheet3, "SpeedButton35", 16, 56, 100, 28);
+    SpeedButton35 = makeControl<TSpeedButton>(this, TabSheet3, "SpeedButton35", 16, 56, 100, 28);
     SpeedButton35->SetCaption(QStringLiteral("软件升级"));
     SpeedButton35->OnClick = [this](TObject* s) { SpeedButton35Click(s); };
 

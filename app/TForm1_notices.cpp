@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Gbk.h"
+#include "MakeControls.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -18,26 +19,6 @@
 #include <QUrl>
 
 namespace {
-template <class T>
-T* makeControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* makeLabel(TComponent* owner, TWinControl* parent, const QString& caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetLeft(left);
-    label->SetTop(top);
-    return label;
-}
-
 // The new-notice mark is the red dot in the square (29, 2)-(35, 8); the square
 // (1, 2)-(7, 8) holds only background, which paints the dot over.
 const TRect noticeDot = Rect(29, 2, 35, 8);

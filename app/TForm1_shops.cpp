@@ -1,6 +1,7 @@
 // Shops and the sender record: the shop switch behind both shop choosers, the
 // sender edits of the settings page and their save.
 #include "Dialogs.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm22.h"
@@ -9,26 +10,6 @@
 #include <vector>
 
 namespace {
-template <class T>
-T* makeControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* makeLabel(TComponent* owner, TWinControl* parent, const QString& caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetLeft(left);
-    label->SetTop(top);
-    return label;
-}
-
 QString text(TADOTable* shops, const char* column) { return shops->FieldByName(QString::fromUtf8(column))->AsString(); }
 
 // The sender edits and their tuser columns, in the order the switch fills them.

@@ -7,8 +7,6 @@
 TForm22* Form22 = nullptr;
 
 namespace {
-const QString initialPassword = QStringLiteral("480915");
-
 void paintPicture(TImage* image, const QColor& colour, const QString& text = QString())
 {
     TBitmap* bitmap = image->Picture()->Bitmap();
@@ -74,24 +72,13 @@ void TForm22::Timer1Timer(TObject*)
 void TForm22::applyRememberedLogin()
 {
     TADOQuery* users = Form16->ADOQuery1;
-    const bool hasRow = users->Active() && !users->IsEmpty();
-    auto column = [&](const char* name) {
-        return hasRow ? users->FieldByName(QString::fromLatin1(name))->AsString() : QString();
-    };
-    const QString pass = column("pass");
-    if (column("resess") == QStringLiteral("1")) {
-        Form15->rememberedPassword = pass.isEmpty() ? initialPassword : pass;
-        Form15->CheckBox1->SetChecked(true);
+    const bool autoLogin = users->Active() && !users->IsEmpty() &&
+                           users->FieldByName(QStringLiteral("resess"))->AsString() == QStringLiteral("1");
+    if (autoLogin) {
+        Form15->rememberPassword();
         Form15->CheckBox2->SetChecked(true);
-        Form15->Edit2->SetText(Form15->rememberedPassword);
         Form15->SpeedButton1->Click();
-    } else if (column("sess") == QStringLiteral("1")) {
-        Form15->rememberedPassword = pass.isEmpty() ? initialPassword : pass;
-        Form15->CheckBox1->SetChecked(true);
-        Form15->Edit2->SetText(Form15->rememberedPassword);
+    } else if (Form15->applyRememberedPassword()) {
         Form15->CheckBox1->SetFocus();
-    } else {
-        Form15->rememberedPassword.clear();
-        Form15->CheckBox1->SetChecked(false);
     }
 }

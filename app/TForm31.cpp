@@ -1,5 +1,6 @@
 #include "TForm31.h"
 #include "Dialogs.h"
+#include "MakeControls.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include "TForm6.h"
@@ -7,26 +8,6 @@
 TForm31* Form31 = nullptr;
 
 namespace {
-template <class T>
-T* makeControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-TLabel* makeLabel(TComponent* owner, TWinControl* parent, const QString& caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetLeft(left);
-    label->SetTop(top);
-    return label;
-}
-
 void addColumn(TDBGridEh* grid, const char* field, const char* title, int width, bool readOnly)
 {
     TColumnEh* column = grid->Columns()->Add();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,6 +205,52 @@ private:
     QElapsedTimer clock_;
 };
 
+// One UPDATE of shou, prepared once and run for row after row, each found by its id.
+// Yes/No values are stored as the database keeps them (-1 and 0).
+class RowUpdate {
+public:
+    RowUpdate(sqlite3* db, std::initializer_list<const char*> columns) : db_(db)
+    {
+        QByteArray sql = "UPDATE shou SET ";
+        for (const char* column : columns) sql += '"' + QByteArray(column) + "\"=?,";
+        sql.chop(1);
+        sql += " WHERE id=?";
+        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement_, nullptr) != SQLITE_OK) fail();
+    }
+    ~RowUpdate() { sqlite3_finalize(statement_); }
+    RowUpdate(const RowUpdate&) = delete;
+    RowUpdate& operator=(const RowUpdate&) = delete;
+
+    void run(qint64 id, const std::vector<QVariant>& values)
+    {
+        int index = 0;
+        for (const QVariant& value : values) bind(++index, value);
+        sqlite3_bind_int64(statement_, ++index, id);
+        const int rc = sqlite3_step(statement_);
+        sqlite3_reset(statement_);
+        if (rc != SQLITE_DONE) fail();
+    }
+
+private:
+    void bind(int index, const QVariant& value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Bool: sqlite3_bind_int(statement_, index, value.toBool() ? -1 : 0); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong: sqlite3_bind_int64(statement_, index, value.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(statement_, index, value.toDouble()); break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(statement_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    [[noreturn]] void fail() const { throw Exception(QString::fromUtf8(sqlite3_errmsg(db_))); }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
 // ---------------- The pass ----------------
 
 // Text columns compare as the database compares them: ASCII letters without regard
@@ -241,19 +288,26 @@ struct RecipientRows {
     bool complete = false;    // no part of the key is missing
 };
 
+// What a merged row gets: the head row's or a further row's columns.
+struct MergedRow {
+    qint64 id = 0;
+    bool head = false;
+    std::vector<QVariant> values;
+};
+
 // A row of the description walk and what it gets.
 struct DescribedRow {
-    int recNo = 0;
+    qint64 id = 0;
     bool head = false;
-    QString name;
-    QString spec;
-    bool nameChanged = false;
-    bool specChanged = false;
+    QString name;   // 品名, the short name where one applies
+    QString spec;   // 规格 without the filter words
+    QString text;   // 内件信息
+    bool itemChanged = false;   // name or spec: written only then, so an edit made meanwhile stays
 };
 
 const QString mergeRowColumns = QStringLiteral(
-    "tid,oid,ordercount,orderno,gid,odlb,buyer_nick,内件信息,快单打印,买家留言,卖家备注,订单号,paytime,pay_time,"
-    "退款,付款总额,运费,代收金额,运费险,其它,总数量,数量,昵称,姓名,name,地址,详细地址,电话,refound,手机,固话");
+    "id,tid,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,姓名,name,"
+    "详细地址,手机,固话");
 const char* const amountColumns[] = {"付款总额", "运费", "运费险", "其它", "代收金额"};
 
 class Pass {
@@ -266,7 +320,20 @@ public:
         connection_.SetLoginPrompt(false);
         connection_.SetConnectionString(s_.connectionString);
         query_.SetConnection(&connection_);
-        batch_ = std::make_unique<WriteBatch>(connection_.handle());
+        sqlite3* db = connection_.handle();
+        // Room for the pages a pass over a large window touches.
+        sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+        batch_ = std::make_unique<WriteBatch>(db);
+        mergedHead_ = std::make_unique<RowUpdate>(
+            db, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "gid", "总数量",
+                                                   "付款总额", "运费", "运费险", "其它", "代收金额", "买家留言", "卖家备注",
+                                                   "昵称", "姓名"});
+        mergedFurther_ = std::make_unique<RowUpdate>(
+            db, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "tid",
+                                                   "pay_time", "gid", "姓名", "昵称", "地址", "电话", "买家留言",
+                                                   "卖家备注", "总数量", "付款总额", "运费", "运费险", "其它", "代收金额"});
+        described_ = std::make_unique<RowUpdate>(db, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
+        textOnly_ = std::make_unique<RowUpdate>(db, std::initializer_list<const char*>{"内件信息"});
         if (s_.mergeStep) mergeRecipients();
         onWindow(selectUnprintedTab);
         describeRows();
@@ -307,16 +374,25 @@ private:
     {
         const QString checking = QStringLiteral("正在检查相同收件人地址订单... ");
         report(35, checking);
-        // One read of every waiting row, recipients together: a statement per recipient
-        // would scan the table once for each. No recipient's text enters the statement.
-        open(QStringLiteral("select ") + mergeRowColumns + QStringLiteral(" from shou where ") + s_.timeCond +
-             QStringLiteral(" and statu='等待发货'") + (s_.mergePrinted ? QString() : QStringLiteral(" and 快单打印=false")) +
-             QStringLiteral(" order by name,手机,固话,详细地址,退款 desc,orderno,品名,id"));
+        // One read of the waiting rows whose mobile occurs more than once, recipients
+        // together: a statement per recipient would scan the table once for each, and
+        // no recipient's text enters a statement.
+        const QString waiting = s_.timeCond + QStringLiteral(" and statu='等待发货'") +
+                                (s_.mergePrinted ? QString() : QStringLiteral(" and 快单打印=false"));
+        open(QStringLiteral("select ") + mergeRowColumns + QStringLiteral(" from shou where ") + waiting +
+             QStringLiteral(" and 手机 in (select 手机 from shou where ") + waiting +
+             QStringLiteral(" group by 手机 having count(手机)>1) order by name,手机,固话,详细地址,退款 desc,orderno,品名,id"));
         const std::vector<RecipientRows> recipients = recipientRows();
         const int n = int(recipients.size());
+        std::vector<MergedRow> merged;
         for (int k = 0; k < n; ++k) {
             report(35, checking + QString::number(mergePercent(k, n)) + QLatin1Char('%'));
-            if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)]);
+            if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], merged);
+        }
+        std::sort(merged.begin(), merged.end(), [](const MergedRow& a, const MergedRow& b) { return a.id < b.id; });
+        for (const MergedRow& row : merged) {
+            batch_->beforeWrite();
+            (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
         }
     }
 
@@ -353,7 +429,7 @@ private:
 
     // One parcel of the recipient's rows, refunded lines first: the first row's tid for
     // all, the totals of the lines that count on the head row, zero on the others.
-    void mergeGroup(const RecipientRows& group)
+    void mergeGroup(const RecipientRows& group, std::vector<MergedRow>& merged)
     {
         const int n = group.count;
         std::vector<int> refound(static_cast<size_t>(n));
@@ -391,32 +467,17 @@ private:
 
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(group.firstRecNo + k);
-            batch_->beforeWrite();
-            query_.Edit();
-            field("ordercount")->SetAsInteger(n);
-            field("orderno")->SetAsInteger(k + 1);
-            field("refound")->SetAsInteger(quantity == 0 ? 2 : refound[size_t(k)]);
-            field("内件信息")->SetAsString(QStringLiteral("-"));
-            field("快单打印")->SetAsBoolean(false);
+            const qint64 id = field("id")->AsInteger();
+            const int refundState = quantity == 0 ? 2 : refound[size_t(k)];
             if (k == 0) {
-                field("gid")->SetAsInteger(0);
-                field("总数量")->SetAsInteger(int(quantity));
-                for (int a = 0; a < 5; ++a) field(amountColumns[a])->SetAsFloat(sums[a]);
-                field("买家留言")->SetAsString(Trim(messages));
-                field("卖家备注")->SetAsString(Trim(memos));
-                field("昵称")->SetAsString(buyerIds);
-                if (text("姓名") != text("name")) field("姓名")->SetAsString(text("name"));
+                merged.push_back({id, true, {n, 1, refundState, QStringLiteral("-"), false, 0, qint64(quantity), sums[0],
+                                             sums[1], sums[2], sums[3], sums[4], Trim(messages), Trim(memos), buyerIds,
+                                             text("name")}});
             } else {
-                field("tid")->SetAsString(groupTid);
-                field("pay_time")->SetAsString(headPayTime);
-                field("gid")->SetAsInteger(3);
-                field("姓名")->SetAsString(QStringLiteral("已合并"));
-                for (const char* emptied : {"昵称", "地址", "电话", "买家留言", "卖家备注"})
-                    field(emptied)->SetAsString(QString());
-                field("总数量")->SetAsInteger(0);
-                for (const char* amount : amountColumns) field(amount)->SetAsFloat(0);
+                merged.push_back({id, false, {n, k + 1, refundState, QStringLiteral("-"), false, groupTid, headPayTime, 3,
+                                              QStringLiteral("已合并"), QString(), QString(), QString(), QString(),
+                                              QString(), 0, 0.0, 0.0, 0.0, 0.0, 0.0}});
             }
-            query_.Post();
         }
     }
 
@@ -440,7 +501,10 @@ private:
     {
         const ItemTextOptions& t = s_.text;
         const QString building = QStringLiteral("正在生成内件信息... ");
-        open(QStringLiteral("select * from shou where ") + s_.timeCond + QStringLiteral(" and 内件信息='-'") + s_.orderBy);
+        // The columns the text is made of; every row of the window marked "-", in list order.
+        open(QStringLiteral("select id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款 from shou where ") +
+             s_.timeCond + QStringLiteral(" and 内件信息='-'") + s_.orderBy);
+        TField* id = field("id");
         TField* tid = field("tid");
         TField* gid = field("gid");
         TField* orderNo = field("orderno");
@@ -455,7 +519,8 @@ private:
 
         // A group is a head row (or single order) and the further rows of its tid that
         // follow it; it is written when the next group begins.
-        std::vector<DescribedRow> group;
+        std::vector<DescribedRow> rows;
+        size_t groupStart = 0;
         QString groupTid, description;
         const int n = query_.RecordCount();
         for (int k = 0; k < n; ++k) {
@@ -463,30 +528,25 @@ private:
             query_.SetRecNo(k + 1);
             const bool head = gid->AsInteger() < 2;
             if (head || tid->AsString() != groupTid) {
-                writeDescriptions(group, description);
-                group.clear();
+                finishGroup(rows, groupStart, description);
+                groupStart = rows.size();
                 description.clear();
-                query_.SetRecNo(k + 1);
                 groupTid = tid->AsString();
             }
 
-            DescribedRow row{k + 1, head, name->AsString(), spec->AsString()};
+            DescribedRow row{id->AsInteger(), head, name->AsString(), spec->AsString(), QString(), false};
             if (t.useShortNames) {
-                const QString id = itemId->AsString();
-                const QHash<QString, QString>& names = id.isEmpty() ? t.shortNames.byTitle : t.shortNames.byItemId;
-                const auto found = names.constFind(id.isEmpty() ? row.name : id);
+                const QString platformId = itemId->AsString();
+                const bool byTitle = platformId.isEmpty();
+                const QHash<QString, QString>& names = byTitle ? t.shortNames.byTitle : t.shortNames.byItemId;
+                const auto found = names.constFind(byTitle ? row.name : platformId);
                 // A catalogue row without a short name keeps the title: an empty one
                 // would erase the goods name from the order.
-                if (found != names.cend() && !found->isEmpty() && *found != row.name) {
-                    row.name = *found;
-                    row.nameChanged = true;
-                }
+                if (found != names.cend() && !found->isEmpty()) row.name = *found;
             }
-            if (!t.filterWords.isEmpty()) {
-                const QString cleaned = cleanSpec(row.spec, t.filterWords);
-                row.specChanged = cleaned != row.spec;
-                row.spec = cleaned;
-            }
+            const QString cleaned = cleanSpec(row.spec, t.filterWords);
+            row.itemChanged = row.name != name->AsString() || cleaned != row.spec;
+            row.spec = cleaned;
 
             const int count = orderCount->AsInteger();
             const int position = orderNo->AsInteger();
@@ -499,31 +559,31 @@ private:
                 if (t.quantity) description += QStringLiteral(" *") + quantity->AsString();
                 if (position < count) description += separator;
             }
-            group.push_back(row);
+            rows.push_back(row);
         }
-        writeDescriptions(group, description);
+        finishGroup(rows, groupStart, description);
+
+        // Written in table order: far fewer pages touched than in list order. A row that
+        // cannot be written is left as it is.
+        std::sort(rows.begin(), rows.end(), [](const DescribedRow& a, const DescribedRow& b) { return a.id < b.id; });
+        for (const DescribedRow& row : rows) {
+            try {
+                batch_->beforeWrite();
+                if (row.itemChanged) described_->run(row.id, {row.name, row.spec, row.text});
+                else textOnly_->run(row.id, {row.text});
+            } catch (const std::exception&) {
+            }
+        }
         report(50, building + QStringLiteral("100%"));
     }
 
-    // Every row of the group gets the group's text, each found by its own row; with
-    // 品名加等 a parcel's head row shows its own title followed by 等. A row that cannot
-    // be written is left as it is.
-    void writeDescriptions(const std::vector<DescribedRow>& group, const QString& description)
+    // Every row of the group from `first` on gets the group's text; with 品名加等 a
+    // parcel's head row shows its own title followed by 等.
+    void finishGroup(std::vector<DescribedRow>& rows, size_t first, const QString& description) const
     {
-        const bool titleWithEtc = s_.text.several && s_.text.separator == 2 && group.size() > 1;
-        for (const DescribedRow& row : group) {
-            try {
-                batch_->beforeWrite();
-                query_.SetRecNo(row.recNo);
-                query_.Edit();
-                if (row.nameChanged) field("品名")->SetAsString(row.name);
-                if (row.specChanged) field("规格")->SetAsString(row.spec);
-                field("内件信息")->SetAsString(row.head && titleWithEtc ? row.name + QStringLiteral("等") : description);
-                query_.Post();
-            } catch (const std::exception&) {
-                if (query_.State() != TDataSetState::dsBrowse) query_.Cancel();
-            }
-        }
+        const bool titleWithEtc = s_.text.several && s_.text.separator == 2 && rows.size() - first > 1;
+        for (size_t i = first; i < rows.size(); ++i)
+            rows[i].text = rows[i].head && titleWithEtc ? rows[i].name + QStringLiteral("等") : description;
     }
 
     // ---- Reload ----
@@ -553,7 +613,9 @@ private:
     QString shown_;
     TADOConnection connection_;
     TADOQuery query_;
-    std::unique_ptr<WriteBatch> batch_;   // before the connection goes: declared after it
+    // Declared after the connection: they go before it.
+    std::unique_ptr<RowUpdate> mergedHead_, mergedFurther_, described_, textOnly_;
+    std::unique_ptr<WriteBatch> batch_;
 };
 
 // A merge forced once by 自动合并订单 switches automatic merging off again, after the

@@ -2,6 +2,7 @@
 // the tool row above the grid, cell drawing with item thumbnails, pictures on and
 // off, striped rows, row height and the jumps to the first and last row.
 #include "Dpi.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 #include "Thumbnails.h"
 #include <QBoxLayout>
@@ -14,16 +15,6 @@ int gridMouseX = 0;
 int gridMouseY = 0;
 
 namespace {
-template <class T>
-T* place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
 struct GridColumn {
     const char* field;
     const char* title;
@@ -84,12 +75,12 @@ void TForm1::createOrderGrid()
 {
     // The page below the head: the side panel, and beside it the orders area with the
     // tool row above the grid.
-    Panel8 = place<TPanel>(this, TabSheet1, "Panel8", 0, 0, scaled(8), 400);
+    Panel8 = makeControl<TPanel>(this, TabSheet1, "Panel8", 0, 0, scaled(8), 400);
     Panel8->Widget()->setFixedWidth(scaled(8));
-    SpeedButton11 = place<TSpeedButton>(this, Panel8, "SpeedButton11", 0, 0, scaled(8), 40);
+    SpeedButton11 = makeControl<TSpeedButton>(this, Panel8, "SpeedButton11", 0, 0, scaled(8), 40);
     SpeedButton11->SetCaption(QStringLiteral(" >"));
     placeFoldButton();
-    Panel10 = place<TPanel>(this, TabSheet1, "Panel10", scaled(8), 0, 1000, 400);
+    Panel10 = makeControl<TPanel>(this, TabSheet1, "Panel10", scaled(8), 0, 1000, 400);
     DBGridEh1->SetParent(Panel10);
     auto* area = new QVBoxLayout(Panel10->ClientWidget());
     area->setContentsMargins(0, toolRowHeight, 0, 0);
@@ -100,24 +91,24 @@ void TForm1::createOrderGrid()
     row->addWidget(Panel10->Widget(), 1);
     if (auto* page = qobject_cast<QBoxLayout*>(TabSheet1->ClientWidget()->layout())) page->addLayout(row);
 
-    Panel24 = place<TPanel>(this, Panel10, "Panel24", 4, 3, 76, 24);
-    SpeedButton33 = place<TSpeedButton>(this, Panel24, "SpeedButton33", 0, 0, 76, 24);
+    Panel24 = makeControl<TPanel>(this, Panel10, "Panel24", 4, 3, 76, 24);
+    SpeedButton33 = makeControl<TSpeedButton>(this, Panel24, "SpeedButton33", 0, 0, 76, 24);
     SpeedButton33->SetCaption(QStringLiteral("排序方式"));
     SpeedButton33->SetHint(QStringLiteral("排序方式"));
-    Panel33 = place<TPanel>(this, Panel10, "Panel33", 84, 3, 60, 24);
-    SpeedButton29 = place<TSpeedButton>(this, Panel33, "SpeedButton29", 0, 0, 60, 24);
+    Panel33 = makeControl<TPanel>(this, Panel10, "Panel33", 84, 3, 60, 24);
+    SpeedButton29 = makeControl<TSpeedButton>(this, Panel33, "SpeedButton29", 0, 0, 60, 24);
     SpeedButton29->SetCaption(QStringLiteral("更多"));
-    CheckBox2 = place<TCheckBox>(this, Panel10, "CheckBox2", 156, 5, 70, 20);
+    CheckBox2 = makeControl<TCheckBox>(this, Panel10, "CheckBox2", 156, 5, 70, 20);
     CheckBox2->SetCaption(QStringLiteral("斑马纹"));
-    CheckBox4 = place<TCheckBox>(this, Panel10, "CheckBox4", 230, 5, 60, 20);
+    CheckBox4 = makeControl<TCheckBox>(this, Panel10, "CheckBox4", 230, 5, 60, 20);
     CheckBox4->SetCaption(QStringLiteral("图片"));
-    SpeedButton61 = place<TSpeedButton>(this, Panel10, "SpeedButton61", 296, 3, 84, 24);
+    SpeedButton61 = makeControl<TSpeedButton>(this, Panel10, "SpeedButton61", 296, 3, 84, 24);
     SpeedButton61->SetCaption(QStringLiteral("自适应行高"));
-    SpeedButton65 = place<TSpeedButton>(this, Panel10, "SpeedButton65", 386, 3, 70, 24);
+    SpeedButton65 = makeControl<TSpeedButton>(this, Panel10, "SpeedButton65", 386, 3, 70, 24);
     SpeedButton65->SetCaption(QStringLiteral("发送短信"));
-    SpeedButton74 = place<TSpeedButton>(this, Panel10, "SpeedButton74", 462, 3, 28, 24);
+    SpeedButton74 = makeControl<TSpeedButton>(this, Panel10, "SpeedButton74", 462, 3, 28, 24);
     SpeedButton74->SetCaption(QStringLiteral("↑"));
-    SpeedButton75 = place<TSpeedButton>(this, Panel10, "SpeedButton75", 462, 3, 28, 24);
+    SpeedButton75 = makeControl<TSpeedButton>(this, Panel10, "SpeedButton75", 462, 3, 28, 24);
     SpeedButton75->SetCaption(QStringLiteral("↓"));
 
     ImageList1 = new TImageList(this);
@@ -141,7 +132,7 @@ void TForm1::createOrderGrid()
     DBGridEh1->SetOddRowColor(gridColour);
 
     // The select-all box sits on the tick column's blank title (moved by the cell drawing).
-    CheckBox1 = place<TCheckBox>(this, Panel10, "CheckBox1", scaled(25), toolRowHeight + 3, 16, 18);
+    CheckBox1 = makeControl<TCheckBox>(this, Panel10, "CheckBox1", scaled(25), toolRowHeight + 3, 16, 18);
     CheckBox1->SetCaption(QStringLiteral("选择/取消"));
     CheckBox1->SetHint(QStringLiteral("选择/取消"));
     CheckBox1->BringToFront();

@@ -2,29 +2,11 @@
 // controls, the two tab rows above the grid, and the rebuild and reopen of the
 // list statement from the members listTimeCond ... listOrderBy.
 #include "ListCondition.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 #include <QLayout>
 
 namespace {
-template <class T>
-T* place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
-void addLabel(TComponent* owner, TWinControl* parent, const QString& caption, int left, int top)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetCaption(caption);
-    label->SetLeft(left);
-    label->SetTop(top);
-}
-
 void addNumbers(TComboBox* box, int count, const QString& text)
 {
     for (int i = 0; i < count; ++i) box->Items()->Add(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
@@ -37,36 +19,36 @@ constexpr int gridTop = 144;
 
 void TForm1::createListControls()
 {
-    addLabel(this, TabSheet1, QStringLiteral("付款时间："), 8, 80);
-    DateTimePicker1 = place<TDateTimePicker>(this, TabSheet1, "DateTimePicker1", 76, 76, 104, 24);
-    ComboBox1 = place<TComboBox>(this, TabSheet1, "ComboBox1", 182, 76, 46, 24);
+    makeLabel(this, TabSheet1, QStringLiteral("付款时间："), 8, 80);
+    DateTimePicker1 = makeControl<TDateTimePicker>(this, TabSheet1, "DateTimePicker1", 76, 76, 104, 24);
+    ComboBox1 = makeControl<TComboBox>(this, TabSheet1, "ComboBox1", 182, 76, 46, 24);
     addNumbers(ComboBox1, 24, QStringLiteral("17"));
-    ComboBox2 = place<TComboBox>(this, TabSheet1, "ComboBox2", 230, 76, 46, 24);
+    ComboBox2 = makeControl<TComboBox>(this, TabSheet1, "ComboBox2", 230, 76, 46, 24);
     addNumbers(ComboBox2, 60, QStringLiteral("00"));
-    addLabel(this, TabSheet1, QStringLiteral("至"), 282, 80);
-    DateTimePicker2 = place<TDateTimePicker>(this, TabSheet1, "DateTimePicker2", 298, 76, 104, 24);
-    ComboBox3 = place<TComboBox>(this, TabSheet1, "ComboBox3", 404, 76, 46, 24);
+    makeLabel(this, TabSheet1, QStringLiteral("至"), 282, 80);
+    DateTimePicker2 = makeControl<TDateTimePicker>(this, TabSheet1, "DateTimePicker2", 298, 76, 104, 24);
+    ComboBox3 = makeControl<TComboBox>(this, TabSheet1, "ComboBox3", 404, 76, 46, 24);
     addNumbers(ComboBox3, 24, QStringLiteral("23"));
-    ComboBox4 = place<TComboBox>(this, TabSheet1, "ComboBox4", 452, 76, 46, 24);
+    ComboBox4 = makeControl<TComboBox>(this, TabSheet1, "ComboBox4", 452, 76, 46, 24);
     addNumbers(ComboBox4, 60, QStringLiteral("59"));
-    ComboBox5 = place<TComboBox>(this, TabSheet1, "ComboBox5", 504, 76, 86, 24);
+    ComboBox5 = makeControl<TComboBox>(this, TabSheet1, "ComboBox5", 504, 76, 86, 24);
     ComboBox5->SetStyle(csDropDownList);
     for (const char* status : {"等待发货", "已发货", "已成功", "货到付款", "待付款", "已关闭"})
         ComboBox5->Items()->Add(QString::fromUtf8(status));
     ComboBox5->SetItemIndex(0);
 
-    TabControl2 = place<TTabControl>(this, TabSheet1, "TabControl2", 8, 110, 640, 28);
+    TabControl2 = makeControl<TTabControl>(this, TabSheet1, "TabControl2", 8, 110, 640, 28);
     for (const char* tab : {" 全部", "未打印", "已打印", "已打未发货", "取号未发货", "全部未发货", "已发货", "退款中"})
         TabControl2->Tabs()->Add(QString::fromUtf8(tab));
     TabControl2->SetTabIndex(1);
-    addLabel(this, TabSheet1, QStringLiteral("发货单："), 616, 46);
+    makeLabel(this, TabSheet1, QStringLiteral("发货单："), 616, 46);
     TabControl5->SetLeft(672);
     TabControl5->SetWidth(160);
     TabControl5->Tabs()->Add(QStringLiteral("未打印"));
     TabControl5->Tabs()->Add(QStringLiteral("已打印"));
     TabControl5->SetTabIndex(0);
-    addLabel(this, TabSheet1, QStringLiteral("选择数量："), 660, 114);
-    ComboBox16 = place<TComboBox>(this, TabSheet1, "ComboBox16", 730, 110, 60, 24);
+    makeLabel(this, TabSheet1, QStringLiteral("选择数量："), 660, 114);
+    ComboBox16 = makeControl<TComboBox>(this, TabSheet1, "ComboBox16", 730, 110, 60, 24);
     for (const char* count : {"20", "50", "100", "200", "500", "全部"}) ComboBox16->Items()->Add(QString::fromUtf8(count));
     ComboBox16->SetText(QStringLiteral("全部"));
     if (QLayout* layout = TabSheet1->ClientWidget()->layout()) layout->setContentsMargins(0, gridTop, 0, 0);

@@ -4,20 +4,11 @@
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "ListCondition.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 #include <QFrame>
 
 namespace {
-template <class T>
-T* place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    if (name) c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
 const QString all = QStringLiteral("全部");
 const QString custom = QStringLiteral("自定义");
 const QString comma = QStringLiteral("，");
@@ -47,8 +38,8 @@ bool isDistrictField(const QString& field) { return field.contains(QStringLitera
 
 void TForm1::createValuePanels()
 {
-    Panel16 = place<TPanel>(this, TabSheet1, "Panel16", 0, 0, 580, 200);
-    RadioGroup3 = place<TRadioGroup>(this, Panel16, "RadioGroup3", 8, 4, 150, 44);
+    Panel16 = makeControl<TPanel>(this, TabSheet1, "Panel16", 0, 0, 580, 200);
+    RadioGroup3 = makeControl<TRadioGroup>(this, Panel16, "RadioGroup3", 8, 4, 150, 44);
     RadioGroup3->SetColumns(2);
     RadioGroup3->Items()->Add(QStringLiteral("包含"));
     RadioGroup3->Items()->Add(QStringLiteral("不含"));
@@ -64,13 +55,13 @@ void TForm1::createValuePanels()
                              &CheckBox33, &CheckBox34, &CheckBox35, &CheckBox36, &CheckBox37, &CheckBox38};
     for (int i = 0; i < 34; ++i) {
         const QByteArray name = "CheckBox" + QByteArray::number(i + 5);
-        *boxes[i] = place<TCheckBox>(this, Panel16, name.constData(), 8 + i % 7 * 80, 54 + i / 7 * 22, 76, 20);
+        *boxes[i] = makeControl<TCheckBox>(this, Panel16, name.constData(), 8 + i % 7 * 80, 54 + i / 7 * 22, 76, 20);
         (*boxes[i])->SetCaption(QString::fromUtf8(provinces[i]));
     }
-    CheckBox50 = place<TCheckBox>(this, Panel16, "CheckBox50", 8, 168, 60, 20);
+    CheckBox50 = makeControl<TCheckBox>(this, Panel16, "CheckBox50", 8, 168, 60, 20);
     CheckBox50->SetCaption(QStringLiteral("其它"));
-    Edit24 = place<TEdit>(this, Panel16, "Edit24", 70, 166, 140, 24);
-    GroupBox3 = place<TGroupBox>(this, Panel16, "GroupBox3", 170, 0, 330, 50);
+    Edit24 = makeControl<TEdit>(this, Panel16, "Edit24", 70, 166, 140, 24);
+    GroupBox3 = makeControl<TGroupBox>(this, Panel16, "GroupBox3", 170, 0, 330, 50);
     GroupBox3->SetCaption(QStringLiteral("已添加选项"));
     for (TComboBox* saved : {ComboBox10, ComboBox22}) {
         saved->SetParent(GroupBox3);
@@ -79,37 +70,37 @@ void TForm1::createValuePanels()
         saved->SetSorted(true);
     }
     ComboBox22->Hide();  // shown for the district field only
-    BitBtn2 = place<TBitBtn>(this, GroupBox3, "BitBtn2", 254, 20, 64, 24);
+    BitBtn2 = makeControl<TBitBtn>(this, GroupBox3, "BitBtn2", 254, 20, 64, 24);
     BitBtn2->SetCaption(QStringLiteral("删除"));
-    BitBtn1 = place<TBitBtn>(this, Panel16, "BitBtn1", 440, 166, 70, 26);
+    BitBtn1 = makeControl<TBitBtn>(this, Panel16, "BitBtn1", 440, 166, 70, 26);
     BitBtn1->SetCaption(QStringLiteral("确定"));
-    SpeedButton24 = place<TSpeedButton>(this, Panel16, "SpeedButton24", 554, 2, 22, 22);
+    SpeedButton24 = makeControl<TSpeedButton>(this, Panel16, "SpeedButton24", 554, 2, 22, 22);
     SpeedButton24->SetCaption(QStringLiteral("×"));
     overPage(Panel16);
 
-    Panel17 = place<TPanel>(this, TabSheet1, "Panel17", 600, 0, 340, 72);
+    Panel17 = makeControl<TPanel>(this, TabSheet1, "Panel17", 600, 0, 340, 72);
     const QStringList operators = {QStringLiteral(">"), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">="),
                                    QStringLiteral("<=")};
-    ComboBox8 = place<TComboBox>(this, Panel17, "ComboBox8", 8, 8, 52, 24);
-    Edit13 = place<TEdit>(this, Panel17, "Edit13", 62, 8, 64, 24);
-    CheckBox39 = place<TCheckBox>(this, Panel17, "CheckBox39", 132, 8, 20, 24);
-    ComboBox9 = place<TComboBox>(this, Panel17, "ComboBox9", 156, 8, 52, 24);
-    Edit14 = place<TEdit>(this, Panel17, "Edit14", 210, 8, 64, 24);
+    ComboBox8 = makeControl<TComboBox>(this, Panel17, "ComboBox8", 8, 8, 52, 24);
+    Edit13 = makeControl<TEdit>(this, Panel17, "Edit13", 62, 8, 64, 24);
+    CheckBox39 = makeControl<TCheckBox>(this, Panel17, "CheckBox39", 132, 8, 20, 24);
+    ComboBox9 = makeControl<TComboBox>(this, Panel17, "ComboBox9", 156, 8, 52, 24);
+    Edit14 = makeControl<TEdit>(this, Panel17, "Edit14", 210, 8, 64, 24);
     for (TComboBox* op : {ComboBox8, ComboBox9}) {
         for (const QString& o : operators) op->Items()->Add(o);
         op->SetText(QStringLiteral(">"));
     }
     ComboBox9->SetEnabled(false);
     Edit14->SetEnabled(false);
-    Button4 = place<TButton>(this, Panel17, "Button4", 130, 40, 70, 26);
+    Button4 = makeControl<TButton>(this, Panel17, "Button4", 130, 40, 70, 26);
     Button4->SetCaption(QStringLiteral("确定"));
-    SpeedButton25 = place<TSpeedButton>(this, Panel17, "SpeedButton25", 314, 2, 22, 22);
+    SpeedButton25 = makeControl<TSpeedButton>(this, Panel17, "SpeedButton25", 314, 2, 22, 22);
     SpeedButton25->SetCaption(QStringLiteral("×"));
     overPage(Panel17);
 
-    Panel20 = place<TPanel>(this, TabSheet1, "Panel20", 688, 5, 180, 220);
-    ListBox1 = place<TListBox>(this, Panel20, "ListBox1", 0, 24, 180, 196);
-    SpeedButton41 = place<TSpeedButton>(this, Panel20, "SpeedButton41", 156, 1, 22, 22);
+    Panel20 = makeControl<TPanel>(this, TabSheet1, "Panel20", 688, 5, 180, 220);
+    ListBox1 = makeControl<TListBox>(this, Panel20, "ListBox1", 0, 24, 180, 196);
+    SpeedButton41 = makeControl<TSpeedButton>(this, Panel20, "SpeedButton41", 156, 1, 22, 22);
     SpeedButton41->SetCaption(QStringLiteral("×"));
     overPage(Panel20);
 

@@ -3,6 +3,7 @@
 // weight for all of them (in the order database and in their archive copies).
 #include "Dialogs.h"
 #include "JetSql.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 
 namespace {
@@ -10,16 +11,6 @@ const QString memoPrompt = QStringLiteral("将所有被选订单统一备注为�
 const QString weightPrompt = QStringLiteral("将所有被选订单总重(公斤)统一设置为：");
 // Ids per delete statement.
 constexpr int idsPerStatement = 500;
-
-template <class T>
-T* place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
 
 int run(TADOQuery* query, const QString& sql)
 {
@@ -31,15 +22,15 @@ int run(TADOQuery* query, const QString& sql)
 
 void TForm1::createBatchPanel()
 {
-    Panel63 = place<TPanel>(this, Panel10, "Panel63", 200, 60, 430, 76);
-    Label69 = place<TLabel>(this, Panel63, "Label69", 10, 10, 300, 20);
+    Panel63 = makeControl<TPanel>(this, Panel10, "Panel63", 200, 60, 430, 76);
+    Label69 = makeControl<TLabel>(this, Panel63, "Label69", 10, 10, 300, 20);
     Label69->SetCaption(memoPrompt);
-    Edit25 = place<TEdit>(this, Panel63, "Edit25", 10, 38, 270, 26);
-    Button6 = place<TButton>(this, Panel63, "Button6", 288, 38, 64, 26);
+    Edit25 = makeControl<TEdit>(this, Panel63, "Edit25", 10, 38, 270, 26);
+    Button6 = makeControl<TButton>(this, Panel63, "Button6", 288, 38, 64, 26);
     Button6->SetCaption(QStringLiteral("确定"));
-    Button7 = place<TButton>(this, Panel63, "Button7", 358, 38, 64, 26);
+    Button7 = makeControl<TButton>(this, Panel63, "Button7", 358, 38, 64, 26);
     Button7->SetCaption(QStringLiteral("取消"));
-    SpeedButton72 = place<TSpeedButton>(this, Panel63, "SpeedButton72", 404, 4, 22, 22);
+    SpeedButton72 = makeControl<TSpeedButton>(this, Panel63, "SpeedButton72", 404, 4, 22, 22);
     SpeedButton72->SetCaption(QStringLiteral("×"));
     Panel63->Hide();
 

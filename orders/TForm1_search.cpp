@@ -4,20 +4,11 @@
 #include "Dialogs.h"
 #include "JetSql.h"
 #include "ListCondition.h"
+#include "MakeControls.h"
 #include "SearchStatement.h"
 #include "TForm1.h"
 
 namespace {
-template <class T>
-T* place(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    return c;
-}
-
 const QString all = QStringLiteral("全部");
 const QString searchHint = QStringLiteral("综合搜索买家ID、收件人、电话、快递单号、品名");
 constexpr WORD enterKey = 13;
@@ -25,16 +16,16 @@ constexpr WORD enterKey = 13;
 
 void TForm1::createSearchBar()
 {
-    ComboBox6 = place<TComboBox>(this, TabSheet1, "ComboBox6", 600, 76, 84, 24);
+    ComboBox6 = makeControl<TComboBox>(this, TabSheet1, "ComboBox6", 600, 76, 84, 24);
     ComboBox6->SetStyle(csDropDownList);
     for (const char* field : {"买家ID", "收件人", "手机号", "电话", "订单号", "快递单号", "到达省份", "抵达区域", "快递类别",
                               "买家留言", "卖家备注", "商品信息", "商家编码", "商品总数", "商品总额", "运费险", "旗帜",
                               "总重", "店铺", "综合查询"})
         ComboBox6->Items()->Add(QString::fromUtf8(field));
     ComboBox6->SetText(QStringLiteral("到达省份"));
-    ComboBox7 = place<TComboBox>(this, TabSheet1, "ComboBox7", 688, 76, 160, 24);
+    ComboBox7 = makeControl<TComboBox>(this, TabSheet1, "ComboBox7", 688, 76, 160, 24);
     ComboBox7->SetText(all);
-    SpeedButton22 = place<TSpeedButton>(this, TabSheet1, "SpeedButton22", 852, 76, 56, 24);
+    SpeedButton22 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton22", 852, 76, 56, 24);
     SpeedButton22->SetCaption(QStringLiteral("查询"));
     SpeedButton22->SetHint(QStringLiteral("查找筛选"));
 
@@ -44,9 +35,9 @@ void TForm1::createSearchBar()
     label->SetLeft(920);
     label->SetTop(80);
     label->SetHint(searchHint);
-    Edit22 = place<TEdit>(this, TabSheet1, "Edit22", 990, 76, 140, 24);
+    Edit22 = makeControl<TEdit>(this, TabSheet1, "Edit22", 990, 76, 140, 24);
     Edit22->SetHint(searchHint);
-    SpeedButton67 = place<TSpeedButton>(this, TabSheet1, "SpeedButton67", 1132, 76, 28, 24);
+    SpeedButton67 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton67", 1132, 76, 28, 24);
     SpeedButton67->SetCaption(QStringLiteral("搜"));
     SpeedButton67->SetHint(searchHint);
 

@@ -89,13 +89,3 @@ void GridOpenToFirstPaint(benchmark::State& state)
 BENCHMARK(QueryOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridOpenToFirstPaint)->Unit(benchmark::kMillisecond);
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

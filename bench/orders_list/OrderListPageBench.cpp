@@ -2,19 +2,20 @@
 // week, not yet printed, newest payment first) over 100,000 order lines, from the
 // click to the grid's first paint. The baseline reads the same translated
 // statement, every column of every row, through the bare SQLite C API.
+#include "BareSqlite.h"
 #include "DialogScript.h"
 #include "JetSql.h"
 #include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "Program.h"
 #include "ProgramDir.h"
+#include "ProgramRun.h"
 #include "TForm1.h"
 #include "TestPaths.h"
-#include <QApplication>
+#include "WaitingOrdersList.h"
 #include <QFile>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 constexpr int kLines = 100000;
@@ -29,31 +30,17 @@ TempProgramDir& programDir()
 }
 
 struct Program {
-    TApplication* saved = Application;
-    TApplication app;
-    DialogScript script;  // answers whatever start-up asks (no print library here)
+    ProgramRun run{programDir().path()};
 
     Program()
     {
-        Application = &app;
-        Screen->SetSize(1920, 1080);
-        Screen->SetPixelsPerInch(96);
-        DialogScript::SetUnexpectedReporter([](const DialogRecord&) {});
-        setExeDirOverride(programDir().path());
         showSplash();  // the main window's start-up reads the splash's state
         Application->CreateForm(Form1);
         Form1->Show();
-        Form1->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
-        Form1->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-07")));
-        Form1->ComboBox1->SetText(QStringLiteral("17"));
-        Form1->ComboBox2->SetText(QStringLiteral("00"));
-        Form1->ComboBox3->SetText(QStringLiteral("23"));
-        Form1->ComboBox4->SetText(QStringLiteral("59"));
-        Form1->ComboBox5->SetItemIndex(0);
+        chooseFirstWeekOfMay();
         Form1->ComboBox7->SetText(QStringLiteral("全部"));
         Form1->TabControl2->SetTabIndex(1);
         Form1->listTabCond = listcond::statusTabCond(1);
-        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
     }
     ~Program()
     {
@@ -61,8 +48,6 @@ struct Program {
         // placed after the model is gone): hide it first.
         Form1->DBGridEh1->Widget()->hide();
         Form1 = nullptr;  // freed with the application
-        Application = saved;
-        setExeDirOverride(QString());
     }
 };
 
@@ -90,11 +75,6 @@ void BM_QueryToFirstPaint(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void BM_SameStatementBareSqlite(benchmark::State& state)
 {
     sqlite3* db = nullptr;
@@ -102,22 +82,7 @@ void BM_SameStatementBareSqlite(benchmark::State& state)
     jet::registerFunctions(db);
     const QByteArray list = jet::translate(defaultList()).sql;
     int rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* statement = nullptr;
-        check(db, sqlite3_prepare_v2(db, list.constData(), -1, &statement, nullptr));
-        const int columns = sqlite3_column_count(statement);
-        rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
-                    benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-                else
-                    benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
-            }
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-    }
+    for (auto _ : state) rows = readEveryCell(db, list);
     sqlite3_close(db);
     state.counters["rows"] = rows;
     state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -125,16 +90,4 @@ void BM_SameStatementBareSqlite(benchmark::State& state)
 
 BENCHMARK(BM_QueryToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameStatementBareSqlite)->Unit(benchmark::kMillisecond);
-}
-
-int main(int argc, char** argv)
-{
-    // The main window holds a browser view; as in the tests it runs without its sandbox.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -153,14 +154,16 @@ void bind(sqlite3_stmt* st, int index, const QString& text)
     sqlite3_bind_text(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
 }
 
-// Waiting unprinted rows by recipient; each recipient with several rows becomes one
-// parcel: renumbered, the head's totals summed, the further rows emptied.
+// Waiting unprinted rows of repeated mobiles by recipient; each recipient with several
+// rows becomes one parcel: renumbered, the head's totals summed, the further rows emptied.
 void mergeBare(sqlite3* db)
 {
     sqlite3_stmt* select = nullptr;
+    const QString waiting = timeCond + QStringLiteral(" and statu='等待发货' and 快单打印=false");
     const QByteArray sql = jet::translate(
-        QStringLiteral("select id,name,手机,固话,详细地址,tid,退款,数量,付款总额,买家留言 from shou where ") + timeCond +
-        QStringLiteral(" and statu='等待发货' and 快单打印=false order by name,手机,固话,详细地址,退款 desc,orderno,品名,id")).sql;
+        QStringLiteral("select id,name,手机,固话,详细地址,tid,退款,数量,付款总额,买家留言 from shou where ") + waiting +
+        QStringLiteral(" and 手机 in (select 手机 from shou where ") + waiting +
+        QStringLiteral(" group by 手机 having count(手机)>1) order by name,手机,固话,详细地址,退款 desc,orderno,品名,id")).sql;
     check(db, sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr));
     sqlite3_stmt* head = nullptr;
     sqlite3_stmt* further = nullptr;
@@ -170,28 +173,18 @@ void mergeBare(sqlite3* db)
                                      "买家留言='',卖家备注='',昵称='',付款总额=0,总数量=0,内件信息='-',快单打印=0 where id=?",
                                  -1, &further, nullptr));
     struct Line { qint64 id; QString key, tid, message; int quantity; double paid; };
+    struct Write { qint64 id; int count, position, quantity; double paid; QString text; };   // text: messages or tid
     std::vector<Line> group;
+    std::vector<Write> writes;
     auto flush = [&] {
         if (group.size() > 1) {
             int quantity = 0;
             double paid = 0;
             QString messages;
             for (const Line& l : group) quantity += l.quantity, paid += l.paid, messages += l.message + ' ';
-            for (size_t k = 0; k < group.size(); ++k) {
-                sqlite3_stmt* st = k == 0 ? head : further;
-                sqlite3_bind_int(st, 1, int(group.size()));
-                if (k == 0) {
-                    sqlite3_bind_int(st, 2, quantity);
-                    sqlite3_bind_double(st, 3, paid);
-                    bind(st, 4, messages.trimmed());
-                } else {
-                    sqlite3_bind_int(st, 2, int(k) + 1);
-                    bind(st, 3, group.front().tid);
-                }
-                sqlite3_bind_int64(st, k == 0 ? 5 : 4, group[k].id);
-                check(db, sqlite3_step(st));
-                sqlite3_reset(st);
-            }
+            writes.push_back({group[0].id, int(group.size()), 1, quantity, paid, messages.trimmed()});
+            for (size_t k = 1; k < group.size(); ++k)
+                writes.push_back({group[k].id, int(group.size()), int(k) + 1, 0, 0, group.front().tid});
         }
         group.clear();
     };
@@ -203,6 +196,22 @@ void mergeBare(sqlite3* db)
         group.push_back(line);
     }
     flush();
+    // Written in table order, as the pass writes.
+    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.id < b.id; });
+    for (const Write& w : writes) {
+        sqlite3_stmt* st = w.position == 1 ? head : further;
+        sqlite3_bind_int(st, 1, w.count);
+        if (w.position == 1) {
+            sqlite3_bind_int(st, 2, w.quantity);
+            sqlite3_bind_double(st, 3, w.paid);
+        } else {
+            sqlite3_bind_int(st, 2, w.position);
+        }
+        bind(st, w.position == 1 ? 4 : 3, w.text);
+        sqlite3_bind_int64(st, w.position == 1 ? 5 : 4, w.id);
+        check(db, sqlite3_step(st));
+        sqlite3_reset(st);
+    }
     sqlite3_finalize(select);
     sqlite3_finalize(head);
     sqlite3_finalize(further);
@@ -220,17 +229,13 @@ void describeBare(sqlite3* db)
     for (int c = 0; c < sqlite3_column_count(select); ++c) column.insert(QString::fromUtf8(sqlite3_column_name(select, c)), c);
     sqlite3_stmt* update = nullptr;
     check(db, sqlite3_prepare_v2(db, "update shou set 规格=?,内件信息=? where id=?", -1, &update, nullptr));
-    std::vector<std::pair<qint64, QString>> group;
+    struct Write { qint64 id; QString spec, text; };
+    std::vector<Write> writes;
+    size_t groupStart = 0;
     QString text;
     auto flush = [&] {
-        for (const auto& [id, spec] : group) {
-            bind(update, 1, spec);
-            bind(update, 2, text);
-            sqlite3_bind_int64(update, 3, id);
-            check(db, sqlite3_step(update));
-            sqlite3_reset(update);
-        }
-        group.clear();
+        for (size_t i = groupStart; i < writes.size(); ++i) writes[i].text = text;
+        groupStart = writes.size();
         text.clear();
     };
     while (sqlite3_step(select) == SQLITE_ROW) {
@@ -240,9 +245,17 @@ void describeBare(sqlite3* db)
         text += textAt(select, column["品名"]) + ' ' + spec + QStringLiteral(" *") + textAt(select, column["数量"]);
         if (sqlite3_column_int(select, column["orderno"]) < sqlite3_column_int(select, column["ordercount"]))
             text += QStringLiteral("\r\n");
-        group.emplace_back(sqlite3_column_int64(select, column["id"]), spec);
+        writes.push_back({sqlite3_column_int64(select, column["id"]), spec, QString()});
     }
     flush();
+    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.id < b.id; });
+    for (const Write& w : writes) {
+        bind(update, 1, w.spec);
+        bind(update, 2, w.text);
+        sqlite3_bind_int64(update, 3, w.id);
+        check(db, sqlite3_step(update));
+        sqlite3_reset(update);
+    }
     sqlite3_finalize(select);
     sqlite3_finalize(update);
 }
@@ -268,6 +281,7 @@ void BM_SameWorkBareSqlite(benchmark::State& state)
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
     jet::registerFunctions(db);
+    exec(db, QStringLiteral("PRAGMA cache_size=-65536"));
     int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -2,6 +2,7 @@
 // orders (12,500 order lines) runs one update and reloads the list into the grid.
 // The baseline runs the same translated update and reads the same rows back
 // through the bare SQLite C API. Each iteration ticks or unticks all orders.
+#include "BareSqlite.h"
 #include "Dialogs.h"
 #include "DialogScript.h"
 #include "JetSql.h"
@@ -9,13 +10,12 @@
 #include "OrderGenerator.h"
 #include "Program.h"
 #include "ProgramDir.h"
+#include "ProgramRun.h"
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TestPaths.h"
-#include <QApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 constexpr int kOrders = 10000;
@@ -51,17 +51,10 @@ const QString status = listcond::statusCond(QStringLiteral("等待发货"));
 // The program in a fresh program folder, the orders page listing every order.
 struct Program {
     TempProgramDir dir;
-    TApplication* saved = Application;
-    TApplication app;
-    DialogScript script;  // answers whatever start-up asks (no print library here)
+    ProgramRun run{dir.path()};
 
     Program()
     {
-        Application = &app;
-        Screen->SetSize(1920, 1080);
-        Screen->SetPixelsPerInch(96);
-        DialogScript::SetUnexpectedReporter([](const DialogRecord&) {});
-        setExeDirOverride(dir.path());
         insertOrders(dir.file(QStringLiteral("order.dba")), orders());
         showSplash();
         Application->CreateForm(Form1);
@@ -78,8 +71,6 @@ struct Program {
     {
         Form1 = nullptr;  // freed with the application, as the splash is
         Form22 = nullptr;
-        Application = saved;
-        setExeDirOverride(QString());
     }
 };
 
@@ -89,11 +80,6 @@ void BM_SelectAllOnTheOrdersPage(benchmark::State& state)
     if (Form1->MemTableEh1->RecordCount() != kOrders * 5 / 4) state.SkipWithError("the list is not complete");
     for (auto _ : state) Form1->CheckBox1->SetChecked(!Form1->CheckBox1->Checked());
     state.SetItemsProcessed(state.iterations() * kOrders);
-}
-
-void check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 void BM_SelectAllBareSqlite(benchmark::State& state)
@@ -112,16 +98,7 @@ void BM_SelectAllBareSqlite(benchmark::State& state)
     for (auto _ : state) {
         check(db, sqlite3_exec(db, updates[turn].constData(), nullptr, nullptr, nullptr));
         turn = 1 - turn;
-        sqlite3_stmt* rows = nullptr;
-        check(db, sqlite3_prepare_v2(db, list.constData(), -1, &rows, nullptr));
-        const int columns = sqlite3_column_count(rows);
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(rows, c) == SQLITE_TEXT) benchmark::DoNotOptimize(sqlite3_column_text(rows, c));
-                else benchmark::DoNotOptimize(sqlite3_column_double(rows, c));
-            }
-        }
-        sqlite3_finalize(rows);
+        readEveryCell(db, list);
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kOrders);
@@ -129,16 +106,4 @@ void BM_SelectAllBareSqlite(benchmark::State& state)
 
 BENCHMARK(BM_SelectAllOnTheOrdersPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllBareSqlite)->Unit(benchmark::kMillisecond);
-}
-
-int main(int argc, char** argv)
-{
-    // The main window holds a browser view; as in the tests it runs without its sandbox.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -7,7 +7,6 @@
 #include "Program.h"
 #include "ProgramDir.h"
 #include "TestPaths.h"
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -109,13 +108,3 @@ void VacuumIntoBaseline(benchmark::State& state)
 BENCHMARK(StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(VacuumIntoBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

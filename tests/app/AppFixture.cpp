@@ -101,15 +101,41 @@ void AppTest::installPrintLibrary(const QString& library)
     ASSERT_TRUE(QFile::copy(library, file(QStringLiteral("libprint.so"))));
 }
 
+// Both wait for a lock the program may still hold.
 void AppTest::execSql(const QString& database, const QString& sql)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file(database)).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(databasePath(database)).constData(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+QStringList AppTest::queryColumn(const QString& database, const QString& sql) const
+{
+    QStringList values;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath(database)).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << databasePath(database).toStdString();
+        sqlite3_close(db);
+        return values;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return values;
 }
 
 QStringList AppTest::settingsLines() const

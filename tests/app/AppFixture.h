@@ -29,8 +29,11 @@ protected:
     QStringList printCalls() const;
     void removePrintLibrary();
     void installPrintLibrary(const QString& library);
-    // Runs one statement on a database file of the program folder.
+    // Runs one statement on a database: a file of the program folder, or an absolute path.
     void execSql(const QString& database, const QString& sql);
+    // The first column of every row of a statement on a database (as for execSql), as text.
+    QStringList queryColumn(const QString& database, const QString& sql) const;
+    QString queryValue(const QString& database, const QString& sql) const { return queryColumn(database, sql).value(0); }
     // The settings file zered.dba, as lines without the empty ones; and written whole.
     QStringList settingsLines() const;
     void writeSettings(const QString& text);
@@ -41,6 +44,11 @@ protected:
     bool collectUnexpectedDialogs = false;
 
 private:
+    QString databasePath(const QString& database) const
+    {
+        return database.startsWith('/') ? database : file(database);
+    }
+
     std::unique_ptr<TApplication> app_;
     TApplication* savedApplication_ = nullptr;
     DialogScript::Reporter savedReporter_;

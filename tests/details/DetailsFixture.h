@@ -23,11 +23,6 @@ protected:
     // Puts the grid on the row of `tid` and `orderno` and presses 详单.
     void openDetails(const QString& tid, int orderno = 1);
 
-    // Runs a statement on a database file of the program folder.
-    void exec(const QString& database, const QString& sql);
-    // The first column of each row of a statement, as text.
-    QStringList column(const QString& database, const QString& sql) const;
-    QString value(const QString& database, const QString& sql) const { return column(database, sql).value(0); }
     // One field of the grid's row of `tid` (head row).
     QString gridField(const QString& tid, const QString& field) const;
 

@@ -49,8 +49,8 @@ TEST_P(AddressSaveTest, TheStreetAddressIsShownWithoutTheTownAndSavedWithIt)
     if (c.typedStreet) Form7->Edit9->SetText(QString::fromUtf8(c.typedStreet));
     Form7->SpeedButton1->Click();
 
-    EXPECT_EQ(value(order, stored("A1", "详细地址")), QString::fromUtf8(c.savedStreet));
-    EXPECT_EQ(value(order, stored("A1", "地址")), QString::fromUtf8(c.savedAddress));
+    EXPECT_EQ(queryValue(order, stored("A1", "详细地址")), QString::fromUtf8(c.savedStreet));
+    EXPECT_EQ(queryValue(order, stored("A1", "地址")), QString::fromUtf8(c.savedAddress));
     EXPECT_EQ(gridField(QStringLiteral("A1"), QStringLiteral("地址")), QString::fromUtf8(c.savedAddress));
 }
 
@@ -82,13 +82,13 @@ TEST_F(DetailsTest, TheRecipientGoesToTheShownOrderWhereverTheListHasMoved)
     Form7->Edit14->SetText(QStringLiteral(" 0571-1 "));
     Form7->SpeedButton1->Click();
 
-    EXPECT_EQ(column(order, stored("A1", "姓名||'|'||name||'|'||手机||'|'||固话||'|'||电话")),
+    EXPECT_EQ(queryColumn(order, stored("A1", "姓名||'|'||name||'|'||手机||'|'||固话||'|'||电话")),
               QStringList{"O'Brien|O'Brien|139|0571-1|0571-1 139"});
     // The grid row shows the numbers as typed, the mobile first.
     EXPECT_EQ(gridField(QStringLiteral("A1"), QStringLiteral("姓名")), "O'Brien");
     EXPECT_EQ(gridField(QStringLiteral("A1"), QStringLiteral("电话")), "139 0571-1");
     EXPECT_EQ(gridField(QStringLiteral("A1"), QStringLiteral("手机")), " 139 ");
-    EXPECT_EQ(value(order, stored("B1", "姓名||'|'||电话")), "收件人B1|13800000000");
+    EXPECT_EQ(queryValue(order, stored("B1", "姓名||'|'||电话")), "收件人B1|13800000000");
     EXPECT_EQ(gridField(QStringLiteral("B1"), QStringLiteral("姓名")), "收件人B1");
 }
 
@@ -100,15 +100,15 @@ TEST_F(DetailsTest, TheFlagAndMemoAreSavedAndShownInTheGrid)
     Form7->Image6->Click();
     Form7->ComboBox1->SetText(QStringLiteral("指定快递"));
     Form7->SpeedButton2->Click();
-    EXPECT_EQ(value(order, stored("F1", "旗帜||'|'||卖家备注")), "3|指定快递");
+    EXPECT_EQ(queryValue(order, stored("F1", "旗帜||'|'||卖家备注")), "3|指定快递");
     EXPECT_EQ(gridField(QStringLiteral("F1"), QStringLiteral("旗帜")), "3");
     EXPECT_EQ(gridField(QStringLiteral("F1"), QStringLiteral("卖家备注")), "指定快递");
 
     openDetails(QStringLiteral("F1"));
     Form7->Image6->Click();  // the chosen flag again: none
     Form7->SpeedButton2->Click();
-    EXPECT_EQ(value(order, stored("F1", "旗帜")), "0");
-    EXPECT_EQ(value(order, stored("F2", "旗帜||'|'||卖家备注")), "0|");
+    EXPECT_EQ(queryValue(order, stored("F1", "旗帜")), "0");
+    EXPECT_EQ(queryValue(order, stored("F2", "旗帜||'|'||卖家备注")), "0|");
 }
 
 TEST_F(DetailsTest, BothSavesRenewTheArchiveCopyOfAnArchivedOrder)
@@ -127,14 +127,14 @@ TEST_F(DetailsTest, BothSavesRenewTheArchiveCopyOfAnArchivedOrder)
 
     Form7->Edit5->SetText(QStringLiteral("新名"));
     Form7->SpeedButton1->Click();
-    EXPECT_EQ(column(archive, QStringLiteral("select orderno||'|'||姓名 from shou where tid='T''9' order by orderno")),
+    EXPECT_EQ(queryColumn(archive, QStringLiteral("select orderno||'|'||姓名 from shou where tid='T''9' order by orderno")),
               QStringList({"1|新名", "2|收件人T'9"}));
 
     Form7->Image4->Click();
     Form7->SpeedButton2->Click();
-    EXPECT_EQ(column(archive, QStringLiteral("select 旗帜 from shou where tid='T''9' order by orderno")),
+    EXPECT_EQ(queryColumn(archive, QStringLiteral("select 旗帜 from shou where tid='T''9' order by orderno")),
               QStringList({"1", "0"}));
-    EXPECT_EQ(column(archive, QStringLiteral("select 姓名 from shou where tid='X1'")), QStringList{"收件人X1"});
+    EXPECT_EQ(queryColumn(archive, QStringLiteral("select 姓名 from shou where tid='X1'")), QStringList{"收件人X1"});
 }
 
 TEST_F(DetailsTest, InLanModeTheArchiveCopyComesFromTheServersOrderDatabase)
@@ -146,7 +146,7 @@ TEST_F(DetailsTest, InLanModeTheArchiveCopyComesFromTheServersOrderDatabase)
     const QString share = lanRoot() + QStringLiteral("srv/Tessaly/");
     ASSERT_TRUE(QDir().mkpath(share));
     for (const QString& database : {order, archive}) ASSERT_TRUE(QFile::copy(file(database), share + database));
-    exec(order, QStringLiteral("delete from shou"));  // the local file is not the one in use
+    execSql(order, QStringLiteral("delete from shou"));  // the local file is not the one in use
     writeSettings(QStringLiteral("[rname]\nid=srv\n"));
     launch();
     ASSERT_EQ(Form1->ADOConnection2->DatabaseFile(), share + order);
@@ -181,7 +181,7 @@ TEST_P(NoOrderRightTest, WithoutTheOrderRightNothingIsWritten)
     (GetParam() == 1 ? Form7->SpeedButton1 : Form7->SpeedButton2)->Click();
 
     EXPECT_EQ(script.Texts().last(), "无此权限，请用主账号登录！");
-    EXPECT_EQ(value(order, stored("N1", "姓名||'|'||旗帜||'|'||卖家备注")), "收件人N1|0|");
+    EXPECT_EQ(queryValue(order, stored("N1", "姓名||'|'||旗帜||'|'||卖家备注")), "收件人N1|0|");
     EXPECT_EQ(gridField(QStringLiteral("N1"), QStringLiteral("姓名")), "收件人N1");
 }
 

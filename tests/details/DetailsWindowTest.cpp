@@ -2,13 +2,12 @@
 // online state, the reachable carriers and the chat page.
 #include "DetailsFixture.h"
 #include "Gbk.h"
+#include "PngPicture.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm7.h"
-#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
-#include <QImage>
 #include <QPointer>
 #include <QTimer>
 
@@ -21,17 +20,6 @@ QStringList captions(const std::vector<TLabel*>& labels)
 }
 
 bool showsPicture(TImage* mark, TImage* picture) { return mark->Picture()->Bitmap()->image() == picture->Picture()->Bitmap()->image(); }
-
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A merged parcel M1 of three lines (the third refunded) and a single order M2 after it.
 std::vector<OrderLine> parcelAndSingle()
@@ -115,7 +103,7 @@ TEST_F(DetailsTest, AnItemPictureIsFetchedOnceIntoTheCache)
     OrderLine o = waitingOrder(QStringLiteral("P1"));
     // The first "https" of the address becomes "http"; the thumbnail adds "_sum.jpg".
     o.extra[QStringLiteral("pic")] = QStringLiteral("https") + web.url(QStringLiteral("/img/cup.jpg")).mid(4);
-    web.answer(QStringLiteral("/img/cup.jpg_sum.jpg"), FakeAnswer{pngBytes(), 200, 0, "image/png"});
+    web.answer(QStringLiteral("/img/cup.jpg_sum.jpg"), FakeAnswer{pngPicture(4, Qt::green), 200, 0, "image/png"});
     start({o});
 
     openDetails(QStringLiteral("P1"));
@@ -203,7 +191,7 @@ TEST_P(ReachableCarriersTest, TheRelaysAnswerAndTheHiddenTemplatesFillTheMemos)
     o.extra[QStringLiteral("详细地址")] = QString::fromUtf8(GetParam().street);
     start({o});
     // A hidden template of the common strip, and a hidden one of the others.
-    exec(QStringLiteral("order.dba"), QStringLiteral("update report set visible=0 where name in ('申通快递','百世热敏')"));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set visible=0 where name in ('申通快递','百世热敏')"));
     Form1->Label61->SetCaption(web.url(QStringLiteral("/relay/")));
     // An entry with one comma, a carrier without template (with an apostrophe) and a tail.
     web.answer(QStringLiteral("/relay/reacha.jsp"),

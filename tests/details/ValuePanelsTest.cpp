@@ -56,8 +56,8 @@ protected:
 
 TEST_F(ValuePanelsTest, ClosingTheValueListOpensThePanelOfTheField)
 {
-    exec(QStringLiteral("order.dba"), QStringLiteral("update report set \"index\"=6 where name='EMS'"));
-    exec(QStringLiteral("order.dba"), QStringLiteral("update report set \"index\"=7 where name='邮政快递包裹'"));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set \"index\"=6 where name='EMS'"));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set \"index\"=7 where name='邮政快递包裹'"));
     start({});
     auto shown = [] { return QList<bool>{Form1->Panel16->Visible(), Form1->Panel17->Visible(), Form1->Panel20->Visible()}; };
 
@@ -230,7 +230,7 @@ TEST_F(ValuePanelsTest, ARangeFromTheNumberPanelListsTheOrdersWithin)
 
 TEST_F(ValuePanelsTest, AChosenCarrierFindsTheBuyerMessagesThatNameIt)
 {
-    exec(QStringLiteral("order.dba"), QStringLiteral("update report set \"index\"=6 where name='EMS'"));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set \"index\"=6 where name='EMS'"));
     OrderLine ems = waitingOrder(QStringLiteral("E1"));
     ems.message = QStringLiteral("请发ems");
     OrderLine other = waitingOrder(QStringLiteral("O1"));

@@ -10,33 +10,8 @@
 #include "TForm3.h"
 #include <QDir>
 #include <QFile>
-#include <sqlite3.h>
 
 namespace {
-// One column of a query on a database file, as text.
-QStringList column(const QString& path, const QString& sql)
-{
-    QStringList values;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return values;
-}
-
-void exec(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
-
 // A print time `hours` hour boundaries before now.
 QString hoursAgo(int hours)
 {
@@ -84,9 +59,9 @@ TEST_F(HousekeepingTest, PrintedOrdersAreArchivedAndOldArchivedOnesPurged)
 
     startHousekeeping();
 
-    EXPECT_EQ(column(file("backup.dba"), "select tid from shou order by tid"), QStringList({"printed1", "printed2"}));
+    EXPECT_EQ(queryColumn(file("backup.dba"), "select tid from shou order by tid"), QStringList({"printed1", "printed2"}));
     // printed2 was printed 25 hours ago: copied, then purged at the same start.
-    EXPECT_EQ(column(file("order.dba"), "select tid || ':' || outb from shou order by tid"),
+    EXPECT_EQ(queryColumn(file("order.dba"), "select tid || ':' || outb from shou order by tid"),
               QStringList({"kept24:2", "new:0", "printed1:2", "shipped:3", "unprinted:2"}));
 }
 
@@ -96,16 +71,16 @@ TEST_F(HousekeepingTest, OnALanServerTheShareOrderFileIsArchived)
     ASSERT_TRUE(QDir().mkpath(share));
     ASSERT_TRUE(QFile::copy(file("order.dba"), share + "order.dba"));
     ASSERT_TRUE(QFile::copy(file("backup.dba"), share + "backup.dba"));
-    exec(share + "order.dba", "insert into shou (tid, outb) values ('server', 1)");
+    execSql(share + "order.dba", "insert into shou (tid, outb) values ('server', 1)");
     execSql("order.dba", "insert into shou (tid, outb) values ('local', 1)");
     writeSettings("[rname]\nid=srv\n");
 
     startHousekeeping();
 
-    EXPECT_EQ(column(share + "backup.dba", "select tid from shou"), QStringList{"server"});
-    EXPECT_EQ(column(share + "order.dba", "select outb from shou"), QStringList{"2"});
-    EXPECT_EQ(column(file("backup.dba"), "select count(*) from shou"), QStringList{"0"});
-    EXPECT_EQ(column(file("order.dba"), "select outb from shou"), QStringList{"1"});
+    EXPECT_EQ(queryColumn(share + "backup.dba", "select tid from shou"), QStringList{"server"});
+    EXPECT_EQ(queryColumn(share + "order.dba", "select outb from shou"), QStringList{"2"});
+    EXPECT_EQ(queryColumn(file("backup.dba"), "select count(*) from shou"), QStringList{"0"});
+    EXPECT_EQ(queryColumn(file("order.dba"), "select outb from shou"), QStringList{"1"});
 }
 
 class DefaultListTest : public HousekeepingTest, public ::testing::WithParamInterface<int> {};
@@ -150,7 +125,7 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
     startHousekeeping();
 
     // The archive copy pairs the columns the two tables share.
-    EXPECT_EQ(column(file("backup.dba"), "select tid from shou"), QStringList{"printed"});
+    EXPECT_EQ(queryColumn(file("backup.dba"), "select tid from shou"), QStringList{"printed"});
 
     if (missing.isEmpty()) {
         EXPECT_TRUE(shellCalls.empty());

@@ -15,11 +15,6 @@ protected:
     // Stores gid 1 on the rows matching `condition` (order database) and reads the list again.
     void tickWhere(const QString& condition);
 
-    // Runs one statement on a database: a file of the program folder, or an absolute path.
-    void exec(const QString& database, const QString& sql);
-    // First column of every row of a statement on a database (as for exec).
-    QStringList column(const QString& database, const QString& sql) const;
-    QString value(const QString& database, const QString& sql) const { return column(database, sql).value(0); }
     // Stored gid of each row of shou, as "tid/orderno=gid", in tid and orderno order.
     QStringList storedTicks(const QString& database = QStringLiteral("order.dba")) const;
     // The grid's rows: one field of each, in list order.
@@ -29,9 +24,6 @@ protected:
     void clickCell(int recNo, int column);
 
     DialogScript script;
-
-private:
-    QString path(const QString& database) const { return database.startsWith('/') ? database : file(database); }
 };
 
 // A single-line waiting order of May 2024 whose pay time orders it `n` minutes after the first.

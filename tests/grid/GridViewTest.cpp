@@ -2,11 +2,10 @@
 // the place of the select-all box, striped rows, the side panel and the row jumps.
 #include "FakeWebService.h"
 #include "GridFixture.h"
+#include "PngPicture.h"
 #include "TForm1.h"
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 
 namespace {
 QStringList titles(TDBGridEh* grid)
@@ -24,17 +23,6 @@ QStringList fields(TDBGridEh* grid)
 }
 
 TSortMarkerEh marker(int column) { return Form1->DBGridEh1->Columns()->Items(column)->Title()->SortMarker(); }
-
-QByteArray pngPicture()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Draws one cell of the grid's current row through the grid's drawing hook.
 TCellPaintEh drawCell(int column, const QString& text)
@@ -119,7 +107,7 @@ TEST_F(GridTest, TitleClicksAndTheSortMenuOrderTheListAndMarkTheColumns)
 TEST_F(GridTest, WithPicturesOnAThumbnailIsFetchedOnceIntoThePictureFolder)
 {
     FakeWebService shop;
-    shop.answer("/i/p1.jpg_sum.jpg", FakeAnswer{pngPicture(), 200, 0, "image/png"});
+    shop.answer("/i/p1.jpg_sum.jpg", FakeAnswer{pngPicture(8, Qt::red), 200, 0, "image/png"});
     OrderLine line = waitingOrder(1);
     line.extra["pic"] = shop.url("/i/p1.jpg");
     start({line});
@@ -170,7 +158,7 @@ TEST_F(GridTest, TheSelectAllBoxMovesWithTheDigitsOfTheRowCount)
         int left;
     };
     for (const Case& c : {Case{9, 96, 25}, Case{10, 96, 30}, Case{10, 144, 45}}) {
-        exec("order.dba", "delete from shou");
+        execSql("order.dba", "delete from shou");
         std::vector<OrderLine> lines;
         for (int n = 1; n <= c.rows; ++n) lines.push_back(waitingOrder(n));
         if (!Form1) {

@@ -29,8 +29,8 @@ TEST_F(GridTest, DeletingWithASearchActiveDeletesOnlyTheTickedOrdersListed)
     listOrders("昵称 like '%bob%'");
     Form1->ComboBox16->SetText("全部");
     Form1->CheckBox1->SetChecked(true);  // ticks T001, T003 and T004
-    exec("order.dba", "update shou set gid=1 where tid in ('T002','T005') and orderno=1");
-    exec("order.dba", "update shou set gid=0 where tid='T003'");
+    execSql("order.dba", "update shou set gid=1 where tid in ('T002','T005') and orderno=1");
+    execSql("order.dba", "update shou set gid=0 where tid='T003'");
     Form1->reloadListRows(1);
     script.Answer(IDYES);
 
@@ -58,7 +58,7 @@ TEST_F(GridTest, DeletingWithNothingTickedDeletesTheCurrentOrderWhole)
     start({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
-        exec("order.dba", "delete from shou");
+        execSql("order.dba", "delete from shou");
         insertOrders(file("order.dba"), concat({{waitingOrder(1)}, orderOf("T002", 2, waitingOrder(2)), {waitingOrder(3)}}));
         listOrders();
         const QStringList rows = gridColumn("tid");
@@ -82,7 +82,7 @@ TEST_F(GridTest, DeletingWithNothingTickedDeletesTheCurrentOrderWhole)
 TEST_F(GridTest, ABatchMemoWithAnApostropheReachesTheTickedOrdersAndTheirArchiveCopies)
 {
     start(concat({{waitingOrder(1)}, orderOf("T002", 2, archived(waitingOrder(2))), {archived(waitingOrder(3))}}));
-    exec("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values "
+    execSql("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values "
                           "('T002',1,2,0),('T002',2,2,3),('T003',1,1,0)");
     tickWhere("tid in ('T001','T002') and orderno=1");
     Form1->N40->Click();
@@ -93,10 +93,10 @@ TEST_F(GridTest, ABatchMemoWithAnApostropheReachesTheTickedOrdersAndTheirArchive
     Form1->Button6->Click();
 
     EXPECT_FALSE(Form1->Panel63->Visible());
-    const QStringList memos = column("order.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno");
+    const QStringList memos = queryColumn("order.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno");
     EXPECT_EQ(memos, (QStringList{"T001/1:Bob's gift; 'fragile'", "T002/1:Bob's gift; 'fragile'", "T002/2:",
                                   "T003/1:"}));
-    const QStringList copies = column("backup.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno");
+    const QStringList copies = queryColumn("backup.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno");
     EXPECT_EQ(copies, (QStringList{"T002/1:Bob's gift; 'fragile'", "T002/2:Bob's gift; 'fragile'", "T003/1:"}));
     EXPECT_EQ(gridColumn("卖家备注").count("Bob's gift; 'fragile'"), 2);
 }
@@ -104,16 +104,16 @@ TEST_F(GridTest, ABatchMemoWithAnApostropheReachesTheTickedOrdersAndTheirArchive
 TEST_F(GridTest, ABatchMemoWithNothingTickedWritesTheCurrentOrder)
 {
     start(concat({orderOf("T001", 2, archived(waitingOrder(1))), {waitingOrder(2)}}));
-    exec("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('T001',1,2,0),('T001',2,2,3)");
+    execSql("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('T001',1,2,0),('T001',2,2,3)");
     Form1->MemTableEh1->SetRecNo(gridColumn("tid").lastIndexOf("T001") + 1);  // its further row
     Form1->N40->Click();
     Form1->Edit25->SetText("call first");
 
     Form1->Button6->Click();
 
-    EXPECT_EQ(column("order.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno"),
+    EXPECT_EQ(queryColumn("order.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno"),
               (QStringList{"T001/1:call first", "T001/2:", "T002/1:"}));
-    EXPECT_EQ(column("backup.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno"),
+    EXPECT_EQ(queryColumn("backup.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno"),
               (QStringList{"T001/1:call first", "T001/2:call first"}));
 }
 
@@ -131,14 +131,14 @@ TEST_F(GridTest, ABatchWeightMustBeAWholeNumber)
 
         EXPECT_EQ(script.Texts(), QStringList{"总重量必须输入一个有效的纯数字！"}) << qPrintable(typed);
         EXPECT_TRUE(Form1->Panel63->Visible());
-        EXPECT_EQ(column("order.dba", "select 总重 from shou order by tid"), (QStringList{"0.0", "0.0"}));
+        EXPECT_EQ(queryColumn("order.dba", "select 总重 from shou order by tid"), (QStringList{"0.0", "0.0"}));
     }
 
     Form1->Edit25->SetText("3");
     Form1->Button6->Click();
 
     EXPECT_FALSE(Form1->Panel63->Visible());
-    EXPECT_EQ(column("order.dba", "select typeof(总重)||' '||总重 from shou order by tid"),
+    EXPECT_EQ(queryColumn("order.dba", "select typeof(总重)||' '||总重 from shou order by tid"),
               (QStringList{"real 3.0", "real 0.0"}));
 }
 
@@ -151,7 +151,7 @@ TEST_F(GridTest, InLanModeTheArchiveCopiesAreFoundThroughTheSharedOrderFile)
     // The local order file holds the same order, neither ticked nor archived.
     insertOrders(file("order.dba"), {waitingOrder(1)});
     insertOrders(share + "order.dba", {archived(waitingOrder(1))});
-    exec(share + "backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('T001',1,1,0)");
+    execSql(share + "backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('T001',1,1,0)");
     answerLogin(script);
     startProgram();
     ASSERT_EQ(Form1->ADOConnection2->DatabaseFile(), share + "order.dba");
@@ -162,7 +162,7 @@ TEST_F(GridTest, InLanModeTheArchiveCopiesAreFoundThroughTheSharedOrderFile)
 
     Form1->Button6->Click();
 
-    EXPECT_EQ(column(share + "backup.dba", "select 卖家备注 from shou"), QStringList{"shared"});
+    EXPECT_EQ(queryColumn(share + "backup.dba", "select 卖家备注 from shou"), QStringList{"shared"});
 }
 
 TEST_F(GridTest, SendingTextMessagesIsRefused)

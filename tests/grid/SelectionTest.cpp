@@ -43,14 +43,14 @@ TEST_F(GridTest, TheFirstTwentyAreTheFirstTwentyListedOrdersTickedOrNot)
     for (int i = 0; i < 35; ++i) expected << ((i < 20 || i == 24) ? "1" : "0");
     EXPECT_EQ(gridColumn("gid"), expected);
     for (int i = 0; i < 35; ++i)
-        EXPECT_EQ(value("order.dba", "select gid from shou where tid='" + listed[i] + "'"), expected[i]) << i;
+        EXPECT_EQ(queryValue("order.dba", "select gid from shou where tid='" + listed[i] + "'"), expected[i]) << i;
 
     Form1->CheckBox1->SetChecked(false);
 
     expected.fill("0");
     expected[24] = "1";
     EXPECT_EQ(gridColumn("gid"), expected);
-    EXPECT_EQ(column("order.dba", "select tid from shou where gid=1"), QStringList{listed[24]});
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou where gid=1"), QStringList{listed[24]});
 }
 
 TEST_F(GridTest, SelectAllWithAMergedSearchTicksOnlyHeadRowsThatMatchThemselves)
@@ -83,7 +83,7 @@ TEST_F(GridTest, ACountThatIsNoWholeNumberIsRefusedAndTicksNothing)
 
         ASSERT_EQ(script.Log().size(), 1u) << qPrintable(typed);
         EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception) << qPrintable(typed);
-        EXPECT_EQ(column("order.dba", "select tid from shou where gid<>0"), QStringList()) << qPrintable(typed);
+        EXPECT_EQ(queryColumn("order.dba", "select tid from shou where gid<>0"), QStringList()) << qPrintable(typed);
     }
 }
 
@@ -95,11 +95,11 @@ TEST_F(GridTest, ClickingTheTickCellOfAHeadRowTicksTheOrderAndStoresItOnThatRow)
     clickCell(2, 0);
 
     EXPECT_EQ(gridColumn("gid"), (QStringList{"0", "1", "0"}));
-    EXPECT_EQ(column("order.dba", "select tid from shou where gid=1"), QStringList{second});
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou where gid=1"), QStringList{second});
 
     clickCell(2, 0);
 
-    EXPECT_EQ(column("order.dba", "select tid from shou where gid=1"), QStringList());
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou where gid=1"), QStringList());
 }
 
 TEST_F(GridTest, AMergedOrderIsTickedOnItsHeadRowOnlyAndItsFurtherRowGoesWithIt)

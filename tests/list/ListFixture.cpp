@@ -1,4 +1,5 @@
 #include "ListFixture.h"
+#include "WaitingOrdersList.h"
 #include <QTest>
 #include <QToolButton>
 #include <set>
@@ -7,14 +8,7 @@ void ListTest::openWith(const std::vector<OrderLine>& lines)
 {
     insertOrders(file(QStringLiteral("order.dba")), lines);
     createMainWindow();
-    Form1->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
-    Form1->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-07")));
-    Form1->ComboBox1->SetText(QStringLiteral("17"));
-    Form1->ComboBox2->SetText(QStringLiteral("00"));
-    Form1->ComboBox3->SetText(QStringLiteral("23"));
-    Form1->ComboBox4->SetText(QStringLiteral("59"));
-    Form1->ComboBox5->SetItemIndex(0);
-    Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+    chooseFirstWeekOfMay();
 }
 
 void ListTest::query(const QString& field, const QString& value)

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QTableView>
 #include <QTest>
-#include <sqlite3.h>
 
 namespace {
 // Shops 2 to 4 beside the installation's "admin"; shop2 carries a full sender record.
@@ -72,19 +71,10 @@ protected:
     }
 
     // A column of tuser in natural order, as the file holds it.
-    QStringList shopColumn(const char* column)
+    QStringList shopColumn(const char* column) const
     {
-        QStringList values;
-        sqlite3* db = nullptr;
-        sqlite3_open(file("order.dba").toUtf8().constData(), &db);
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = QByteArray("select ") + column + " from tuser order by rowid";
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return values;
+        return queryColumn(QStringLiteral("order.dba"),
+                           QStringLiteral("select %1 from tuser order by rowid").arg(QString::fromUtf8(column)));
     }
 
     QStringList senderEdits() const

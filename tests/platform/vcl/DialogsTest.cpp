@@ -1,24 +1,12 @@
 #include "DialogScript.h"
 #include "Forms.h"
+#include "TitledApplication.h"
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
-// Each test gets an application of its own, titled as the program titles it.
-class DialogsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = Application;
-        Application = &app_;
-        Application->SetTitle("Tessaly");
-    }
-    void TearDown() override { Application = saved_; }
-
-    TApplication app_;
-    TApplication* saved_ = nullptr;
-};
+class DialogsTest : public TitledApplication {};
 }
 
 TEST_F(DialogsTest, ScriptAnswersInOrderAndLogsWhatWasShown)

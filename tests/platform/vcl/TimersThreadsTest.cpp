@@ -2,6 +2,7 @@
 #include "Forms.h"
 #include "Threads.h"
 #include "Timers.h"
+#include "TitledApplication.h"
 #include <QEventLoop>
 #include <QLabel>
 #include <QTest>
@@ -11,20 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class TitledApplication : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = Application;
-        Application = &app_;
-        Application->SetTitle("Tessaly");
-    }
-    void TearDown() override { Application = saved_; }
-
-    TApplication app_;
-    TApplication* saved_ = nullptr;
-};
-
 // A worker running the function it was given.
 class Worker : public TThread {
 public:

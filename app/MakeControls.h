@@ -1,0 +1,36 @@
+#pragma once
+// Building a window's controls in code: each control is owned, named and placed
+// the way the window's design lists it.
+#include "Controls.h"
+#include "StdCtrls.h"
+#include <QString>
+
+template <class T>
+T* makeControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
+{
+    T* c = new T(owner);
+    if (name) c->SetName(QString::fromLatin1(name));
+    if (parent) c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
+// A label sized by its caption.
+inline TLabel* makeLabel(TComponent* owner, TWinControl* parent, const QString& caption, int left, int top)
+{
+    auto* label = new TLabel(owner);
+    label->SetParent(parent);
+    label->SetCaption(caption);
+    label->SetLeft(left);
+    label->SetTop(top);
+    return label;
+}
+
+// A named label, placed at its corner and sized by its caption.
+inline TLabel* makeLabel(TComponent* owner, TWinControl* parent, const char* name, const QString& caption, int left,
+                         int top)
+{
+    auto* label = makeControl<TLabel>(owner, parent, name, left, top, 0, 0);
+    label->SetCaption(caption);
+    return label;
+}

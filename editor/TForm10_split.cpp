@@ -1,0 +1,393 @@
+// Taking an order apart in the editor: 分单 moves the ticked item rows of a loaded
+// order (above all a merged parcel) into a new order of their own, and the quantity
+// panel moves part of a single row's quantity into a second parcel. Both write the
+// order table through the main window's list query and then refill the order grid.
+#include "Dialogs.h"
+#include "FieldNumbers.h"
+#include "TForm1.h"
+#include "TForm10.h"
+#include <memory>
+
+namespace {
+QString field(const char* name) { return QString::fromUtf8(name); }
+
+// Shows why the split cannot go on; false, for the caller to return.
+bool refuse(const QString& message, TWinControl* focus = nullptr)
+{
+    ShowMessage(message);
+    if (focus) focus->SetFocus();
+    return false;
+}
+
+// First occurrence of `part` cut out of `text`, by exact match.
+QString removeFirst(QString text, const QString& part)
+{
+    if (part.isEmpty()) return text;
+    const qsizetype at = text.indexOf(part);
+    if (at >= 0) text.remove(at, part.size());
+    return text;
+}
+
+// The row's item text with the first "*<old>" replaced by "*<new>".
+QString replaceCount(QString text, const QString& oldCount, int newCount)
+{
+    const QString from = QLatin1Char('*') + oldCount;
+    const qsizetype at = text.indexOf(from);
+    if (at >= 0) text.replace(at, from.size(), QLatin1Char('*') + QString::number(newCount));
+    return text;
+}
+
+QString withoutApostrophes(const QString& text)
+{
+    QString t = text;
+    return t.remove(QLatin1Char('\''));
+}
+}
+
+void TForm10::createSplitPanel()
+{
+    Panel20 = new TPanel(this);
+    Panel20->SetName(QStringLiteral("Panel20"));
+    Panel20->SetParent(this);
+    Panel20->SetBounds(252, 272, 260, 34);
+    auto* label = new TLabel(this);
+    label->SetParent(Panel20);
+    label->SetCaption(QStringLiteral("拆分数量："));
+    label->SetLeft(8);
+    label->SetTop(9);
+    Edit20 = new TEdit(this);
+    Edit20->SetName(QStringLiteral("Edit20"));
+    Edit20->SetParent(Panel20);
+    Edit20->SetBounds(80, 5, 60, 24);
+    Button2 = new TButton(this);
+    Button2->SetName(QStringLiteral("Button2"));
+    Button2->SetParent(Panel20);
+    Button2->SetBounds(148, 5, 60, 24);
+    Button2->SetCaption(QStringLiteral("确定"));
+    SpeedButton41 = new TSpeedButton(this);
+    SpeedButton41->SetName(QStringLiteral("SpeedButton41"));
+    SpeedButton41->SetParent(Panel20);
+    SpeedButton41->SetBounds(232, 5, 22, 22);
+    SpeedButton41->SetCaption(QStringLiteral("×"));
+    Panel20->Hide();
+
+    SpeedButton11->OnClick = [this](TObject* s) { SpeedButton11Click(s); };
+    Button2->OnClick = [this](TObject* s) { Button2Click(s); };
+    SpeedButton41->OnClick = [this](TObject* s) { SpeedButton41Click(s); };
+}
+
+void TForm10::SpeedButton41Click(TObject*) { Panel20->Hide(); }
+
+// ---------------------------------------------------------------- order split
+
+bool TForm10::prepareSplit()
+{
+    if (Form1->editOrderId == 0)
+        return refuse(QStringLiteral("分单仅用于已合并订单的修改，新录入订单请使用增单分别录入！"));
+    if (Form1->CheckBox47->Checked())
+        return refuse(QStringLiteral("请先在基础设置中取消订单自动合并，否则会重新合并！"));
+    if (Edit5->Text().isEmpty())
+        return refuse(QStringLiteral("收件人必须输入！"), Edit5);
+    if (ComboBox1->Text().isEmpty())
+        return refuse(QStringLiteral("省份必须输入！"), ComboBox1);
+    Edit13->SetText(Trim(Edit13->Text()));
+    if (Edit13->Text().isEmpty() && Trim(Edit14->Text()).isEmpty())
+        return refuse(QStringLiteral("手机和固话必须至少输入一个！"), Edit13);
+    if (!mobileValid(Edit13->Text()))
+        return refuse(QStringLiteral("手机号录入有误！"), Edit13);
+
+    // A cell still being typed in counts.
+    if (MemTableEh1->State() != TDataSetState::dsBrowse) MemTableEh1->Post();
+
+    if (MemTableEh1->RecordCount() < 2) {
+        if (MemTableEh1->RecordCount() == 1 && MemTableEh1->FieldByName(field("数量"))->AsInteger() > 1) {
+            Panel20->Show();
+            Panel20->BringToFront();
+        } else {
+            ShowMessage(QStringLiteral("数量小于2，无法拆分，请在订单处理中点右键使用一单多包！"));
+        }
+        return false;
+    }
+    if (!MemTableEh1->Locate(QStringLiteral("gid"), 1, Form1->locateOpts))
+        return refuse(QStringLiteral("请勾选需要拆分的订单！"));
+    if (MemTableEh1->RecNo() == 1)
+        return refuse(QStringLiteral("主订单无法被拆分,请选择下面子订单!"));
+
+    editDirty = 1;
+    MemTableEh1->First();
+    const auto item = [this](const char* column) { return MemTableEh1->FieldByName(field(column))->AsString(); };
+    if (ComboBox5->Text().isEmpty()) ComboBox5->SetText(item("品名"));
+    if (Edit15->Text().isEmpty()) Edit15->SetText(item("规格"));
+    if (Edit6->Text().isEmpty()) Edit6->SetText(item("编码"));
+    if (Edit17->Text().isEmpty()) Edit17->SetText(item("单价"));
+    if (Edit3->Text().isEmpty()) Edit3->SetText(item("数量"));
+    if (ComboBox5->Text().isEmpty())
+        return refuse(QStringLiteral("品名必须输入！"), ComboBox5);
+    if (Edit9->Text().isEmpty() && Edit11->Text().isEmpty()) Edit9->SetText(QStringLiteral("　"));
+    return true;
+}
+
+QString TForm10::splitOrderNumber()
+{
+    // The editor's own numbering, without showing the number or its time.
+    const QString number = Edit1->Text();
+    const QString created = Edit2->Text();
+    newOrderNumber();
+    const QString fresh = Edit1->Text();
+    Edit1->SetText(number);
+    Edit2->SetText(created);
+    return fresh;
+}
+
+TDataSet* TForm10::orderRow(TADOQuery* table, const QString& id)
+{
+    const QVariant key = integerOrNull(id);
+    if (!key.isValid()) return nullptr;
+    TADOQuery* list = Form1->ADOQuery1;
+    if (list->Locate(QStringLiteral("id"), key, Form1->locateOpts)) return list;
+    // A saved row the list no longer shows is still the order's row: it is written
+    // where it is, so the order is not duplicated.
+    table->SetConnection(Form1->ADOConnection2);
+    table->Close();
+    table->SQL()->Clear();
+    table->SQL()->Add(QStringLiteral("select * from shou where id=") + QString::number(key.toInt()));
+    table->Open();
+    return table->IsEmpty() ? nullptr : table;
+}
+
+TDataSet* TForm10::splitTarget(TADOQuery* table, const QString& id, bool& appended)
+{
+    appended = false;
+    if (TDataSet* row = orderRow(table, id)) {
+        row->Edit();
+        return row;
+    }
+    TADOQuery* list = Form1->ADOQuery1;
+    appended = true;
+    list->Append();
+    list->FieldByName(field("订单号"))->SetAsString(Edit1->Text());
+    for (const char* column : {"creatime", "pay_time", "paytime"}) list->FieldByName(field(column))->SetAsString(Edit2->Text());
+    list->FieldByName(field("channel"))->SetAsString(QStringLiteral("OTHERS"));
+    list->FieldByName(field("statu"))->SetAsString(QStringLiteral("等待发货"));
+    return list;
+}
+
+void TForm10::writeSplitPass(bool staying, const QString& district, double insured)
+{
+    MemTableEh1->SetFilter(staying ? QStringLiteral("gid=0") : QStringLiteral("gid=1"));
+    MemTableEh1->SetFiltered(true);
+    const int rows = MemTableEh1->RecordCount();
+    int sum = 0;
+    for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next())
+        sum += integerOrNull(MemTableEh1->FieldByName(field("数量"))->AsString()).toInt();
+    const QString tid = staying ? editTid : splitOrderNumber();
+
+    const QString province = ComboBox1->Text(), city = ComboBox2->Text(), districtText = ComboBox3->Text();
+    const QString street = Edit11->Text(), rest = Edit9->Text();
+    const QString address = province + (city == province ? QString() : city) + districtText + street + rest;
+    const QString mobile = withoutApostrophes(Edit13->Text()), landline = withoutApostrophes(Edit14->Text());
+    const QString phones = Trim(Trim(Edit14->Text()) + QLatin1Char(' ') + Trim(Edit13->Text()));
+    const bool cod = CheckBox1->Checked();
+    const bool paidGiven = !Trim(Edit4->Text()).isEmpty();
+    const QVariant paid = numberOrNull(Edit4->Text());
+    const double freight = numberOrNull(Edit16->Text()).toDouble();
+    auto table = std::make_unique<TADOQuery>();
+
+    int position = 0;
+    for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
+        ++position;
+        const bool first = position == 1;
+        const bool lead = first && staying;   // the row that carries the order's money
+        TField* const name = MemTableEh1->FieldByName(field("品名"));
+        TField* const spec = MemTableEh1->FieldByName(field("规格"));
+        TField* const code = MemTableEh1->FieldByName(field("编码"));
+        TField* const price = MemTableEh1->FieldByName(field("单价"));
+        TField* const count = MemTableEh1->FieldByName(field("数量"));
+        const QString itemId = MemTableEh1->FieldByName(QStringLiteral("id"))->AsString();
+        itemSyncing = 1;
+        ComboBox5->SetText(name->AsString());
+        Edit15->SetText(spec->AsString());
+        Edit17->SetText(price->AsString());
+        Edit6->SetText(code->AsString());
+        Edit3->SetText(count->AsString());
+        itemSyncing = 0;
+
+        bool appended = false;
+        TDataSet* row = splitTarget(table.get(), itemId, appended);
+        try {
+            const auto set = [row](const char* column, const QVariant& value) { row->FieldByName(field(column))->SetValue(value); };
+            set("tid", tid);
+            set("ordercount", rows);
+            set("orderno", position);
+            set("gid", first ? 0 : 3);
+            if (!staying && first) set("付款方式", tid);
+            // The staying rows keep their payment time: a downloaded order's must not
+            // become its creation time.
+            if (!staying) set("pay_time", row->FieldByName(QStringLiteral("paytime"))->AsString());
+            set("buyer_nick", Edit10->Text());
+            set("省", province);
+            set("城市", city);
+            set("区", districtText);
+            set("国家", district);
+            set("昵称", first ? Edit10->Text() : QString());
+            set("姓名", first ? Edit5->Text() : QString());
+            if (first) set("name", Edit5->Text());
+            set("电话", first ? phones : QString());
+            set("保价金额", first ? insured : 0.0);
+            set("卖家备注", first ? Edit19->Text() : QString());
+            set("手机", mobile);
+            set("固话", landline);
+            set("地址", first ? address : QString());
+            set("town", street);
+            set("详细地址", QString(street + rest).replace(QLatin1Char('\''), QLatin1Char('"')));
+            set("品名", name->AsString());
+            set("规格", spec->AsString());
+            set("商家编码", code->AsString());
+            set("properties", spec->AsString());
+            const QVariant quantity = integerOrNull(count->AsString());
+            set("数量", quantity.isValid() ? quantity.toInt() : 1);
+            set("总数量", first ? (quantity.isValid() ? sum : 1) : 0);
+            set("内件信息", QStringLiteral("-"));
+            if (!Trim(price->AsString()).isEmpty()) set("单价", numberOrNull(price->AsString()).toDouble());
+            if (paidGiven) {
+                if (!lead) set("付款总额", 0.0);
+                else if (paid.isValid()) set("付款总额", paid.toDouble());
+            }
+            set("运费", lead ? freight : 0.0);
+            if (cod && lead) {
+                if (paid.isValid()) {
+                    set("代收金额", paid.toDouble());
+                    set("type", QStringLiteral("cod"));
+                    set("cod", true);
+                }
+            } else {
+                set("代收金额", 0.0);
+                set("type", !cod && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
+                set("cod", false);
+            }
+            row->Post();
+        } catch (...) {
+            // A refused row is not left half written in the list.
+            row->Cancel();
+            throw;
+        }
+
+        if (staying && appended) {
+            const QString newId = row->FieldByName(QStringLiteral("id"))->AsString();
+            MemTableEh1->Edit();
+            MemTableEh1->FieldByName(QStringLiteral("id"))->SetAsString(newId);
+            MemTableEh1->Post();
+        }
+    }
+}
+
+void TForm10::SpeedButton11Click(TObject*)
+{
+    if (!prepareSplit()) return;
+
+    // The detail address must not repeat what the region boxes and the street hold.
+    QString rest = Edit9->Text();
+    for (const QString& part : {ComboBox1->Text(), ComboBox2->Text(), ComboBox3->Text(), Edit11->Text()})
+        rest = removeFirst(rest, part);
+    if (rest != Edit9->Text()) Edit9->SetText(rest);
+
+    const double insured = StrToFloat(Edit8->Text());
+    const QString district = districtKey(ComboBox3->Text(), ComboBox2->Text());
+    splitDone = 1;
+    writeSplitPass(true, district, insured);
+    writeSplitPass(false, district, insured);
+
+    MemTableEh1->SetFilter(QStringLiteral("gid=1"));
+    MemTableEh1->SetFiltered(true);
+    while (!MemTableEh1->IsEmpty()) {
+        MemTableEh1->First();
+        MemTableEh1->Delete();
+    }
+    MemTableEh1->SetFiltered(false);
+    MemTableEh1->SetFilter(QString());
+
+    Form1->MemTableEh1->Close();
+    Form1->MemTableEh1->Open();
+    if (Form1->editRecNo > 0) Form1->MemTableEh1->SetRecNo(Form1->editRecNo);
+    if (Form1->TabControl5->TabIndex() == 1) Form1->TabControl5->SetTabIndex(-1);
+}
+
+// ---------------------------------------------------------------- quantity split
+
+void TForm10::Button2Click(TObject*)
+{
+    // The edited order's row, found by its id: the seller may have moved the order grid
+    // to another order since the editor opened.
+    auto table = std::make_unique<TADOQuery>();
+    TDataSet* row = orderRow(table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
+    if (!row) {
+        row = Form1->ADOQuery1;
+        row->SetRecNo(Form1->MemTableEh1->RecNo());
+    }
+    const int q = MemTableEh1->FieldByName(field("数量"))->AsInteger();
+    const int n = StrToInt(Edit20->Text());
+    // Both parcels must hold something.
+    if (n < 1 || n >= q) {
+        ShowMessage(QStringLiteral("拆分发货数量应小于已有数量！"));
+        return;
+    }
+
+    MemTableEh1->Edit();
+    MemTableEh1->FieldByName(field("数量"))->SetAsInteger(n);
+    MemTableEh1->Post();
+    itemSyncing = 1;
+    Edit3->SetText(QString::number(n));
+    itemSyncing = 0;
+
+    // The new row is made from the listed row as it was before it changed.
+    const auto before = [row](const char* column) { return row->FieldByName(field(column)); };
+    QVariantMap copy;
+    for (const char* column :
+         {"昵称", "订单号", "buyer_nick", "paytime", "pay_time", "creatime", "退款", "姓名", "电话", "固话", "手机",
+          "详细地址", "省", "城市", "区", "town", "地址", "品名", "规格", "properties", "商家编码", "num_iid", "channel",
+          "买家留言", "statu", "trade_from", "invoice_name"})
+        copy[field(column)] = before(column)->AsString();
+    copy[QStringLiteral("name")] = before("姓名")->AsString();
+    for (const char* column : {"ordercount", "orderno", "gid"}) copy[field(column)] = before(column)->AsInteger();
+    copy[field("单价")] = before("单价")->AsFloat();
+    copy[QStringLiteral("type")] = before("type")->Value();
+    copy[QStringLiteral("cod")] = before("cod")->Value();
+    const QString tid = before("tid")->AsString();
+    const QString listedCount = before("数量")->AsString();
+    const QString items = before("内件信息")->AsString();
+    const double price = before("单价")->AsFloat();
+    // A collect amount belongs only to a cash-on-delivery parcel.
+    const bool cod = before("cod")->AsBoolean();
+
+    row->Edit();
+    row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('0'));
+    row->FieldByName(field("数量"))->SetAsInteger(n);
+    row->FieldByName(field("总数量"))->SetAsInteger(n);
+    row->FieldByName(field("付款总额"))->SetAsFloat(n * price);
+    if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(n * price);
+    if (row->FieldByName(field("付款方式"))->AsString().isEmpty())
+        row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-1"));
+    row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, n));
+    row->Post();
+
+    // The freight stays with the listed parcel.
+    const int rest = q - n;
+    row->Insert();
+    for (auto it = copy.cbegin(); it != copy.cend(); ++it) row->FieldByName(it.key())->SetValue(it.value());
+    row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('1'));
+    row->FieldByName(field("数量"))->SetAsInteger(rest);
+    row->FieldByName(field("总数量"))->SetAsInteger(rest);
+    row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, rest));
+    row->FieldByName(field("付款总额"))->SetAsFloat(rest * price);
+    if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(rest * price);
+    row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-2"));
+    row->Post();
+
+    // Both rows are written: saving on close must not write the old quantity back.
+    splitDone = 1;
+    const int recNo = Form1->MemTableEh1->RecNo();
+    Form1->MemTableEh1->Close();
+    Form1->MemTableEh1->Open();
+    Form1->MemTableEh1->SetRecNo(recNo);
+    Panel20->Hide();
+}

@@ -1,0 +1,92 @@
+// Orders of several items: the item rows, the amount received and the deletion of a row.
+#include "EditorFixture.h"
+#include "TForm1.h"
+#include "TForm10.h"
+
+namespace {
+// What typing into the item name does (a program fill of the list box reaches no row).
+void typeItem(TForm10* e, const QString& name, const QString& quantity, const QString& price = "0")
+{
+    e->ComboBox5->SetText(name);
+    e->ComboBox5Change(e->ComboBox5);
+    e->Edit3->SetText(quantity);
+    e->Edit17->SetText(price);
+}
+}
+
+TEST_F(EditorTest, ThreeItemRowsMakeOneOrderOfThreeRows)
+{
+    startWith();
+    TForm10* e = typeNewOrder("李四", "T恤");
+    e->SpeedButton12->Click();
+    typeItem(e, "T恤", "2");
+    e->SpeedButton1->Click();
+    typeItem(e, "裤子", "1");
+    e->SpeedButton1->Click();
+    typeItem(e, "帽子", "3");
+
+    e->SpeedButton6->Click();
+
+    const QString columns = "tid,gid,ordercount,orderno,品名,数量,总数量,姓名";
+    auto withoutTid = [this, &columns] {
+        const QList<QStringList> rows = stored(columns);
+        QList<QStringList> rest;
+        for (const QStringList& row : rows) {
+            EXPECT_EQ(row[0], rows[0][0]);
+            rest << row.mid(1);
+        }
+        return rest;
+    };
+    EXPECT_EQ(withoutTid(), QList<QStringList>({{"0", "3", "1", "T恤", "2", "6", "李四"},
+                                                {"3", "3", "2", "裤子", "1", "0", ""},
+                                                {"3", "3", "3", "帽子", "3", "0", ""}}));
+
+    // The merge pass that closing the editor runs keeps the order whole.
+    Form1->CheckBox47->SetChecked(true);
+    Form1->mergePending = 1;
+    Form1->jont();
+    EXPECT_EQ(withoutTid(), QList<QStringList>({{"0", "3", "1", "T恤", "2", "6", "李四"},
+                                                {"3", "3", "2", "裤子", "1", "0", "已合并"},
+                                                {"3", "3", "3", "帽子", "3", "0", "已合并"}}));
+}
+
+TEST_F(EditorTest, TheAmountReceivedFollowsTheTypedAmounts)
+{
+    startWith();
+    TForm10* e = typeNewOrder("李四", "T恤");
+    typeItem(e, "T恤", "2", "10.5");
+    e->SpeedButton1->Click();
+    typeItem(e, "袜子", "1", "3");
+    char16_t key = u'0';
+    for (auto [discount, freight, total] : {std::tuple{"90", "8", "29.6"}, std::tuple{"100", "0", "24"}}) {
+        e->Edit18->SetText(discount);
+        e->Edit16KeyPress(e->Edit16, key);
+        e->Edit16->SetText(freight);
+        EXPECT_EQ(e->Edit4->Text(), total);
+    }
+}
+
+TEST_F(EditorTest, DeletingASavedItemRenumbersAndCancelSavesTheOrder)
+{
+    OrderLine like;
+    like.name = "王五";
+    like.mobile = "13700137000";
+    like.extra["品名"] = "T恤";
+    like.extra["数量"] = 1;
+    startWith(orderOf("E1", 3, like));
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
+    Form1->MenuItem3Click(nullptr);
+    TForm10* e = Form10;
+
+    script.Answer(IDOK);
+    e->SpeedButton2->Click();  // the head row stays
+    EXPECT_EQ(script.Texts(), QStringList{"主订单无法删除,请选择下面的子订单!"});
+
+    e->MemTableEh1->SetRecNo(2);
+    e->SpeedButton2->Click();
+    EXPECT_EQ(values("orderno,ordercount").size(), 2);
+
+    e->SpeedButton10->Click();
+    EXPECT_FALSE(e->Visible());
+    EXPECT_EQ(stored("orderno,ordercount,gid"), QList<QStringList>({{"1", "2", "0"}, {"2", "2", "3"}}));
+}

@@ -1,0 +1,191 @@
+// A new order typed into the editor: its checks, its rows and its district key.
+#include "EditorFixture.h"
+#include "TForm1.h"
+#include "TForm10.h"
+
+TEST_F(EditorTest, ANewOrderTypedAndSavedIsListedWithItsDistrictKey)
+{
+    startWith();
+    TForm10* e = typeNewOrder("张三", "T恤");
+    e->Edit2->SetText("2024/5/6 9:30:00");
+    e->Memo1->SetText("张三 13800138000 浙江省杭州市西湖区文三路1号");
+    const QString number = e->Edit1->Text();
+    ASSERT_EQ(number.size(), 15);
+
+    e->SpeedButton6->Click();
+
+    EXPECT_EQ(stored("tid,订单号,gid,ordercount,国家,地址,creatime,paytime,statu,channel,电话,详细地址"),
+              QList<QStringList>({{number, number, "0", "1", "西湖区", "浙江省杭州市西湖区文三路1号",
+                                   "2024-05-06 09:30:00", "2024-05-06 09:30:00", "等待发货", "OTHERS", "13800138000",
+                                   "文三路1号"}}));
+    EXPECT_TRUE(Form1->MemTableEh1->Locate("tid", number));
+    // Ready for the next order: recipient emptied, a new number of its own group.
+    EXPECT_EQ(e->Edit5->Text(), "");
+    EXPECT_EQ(e->Memo1->Text(), "");
+    EXPECT_EQ(e->ComboBox5->Text(), "T恤");  // the item stays for the next order
+    EXPECT_NE(e->Edit1->Text(), number);
+    EXPECT_EQ(e->editTid, e->Edit1->Text());
+    EXPECT_TRUE(e->Visible());
+}
+
+TEST_F(EditorTest, TheWindowStartsCollapsedAndTheItemAreaFoldsOut)
+{
+    startWith();
+    TForm10* e = Form10;
+    EXPECT_EQ(e->Height(), 529 - e->DBGridEh1->Height());
+    EXPECT_FALSE(e->DBGridEh1->Visible());
+    EXPECT_TRUE(e->RadioButton1->Checked());
+    EXPECT_EQ(Form1->pasteFormat, 1);  // the stored choice stands until the seller clicks
+    EXPECT_LE(e->Panel2->Top() + e->Panel2->Height(), e->Height());
+
+    e->SpeedButton12->Click();
+    EXPECT_EQ(e->Height(), 529);
+    EXPECT_TRUE(e->DBGridEh1->Visible());
+    EXPECT_EQ(Form1->editorMore, 1);
+    EXPECT_GT(e->Memo1->Top(), e->DBGridEh1->Top() + e->DBGridEh1->Height());
+    EXPECT_LE(e->Panel2->Top() + e->Panel2->Height(), e->Height());
+}
+
+TEST_F(EditorTest, TwoOrdersEnteredInOneOpeningFormTheirOwnGroups)
+{
+    startWith();
+    typeNewOrder("张三", "T恤")->SpeedButton6->Click();
+    TForm10* e = Form10;
+    e->Edit5->SetText("李四");
+    e->ComboBox1->SetText("浙江省");
+    e->Edit14->SetText("0571-8888888");
+    e->SpeedButton6->Click();
+
+    const QList<QStringList> rows = stored("tid,订单号,gid,姓名,电话");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_NE(rows[0][0], rows[1][0]);
+    for (const QStringList& row : rows) {
+        EXPECT_EQ(row[0], row[1]);
+        EXPECT_EQ(row[2], "0");
+    }
+    EXPECT_EQ(rows[1].mid(3), QStringList({"李四", "0571-8888888"}));
+}
+
+struct KeyCase {
+    const char* name;
+    QString province, city, district;
+    QString key, address;
+};
+
+class DistrictKeyTest : public EditorTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(DistrictKeyTest, TheKeyComesFromTheRegionTable)
+{
+    startWith();
+    TForm10* e = typeNewOrder("张三", "T恤");
+    e->ComboBox1->SetText(GetParam().province);
+    e->ComboBox2->SetText(GetParam().city);
+    e->ComboBox3->SetText(GetParam().district);
+    e->SpeedButton6->Click();
+    EXPECT_EQ(stored("国家,地址"), QList<QStringList>({{GetParam().key, GetParam().address}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DistrictKeyTest,
+    ::testing::Values(
+        KeyCase{"Known", "浙江省", "杭州市", "西湖区", "西湖区", "浙江省杭州市西湖区文三路1号"},
+        KeyCase{"ContainsAKnownStart", "浙江省", "杭州市", "西湖风景名胜区", "西湖", "浙江省杭州市西湖风景名胜区文三路1号"},
+        KeyCase{"UnknownTakesTheSecond", "浙江省", "杭州市", "火星区", "拱墅区", "浙江省杭州市火星区文三路1号"},
+        KeyCase{"EmptyTakesTheSecond", "浙江省", "杭州市", "", "拱墅区", "浙江省杭州市文三路1号"},
+        KeyCase{"MunicipalityWithoutRepeatedCity", "北京市", "北京市", "海淀区", "海淀区", "北京市海淀区文三路1号"},
+        KeyCase{"ApostropheInTheCity", "浙江省", "O'Hara", "西湖区", "", "浙江省O'Hara西湖区文三路1号"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(TForm10*)> spoil;
+    QString message;
+};
+
+class RefusalTest : public EditorTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, ARefusedOrderWritesNothingAndKeepsTheWindow)
+{
+    startWith();
+    TForm10* e = typeNewOrder("张三", "T恤");
+    GetParam().spoil(e);
+    script.Answer(IDOK);
+
+    e->SpeedButton6->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{GetParam().message});
+    EXPECT_TRUE(stored("id").isEmpty());
+    EXPECT_TRUE(e->Visible());
+    EXPECT_EQ(e->orderAdded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"BadTime", [](TForm10* e) { e->Edit2->SetText("2024-13-45 10:00:00"); }, "日期时间格式错误！"},
+        RefusalCase{"NoRecipient", [](TForm10* e) { e->Edit5->SetText(""); }, "收件人必须输入！"},
+        RefusalCase{"NoProvince", [](TForm10* e) { e->ComboBox1->SetText(""); }, "省份必须输入！"},
+        RefusalCase{"NoPhone", [](TForm10* e) { e->Edit13->SetText("  "); }, "手机和固话必须至少输入一个！"},
+        RefusalCase{"TenDigits", [](TForm10* e) { e->Edit13->SetText("1380013800"); }, "手机号录入有误！"},
+        RefusalCase{"NoItem",
+                    [](TForm10* e) {
+                        e->ComboBox5->SetText("");
+                        e->ComboBox5Change(e->ComboBox5);
+                    },
+                    "品名必须输入！"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST(MobileRule, GroupsAndSeveralNumbersPassShortOrForeignNumbersFail)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},           {"13800138000", true}, {"138 0013 8000", true}, {"13800138000/13900139000", true},
+        {"1380013800", false}, {"23800138000", false}, {" 13800138000", false}, {"138001380001", false}};
+    for (const auto& [mobile, valid] : cases) EXPECT_EQ(TForm10::mobileValid(mobile), valid) << mobile;
+}
+
+TEST_F(EditorTest, ConfirmAfterARefusedSaveKeepsTheTypedOrder)
+{
+    startWith();
+    TForm10* e = typeNewOrder("张三", "T恤");
+    e->Edit2->SetText("not a time");
+    script.Answer(IDOK);
+
+    e->SpeedButton8->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"日期时间格式错误！"});
+    EXPECT_TRUE(e->Visible());
+    EXPECT_EQ(e->Edit5->Text(), "张三");
+    EXPECT_TRUE(stored("id").isEmpty());
+
+    e->Edit2->SetText("2024-05-06 09:30:00");
+    e->SpeedButton8->Click();
+    EXPECT_FALSE(e->Visible());
+    EXPECT_EQ(values("姓名"), QStringList{"张三"});
+}
+
+TEST_F(EditorTest, ConfirmWithEmptyRecipientClosesWithoutSaving)
+{
+    startWith();
+    Form1->N11Click(nullptr);
+    Form10->SpeedButton8->Click();
+    EXPECT_FALSE(Form10->Visible());
+    EXPECT_TRUE(stored("id").isEmpty());
+}
+
+TEST_F(EditorTest, TheSenderIsStoredOncePerPhone)
+{
+    startWith();
+    for (const char* name : {"  王五 ", "王六"}) {
+        TForm10* e = typeNewOrder("张三", "T恤");
+        e->ComboBox4->SetText(name);
+        e->Edit7->SetText("13900139000");
+        e->SpeedButton6->Click();
+    }
+    TADOQuery* senders = Form10->ADOQuery2;
+    ASSERT_EQ(senders->RecordCount(), 1);
+    senders->First();
+    EXPECT_EQ(senders->FieldByName("sendname")->AsString(), "王六");
+    ASSERT_EQ(Form10->ComboBox4->Items()->Count(), 1);
+    EXPECT_EQ(Form10->ComboBox4->Items()->Strings(0), "王六");
+    EXPECT_EQ(values("sendname"), QStringList({"王五", "王六"}));
+}

@@ -1,0 +1,116 @@
+// The quantity split: part of a single line's quantity becomes a second parcel.
+#include "SplitFixture.h"
+#include "TForm1.h"
+#include "TForm10.h"
+
+namespace {
+// Five at 12 with freight 8 (paid 68), already given a waybill number.
+OrderLine fiveShirts(bool cod)
+{
+    OrderLine line = parcelLine(10, "Q1", 1, 1, "T恤", 5, 12);
+    line.items = QStringLiteral("T恤 标准 *5");
+    line.totalCount = 5;
+    line.paid = 68;
+    line.freight = 8;
+    line.waybill = QStringLiteral("YT1000");
+    line.carrier = QStringLiteral("圆通");
+    if (cod) {
+        line.type = QStringLiteral("cod");
+        line.extra[QStringLiteral("cod")] = -1;
+        line.extra[QStringLiteral("代收金额")] = 68.0;
+    }
+    return line;
+}
+
+class QuantitySplitTest : public SplitTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void openOnFive(bool cod)
+    {
+        startWith({fiveShirts(cod)});
+        openEditorOn(10);
+        Form10->SpeedButton11Click(Form10->SpeedButton11);
+        ASSERT_TRUE(Form10->Panel20->Visible());
+    }
+};
+}
+
+TEST_P(QuantitySplitTest, FiveBecomeTwoAndThree)
+{
+    const bool cod = GetParam();
+    openOnFive(cod);
+    Form10->Edit20->SetText(QStringLiteral("2"));
+
+    Form10->Button2Click(Form10->Button2);
+
+    EXPECT_EQ(script.Texts(), QStringList());
+    EXPECT_FALSE(Form10->Panel20->Visible());
+    const QString where = QStringLiteral("订单号='Q1'");
+    EXPECT_EQ(column("tid", where, "tid"), QStringList({"Q10", "Q11"}));
+    EXPECT_EQ(column("数量||' '||总数量", where, "tid"), QStringList({"2 2", "3 3"}));
+    EXPECT_EQ(column("付款总额", where, "tid"), QStringList({"24.0", "36.0"}));
+    // A collect amount only on a cash-on-delivery parcel; the freight on one parcel only.
+    EXPECT_EQ(column("代收金额", where, "tid"), cod ? QStringList({"24.0", "36.0"}) : QStringList({"0.0", "0.0"}));
+    EXPECT_EQ(column("type||' '||cod", where, "tid"), cod ? QStringList({"cod -1", "cod -1"}) : QStringList({" 0", " 0"}));
+    EXPECT_EQ(column("运费", where, "tid"), QStringList({"8.0", "0.0"}));
+    EXPECT_EQ(column("付款方式", where, "tid"), QStringList({"-1", "-2"}));
+    EXPECT_EQ(column("内件信息", where, "tid"), QStringList({"T恤 标准 *2", "T恤 标准 *3"}));
+    EXPECT_EQ(column("快递单号", where, "tid"), QStringList({"YT1000", ""}));
+    EXPECT_EQ(column("姓名||' '||name||' '||pay_time", where, "tid"),
+              QStringList({"张三 张三 2024-05-03 12:00:00", "张三 张三 2024-05-03 12:00:00"}));
+    EXPECT_EQ(Form10->MemTableEh1->FieldByName("数量")->AsInteger(), 2);
+    EXPECT_EQ(Form1->MemTableEh1->RecordCount(), 2);
+
+    // Closing the editor keeps both parcels as they were written.
+    Form10->SpeedButton8Click(Form10->SpeedButton8);
+    EXPECT_EQ(column("tid||' '||数量||' '||付款总额", where, "tid"), QStringList({"Q10 2 24.0", "Q11 3 36.0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Payment, QuantitySplitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "CashOnDelivery" : "Prepaid"; });
+
+TEST_F(SplitTest, QuantityOutsideOneToBelowTheQuantityIsRefused)
+{
+    startWith({fiveShirts(false)});
+    openEditorOn(10);
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+    const QStringList before = allRows();
+    for (const char* entry : {"0", "5", "-1", "9"}) {
+        SCOPED_TRACE(entry);
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form10->Edit20->SetText(QString::fromLatin1(entry));
+        Form10->Button2Click(Form10->Button2);
+        EXPECT_EQ(script.Texts(), QStringList({"拆分发货数量应小于已有数量！"}));
+        EXPECT_TRUE(Form10->Panel20->Visible());
+        EXPECT_EQ(Form10->MemTableEh1->FieldByName("数量")->AsInteger(), 5);
+        EXPECT_EQ(allRows(), before);
+    }
+
+    // An entry that is no whole number goes to the exception dialog and changes nothing.
+    script.ClearLog();
+    script.Answer(IDOK);
+    Form10->Edit20->SetText(QStringLiteral("2.5"));
+    RunHandler([] { Form10->Button2->Click(); });
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+    EXPECT_EQ(allRows(), before);
+}
+
+TEST_F(SplitTest, TheQuantitySplitTakesTheEditedOrderWhereverTheGridMoved)
+{
+    OrderLine other = parcelLine(11, "R1", 1, 1, "裤子", 4, 30);
+    other.name = QStringLiteral("李四");
+    startWith({fiveShirts(false), other});
+    openEditorOn(10);
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("id", 11));
+    const QString otherColumns = QStringLiteral("tid||' '||数量||' '||付款总额||' '||内件信息||' '||付款方式");
+    const QStringList otherBefore = column(otherColumns, "id=11");
+
+    Form10->Edit20->SetText(QStringLiteral("2"));
+    Form10->Button2Click(Form10->Button2);
+
+    EXPECT_EQ(column("tid||' '||数量", "订单号='Q1'", "tid"), QStringList({"Q10 2", "Q11 3"}));
+    EXPECT_EQ(column(otherColumns, "id=11"), otherBefore);
+    EXPECT_EQ(column("count(*)", "1=1"), QStringList({"3"}));
+}
