@@ -284,11 +284,6 @@ void TForm10::FormCreate(TObject*)
     SetHeight(Height() - DBGridEh1->Height());
     for (TControl* c : std::initializer_list<TControl*>{SpeedButton1, SpeedButton11, SpeedButton2, DBGridEh1}) c->Hide();
     if (Form1->editorMore == 1) SpeedButton12Click(SpeedButton12);
-
-    // The order menu's two entries of this window.
-    Form1->N11->OnClick = [](TObject* s) { Form1->N11Click(s); };
-    Form1->MenuItem3->OnClick = [](TObject* s) { Form1->MenuItem3Click(s); };
-    Form1->N22->OnClick = [](TObject* s) { Form1->N22Click(s); };
 }
 
 void TForm10::createTables()

@@ -63,6 +63,9 @@ void TForm1::createGridMenus()
          {{&MenuItem1, "MenuItem1", "品名规格"}, {&MenuItem4, "MenuItem4", "时间正序"}, {&MenuItem2, "MenuItem2", "时间倒序"}});
 
     N12->OnClick = [this](TObject* s) { N12Click(s); };
+    N11->OnClick = [this](TObject* s) { N11Click(s); };
+    MenuItem3->OnClick = [this](TObject* s) { MenuItem3Click(s); };
+    N22->OnClick = [this](TObject* s) { N22Click(s); };
     N40->OnClick = [this](TObject* s) { N40Click(s); };
     N42->OnClick = [this](TObject* s) { N42Click(s); };
     N9->OnClick = [this](TObject* s) { N9Click(s); };

@@ -335,6 +335,7 @@ void TDBGridEh::columnChanged(const TColumnEh* column)
 void TDBGridEh::applyLayout()
 {
     GridView* v = gridView();
+    if (!v) return;  // the view went with a parent widget freed before this grid
     ++syncing_;
     for (int c = 0; c < columns_.Count(); ++c) {
         v->setColumnWidth(c, columns_.Items(c)->width_);
