@@ -3,15 +3,15 @@
 // orders each) merge, with the list reloaded at its end. The baseline does the same
 // grouping, the same row updates by id and the same list read through the bare SQLite
 // C API. Every iteration starts from the same rows.
-#include "DialogScript.h"
+#include "BareSqlite.h"
 #include "JetSql.h"
 #include "ListCondition.h"
+#include "ListWindow.h"
 #include "OrderGenerator.h"
 #include "Program.h"
-#include "ProgramDir.h"
+#include "ProgramRun.h"
 #include "TForm1.h"
 #include "TestPaths.h"
-#include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <algorithm>
@@ -21,11 +21,6 @@
 namespace {
 constexpr int kLines = 100000;
 constexpr int kMergedRecipients = 10000;   // two orders each: 20,000 lines merge
-
-void check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 void exec(sqlite3* db, const QString& sql) { check(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr)); }
 
@@ -89,26 +84,13 @@ const QString timeCond = listcond::timeWindowCond(QStringLiteral("pay_time"), QS
 const QString orderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
 
 struct Program {
-    TApplication* saved = Application;
-    TApplication app;
-    DialogScript script;
+    ProgramRun run{programDir().path()};
 
     Program()
     {
-        Application = &app;
-        Screen->SetSize(1920, 1080);
-        Screen->SetPixelsPerInch(96);
-        DialogScript::SetUnexpectedReporter([](const DialogRecord&) {});
-        setExeDirOverride(programDir().path());
         showSplash();
         Application->CreateForm(Form1);
-        Form1->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
-        Form1->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-31")));
-        Form1->ComboBox1->SetText(QStringLiteral("00"));
-        Form1->ComboBox2->SetText(QStringLiteral("00"));
-        Form1->ComboBox3->SetText(QStringLiteral("23"));
-        Form1->ComboBox4->SetText(QStringLiteral("59"));
-        Form1->ComboBox5->SetItemIndex(0);
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
         Form1->TabControl2->SetTabIndex(1);
         Form1->listTabCond = listcond::statusTabCond(1);
         Form1->listOrderBy = orderBy;
@@ -119,12 +101,7 @@ struct Program {
         Form1->ComboBox12->SetItemIndex(0);
         Form1->ListBox2->Items()->Add(QStringLiteral("尺码："));
     }
-    ~Program()
-    {
-        Form1 = nullptr;  // freed with the application
-        Application = saved;
-        setExeDirOverride(QString());
-    }
+    ~Program() { Form1 = nullptr; }  // freed with the application
 };
 
 void BM_MergePass(benchmark::State& state)
@@ -262,17 +239,8 @@ void describeBare(sqlite3* db)
 
 int readList(sqlite3* db)
 {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = jet::translate(listcond::plainHead + timeCond + listcond::statusCond(QStringLiteral("等待发货")) +
-                                          listcond::statusTabCond(1) + orderBy).sql;
-    check(db, sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr));
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
+    return readEveryCell(db, jet::translate(listcond::plainHead + timeCond + listcond::statusCond(QStringLiteral("等待发货")) +
+                                            listcond::statusTabCond(1) + orderBy).sql);
 }
 
 void BM_SameWorkBareSqlite(benchmark::State& state)
@@ -300,16 +268,4 @@ void BM_SameWorkBareSqlite(benchmark::State& state)
 
 BENCHMARK(BM_MergePass)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SameWorkBareSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
-}
-
-int main(int argc, char** argv)
-{
-    // The main window holds a browser view; as in the tests it runs without its sandbox.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

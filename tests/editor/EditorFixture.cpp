@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "ADODB.h"
+#include "ListWindow.h"
 #include "TForm1.h"
 #include "TForm10.h"
 
@@ -16,13 +17,7 @@ void EditorTest::startWith(const std::vector<OrderLine>& lines)
 void EditorTest::showWaitingOrders()
 {
     TForm1* f = Form1;
-    f->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2000-01-01")));
-    f->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2099-12-31")));
-    f->ComboBox1->SetText(QStringLiteral("00"));
-    f->ComboBox2->SetText(QStringLiteral("00"));
-    f->ComboBox3->SetText(QStringLiteral("23"));
-    f->ComboBox4->SetText(QStringLiteral("59"));
-    f->ComboBox5->SetItemIndex(0);
+    choosePaidBetween(QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
     f->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
     f->SpeedButton22->Click();
 }

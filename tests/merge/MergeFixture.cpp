@@ -1,12 +1,12 @@
 #include "MergeFixture.h"
+#include "ListWindow.h"
+#include "SqlRows.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm3.h"
 #include "TMyThreadb.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
-#include <sqlite3.h>
 
 void MergeTest::openWith(const std::vector<OrderLine>& lines)
 {
@@ -20,13 +20,7 @@ void MergeTest::openWith(const std::vector<OrderLine>& lines)
 void MergeTest::showWaitingOrders()
 {
     TForm1* f = Form1;
-    f->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
-    f->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-31")));
-    f->ComboBox1->SetText(QStringLiteral("00"));
-    f->ComboBox2->SetText(QStringLiteral("00"));
-    f->ComboBox3->SetText(QStringLiteral("23"));
-    f->ComboBox4->SetText(QStringLiteral("59"));
-    f->ComboBox5->SetItemIndex(0);
+    choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
     f->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
     f->TabControl2->SetTabIndex(1);
     f->listTabCond = QStringLiteral(
@@ -58,23 +52,7 @@ void MergeTest::waitForWorker()
 
 QList<QStringList> MergeTest::stored(const QString& columns, const QString& where)
 {
-    QList<QStringList> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = ("select " + columns + " from shou where " + where + " order by id").toUtf8();
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(file(QStringLiteral("order.dba"))).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << (sqlite3_column_type(st, c) == SQLITE_NULL
-                        ? QStringLiteral("<null>")
-                        : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
-        rows << row;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
+    return sqlRows(file(QStringLiteral("order.dba")), "select " + columns + " from shou where " + where + " order by id");
 }
 
 QStringList MergeTest::column(const QString& tid, const QString& name)

@@ -1,8 +1,8 @@
 #include "SplitFixture.h"
+#include "ListWindow.h"
+#include "SqlRows.h"
 #include "TForm1.h"
 #include "TForm10.h"
-#include <QFile>
-#include <sqlite3.h>
 
 void SplitTest::TearDown()
 {
@@ -17,13 +17,7 @@ void SplitTest::startWith(const std::vector<OrderLine>& lines)
     startProgram();
     TForm1* f = Form1;
     f->CheckBox47->SetChecked(false);
-    f->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-05-01")));
-    f->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-05-31")));
-    f->ComboBox1->SetText(QStringLiteral("00"));
-    f->ComboBox2->SetText(QStringLiteral("00"));
-    f->ComboBox3->SetText(QStringLiteral("23"));
-    f->ComboBox4->SetText(QStringLiteral("59"));
-    f->ComboBox5->SetItemIndex(0);
+    choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
     f->TabControl2->SetTabIndex(0);
     f->TabControl2Change(f->TabControl2);
     f->SpeedButton22->Click();
@@ -44,33 +38,11 @@ void SplitTest::tick(int recNo)
     Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
 }
 
-namespace {
-QList<QStringList> query(const QString& databaseFile, const QString& sql)
-{
-    QList<QStringList> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_open(QFile::encodeName(databaseFile).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << (sqlite3_column_type(st, c) == SQLITE_NULL
-                        ? QStringLiteral("<null>")
-                        : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
-        rows << row;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
-}
-
 QStringList SplitTest::column(const QString& name, const QString& where, const QString& orderBy)
 {
     QStringList values;
     for (const QStringList& row :
-         query(file(QStringLiteral("order.dba")), "select " + name + " from shou where " + where + " order by " + orderBy))
+         sqlRows(file(QStringLiteral("order.dba")), "select " + name + " from shou where " + where + " order by " + orderBy))
         values << row.value(0);
     return values;
 }
@@ -78,7 +50,7 @@ QStringList SplitTest::column(const QString& name, const QString& where, const Q
 QStringList SplitTest::allRows()
 {
     QStringList rows;
-    for (const QStringList& row : query(file(QStringLiteral("order.dba")), QStringLiteral("select * from shou order by id")))
+    for (const QStringList& row : sqlRows(file(QStringLiteral("order.dba")), QStringLiteral("select * from shou order by id")))
         rows << row.join(QLatin1Char('|'));
     return rows;
 }
