@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kGbk = "CP936";
+constexpr const char* kGb18030 = "GB18030";
 constexpr const char* kUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
 constexpr size_t kFailed = size_t(-1);
 
@@ -41,14 +42,50 @@ iconv_t encoder()
     return c.reset();
 }
 
-iconv_t decoder()
+iconv_t gbkDecoder()
 {
     thread_local Converter c(kUtf16, kGbk);
     return c.reset();
 }
 
+iconv_t gb18030Decoder()
+{
+    thread_local Converter c(kUtf16, kGb18030);
+    return c.reset();
+}
+
 // A second byte GBK allows after a lead byte.
 bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
+
+QString decode(const QByteArray& bytes, iconv_t cd)
+{
+    if (bytes.isEmpty()) return {};
+    // A character never gives more UTF-16 units than it has bytes: 1 or 2 bytes
+    // give one unit, a GB18030 4-byte form one or two.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* const begin = reinterpret_cast<char*>(out.data());
+    char* o = begin;
+    size_t outLeft = size_t(out.size()) * 2;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != kFailed) break;
+        if (errno == E2BIG) break; // cannot happen with the size above
+        // An invalid byte, an unassigned pair, or a lead byte without its second byte.
+        // An unassigned pair is skipped whole, so the next character is read in step.
+        const auto b = reinterpret_cast<const unsigned char*>(in);
+        size_t skip = 1;
+        if (b[0] >= 0x81 && b[0] <= 0xFE && inLeft >= 2 && isTrailByte(b[1])) skip = 2;
+        const char16_t question = u'?';
+        memcpy(o, &question, 2);
+        o += 2;
+        outLeft -= 2;
+        in += skip;
+        inLeft -= skip;
+    }
+    out.truncate((o - begin) / 2);
+    return out;
+}
 
 } // namespace
 
@@ -80,30 +117,10 @@ QByteArray toGbk(const QString& text)
 
 QString fromGbk(const QByteArray& bytes)
 {
-    if (bytes.isEmpty()) return {};
-    // Every character of 1 or 2 bytes gives one UTF-16 unit (GBK lies in the BMP).
-    QString out(bytes.size(), Qt::Uninitialized);
-    iconv_t cd = decoder();
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char* const begin = reinterpret_cast<char*>(out.data());
-    char* o = begin;
-    size_t outLeft = size_t(out.size()) * 2;
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) != kFailed) break;
-        if (errno == E2BIG) break; // cannot happen with the size above
-        // An invalid byte, an unassigned pair, or a lead byte without its second byte.
-        // An unassigned pair is skipped whole, so the next character is read in step.
-        const auto b = reinterpret_cast<const unsigned char*>(in);
-        size_t skip = 1;
-        if (b[0] >= 0x81 && b[0] <= 0xFE && inLeft >= 2 && isTrailByte(b[1])) skip = 2;
-        const char16_t question = u'?';
-        memcpy(o, &question, 2);
-        o += 2;
-        outLeft -= 2;
-        in += skip;
-        inLeft -= skip;
-    }
-    out.truncate((o - begin) / 2);
-    return out;
+    return decode(bytes, gbkDecoder());
+}
+
+QString fromGb18030(const QByteArray& bytes)
+{
+    return decode(bytes, gb18030Decoder());
 }

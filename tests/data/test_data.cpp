@@ -3,7 +3,9 @@
 #include "Gbk.h"
 #include "TestPaths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -182,9 +184,21 @@ TEST_F(ShippedData, FirstContentIsWhatAFreshStartNeeds)
     EXPECT_EQ(order.value("select count(*) from report where id not in (select id from cngra)"), "0");
 }
 
+// The freshly built program runs from the build tree: everything it looks for
+// beside itself is there.
+TEST(ProgramFolder, HoldsWhatTheProgramExpectsBesideItself)
+{
+    const QDir dir(builtProgramDir());
+    for (const char* file : {"tessdesk", "libprint.so", "order.dba", "backup.dba", "nav.dc"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(file)).isFile()) << file;
+    EXPECT_TRUE(QFileInfo(dir.filePath("tessdesk")).isExecutable());
+    for (const char* folder : {"rept", "pic", "help", "com"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(folder)).isDir()) << folder;
+}
+
 TEST(NameDictionary, IsGbkInTheFormatTheNameSearchReads)
 {
-    QFile f(builtProgramDir() + "nav.dc");
+    QFile f(shippedDir() + "nav.dc");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     ASSERT_FALSE(bytes.isEmpty());

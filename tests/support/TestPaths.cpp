@@ -26,10 +26,11 @@ void copyTree(const QString& from, const QString& to)
 
 QString sourceDir() { return withSlash(qEnvironmentVariable("TESS_SOURCE_DIR", QStringLiteral("."))); }
 QString builtProgramDir() { return withSlash(qEnvironmentVariable("TESS_PROGRAM_DIR", QStringLiteral("."))); }
+QString shippedDir() { return withSlash(qEnvironmentVariable("TESS_SHIPPED_DIR", builtProgramDir())); }
 
 TempProgramDir::TempProgramDir() : dir_(std::make_unique<QTemporaryDir>())
 {
-    copyTree(builtProgramDir(), dir_->path());
+    copyTree(shippedDir(), dir_->path());
 }
 
 QString TempProgramDir::path() const { return withSlash(dir_->path()); }

@@ -8,9 +8,12 @@
 
 QString sourceDir();         // the repository root, ending in "/"
 QString builtProgramDir();   // the build tree's program folder, ending in "/"
+// The program folder's data files as the installation ships them, ending in "/":
+// unlike the program folder, never changed by running the built program.
+QString shippedDir();
 
-// A temporary copy of the built program folder's data files (databases, settings,
-// dictionaries, folders); removed when the object goes.
+// A temporary copy of the shipped data files (databases, settings, dictionaries,
+// folders); removed when the object goes.
 class TempProgramDir {
 public:
     TempProgramDir();

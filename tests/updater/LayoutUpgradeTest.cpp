@@ -142,7 +142,7 @@ TEST_F(LayoutUpgradeTest, OlderDatabaseGetsTheLayoutAndKeepsItsRows)
     EXPECT_EQ(db.rows("SELECT id FROM shou WHERE tid='T4'"), QStringList{"4"}) << "an id was given out twice";
 
     // The start-up archive copy moves rows with "select *" into the archive's shou.
-    ASSERT_TRUE(QFile::copy(builtProgramDir() + "backup.dba", dir.filePath("backup.dba")));
+    ASSERT_TRUE(QFile::copy(shippedDir() + "backup.dba", dir.filePath("backup.dba")));
     Db archive(dir.filePath("backup.dba"));
     archive.exec("ATTACH '" + file + "' AS o");
     archive.exec("INSERT INTO shou SELECT * FROM o.shou WHERE outb=1");

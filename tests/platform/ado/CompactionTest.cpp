@@ -1,8 +1,10 @@
 // Start-up compaction never leaves the program without a whole database.
 #include "OrderDb.h"
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 struct CompactionTest : ::testing::Test {
@@ -47,5 +49,41 @@ TEST_F(CompactionTest, FailedCopyLeavesTheOriginalUntouched)
     EXPECT_THROW(compactDatabase(db.path(), temp), Exception);
     EXPECT_TRUE(QFile::exists(temp));
     EXPECT_FALSE(QFile::exists(db.path()));   // nothing made up in its place
+}
+
+// A program that died in the middle of a write leaves its rollback journal
+// beside the half-written file. Compacting must not make a copy of the half-
+// written pages (and leave the journal to be played over the copy): whatever
+// the compaction does, the next connection sees the rows as they were.
+TEST_F(CompactionTest, InterruptedWriteIsRolledBackNotCompacted)
+{
+    db.exec("insert into shou (tid,买家留言) select 'X', hex(randomblob(300)) from "
+            "(with recursive n(i) as (select 1 union all select i+1 from n where i<1000) select i from n)");
+    const QString crashed = db.dirPath() + "/crashed";
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &writer), SQLITE_OK);
+    // A small page cache makes the update write changed pages into the file
+    // before it commits, as a large write does.
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA cache_size=10; BEGIN; update shou set 买家留言='half-written'",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(QFile::copy(db.path(), crashed + "/order.dba"));
+    ASSERT_TRUE(QFile::copy(db.path() + "-journal", crashed + "/order.dba-journal"));
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+
+    try {
+        compactDatabase(crashed + "/order.dba", crashed + "/item.de");
+    } catch (const Exception&) {
+        // Refusing is sound too: the file stays as it was, journal and all.
+    }
+    EXPECT_FALSE(QFile::exists(crashed + "/item.de"));
+    TADOConnection c;
+    c.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + crashed + "/order.dba;Jet OLEDB:Database Password=");
+    auto q = openQuery(c, "select count(*) as n, sum(买家留言='half-written') as half from shou");
+    EXPECT_EQ(q->FieldByName("n")->AsInteger(), 1004);
+    EXPECT_EQ(q->FieldByName("half")->AsInteger(), 0);
+    auto check = openQuery(c, "pragma integrity_check");
+    EXPECT_EQ(check->Fields(0)->AsString(), "ok");
 }
 }  // namespace

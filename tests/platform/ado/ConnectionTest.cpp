@@ -1,8 +1,10 @@
 // Connections, statements, parameters, errors and threads.
+#include "JetSql.h"
 #include "OrderDb.h"
 #include "TestPaths.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -132,6 +134,15 @@ TEST_F(ConnectionTest, StatementsReachAnotherFileByName)
     TADOQuery copy;
     copy.SetConnection(&archiveConnection);
     copy.SQL()->Add("insert into shou select * from shou in '" + db.path() + "' where outb=1");
+    EXPECT_EQ(copy.ExecSQL(), 2);
+    EXPECT_EQ(archive.scalar("select count(*) from shou where tid='T2'").toInt(), 2);
+
+    // A program folder may have any name: the file name goes in as a literal.
+    const QString odd = db.dirPath() + "/o'k 文件#1%20?/order.dba";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(odd).path()));
+    ASSERT_TRUE(QFile::copy(db.path(), odd));
+    archive.exec("delete from shou");
+    copy.SQL()->SetText("insert into shou select * from shou in " + jet::quoteLiteral(odd) + " where outb=1");
     EXPECT_EQ(copy.ExecSQL(), 2);
     EXPECT_EQ(archive.scalar("select count(*) from shou where tid='T2'").toInt(), 2);
 

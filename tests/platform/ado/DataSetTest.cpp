@@ -110,6 +110,24 @@ TEST_F(DataSetTest, ColumnSubsetWithoutIdWritesBackByRowid)
     EXPECT_EQ(db.scalar("select refound from shou where id=2").toInt(), 0);
 }
 
+// The order list in its merged form selects whole orders through a subquery on
+// the same table; its rows are still rows of shou and write back.
+TEST_F(DataSetTest, MergedListFormWritesBack)
+{
+    auto q = query("select * from shou WHERE tid in (select tid from shou where 姓名 like '%Brien%' and gid<2) "
+                   "order by pay_time DESC,tid,orderno");
+    ASSERT_EQ(q->RecordCount(), 2);
+    q->SetRecNo(2);
+    q->Edit();
+    q->FieldByName("卖家备注")->SetAsString("second line");
+    q->First();
+    q->Edit();
+    q->FieldByName("gid")->SetAsInteger(0);
+    q->Post();
+    EXPECT_EQ(db.scalar("select group_concat(id||':'||gid||':'||卖家备注) from (select * from shou where tid='T2' order by id)").toString(),
+              "2:0:,3:2:second line");
+}
+
 TEST_F(DataSetTest, TableEditsLandInFileInNaturalOrder)
 {
     db.exec("insert into tuser (用户名,type) values ('b','TB'),('a','OTHERS')");

@@ -123,7 +123,7 @@ void buildDatabase(const QString& path, const QString& schemaFile, const char* r
 // fixture starts from the built archive, emptied.
 void buildArchive(const QString& path, const char* rows)
 {
-    QFile::copy(builtProgramDir() + "backup.dba", path);
+    QFile::copy(shippedDir() + "backup.dba", path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     JetDb db(path);
     db.execScript("BEGIN");

@@ -52,3 +52,18 @@ TEST(Gbk, RoundTripsAcrossThreads)
     for (std::thread& th : threads) th.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
+
+TEST(Gbk, Gb18030ReadsGbkAndItsFourByteForms)
+{
+    struct Case { QByteArray bytes; QString text; };
+    const Case cases[] = {
+        {"\xD6\xD0\xB9\xFA" "abc", u"中国abc"_s},           // GBK text reads the same
+        {"\xB0\xA2\xA1\xA4\xC4\xBE", u"阿·木"_s},
+        {"a\x81\x30\x81\x30" "b", u"a\u0080b"_s},          // the first 4-byte form
+        {"\x83\x36\x84\x33\xD6\xD0", u"한中"_s},            // Hangul, then in step again
+        {"\x94\x39\xFC\x36", u"😀"_s},                      // outside the BMP: a surrogate pair
+        {"ab\xD6", u"ab?"_s},                              // cut off at the end
+        {"\xFF" "a", u"?a"_s},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fromGb18030(c.bytes), c.text) << c.bytes.toHex().constData();
+}
