@@ -334,6 +334,8 @@ void TComboBox::SetStyle(TComboBoxStyle style)
     if (QLineEdit* edit = combo()->lineEdit()) {
         combo()->setInsertPolicy(QComboBox::NoInsert);
         combo()->setCompleter(nullptr);
+        // The same style set again keeps the same line edit: one connection, one change each.
+        QObject::disconnect(edit, &QLineEdit::textEdited, receiver(), nullptr);
         QObject::connect(edit, &QLineEdit::textEdited, receiver(), [this] { fire(OnChange, this); });
     }
 }

@@ -73,6 +73,8 @@ TEST_F(ControlsTest, ComboChangeRunsOnlyOnUserTypingOrPicking)
         {"items changed by code keep the text",
          [](TComboBox* b) { b->SetText("江苏"); b->Items()->Clear(); b->Items()->Add("南京市"); }, "江苏", -1, {}},
         {"typed", [](TComboBox* b) { QTest::keyClicks(b->Widget(), "ab"); }, "ab", -1, {"Change", "Change"}},
+        {"typed after the style was set again",
+         [](TComboBox* b) { b->SetStyle(csDropDown); QTest::keyClicks(b->Widget(), "ab"); }, "ab", -1, {"Change", "Change"}},
         {"picked with the arrow key", [](TComboBox* b) { QTest::keyClick(b->Widget(), Qt::Key_Down); },
          "北京市", 0, {"Change", "Select"}},
         {"picked in the open list",

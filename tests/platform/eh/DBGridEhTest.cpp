@@ -1,15 +1,18 @@
 // The grid over a memory table: many rows, the current row both ways, clicks,
 // titles, editing keys and the cell-drawing hook.
 #include "DBGridEh.h"
+#include "GridView.h"
 #include "MemTableEh.h"
 #include "OrderFile.h"
 #include "TField.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 class GridTest : public ::testing::Test {
@@ -68,6 +71,75 @@ TEST_F(LargeGridTest, OpensAndScrollsAHundredThousandRows)
     view()->setCurrentIndex(view()->model()->index(99990, 2));
     EXPECT_EQ(mem.RecNo(), 99991);
     EXPECT_EQ(mem.FieldByName(QStringLiteral("tid"))->AsString(), QStringLiteral("T99991"));
+}
+
+// A view that asked the data set for every row would draw or size them all; only the
+// rows in sight may be drawn, at the top, at the end and after a sort by a title click.
+TEST_F(LargeGridTest, ATitleClickSortsAndOnlyTheRowsInSightAreDrawn)
+{
+    std::set<int> drawn;
+    grid.OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumnEh*, TGridDrawState, TCellPaintEh& paint) {
+        drawn.insert(paint.RecNo);
+    };
+    grid.OnTitleClick = [&](TColumnEh* column) {
+        column->Title()->SetSortMarker(smDownEh);
+        mem.SetSortOrder(column->FieldName() + QStringLiteral(" desc"));
+    };
+    const auto drawnNow = [&] {
+        settle();
+        drawn.clear();
+        EXPECT_FALSE(grid.Widget()->grab().isNull());
+        return drawn;
+    };
+    const int inSight = view()->viewport()->height() / view()->verticalHeader()->defaultSectionSize() + 2;
+
+    std::set<int> top = drawnNow();
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(*top.begin(), 1);
+    EXPECT_LE(int(top.size()), inSight);
+
+    mem.Last();
+    std::set<int> end = drawnNow();
+    ASSERT_FALSE(end.empty());
+    EXPECT_EQ(*end.rbegin(), 100000);
+    EXPECT_LE(int(end.size()), inSight);
+
+    QHeaderView* header = view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    settle();
+    EXPECT_EQ(grid.Columns()->Items(2)->Title()->SortMarker(), smDownEh);
+    ASSERT_EQ(view()->model()->rowCount(), 100000);
+    EXPECT_EQ(view()->model()->index(0, 1).data().toString(), QStringLiteral("buyer100000"));
+    EXPECT_EQ(view()->model()->index(99999, 1).data().toString(), QStringLiteral("buyer1"));
+    mem.First();
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("tid"))->AsString(), QStringLiteral("T100000"));
+    std::set<int> sorted = drawnNow();
+    ASSERT_FALSE(sorted.empty());
+    EXPECT_EQ(*sorted.begin(), 1);
+    EXPECT_LE(int(sorted.size()), inSight);
+}
+
+TEST_F(GridTest, FrozenColumnsStayInSightWhileTheRestScrollsSideways)
+{
+    grid.SetFrozenCols(1);
+    grid.Widget()->resize(220, 300);
+    settle();
+    QScrollBar* sideways = view()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    settle();
+
+    QTableView* frozen = static_cast<GridView*>(view())->frozenView();
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_LT(view()->visualRect(view()->model()->index(0, 0)).right(), 0);   // scrolled out below it
+    const QRect kept = frozen->visualRect(frozen->model()->index(3, 0));
+    EXPECT_EQ(kept.left(), 0);
+    EXPECT_TRUE(frozen->isColumnHidden(1));
+
+    // A click on the frozen part is a click on that row.
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, kept.center());
+    EXPECT_EQ(mem.RecNo(), 4);
 }
 
 TEST_F(GridTest, TitleClicksRunTheHandlerWhichSetsTheMarks)

@@ -3,6 +3,7 @@
 #include "FakeWebService.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 TEST(HttpClient, PostSendsTheBodyBytesAndFormHeadersAndReturnsTheAnswer)
@@ -83,21 +84,27 @@ TEST(HttpClient, FailuresRaiseAndTheClientStaysUsable)
     web.answer("/slow.jsp", {"late", 200, 20000, "text/html"});
     web.answer("/ok.jsp", FakeAnswer::utf8("ok"));
 
+    // The failures that answer at once raise at once under the default time-outs;
+    // a late answer raises once the configured time-out expires, long before it comes.
     struct Case {
         const char* name;
         QString url;
+        int timeoutMs;   // 0: the default
         int status;
         bool timedOut;
+        qint64 withinMs;
     } cases[] = {
-        {"connection refused", QStringLiteral("http://127.0.0.1:%1/order.jsp").arg(closedPort), 0, false},
-        {"error status", web.url("/fail.jsp"), 500, false},
-        {"not found", web.url("/unscripted.jsp"), 404, false},
-        {"answer later than the time-out", web.url("/slow.jsp"), 0, true},
+        {"connection refused", QStringLiteral("http://127.0.0.1:%1/order.jsp").arg(closedPort), 0, 0, false, 1000},
+        {"error status", web.url("/fail.jsp"), 0, 500, false, 1000},
+        {"not found", web.url("/unscripted.jsp"), 0, 404, false, 1000},
+        {"answer later than the time-out", web.url("/slow.jsp"), 300, 0, true, 2000},
     };
-    TIdHTTP http;
-    http.SetTimeout(300);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        TIdHTTP http;
+        if (c.timeoutMs) http.SetTimeout(c.timeoutMs);
+        QElapsedTimer clock;
+        clock.start();
         try {
             http.Post(c.url, "a=1");
             ADD_FAILURE() << "no error raised";
@@ -106,6 +113,7 @@ TEST(HttpClient, FailuresRaiseAndTheClientStaysUsable)
             EXPECT_EQ(e.TimedOut(), c.timedOut);
             EXPECT_FALSE(e.Message().isEmpty());
         }
+        EXPECT_LT(clock.elapsed(), c.withinMs);
         EXPECT_EQ(http.Post(web.url("/ok.jsp"), "a=1"), "ok");
     }
 }

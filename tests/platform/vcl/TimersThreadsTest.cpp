@@ -3,6 +3,7 @@
 #include "Threads.h"
 #include "Timers.h"
 #include "TitledApplication.h"
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTest>
@@ -69,6 +70,28 @@ TEST_F(TitledApplication, ATimerTicksInsideAModalBoxButItsOwnHandlerIsNeverReent
     EXPECT_EQ(script.Texts(), QStringList{"单号获取失败！"});
 }
 
+// The splash's timer keeps ticking while the login is modal, and it is the timer that
+// ends the login's modal loop.
+TEST_F(TitledApplication, ATimerTicksInsideAModalWindowAndCanEndIt)
+{
+    TForm login(nullptr);
+    DialogScript script;
+    script.AnswerAfter(mrCancel, 10000);  // the user would cancel, much later
+    TTimer splash;
+    splash.SetInterval(5);
+    int ticks = 0;
+    splash.OnTimer = [&](TObject*) {
+        if (++ticks == 3) login.SetModalResult(mrOk);
+    };
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_EQ(login.ShowModal(), mrOk);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(login.Visible());
+}
+
 TEST_F(TitledApplication, ATimerMayStopOrFreeItselfInItsHandler)
 {
     DialogScript script;
@@ -93,48 +116,82 @@ TEST_F(TitledApplication, ATimerMayStopOrFreeItselfInItsHandler)
     EXPECT_EQ(ticks, 1);
 }
 
-TEST_F(TitledApplication, SynchronizedCallsAreServedInsideAModalWindowWithNoUpdateLost)
-{
-    constexpr int updates = 200;
+namespace {
+// A worker that shows 1 to `updates` in a label through Synchronize, then frees itself.
+struct LabelReports {
+    static constexpr int updates = 200;
     QLabel label;
     std::atomic<int> served = 0;
     std::atomic<bool> allOnUiThread = true;
     bool freed = false;
-    auto* worker = new Worker(
-        [&](Worker* self) {
+    std::function<void()> onServed;  // on the UI thread, after each update
+    Worker* worker = new Worker(
+        [this](Worker* self) {
             for (int i = 1; i <= updates; ++i) {
-                self->Synchronize([&, i] {
+                self->Synchronize([this, i] {
                     if (QThread::currentThread() != label.thread()) allOnUiThread = false;
                     label.setText(QString::number(i));
                     ++served;
+                    if (onServed) onServed();
                 });
             }
         },
         &freed);
-    worker->SetFreeOnTerminate(true);
 
+    LabelReports() { worker->SetFreeOnTerminate(true); }
+    void expectEveryUpdateShown() const
+    {
+        EXPECT_EQ(served, updates);
+        EXPECT_EQ(label.text(), QString::number(updates));
+        EXPECT_TRUE(allOnUiThread);
+    }
+};
+}
+
+TEST_F(TitledApplication, SynchronizedCallsAreServedInsideAModalWindowWithNoUpdateLost)
+{
+    LabelReports reports;
     TForm progress(nullptr);
     DialogScript script;
     script.Modal([&](TForm* f) {
-        worker->Resume();
+        reports.worker->Resume();
         // The user looks at the window while the worker reports through it.
         QEventLoop looking;
         QTimer poll;
         poll.callOnTimeout([&] {
-            if (served == updates) looking.quit();
+            if (reports.served == LabelReports::updates) looking.quit();
         });
         poll.start(1);
         QTimer::singleShot(10000, &looking, &QEventLoop::quit);  // rather than hang
         looking.exec();
-        if (served == updates) f->SetModalResult(mrOk);
+        if (reports.served == LabelReports::updates) f->SetModalResult(mrOk);
     });
     const int result = progress.ShowModal();
 
     EXPECT_EQ(result, mrOk);
-    EXPECT_EQ(served, updates);
-    EXPECT_EQ(label.text(), QString::number(updates));
-    EXPECT_TRUE(allOnUiThread);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, 10000));  // the finished worker went
+    reports.expectEveryUpdateShown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.freed; }, 10000));  // the finished worker went
+}
+
+TEST_F(TitledApplication, SynchronizedCallsAreServedWhileAMessageBoxIsOpenWithNoUpdateLost)
+{
+    LabelReports reports;
+    bool boxOpen = false;
+    int servedInBox = 0;
+    reports.onServed = [&] {
+        if (boxOpen) ++servedInBox;
+    };
+    DialogScript script;
+    script.AnswerAfter(IDOK, 300);  // the user reads the box while the worker reports
+    reports.worker->Resume();
+    boxOpen = true;
+    EXPECT_EQ(Application->MessageBox("正在下载订单，请稍候", "提示", MB_OK), IDOK);
+    boxOpen = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.freed; }, 10000));
+
+    EXPECT_GT(servedInBox, 0);
+    reports.expectEveryUpdateShown();
+    EXPECT_EQ(script.Texts(), QStringList{"正在下载订单，请稍候"});
 }
 
 TEST_F(TitledApplication, ExceptionsOfAWorkerReachTheExceptionDialog)

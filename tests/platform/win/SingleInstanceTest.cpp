@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 class SingleInstanceTest : public ::testing::Test {
@@ -54,6 +57,33 @@ TEST_F(SingleInstanceTest, AnotherProcessHoldsItUntilItEnds)
     EXPECT_FALSE(mine.tryLock());
     other.kill();
     other.waitForFinished();
+    EXPECT_TRUE(mine.tryLock());
+}
+
+// A program that is killed never gets to unlock: the mark must go with the process.
+TEST_F(SingleInstanceTest, TheMarkOfAKilledProgramIsFreeAgain)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SingleInstance mark;
+        const char held = mark.tryLock() ? 'y' : 'n';
+        if (write(ready[1], &held, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(held, 'y');
+    SingleInstance mine;
+    EXPECT_FALSE(mine.tryLock());
+
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
     EXPECT_TRUE(mine.tryLock());
 }
 
