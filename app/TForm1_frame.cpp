@@ -50,6 +50,8 @@ void TForm1::createFrame()
     for (const Bar& b : bar) {
         TImage* p = b.picture;
         b.button = makeControl<TSpeedButton>(this, Panel2, b.name, p->Left(), p->Top(), p->Width(), p->Height());
+        // The picture beneath carries the caption and the mark: a hover panel would hide both.
+        b.button->Widget()->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
         b.button->OnClick = [this, click = b.click](TObject* s) { (this->*click)(s); };
     }
     SpeedButton1->SetTag(1);  // the orders page is the one shown at start

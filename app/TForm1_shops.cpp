@@ -30,7 +30,7 @@ void TForm1::createSenderControls()
     auto* group = new TGroupBox(this);
     group->SetParent(TabSheet2);
     group->SetCaption(QStringLiteral("寄件信息"));
-    group->SetBounds(16, 270, 960, 290);
+    group->SetBounds(16, 270, 1040, 290);
 
     // Two columns of labelled edits; a row is 28 pixels.
     const auto edit = [&](const char* name, const char* caption, int column, int row, const char* note = nullptr) {

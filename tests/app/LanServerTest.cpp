@@ -4,6 +4,56 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+// The immutable mark holds back the super-user too, whom file modes do not.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A folder and its files made read-only for as long as the object lives.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder)
+    {
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) paths_ << folder + name;
+        paths_ << folder;
+        for (const QString& path : paths_) {
+            QFile::setPermissions(path, QFileInfo(path).isDir() ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+            setImmutable(path, true);
+        }
+        QFile probe(folder + "probe");
+        holds_ = !probe.open(QIODevice::WriteOnly);
+        if (!holds_) probe.remove();
+    }
+    ~ReadOnlyFolder()
+    {
+        for (const QString& path : paths_) {
+            setImmutable(path, false);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+    bool holds() const { return holds_; }
+
+private:
+    QStringList paths_;
+    bool holds_ = false;
+};
+}
 
 TEST_F(AppTest, BlanksStoreLocalModeWithoutAMessage)
 {
@@ -18,22 +68,44 @@ TEST_F(AppTest, BlanksStoreLocalModeWithoutAMessage)
     EXPECT_TRUE(settingsLines().contains("id="));
 }
 
-TEST_F(AppTest, AShareThatCannotBeWrittenIsRefused)
+class LanSettingTest : public AppTest {
+protected:
+    // The server "srv" is tried: the refusal says so and leaves the settings as they were.
+    void expectServerRefused()
+    {
+        createMainWindow();
+        const QStringList settingsBefore = settingsLines();
+        Form1->Edit21->SetText("srv");
+        DialogScript script;
+        script.Answer(IDOK);
+
+        Form1->SpeedButton62->Click();
+
+        EXPECT_EQ(script.Texts(), QStringList{"服务器连接设置错误,请检查服务器名称和网络设置！"});
+        EXPECT_EQ(settingsLines(), settingsBefore);
+    }
+};
+
+TEST_F(LanSettingTest, AShareThatCannotBeWrittenIsRefused)
 {
     // A file stands where the server's folder would be.
     QFile blocker(lanRoot() + "srv");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    createMainWindow();
-    const QStringList settingsBefore = settingsLines();
-    Form1->Edit21->SetText("srv");
-    DialogScript script;
-    script.Answer(IDOK);
+    expectServerRefused();
+}
 
-    Form1->SpeedButton62->Click();
-
-    EXPECT_EQ(script.Texts(), QStringList{"服务器连接设置错误,请检查服务器名称和网络设置！"});
-    EXPECT_EQ(settingsLines(), settingsBefore);
+TEST_F(LanSettingTest, AReadOnlyShareIsRefusedThoughAnEarlierTestFileNamesTheServer)
+{
+    const QString share = lanRoot() + "srv/Tessaly/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    QFile earlier(share + "temp.ini");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("[rname]\r\nid=srv\r\n");
+    earlier.close();
+    ReadOnlyFolder readOnly(share);
+    if (!readOnly.holds()) GTEST_SKIP() << "this machine cannot make a folder read-only";
+    expectServerRefused();
 }
 
 TEST_F(AppTest, AWritableShareIsStoredAndKeepsTheTestFile)

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <sqlite3.h>
 
 namespace {
@@ -111,6 +113,39 @@ TEST_F(AppTest, AFailedReplaceLeavesTheOrderDatabaseWholeAndStartUpGoesOn)
     EXPECT_TRUE(Form1->ADOTable1->Active());
     EXPECT_FALSE(Application->Terminated());
 }
+
+// The compaction killed a number of milliseconds after its copy has appeared.
+class CompactionKillTest : public AppTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CompactionKillTest, LeavesTheWholeOrderDatabaseAndTheNextStartCompactsIt)
+{
+    // Enough rows that copying them takes a while.
+    execSql("order.dba", "insert into shou (tid, 买家留言) select 'K' || i, hex(randomblob(250)) from "
+                         "(with recursive n(i) as (select 1 union all select i+1 from n where i<60000) select i from n)");
+    const QString rows = queryValue("order.dba", "select count(*) from shou");
+    QProcess compaction;
+    compaction.start(QString::fromUtf8(COMPACT_ORDER_DATABASE), {file("order.dba"), file("item.de")});
+    ASSERT_TRUE(compaction.waitForStarted());
+    for (int i = 0; i < 100000 && !QFileInfo::exists(file("item.de")); ++i) QThread::usleep(100);
+    ASSERT_TRUE(QFileInfo::exists(file("item.de"))) << "the copy never appeared";
+    QThread::msleep(GetParam());
+    compaction.kill();
+    ASSERT_TRUE(compaction.waitForFinished());
+
+    EXPECT_TRUE(isCompleteDatabase(file("order.dba")));
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), rows);
+
+    createMainWindow();
+
+    EXPECT_FALSE(QFileInfo::exists(file("item.de")));
+    EXPECT_TRUE(isCompleteDatabase(file("order.dba")));
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), rows);
+    EXPECT_TRUE(Form1->ADOTable1->Active());
+    EXPECT_FALSE(Application->Terminated());
+    if (compaction.exitStatus() == QProcess::NormalExit) GTEST_SKIP() << "the compaction ended before the kill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CompactionKillTest, ::testing::Values(0, 30, 120));
 
 TEST_F(AppTest, ALanServerIsUsedForBothDatabasesAndNamedToThePrintLibrary)
 {

@@ -22,6 +22,18 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The single-instance mark in a folder of the test's own, so that programs and test
+// runs elsewhere on the machine do not hold it.
+class OwnInstanceMark {
+public:
+    OwnInstanceMark() : saved_(qgetenv("XDG_RUNTIME_DIR")) { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path())); }
+    ~OwnInstanceMark() { qputenv("XDG_RUNTIME_DIR", saved_); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+};
+
 // Runs the splash timer until it stops itself; the number of ticks it took.
 int ticksUntilSplashCloses()
 {
@@ -79,6 +91,7 @@ TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)
 
 TEST_F(AppTest, ASecondStartWithoutArgumentOnlySaysSo)
 {
+    OwnInstanceMark mark;
     SingleInstance running;
     if (!running.tryLock()) GTEST_SKIP() << "a running program holds the single-instance mark";
     DialogScript script;
@@ -92,6 +105,27 @@ TEST_F(AppTest, ASecondStartWithoutArgumentOnlySaysSo)
     EXPECT_EQ(script.Log()[0].flags, MB_OK);
     EXPECT_EQ(Form22, nullptr);
     EXPECT_EQ(Form1, nullptr);
+}
+
+TEST_F(AppTest, ASecondStartWithAnArgumentStartsBesideTheRunningOne)
+{
+    OwnInstanceMark mark;
+    SingleInstance running;
+    if (!running.tryLock()) GTEST_SKIP() << "a running program holds the single-instance mark";
+    QStringList created;
+    // The event loop ends at once once every window exists.
+    setWindowCreatedHook([&](TForm* form) {
+        created << form->Name();
+        if (created.size() == creationOrder.size()) Application->Terminate();
+    });
+    DialogScript script;
+    answerLogin(script);
+
+    EXPECT_EQ(WinMain(QStringLiteral("-h")), 0);
+
+    EXPECT_EQ(created, creationOrder);
+    EXPECT_FALSE(script.Texts().contains("软件已经启动，不能重复打开！"));
+    EXPECT_EQ(Application->MainForm(), Form1);
 }
 
 TEST_F(AppTest, ClosingAnsweredNoWritesNothingAndKeepsRunning)
@@ -162,6 +196,8 @@ TEST_P(SplashTest, ClosesOnceTheBarIsFullAndRevealsTheLogin)
     DialogScript script;
     answerLogin(script);
     startProgram();
+    // The running timer may have ticked already while a loaded machine started up.
+    Form22->Image2->SetWidth(6 * ppi / 96);
 
     EXPECT_EQ(ticksUntilSplashCloses(), 8);
     EXPECT_EQ(Form22->Image2->Width(), fullWidth);

@@ -10,6 +10,7 @@
 #include "TForm3.h"
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 namespace {
 // A print time `hours` hour boundaries before now.
@@ -64,6 +65,45 @@ TEST_F(HousekeepingTest, PrintedOrdersAreArchivedAndOldArchivedOnesPurged)
     EXPECT_EQ(queryColumn(file("order.dba"), "select tid || ':' || outb from shou order by tid"),
               QStringList({"kept24:2", "new:0", "printed1:2", "shipped:3", "unprinted:2"}));
 }
+
+// A start cut off between the copy and the mark left a copy in the archive: the next
+// start replaces it. A row of another order file that only shares the id stays.
+TEST_F(HousekeepingTest, AnEarlierCopyOfAPrintedOrderIsReplacedNotDoubled)
+{
+    execSql("order.dba", "insert into shou (id, tid, outb, 姓名) values (7, 'printed', 1, '新')");
+    execSql("backup.dba", "insert into shou (id, tid, outb, 姓名) values (7, 'printed', 1, '旧'), (7, 'other', 2, '别')");
+
+    startHousekeeping();
+
+    EXPECT_EQ(queryColumn(file("backup.dba"), "select tid || ':' || 姓名 from shou order by tid"),
+              QStringList({"other:别", "printed:新"}));
+    EXPECT_EQ(queryValue(file("order.dba"), "select outb from shou where tid='printed'"), "2");
+}
+
+// The purge counts the clock-hour boundaries crossed, not the hours elapsed: a row
+// printed exactly `days` x 24 boundaries ago stays, one printed a second earlier goes.
+class PurgeBoundaryTest : public HousekeepingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PurgeBoundaryTest, OnlyRowsPrintedBeyondTheRetentionsHourBoundariesGo)
+{
+    const int days = GetParam();
+    // Keep clear of an hour change while the test runs.
+    const int secondsIntoHour = QTime::currentTime().minute() * 60 + QTime::currentTime().second();
+    if (secondsIntoHour < 3 || secondsIntoHour > 3595) QThread::sleep(6);
+    QDateTime hourStart = QDateTime::currentDateTime();
+    hourStart.setTime(QTime(hourStart.time().hour(), 0));
+    const QDateTime limit = hourStart.addSecs(-3600LL * 24 * days);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    writeSettings(QStringLiteral("[secm]\ndays=%1\n").arg(days));
+    execSql("order.dba", QStringLiteral("insert into shou (tid, outb, printime) values ('kept', 2, '%1'), ('gone', 2, '%2')")
+                             .arg(limit.toString(format), limit.addSecs(-1).toString(format)));
+
+    startHousekeeping();
+
+    EXPECT_EQ(queryColumn(file("order.dba"), "select tid from shou"), QStringList{"kept"});
+}
+
+INSTANTIATE_TEST_SUITE_P(RetentionDays, PurgeBoundaryTest, ::testing::Values(1, 3));
 
 TEST_F(HousekeepingTest, OnALanServerTheShareOrderFileIsArchived)
 {
