@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -189,6 +190,19 @@ public:
         if (!open_) return;
         exec("COMMIT");
         open_ = false;
+    }
+    // Runs `writes` in a transaction of their own: all of them stay, or none does.
+    void whole(const std::function<void()>& writes)
+    {
+        commit();
+        exec("BEGIN IMMEDIATE");
+        try {
+            writes();
+            exec("COMMIT");
+        } catch (...) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     }
 
 private:
@@ -390,10 +404,11 @@ private:
             if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], merged);
         }
         std::sort(merged.begin(), merged.end(), [](const MergedRow& a, const MergedRow& b) { return a.id < b.id; });
-        for (const MergedRow& row : merged) {
-            batch_->beforeWrite();
-            (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
-        }
+        // Parcels are written whole or not at all: a failure part-way would leave a head
+        // row holding the parcel's totals beside further rows still counted on their own.
+        batch_->whole([&] {
+            for (const MergedRow& row : merged) (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
+        });
     }
 
     // The recipients with more than one row and a mobile. A key with another part

@@ -345,16 +345,25 @@ void TForm7::renewArchiveCopy(int outb)
 {
     if (outb != 2) return;
     // The copy comes from the order database the program works on, which in LAN mode is
-    // the one on the server, not the file beside the program.
+    // the one on the server, not the file beside the program. The new copy goes in
+    // before the old one goes: when it cannot be made (the order file locked or out of
+    // reach), the old copy stays, and the start-up purge of the order database, which
+    // relies on it, loses nothing.
     const QString tid = jet::quoteLiteral(Edit1->Text());
     TADOQuery* archive = Form1->ADOQuery5;
+    auto setSql = [archive](const QString& sql) {
+        archive->Close();
+        archive->SQL()->Clear();
+        archive->SQL()->Add(sql);
+    };
+    setSql(QStringLiteral("select max(rowid) from shou"));
+    archive->Open();
+    const QString lastOldRow = IntToStr(archive->Fields(0)->AsInteger());
     archive->Close();
-    archive->SQL()->Clear();
-    archive->SQL()->Add(QStringLiteral("delete from  shou  where tid=") + tid);
+    setSql(QStringLiteral("insert into shou select * from shou in ") +
+        jet::quoteLiteral(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral(" where tid=") + tid);
     archive->ExecSQL();
-    archive->SQL()->Clear();
-    archive->SQL()->Add(QStringLiteral("insert into shou select * from shou in ") +
-                        jet::quoteLiteral(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral(" where tid=") + tid);
+    setSql(QStringLiteral("delete from shou where tid=") + tid + QStringLiteral(" and rowid<=") + lastOldRow);
     archive->ExecSQL();
 }
 

@@ -137,6 +137,25 @@ TEST_F(DetailsTest, BothSavesRenewTheArchiveCopyOfAnArchivedOrder)
     EXPECT_EQ(queryColumn(archive, QStringLiteral("select 姓名 from shou where tid='X1'")), QStringList{"收件人X1"});
 }
 
+TEST_F(DetailsTest, AnArchiveCopyThatCannotBeRenewedStays)
+{
+    OrderLine o = waitingOrder(QStringLiteral("A2"));
+    o.extra[QStringLiteral("outb")] = 2;
+    insertOrders(file(archive), {o});
+    start({o});
+    openDetails(QStringLiteral("A2"));
+    // The archive refuses new rows, as a full disk would.
+    execSql(archive, QStringLiteral("create trigger full before insert on shou "
+                                    "begin select raise(abort, 'database or disk is full'); end"));
+
+    Form7->ComboBox1->SetText(QStringLiteral("赠品"));
+    EXPECT_ANY_THROW(Form7->SpeedButton2->Click());
+
+    EXPECT_EQ(queryColumn(archive, QStringLiteral("select 姓名||'|'||卖家备注 from shou where tid='A2'")),
+              QStringList{"收件人A2|"});
+    EXPECT_EQ(queryValue(order, stored("A2", "卖家备注")), "赠品");
+}
+
 TEST_F(DetailsTest, InLanModeTheArchiveCopyComesFromTheServersOrderDatabase)
 {
     OrderLine o = waitingOrder(QStringLiteral("L1"));

@@ -1,6 +1,7 @@
 // The selection: ticks on head rows, select all or the first N of the listed
 // orders, and the grid's clicks on the tick column.
 #include "GridFixture.h"
+#include "ListWindow.h"
 #include "TForm1.h"
 #include "TForm7.h"
 
@@ -53,22 +54,40 @@ TEST_F(GridTest, TheFirstTwentyAreTheFirstTwentyListedOrdersTickedOrNot)
     EXPECT_EQ(queryColumn("order.dba", "select tid from shou where gid=1"), QStringList{listed[24]});
 }
 
-TEST_F(GridTest, SelectAllWithAMergedSearchTicksOnlyHeadRowsThatMatchThemselves)
+TEST_F(GridTest, SelectingWithAMergedSearchTicksOnlyHeadRowsThatMatchThemselves)
 {
     OrderLine shipped = waitingOrder(4, "bob");
     shipped.statu = "已发货";
     std::vector<OrderLine> parcel = orderOf("T001", 2, waitingOrder(1, "alice"));
     parcel[1].nick = "bob";
-    start(concat({parcel, {waitingOrder(2, "bob"), waitingOrder(3, "carol"), shipped}}));
-    listOrders("昵称 like '%bob%'");
-    ASSERT_EQ(gridColumn("tid").size(), 3);  // the whole parcel and T002
-    Form1->ComboBox16->SetText("全部");
+    start(concat({parcel, {waitingOrder(2, "bob"), waitingOrder(3, "carol"), shipped, waitingOrder(5, "bob")}}));
+    // 买家ID lists whole orders: the parcel comes in through its further row.
+    choosePaidBetween("2024-05-01", "2024-05-31");
+    Form1->ComboBox6->SetText("买家ID");
+    Form1->ComboBox7->SetText("bob");
+    Form1->SpeedButton22->Click();
+    const QStringList listed = gridColumn("tid");
+    ASSERT_EQ(QStringList(listed).filter("T001").size(), 2);
+    ASSERT_EQ(listed.size(), 4);
+    // The first bob order in list order, whichever way the list is sorted.
+    const QString firstBob = listed.indexOf("T002") < listed.indexOf("T005") ? "T002" : "T005";
 
-    Form1->CheckBox1->SetChecked(true);
-
-    EXPECT_EQ(storedTicks(), (QStringList{"T001/1=0", "T001/2=3", "T002/1=1", "T003/1=0", "T004/1=0"}));
-    EXPECT_EQ(gridTicks(gridColumn("tid"), gridColumn("orderno"), gridColumn("gid")),
-              (QStringList{"T001/1=0", "T001/2=3", "T002/1=1"}));
+    const std::pair<QString, QStringList> cases[] = {
+        {"全部", {"T001/1=0", "T001/2=3", "T002/1=1", "T003/1=0", "T004/1=0", "T005/1=1"}},
+        {"1", {"T001/1=0", "T001/2=3", QString("T002/1=%1").arg(firstBob == "T002"), "T003/1=0", "T004/1=0",
+               QString("T005/1=%1").arg(firstBob == "T005")}},
+    };
+    for (const auto& [count, ticks] : cases) {
+        SCOPED_TRACE(count.toStdString());
+        Form1->ComboBox16->SetText(count);
+        Form1->CheckBox1->SetChecked(true);
+        EXPECT_EQ(storedTicks(), ticks);
+        QStringList shown = ticks;
+        shown.removeIf([&listed](const QString& row) { return !listed.contains(row.section('/', 0, 0)); });
+        EXPECT_EQ(gridTicks(gridColumn("tid"), gridColumn("orderno"), gridColumn("gid")), shown);
+        Form1->CheckBox1->SetChecked(false);
+        EXPECT_EQ(queryColumn("order.dba", "select tid from shou where gid=1"), QStringList());
+    }
 }
 
 TEST_F(GridTest, ACountThatIsNoWholeNumberIsRefusedAndTicksNothing)

@@ -26,23 +26,24 @@ std::vector<OrderLine> parcelAndSingle()
 void tick(TCheckBox* box, bool on) { box->SetChecked(on); }
 }
 
-class ItemTextTest : public MergeTest, public ::testing::WithParamInterface<TextCase> {};
+class ItemTextTest : public MergeTest, public ::testing::WithParamInterface<std::tuple<TextCase, MergeRunner>> {};
 
 TEST_P(ItemTextTest, TheOptionsShapeTheTextOfEveryRow)
 {
+    const auto& [c, runner] = GetParam();
     openWith(parcelAndSingle());
     Form1->ListBox2->Items()->Add("颜色：");
-    GetParam().options(Form1);
+    c.options(Form1);
 
-    runPass(MergeRunner::UserInterface);
+    runPass(runner);
 
-    EXPECT_EQ(column("G1", "内件信息"), QStringList({GetParam().head, GetParam().further}));
-    EXPECT_EQ(column("H", "内件信息"), QStringList({GetParam().single}));
+    EXPECT_EQ(column("G1", "内件信息"), QStringList({c.head, c.further}));
+    EXPECT_EQ(column("H", "内件信息"), QStringList({c.single}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ItemTextTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         // The colon is made half-width before the word is looked for, so the word no longer matches.
         TextCase{"Defaults", [](TForm1*) {}, "T恤 颜色:红 *2\r\n裤子 XL *1", "T恤 颜色:红 *2\r\n裤子 XL *1", "帽子 黑 *1"},
         TextCase{"Numbered", [](TForm1* f) { tick(f->CheckBox44, true); }, "(1)T恤 颜色:红 *2\r\n(2)裤子 XL *1",
@@ -62,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "T恤 SKU1\r\n裤子 SKU2", "T恤 SKU1\r\n裤子 SKU2", "帽子 "},
         TextCase{"NoTitle", [](TForm1* f) { tick(f->CheckBox40, false); }, " 颜色:红 *2\r\n XL *1",
                  " 颜色:红 *2\r\n XL *1", " 黑 *1"}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+        ::testing::Values(MergeRunner::UserInterface, MergeRunner::Worker)),
+    [](const ::testing::TestParamInfo<std::tuple<TextCase, MergeRunner>>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == MergeRunner::Worker ? "OnTheWorker" : "OnTheUserInterface");
+    });
 
 TEST_F(MergeTest, FilterWordsAreRemovedFromTheStoredSpecification)
 {

@@ -94,6 +94,23 @@ TEST_P(MergePassTest, AParcelMergedAgainKeepsItsTotalsWhenItsHeadLineIsRefunded)
     EXPECT_EQ(column("R2a", "refound"), QStringList({"1", "1"}));
 }
 
+TEST_P(MergePassTest, EachBuyerIdIsListedOnceOnTheHeadRow)
+{
+    // Titles a, b, c, d put the lines in that order; abc is found inside abcd.
+    std::vector<OrderLine> lines;
+    const char* const nicks[] = {"abcd", "abc", "abcd", "xyz"};
+    for (int i = 0; i < 4; ++i) {
+        OrderLine line = waitingLine(QStringLiteral("B%1").arg(i), "张三", QString(QChar('a' + i)), "", 1);
+        line.nick = QString::fromLatin1(nicks[i]);
+        lines.push_back(line);
+    }
+    openWith(lines);
+
+    runPass(GetParam());
+
+    EXPECT_EQ(column("B0", "昵称"), QStringList({"abcd\r\nxyz", "", "", ""}));
+}
+
 TEST_P(MergePassTest, TheCashOnDeliveryListMergesEveryWaitingOrderOfTheRecipient)
 {
     OrderLine cod = waitingLine("D1", "货到", "T恤", "红", 1, 50);
@@ -154,6 +171,32 @@ TEST_P(MergePassTest, OnlyRecipientsWithTheirWholeKeyAndAnUnprintedWaybillMerge)
     EXPECT_EQ(column("W1", "订单号"), QStringList({"W1", "W2"}));
     EXPECT_EQ(column("W1", "快单打印"), QStringList({"0", "0"}));
     EXPECT_EQ(column("S2", "ordercount"), QStringList({"1"}));
+}
+
+TEST_P(MergePassTest, AFailureWhileWritingParcelsLeavesEveryOrderAsItWas)
+{
+    OrderLine a1 = waitingLine("A", "张三", "T恤", "红", 1, 100);
+    OrderLine b = waitingLine("B", "张三", "袜子", "白", 1, 30);
+    OrderLine c = waitingLine("C", "李四", "帽子", "黑", 1, 20);
+    OrderLine d = waitingLine("D", "李四", "裤子", "XL", 1, 40);
+    openWith({a1, b, c, d});
+    // The disk fills up as the last row of the last parcel is written.
+    execSql("order.dba", "create trigger full before update on shou when old.tid='D' and new.tid<>'D' "
+                         "begin select raise(abort, 'database or disk is full'); end");
+
+    if (GetParam() == MergeRunner::UserInterface) EXPECT_ANY_THROW(runPass(GetParam()));
+    else runPass(GetParam());
+
+    for (const char* tid : {"A", "B", "C", "D"}) {
+        EXPECT_EQ(column(tid, "ordercount"), QStringList({"1"})) << tid;
+        EXPECT_EQ(column(tid, "gid"), QStringList({"0"})) << tid;
+    }
+    EXPECT_EQ(column("A", "付款总额"), QStringList({"100.0"}));
+
+    execSql("order.dba", "drop trigger full");
+    runPass(GetParam());
+    EXPECT_EQ(column("A", "付款总额"), QStringList({"130.0", "0.0"}));
+    EXPECT_EQ(column("C", "订单号"), QStringList({"C", "D"}));
 }
 
 TEST_P(MergePassTest, WithoutAutomaticMergingOnlyTheItemTextsAreBuilt)

@@ -135,6 +135,25 @@ TEST_F(MergeTest, MergedOrdersShowOnTheUnprintedTabUnlessTheEditorAskedForItsOrd
     EXPECT_TRUE(Form1->ADOQuery1->SQL()->Text().contains(Form1->listTabCond));
 }
 
+TEST_F(MergeTest, MergingPrintedWaybillsTakesThePaymentWindowOfTheControls)
+{
+    OrderLine early = waitingLine("A", "张三", "T恤", "红", 1);
+    early.payTime = "2024-05-02 10:00:00";
+    OrderLine late = waitingLine("B", "张三", "裤子", "XL", 1);
+    late.payTime = "2024-05-20 10:00:00";
+    openWith({early, late});
+    // Another writer left a narrower window, on the creation time.
+    Form1->listTimeCond = "creatime>='2024-05-01 00:00:00' and creatime<='2024-05-03 23:59:59'";
+    Form1->CheckBox49->SetChecked(true);
+
+    runPass(MergeRunner::Worker);
+
+    const QString controls = "pay_time>='2024-05-01 00:00:00' and pay_time<='2024-05-31 23:59:59'";
+    EXPECT_EQ(Form1->listTimeCond.toStdString(), controls.toStdString());
+    EXPECT_EQ(column("A", "订单号"), QStringList({"A", "B"}));
+    EXPECT_TRUE(Form1->ADOQuery1->SQL()->Text().contains(controls));
+}
+
 TEST_F(MergeTest, ADeliveryNoteListIsReloadedThroughItsTab)
 {
     openWith({waitingLine("A", "张三", "T恤", "红", 1)});
