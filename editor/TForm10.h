@@ -222,11 +222,11 @@ public:
     void Memo1Change(TObject* Sender);
 
 private:
+    // The order row of `id`: in the list, else in the table (opened in `table`); null when none.
+    TDataSet* orderRow(TADOQuery* table, const QString& id);
     // The order split's checks and its fill of the item fields; false when refused.
     bool prepareSplit();
     QString splitOrderNumber();
-    // The order row of `id`: in the list, else in the table (opened in `table`); null when none.
-    TDataSet* orderRow(TADOQuery* table, const QString& id);
     // The row an item row of the split is written to, in edit or insert mode.
     TDataSet* splitTarget(TADOQuery* table, const QString& id, bool& appended);
     void writeSplitPass(bool staying, const QString& district, double insured);

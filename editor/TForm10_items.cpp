@@ -4,6 +4,7 @@
 #include "FieldNumbers.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include <memory>
 
 namespace {
 // A grid or the editor itself puts the row into edit mode; an empty table gets its first row.
@@ -119,16 +120,15 @@ void TForm10::odel()
     loadItemFields();
     const int current = MemTableEh1->RecNo();
     const int count = MemTableEh1->RecordCount();
-    TADOQuery* list = Form1->ADOQuery1;
+    auto table = std::make_unique<TADOQuery>();
     MemTableEh1->DisableControls();
     for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
-        const QString rowId = MemTableEh1->FieldByName(QStringLiteral("id"))->AsString();
-        if (rowId.isEmpty() || !list->Active() || !list->Locate(QStringLiteral("id"), rowId.toInt(), Form1->locateOpts))
-            continue;
-        list->Edit();
-        list->FieldByName(QStringLiteral("ordercount"))->SetAsInteger(count);
-        list->FieldByName(QStringLiteral("orderno"))->SetAsInteger(MemTableEh1->RecNo());
-        list->Post();
+        TDataSet* row = orderRow(table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
+        if (!row) continue;
+        row->Edit();
+        row->FieldByName(QStringLiteral("ordercount"))->SetAsInteger(count);
+        row->FieldByName(QStringLiteral("orderno"))->SetAsInteger(MemTableEh1->RecNo());
+        row->Post();
     }
     if (current > 0) MemTableEh1->SetRecNo(current);
     MemTableEh1->EnableControls();

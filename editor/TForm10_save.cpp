@@ -41,6 +41,20 @@ void exec(TADOQuery* query, const QString& sql)
     query->ExecSQL();
 }
 
+// Whether the waybill template of that name is a thermal one whose issuer keeps the
+// recipient on file (not the carrier's own account): that issuer must hear of a change.
+bool issuerKeepsRecipient(TADOQuery* query, const QString& templateName)
+{
+    openOn(query, QStringLiteral("select group,numbo from report where (group='多打' or group='热敏') and "
+                                 "visible>-2 and name=") +
+                      jet::quoteLiteral(templateName));
+    const bool thermal = !query->IsEmpty() &&
+                         query->FieldByName(QStringLiteral("group"))->AsString() == QStringLiteral("热敏") &&
+                         query->FieldByName(QStringLiteral("numbo"))->AsString() != QStringLiteral("KT");
+    query->Close();
+    return thermal;
+}
+
 QString withoutApostrophes(const QString& text) { return Trim(text).remove(QLatin1Char('\'')); }
 
 void setColumn(TDataSet* rows, const char* name, const QVariant& value)
@@ -54,23 +68,25 @@ void setColumn(TDataSet* rows, const char* name, const QVariant& value)
     }
 }
 
-// The saved order row of an item row: in the list when it is listed, else in the
-// table, so that an order the list no longer shows is updated rather than duplicated.
-TDataSet* savedRow(TADOQuery* list, TADOQuery* table, const QString& idText)
-{
-    const QVariant id = integerOrNull(idText);
-    if (!id.isValid()) return nullptr;
-    if (list->Active() && list->Locate(QStringLiteral("id"), id, Form1->locateOpts)) return list;
-    openOn(table, QStringLiteral("select * from shou where id=") + QString::number(id.toInt()));
-    return table->IsEmpty() ? nullptr : table;
-}
-
 // New rows go to the list; with no list open, to the table.
 TDataSet* openEmpty(TADOQuery* table)
 {
     openOn(table, QStringLiteral("select * from shou where 1=0"));
     return table;
 }
+}
+
+TDataSet* TForm10::orderRow(TADOQuery* table, const QString& id)
+{
+    const QVariant key = integerOrNull(id);
+    if (!key.isValid()) return nullptr;
+    TADOQuery* list = Form1->ADOQuery1;
+    if (list->Active() && list->Locate(QStringLiteral("id"), key, Form1->locateOpts)) return list;
+    // A saved row the list no longer shows is still the order's row: it is written
+    // where it is, so the order is not duplicated.
+    table->SetConnection(Form1->ADOConnection2);
+    openOn(table, QStringLiteral("select * from shou where id=") + QString::number(key.toInt()));
+    return table->IsEmpty() ? nullptr : table;
 }
 
 QString TForm10::districtKey(const QString& district, const QString& city)
@@ -201,7 +217,7 @@ bool TForm10::addOrder()
         TDataSet* target = nullptr;
         bool copy = false;
         if (main->editOrderId != 0) {
-            target = savedRow(list, table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
+            target = orderRow(table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
             // 增单 on a one-item order opened for editing makes a new order of it.
             copy = target && saveOnClose == 0 && count < 2;
             if (copy) target = nullptr;
@@ -337,7 +353,11 @@ void TForm10::SpeedButton8Click(TObject*)
     if (main->SpeedButton1->Tag() != 1) main->SpeedButton1Click(main->SpeedButton1);
 
     if (editDirty == 1 && main->editOrderId != 0 && main->MemTableEh1->Active() && !main->MemTableEh1->IsEmpty()) {
-        if (main->MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger() == 2) {
+        TDataSet* head = main->MemTableEh1;
+        if (!head->FieldByName(QStringLiteral("快递单号"))->AsString().isEmpty() &&
+            issuerKeepsRecipient(main->ADOQuery3, head->FieldByName(QStringLiteral("快递"))->AsString()))
+            main->N12Click(SpeedButton8);
+        if (head->FieldByName(QStringLiteral("outb"))->AsInteger() == 2) {
             // The archive copy is out of date: the history transfer copies the order again.
             exec(main->ADOQuery2, QStringLiteral("delete from  shou  where tid=") + jet::quoteLiteral(editTid));
             exec(main->ADOQuery3, QStringLiteral("update shou set outb=1 where tid=") + jet::quoteLiteral(editTid));

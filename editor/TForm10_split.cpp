@@ -139,22 +139,6 @@ QString TForm10::splitOrderNumber()
     return fresh;
 }
 
-TDataSet* TForm10::orderRow(TADOQuery* table, const QString& id)
-{
-    const QVariant key = integerOrNull(id);
-    if (!key.isValid()) return nullptr;
-    TADOQuery* list = Form1->ADOQuery1;
-    if (list->Locate(QStringLiteral("id"), key, Form1->locateOpts)) return list;
-    // A saved row the list no longer shows is still the order's row: it is written
-    // where it is, so the order is not duplicated.
-    table->SetConnection(Form1->ADOConnection2);
-    table->Close();
-    table->SQL()->Clear();
-    table->SQL()->Add(QStringLiteral("select * from shou where id=") + QString::number(key.toInt()));
-    table->Open();
-    return table->IsEmpty() ? nullptr : table;
-}
-
 TDataSet* TForm10::splitTarget(TADOQuery* table, const QString& id, bool& appended)
 {
     appended = false;

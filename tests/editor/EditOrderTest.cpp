@@ -126,6 +126,9 @@ TEST_F(EditorTest, AChangedOrderWithAnArchiveCopyIsCopiedAgain)
 {
     std::vector<OrderLine> lines = downloaded(1);
     lines[0].extra["outb"] = 2;
+    // An electronic waybill too: its issuer is told of the change before the archive.
+    lines[0].extra["快递"] = "圆通热敏";
+    lines[0].extra["快递单号"] = "YT1000";
     startWith(lines);
     selectLine("E1", 1);
     Form1->MenuItem3Click(nullptr);

@@ -90,3 +90,20 @@ TEST_F(EditorTest, DeletingASavedItemRenumbersAndCancelSavesTheOrder)
     EXPECT_FALSE(e->Visible());
     EXPECT_EQ(stored("orderno,ordercount,gid"), QList<QStringList>({{"1", "2", "0"}, {"2", "2", "3"}}));
 }
+
+TEST_F(EditorTest, DeletingAnItemOfAnOrderNoLongerListedRenumbersItsRows)
+{
+    OrderLine like;
+    like.name = "王五";
+    like.mobile = "13700137000";
+    startWith(orderOf("E1", 3, like));
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
+    Form1->MenuItem3Click(nullptr);
+    Form1->listSql = "select * from shou where tid<>'E1'";
+    Form1->reopenList();
+
+    Form10->MemTableEh1->SetRecNo(2);
+    Form10->SpeedButton2->Click();
+
+    EXPECT_EQ(stored("orderno,ordercount"), QList<QStringList>({{"1", "2"}, {"2", "2"}}));
+}

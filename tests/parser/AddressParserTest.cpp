@@ -192,6 +192,11 @@ TEST(AddressParser, RecognisesTheRecipientOfEachFormat)
     const Recognition several = recognise(g("连衣裙 红色 2\r\n衬衫\r\n") + g(full), 4);
     EXPECT_EQ(fieldsLine(several.fields),
               "衬衫 | 13800138000 |  | 广东省 | 深圳市 | 南山区 | 粤海街道 | 科技园南区18栋 张三");
+    // Format 3 takes only the last line: the goods line above it is recipient text,
+    // standing after the phone, where the name is looked for.
+    const Recognition severalLast = recognise(g(full) + g("\r\n连衣裙 红色 2\r\n衬衫"), 5);
+    EXPECT_EQ(fieldsLine(severalLast.fields),
+              "连衣裙红色2 | 13800138000 |  | 广东省 | 深圳市 | 南山区 | 粤海街道 | 科技园南区18栋 张三");
 }
 
 // The check after recognition, on fields as a recognition may leave them.

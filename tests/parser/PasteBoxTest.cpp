@@ -103,10 +103,11 @@ TEST_F(PasteBoxTest, CheckCorrectsTheCityThroughTheRegionTable)
     TForm10* e = openEditor();
     e->RadioButton1->SetChecked(true);
     script.Answer(IDOK);
-    e->Memo1->SetText("广东省广州市南山区科技园1号 张三 13800138000");
+    e->Memo1->SetText("广东省广州市南山区科技园1号 张'三 13800138000");
     e->SpeedButton4->Click();
     EXPECT_EQ(e->ComboBox2->Text(), "深圳市");
     EXPECT_EQ(script.Texts(), QStringList{"城市录入有误，将自动纠错，请核实！"});
+    EXPECT_EQ(e->Edit5->Text(), "张三");
 }
 
 // Clipboard text that is no address: no crash, no order row, the check's message.
