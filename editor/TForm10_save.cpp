@@ -294,7 +294,14 @@ bool TForm10::addOrder()
             set("type", head && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
             set("cod", false);
         }
-        target->Post();
+        try {
+            target->Post();
+        } catch (...) {
+            // A row the file refused must not linger in edit state: the next cursor move
+            // would post it behind the seller's back, beside the order typed again.
+            target->Cancel();
+            throw;
+        }
     }
 
     if (main->clearPasteAfterAdd == 1) Memo1->Clear();

@@ -8,7 +8,17 @@ namespace search {
 
 namespace {
 QString lit(const QString& text) { return jet::quoteLiteral(text); }
-QString likeAny(const QString& text) { return QStringLiteral(" like ") + lit(QLatin1Char('%') + text + QLatin1Char('%')); }
+// A typed % or _ is looked for as itself: as a wildcard it would list (and let the
+// batch actions reach) orders the seller did not search for. Text without them keeps
+// the statement's usual form.
+QString likeAny(QString text)
+{
+    static const QRegularExpression wildcard(QStringLiteral("[%_\\\\]"));
+    const bool escaped = text.contains(wildcard);
+    if (escaped) text.replace(wildcard, QStringLiteral("\\\\\\0"));
+    return QStringLiteral(" like ") + lit(QLatin1Char('%') + text + QLatin1Char('%')) +
+           (escaped ? QStringLiteral(" escape '\\'") : QString());
+}
 
 QString plain(const QString& cond) { return listcond::plainHead + cond; }
 QString merged(const QString& cond) { return listcond::mergedHead + cond + QLatin1Char(')'); }

@@ -163,6 +163,24 @@ TEST_F(EditorTest, ConfirmAfterARefusedSaveKeepsTheTypedOrder)
     EXPECT_EQ(values("姓名"), QStringList{"张三"});
 }
 
+// The order file refuses the row (a full disk): nothing is left pending in the list,
+// so a later cursor move writes no order the seller was told had failed.
+TEST_F(EditorTest, ARowTheFileRefusesIsNotWrittenLater)
+{
+    startWith();
+    TForm10* e = typeNewOrder("张三", "T恤");
+    execSql("order.dba", "create trigger full before insert on shou "
+                         "begin select raise(abort, 'database or disk is full'); end");
+
+    EXPECT_ANY_THROW(e->SpeedButton6->Click());
+
+    execSql("order.dba", "drop trigger full");
+    Form1->ADOQuery1->First();
+    Form1->ADOQuery1->Close();
+    EXPECT_TRUE(stored("id").isEmpty());
+    EXPECT_EQ(e->Edit5->Text(), "张三");
+}
+
 TEST_F(EditorTest, ConfirmWithEmptyRecipientClosesWithoutSaving)
 {
     startWith();

@@ -87,7 +87,7 @@ TEST_F(ListTest, AllFieldSearchUnticksTheWindowAndListsWholeMatchingOrders)
     EXPECT_EQ(tids(), QStringList({"P", "Q"}));
 }
 
-TEST_F(ListTest, ApostrophesInSearchValuesStayText)
+TEST_F(ListTest, ApostrophesAndWildcardsInSearchValuesStayText)
 {
     OrderLine obrien = order(QStringLiteral("O"));
     obrien.name = QStringLiteral("O'Brien");
@@ -102,6 +102,9 @@ TEST_F(ListTest, ApostrophesInSearchValuesStayText)
         {"买家ID", "x') or ('1'='1", {}},
         {"到达省份", "包含-浙'江", {}},
         {"抵达区域", "不含-杭'州", {"N", "O"}},
+        {"收件人", "_'Brien", {}},
+        {"买家ID", "%", {}},
+        {"综合查询", "O_B", {}},
     };
     DialogScript script;
     for (const auto& [field, value, expected] : cases) {
