@@ -149,7 +149,7 @@ void TForm1::SpeedButton26Click(TObject*)
             // Fetched only while the start page is missing; pages fetched before a
             // failure stay.
             QDir().mkpath(help);
-            const QString site = ServiceAddress(Service::Download) + QStringLiteral("help/");
+            const QString site = ServiceAddress(Service::Vendor) + QStringLiteral("help/");
             saveFile(help + QStringLiteral("help.html"), IdHTTP1->Get(site + QStringLiteral("help.zip")));
             for (const char* demo : demoPages) {
                 const QString name = QString::fromLatin1(demo);

@@ -8,8 +8,8 @@
 namespace Service {
 inline constexpr char Relay[] = "relay";         // the relay base
 inline constexpr char Relay2[] = "relay2";       // the second relay base (new interface)
-inline constexpr char Vendor[] = "vendor";       // the vendor site: notebsv.php, files/office_excel.zip
-inline constexpr char Download[] = "download";   // the download host: files/app.zip, help archives
+inline constexpr char Vendor[] = "vendor";       // the vendor site: notebsv.php, files/office_excel.zip, help archives
+inline constexpr char Download[] = "download";   // the download host: files/app.zip
 inline constexpr char Reinstall[] = "reinstall"; // the reinstall page (a whole address)
 inline constexpr char Qr[] = "qr";               // the QR picture service: api.php?w=120&text=
 inline constexpr char Gateway[] = "gateway";     // the logistics LINK gateway: gateway/link.do

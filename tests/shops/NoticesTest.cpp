@@ -151,6 +151,8 @@ TEST_F(NoticesTest, HelpPagesAreFetchedOnlyWhileTheStartPageIsMissing)
     QFile present(file("help/demo3.html"));
     ASSERT_TRUE(present.open(QIODevice::WriteOnly));
     present.close();
+    // The help comes from the vendor site, not from the download host of the updates.
+    setServiceAddressOverride(Service::Download, QStringLiteral("http://127.0.0.1:1/"));
 
     Form1->SpeedButton26->Click();
 
