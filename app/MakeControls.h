@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "StdCtrls.h"
 #include <QString>
+#include <QVBoxLayout>
 
 template <class T>
 T* makeControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
@@ -33,4 +34,12 @@ inline TLabel* makeLabel(TComponent* owner, TWinControl* parent, const char* nam
     auto* label = makeControl<TLabel>(owner, parent, name, left, top, 0, 0);
     label->SetCaption(caption);
     return label;
+}
+
+// Lets `child` fill `parent` below a head area of `top` pixels, at any window size.
+inline void fillBelow(TWinControl* parent, TControl* child, int top)
+{
+    auto* layout = new QVBoxLayout(parent->ClientWidget());
+    layout->setContentsMargins(0, top, 0, 0);
+    layout->addWidget(child->Widget());
 }

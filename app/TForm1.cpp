@@ -60,14 +60,6 @@ void paintTopBarPicture(TImage* image, const QString& caption)
     painter.end();
     bitmap->changed();
 }
-
-// Lets `child` fill `parent` below a head area of `top` pixels.
-void fillBelow(TWinControl* parent, TControl* child, int top)
-{
-    auto* layout = new QVBoxLayout(parent->ClientWidget());
-    layout->setContentsMargins(0, top, 0, 0);
-    layout->addWidget(child->Widget());
-}
 }
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)

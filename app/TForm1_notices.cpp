@@ -85,6 +85,7 @@ void TForm1::createNoticeControls()
 
     // Help page.
     CppWebBrowser2 = makeControl<TWebBrowser>(this, TabSheet4, "CppWebBrowser2", 0, 0, 1200, 714);
+    fillBelow(TabSheet4, CppWebBrowser2, 0);
 
     // Settings page: "?" beside the retention days and its explanation.
     SpeedButton39 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton39", 234, 56, 20, 24);

@@ -3,6 +3,10 @@
 #include "AppFixture.h"
 #include "TForm1.h"
 #include "TForm16.h"
+#include "TWebBrowser.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 namespace {
 struct TopBarButton {
@@ -199,6 +203,21 @@ TEST_F(FrameTest, ResizeShowsHintsOnlyWhenNarrowAndLaysOutTheHeadPanels)
     Form1->SetWidth(1920);
     Form1->FormResize(Form1);
     EXPECT_EQ(Form1->Panel4->Left(), Form1->Panel61->Left() + Form1->Panel61->Width());
+}
+
+TEST_F(FrameTest, TheHelpFillsItsPageAtAnyWindowSize)
+{
+    ASSERT_TRUE(QDir().mkpath(file("help")));
+    QFile start(file("help/help.html"));
+    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+    start.close();
+    Form1->SpeedButton26->Click();
+    for (const QSize size : {QSize(1600, 900), QSize(1100, 700)}) {
+        Form1->SetWidth(size.width());
+        Form1->SetHeight(size.height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form1->CppWebBrowser2->Widget()->size(), Form1->TabSheet4->ClientWidget()->size());
+    }
 }
 
 TEST_F(FrameTest, TheTemplateStripGrowsByARowHeightPerTabRow)
