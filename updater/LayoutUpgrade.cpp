@@ -34,12 +34,21 @@ public:
     {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
     }
+    void exec(const QString& sql, const QStringList& texts) { rows(sql, texts); }
 
-    // Each result row as texts (NULL as a null QString).
-    std::vector<std::vector<QString>> rows(const QString& sql)
+    // Each result row as texts (NULL as a null QString). `texts` are bound to the
+    // statement's ?s in turn.
+    std::vector<std::vector<QString>> rows(const QString& sql, const QStringList& texts = {})
     {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) fail(sql.toUtf8());
+        for (int i = 0; i < texts.size(); ++i) {
+            const QByteArray text = texts[i].toUtf8();
+            if (sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                fail(sql.toUtf8());
+            }
+        }
         std::vector<std::vector<QString>> result;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -69,11 +78,6 @@ private:
 QString quoted(const QString& name)
 {
     return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
-}
-
-QString literal(const QString& text)
-{
-    return '\'' + QString(text).replace('\'', QStringLiteral("''")) + '\'';
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -122,8 +126,7 @@ bool contains(const std::vector<Column>& list, const QString& name)
 
 bool hasObject(Database& db, const QString& type, const QString& name)
 {
-    return !db.rows("SELECT 1 FROM sqlite_master WHERE type=" + literal(type) + " AND name=" + literal(name)
-                    + " COLLATE NOCASE").empty();
+    return !db.rows("SELECT 1 FROM sqlite_master WHERE type=? AND name=? COLLATE NOCASE", {type, name}).empty();
 }
 
 // Makes the table anew from the layout's statement and copies everything over: rowids
@@ -144,8 +147,8 @@ void rebuild(Database& db, const QString& table, const QString& createSql, const
     db.exec("INSERT INTO " + quoted(table) + " (rowid, " + names.join(',') + ") SELECT rowid, " + names.join(',')
             + " FROM " + quoted(old) + " ORDER BY rowid");
     if (hasObject(db, QStringLiteral("table"), QStringLiteral("sqlite_sequence"))) {
-        db.exec("DELETE FROM sqlite_sequence WHERE name=" + literal(table));
-        db.exec("UPDATE sqlite_sequence SET name=" + literal(table) + " WHERE name=" + literal(old));
+        db.exec("DELETE FROM sqlite_sequence WHERE name=?", {table});
+        db.exec("UPDATE sqlite_sequence SET name=? WHERE name=?", {table, old});
     }
     db.exec("DROP TABLE " + quoted(old));
 }

@@ -125,18 +125,22 @@ TEST_F(EditorTest, AddOnAOneItemOrderOpenedForEditingAddsACopy)
 TEST_F(EditorTest, AChangedOrderWithAnArchiveCopyIsCopiedAgain)
 {
     std::vector<OrderLine> lines = downloaded(1);
+    lines[0].tid = "E1'";  // a hand-typed order number: the apostrophe stays text
     lines[0].extra["outb"] = 2;
     // An electronic waybill too: its issuer is told of the change before the archive.
     lines[0].extra["快递"] = "圆通热敏";
     lines[0].extra["快递单号"] = "YT1000";
     startWith(lines);
-    selectLine("E1", 1);
+    execSql("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('E1''',1,1,0),('E1',1,1,0)");
+    selectLine("E1'", 1);
     Form1->MenuItem3Click(nullptr);
     Form10->Edit19->SetText("改");
     Form10->SpeedButton8->Click();
 
     EXPECT_EQ(values("outb"), QStringList{"1"});
     EXPECT_EQ(Form1->archivePending, 1);
+    // Only this order's old copy goes; another order's stays.
+    EXPECT_EQ(queryColumn("backup.dba", "select tid from shou"), QStringList{"E1"});
 }
 
 TEST_F(EditorTest, SplitOpensTheOrderWithTheItemAreaExpanded)

@@ -25,10 +25,10 @@ TEST_F(GridTest, DeletingWithASearchActiveDeletesOnlyTheTickedOrdersListed)
 {
     // bob's orders are listed; carol's and dave's are ticked too but hidden by the search.
     start(concat({{waitingOrder(1, "bob"), waitingOrder(2, "carol"), waitingOrder(3, "bob")},
-                  orderOf("T004", 2, waitingOrder(4, "bob")), orderOf("T005", 2, waitingOrder(5, "dave"))}));
+                  orderOf("T004'", 2, waitingOrder(4, "bob")), orderOf("T005", 2, waitingOrder(5, "dave"))}));
     listOrders("昵称 like '%bob%'");
     Form1->ComboBox16->SetText("全部");
-    Form1->CheckBox1->SetChecked(true);  // ticks T001, T003 and T004
+    Form1->CheckBox1->SetChecked(true);  // ticks T001, T003 and T004'
     execSql("order.dba", "update shou set gid=1 where tid in ('T002','T005') and orderno=1");
     execSql("order.dba", "update shou set gid=0 where tid='T003'");
     Form1->reloadListRows(1);
@@ -49,17 +49,18 @@ TEST_F(GridTest, DeletingWithNothingTickedDeletesTheCurrentOrderWhole)
         int answer;
         QStringList left;
     };
+    // The two-line order's number was typed by hand: an apostrophe in it stays text.
     const Case cases[] = {
-        {"T001/1", IDYES, {"T002/1=0", "T002/2=3", "T003/1=0"}},
-        {"T002/2", IDYES, {"T001/1=0", "T003/1=0"}},
-        {"T002/1", IDYES, {"T001/1=0", "T003/1=0"}},
-        {"T001/1", IDNO, {"T001/1=0", "T002/1=0", "T002/2=3", "T003/1=0"}},
+        {"T001/1", IDYES, {"T002'/1=0", "T002'/2=3", "T003/1=0"}},
+        {"T002'/2", IDYES, {"T001/1=0", "T003/1=0"}},
+        {"T002'/1", IDYES, {"T001/1=0", "T003/1=0"}},
+        {"T001/1", IDNO, {"T001/1=0", "T002'/1=0", "T002'/2=3", "T003/1=0"}},
     };
     start({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);
         execSql("order.dba", "delete from shou");
-        insertOrders(file("order.dba"), concat({{waitingOrder(1)}, orderOf("T002", 2, waitingOrder(2)), {waitingOrder(3)}}));
+        insertOrders(file("order.dba"), concat({{waitingOrder(1)}, orderOf("T002'", 2, waitingOrder(2)), {waitingOrder(3)}}));
         listOrders();
         const QStringList rows = gridColumn("tid");
         const QStringList numbers = gridColumn("orderno");
