@@ -69,8 +69,14 @@ QString printLibraryPath() { return Form1->exeDir + QStringLiteral("libprint.so"
 QString oldPrintLibraryPath() { return Form1->exeDir + QStringLiteral("libprintold.so"); }
 QString upgradeToolPath() { return Form1->exeDir + QStringLiteral("update"); }
 
+void restorePrintLibrary()
+{
+    if (!QFile::exists(printLibraryPath())) QFile::rename(oldPrintLibraryPath(), printLibraryPath());
+}
+
 void removeOldUpdateFiles()
 {
+    restorePrintLibrary();
     QFile::remove(oldPrintLibraryPath());
     QFile::remove(upgradeToolPath());
 }

@@ -244,7 +244,12 @@ void TForm15::SpeedButton1Click(TObject*)
         users()->FieldByName(QStringLiteral("sess"))->SetAsString(CheckBox1->Checked() ? QStringLiteral("1") : QStringLiteral("0"));
         users()->FieldByName(QStringLiteral("resess"))->SetAsString(CheckBox2->Checked() ? QStringLiteral("1") : QStringLiteral("0"));
         users()->Post();
-        TIniFile(settingsFilePath()).WriteString(QStringLiteral("login"), QStringLiteral("item"), column("user"));
+        // Remembering the user is a convenience: a settings file that cannot be written
+        // (full disk, locked or read-only) must not keep the seller out.
+        try {
+            TIniFile(settingsFilePath()).WriteString(QStringLiteral("login"), QStringLiteral("item"), column("user"));
+        } catch (const Exception&) {
+        }
         // The query is filtered on this user: the copy now holds this user's row alone,
         // the row every rights check reads.
         Form16->MemTableEh1->Close();

@@ -11,12 +11,13 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose)
     }
     if (taskKeysFn) taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
     // The settings are written as the profile functions write them: a file that cannot
-    // be written does not keep the program from ending.
+    // be written does not keep the program from ending, but the seller is told.
     try {
         SharedIniFile settings;
         writeSettings();
         if (filterWordsChanged == 1 || itemFormatChanged == 1) setsave();
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        showExceptionDialog(e.Message());
     }
     ADOConnection1->Close();
     Application->Terminate();

@@ -13,7 +13,6 @@
 #include "TFormqr.h"
 #include "TWebBrowser.h"
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QUrl>
@@ -43,11 +42,13 @@ void paintNoticePicture(TImage* image)
 // The help pages: the start page, then each demonstration page with its archive.
 const char* const demoPages[] = {"demo", "demo1", "demo2", "demo3", "demo4", "demo6", "demo7", "demo8"};
 
+// Whole or not at all: a page cut short by a full disk or a crash would still count as
+// present, and help.html is fetched only while it is missing.
 void saveFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Exception(QStringLiteral("Cannot create file ") + path);
+    TMemoryStream file;
+    file.Write(bytes);
+    file.SaveToFile(path);
 }
 
 // Replaces the shared request and answer streams by fresh ones, the request holding `body`.

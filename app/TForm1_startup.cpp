@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Gbk.h"
+#include "Housekeeping.h"
 #include "Library.h"
 #include "ProgramDir.h"
 #include "SettingsFile.h"
@@ -112,7 +113,8 @@ void TForm1::connectArchiveDatabase()
 
 void TForm1::bindPrintLibrary()
 {
-    HMODULE library = LoadLibrary(exeDir + QStringLiteral("libprint.so"));
+    restorePrintLibrary();
+    HMODULE library = LoadLibrary(printLibraryPath());
     if (!library) {
         ShowMessage(fileMissing);
         return;

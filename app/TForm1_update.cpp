@@ -31,7 +31,7 @@ namespace {
 // (or this one, on the start-up road) still has one.
 void downloadFailed()
 {
-    if (!QFile::exists(printLibraryPath())) QFile::rename(oldPrintLibraryPath(), printLibraryPath());
+    restorePrintLibrary();
     const QString page = ServiceAddress(Service::Reinstall);
     ShowMessage(QStringLiteral("下载更新包失败，请到打开网址") + page + QStringLiteral("下载软件重新安装！"));
     openDocument(page);
@@ -70,7 +70,13 @@ void TForm3::Timer2Timer(TObject*)
     }
     TMemoryStream stream;
     stream.Write(archive);
-    stream.SaveToFile(Form1->exeDir + QStringLiteral("app.zip"));
+    try {
+        stream.SaveToFile(Form1->exeDir + QStringLiteral("app.zip"));
+    } catch (const Exception&) {
+        // A full disk: the archive never arrived, so nothing must be unpacked.
+        downloadFailed();
+        return;
+    }
     // The archiver runs on its own; Timer1 sees its work when the upgrade tool appears.
     startProgram(archiverCommand(), {QStringLiteral("x"), QStringLiteral("app.zip"), QStringLiteral("-y")},
                  Form1->exeDir, true);
@@ -80,8 +86,10 @@ void TForm3::Timer2Timer(TObject*)
 void TForm3::Timer1Timer(TObject*)
 {
     if (!QFile::exists(upgradeToolPath())) return;
+    // The archiver may still be writing the tool, which then cannot be started yet: the
+    // program keeps running and the next tick tries again.
+    if (!startProgram(upgradeToolPath(), {QStringLiteral("1514")}, Form1->exeDir, false)) return;
     Timer1->SetEnabled(false);
-    startProgram(upgradeToolPath(), {QStringLiteral("1514")}, Form1->exeDir, false);
     // The library closes its connection to the order database before the files change.
     if (Form1->taskKeysFn) Form1->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
     // The end without the close query: nothing is asked and no setting is written.

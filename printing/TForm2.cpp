@@ -45,5 +45,10 @@ void TForm2::FormCreate(TObject*)
     Form1->CheckBox45->SetChecked(flag("item6", "1"));
     Form1->ComboBox12->SetItemIndex(settings.ReadInteger(secna, QStringLiteral("item7"), 0));
     Form1->CheckBox84->SetChecked(flag("item8", "0"));
-    settings.WriteString(QStringLiteral("sec"), QStringLiteral("reg"), QStringLiteral("1"));
+    // Only a mark: a settings file that cannot be written (full disk, locked or
+    // read-only) must not keep the program from starting.
+    try {
+        settings.WriteString(QStringLiteral("sec"), QStringLiteral("reg"), QStringLiteral("1"));
+    } catch (const Exception&) {
+    }
 }

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+#include <cstdio>
 
 namespace {
 constexpr int kProgramEndWaitMs = 60000;
@@ -41,9 +42,12 @@ bool installDownloadedUpdate(QString* error)
     if (status != 0) failure = QStringLiteral("unpacking app.zip failed (archiver status %1)").arg(status);
     else if (!QFile::exists(library)) failure = QStringLiteral("app.zip brought no libprint.so");
 
-    // Without libprint.so the next start would have no print library at all.
+    // A failed unpacking may have cut libprint.so short (the archiver writes in place), or
+    // not brought it at all: the whole old library takes its place in one rename.
     if (failure.isEmpty()) QFile::remove(oldLibrary);
-    else if (!QFile::exists(library)) QFile::rename(oldLibrary, library);
+    else if (QFile::exists(oldLibrary) && std::rename(QFile::encodeName(oldLibrary).constData(),
+                                                      QFile::encodeName(library).constData()) != 0)
+        failure += QStringLiteral("; libprintold.so could not be put back as libprint.so");
 
     if (!startProgram(dir + QStringLiteral("tessdesk"), {}, dir, false) && failure.isEmpty())
         failure = QStringLiteral("tessdesk could not be started");

@@ -185,6 +185,20 @@ TEST_F(AppTest, WithoutThePrintLibraryStartUpGoesOnAndClosingStillWritesTheSetti
     EXPECT_TRUE(settingsLines().contains("days=1"));
 }
 
+TEST_F(AppTest, APrintLibraryLeftSetAsideByACutOffUpdateIsPutBackAndBound)
+{
+    ASSERT_TRUE(QFile::rename(file("libprint.so"), file("libprintold.so")));
+    DialogScript script;
+    answerLogin(script);
+
+    startProgram();
+
+    EXPECT_EQ(script.Texts(), QStringList{"Form15"});  // no "file missing"
+    EXPECT_NE(Form1->taskKeysFn, nullptr);
+    EXPECT_TRUE(QFile::exists(file("libprint.so")));
+    EXPECT_FALSE(QFile::exists(file("libprintold.so")));
+}
+
 // The splash closes at the first tick after the login was shown once its bar is
 // full: 139 scaled pixels, growing by 20 scaled pixels a tick.
 class SplashTest : public AppTest, public ::testing::WithParamInterface<std::pair<int, int>> {};

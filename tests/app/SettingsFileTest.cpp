@@ -1,10 +1,13 @@
 // The settings file zered.dba: defaults, what the windows show of it, and the
 // write-back at close.
 #include "AppFixture.h"
+#include "Program.h"
 #include "TForm1.h"
 #include "TForm18.h"
 #include "TForm2.h"
 #include "TForm20.h"
+#include <QDir>
+#include <QFile>
 
 namespace {
 void closeProgram(DialogScript& script)
@@ -125,4 +128,24 @@ TEST_F(AppTest, TheImportKindComesBackFromTheImportWindowsChoice)
     Form18->RadioButton3->SetChecked(true);
     closeProgram(script);
     EXPECT_TRUE(settingsLines().contains("icsv=3"));
+}
+
+TEST_F(AppTest, ASettingsFileThatCannotBeWrittenKeepsNeitherTheStartNorTheEndFromRunning)
+{
+    QFile::remove(file("zered.dba"));
+    ASSERT_TRUE(QDir().mkpath(file("zered.dba")));  // neither read nor replaced, even by the super-user
+    QString lastCreated;
+    setWindowCreatedHook([&](TForm* form) { lastCreated = form->Name(); });
+    DialogScript script;
+    answerLogin(script);
+
+    startProgram();
+
+    EXPECT_EQ(lastCreated, "Form31");
+    EXPECT_EQ(Form1->Edit20->Text(), "1");
+    script.Answer(IDYES).Answer(IDOK);
+    Form1->Close();
+    EXPECT_TRUE(Application->Terminated());
+    ASSERT_EQ(script.Log().size(), 3u);  // the login, the close query, then the failure
+    EXPECT_TRUE(script.Log()[2].text.contains("zered.dba"));
 }

@@ -7,7 +7,9 @@
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TForm3.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 class SelfUpdateTest : public AppTest {
 protected:
@@ -146,10 +148,19 @@ TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsUnpackedAndHandedOver)
     EXPECT_TRUE(script.Log().empty());  // no close query on this road
 }
 
-TEST_F(SelfUpdateTest, AFailedDownloadKeepsThePrintLibraryForTheNextStart)
+// The archive does not arrive: neither address answers, or the disk cannot take it.
+class FailedDownloadTest : public SelfUpdateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedDownloadTest, KeepsThePrintLibraryForTheNextStartAndUnpacksNothing)
 {
-    service.answer("/files/app.zip", FakeAnswer::utf8("gone", 404));
-    service.answer("/relay/noticeb.jsp", FakeAnswer::gbk(service.url("/mirror/app.zip")));  // also 404
+    const bool diskFull = GetParam();
+    if (diskFull) {
+        service.answer("/files/app.zip", FakeAnswer{QByteArray("PK-archive"), 200, 0, "application/zip"});
+        ASSERT_TRUE(QDir().mkpath(file("app.zip")));  // stands in for a full disk: no file can take its place
+    } else {
+        service.answer("/files/app.zip", FakeAnswer::utf8("gone", 404));
+        service.answer("/relay/noticeb.jsp", FakeAnswer::gbk(service.url("/mirror/app.zip")));  // also 404
+    }
     pressUpdate();
     script.Answer(IDOK);
 
@@ -162,11 +173,13 @@ TEST_F(SelfUpdateTest, AFailedDownloadKeepsThePrintLibraryForTheNextStart)
     EXPECT_EQ(shellCalls[0].program, "http://reinstall.example/tessaly.html");
     EXPECT_TRUE(QFile::exists(file("libprint.so")));
     EXPECT_FALSE(QFile::exists(file("libprintold.so")));
-    EXPECT_FALSE(QFile::exists(file("app.zip")));
+    EXPECT_FALSE(QFileInfo(file("app.zip")).isFile());
     EXPECT_FALSE(Form3->Timer1->Enabled());
     EXPECT_FALSE(Form3->Timer2->Enabled());
     EXPECT_TRUE(Form3->Visible());  // the seller's own road ends with the window as it was
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedDownloadTest, ::testing::Values(false, true));
 
 TEST_F(SelfUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
 {
@@ -185,4 +198,41 @@ TEST_F(SelfUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
     EXPECT_EQ(Form22->updatePending, 0);
     EXPECT_TRUE(Form22->Timer1->Enabled());
     EXPECT_FALSE(Form3->Visible());
+}
+
+TEST_F(SelfUpdateTest, AnUpgradeToolThatCannotStartYetIsTriedAgainAtTheNextTick)
+{
+    bool startable = false;  // the archiver is still writing the tool
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
+        shellCalls.push_back(call);
+        return call.kind == ShellCall::StartProgram && !startable ? 1 : 0;
+    });
+    QFile tool(file("update"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.close();
+    Form3->Timer1->SetEnabled(true);
+    const int printCallsBefore = printCalls().size();
+
+    Form3->Timer1Timer(Form3->Timer1);
+
+    EXPECT_TRUE(Form3->Timer1->Enabled());
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(printCalls().size(), printCallsBefore);  // the library keeps its connection
+
+    startable = true;
+    Form3->Timer1Timer(Form3->Timer1);
+
+    EXPECT_FALSE(Form3->Timer1->Enabled());
+    EXPECT_EQ(shellCalls.size(), 2u);
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(SelfUpdateTest, ALibrarySetAsideAsTheOnlyCopyIsKeptByTheNextUpdate)
+{
+    ASSERT_TRUE(QFile::rename(file("libprint.so"), file("libprintold.so")));
+
+    pressUpdate();
+
+    EXPECT_TRUE(QFile::exists(file("libprintold.so")));
+    EXPECT_TRUE(Form3->Timer2->Enabled());
 }

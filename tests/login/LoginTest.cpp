@@ -8,6 +8,8 @@
 #include "TForm15.h"
 #include "TForm16.h"
 #include "TForm3.h"
+#include <QDir>
+#include <QFile>
 
 namespace {
 QString copyUser() { return Form16->MemTableEh1->FieldByName("user")->AsString(); }
@@ -136,6 +138,21 @@ TEST_F(LoginTest, ChoosingAUserAppliesItsRememberedLoginAndOnlyTheMainAccountLog
     EXPECT_EQ(copyUser(), "boss");
     EXPECT_EQ(stored("boss", "resess"), "1");
     EXPECT_EQ(stored("clerk", "resess"), "1");
+}
+
+TEST_F(LoginTest, ASettingsFileThatCannotBeWrittenDoesNotKeepTheSellerOut)
+{
+    addUsers({{"boss", "135790", 1}});
+    QFile::remove(file("zered.dba"));
+    ASSERT_TRUE(QDir().mkpath(file("zered.dba")));  // neither read nor replaced, even by the super-user
+
+    startWithLogin([&] {
+        Form15->Edit2->SetText("135790");
+        Form15->SpeedButton1->Click();
+    });
+
+    EXPECT_EQ(script.Texts(), QStringList{"Form15"});
+    EXPECT_EQ(copyUser(), "boss");
 }
 
 TEST_F(LoginTest, AWrongPasswordHintsOrAsksForTheCaptchaWhichIsThenRequired)

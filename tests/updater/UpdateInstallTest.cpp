@@ -99,14 +99,17 @@ TEST_F(UpdateInstallTest, UnpacksAgainDropsTheOldLibraryAndRestartsTheProgram)
     expectProgramStartedInItsFolder();
 }
 
-TEST_F(UpdateInstallTest, WithoutANewLibraryTheOldOneComesBack)
+TEST_F(UpdateInstallTest, WithoutAWholeNewLibraryTheOldOneComesBack)
 {
     const struct {
         const char* name;
         std::map<QString, QByteArray> archive;   // empty: no app.zip at all
+        QByteArray brokenZip;                    // app.zip's bytes when not an archive
+        QByteArray leftLibrary;                  // libprint.so an earlier unpacking left
     } cases[] = {
-        {"no app.zip", {}},
-        {"app.zip without libprint.so", {{"marker.txt", "v370"}}},
+        {"no app.zip", {}, {}, {}},
+        {"app.zip without libprint.so", {{"marker.txt", "v370"}}, {}, {}},
+        {"app.zip cut short", {}, "PK\x03\x04 cut", "new lib"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +118,8 @@ TEST_F(UpdateInstallTest, WithoutANewLibraryTheOldOneComesBack)
         QFile::remove(file("libprint.so"));
         writeBytes(file("libprintold.so"), "old library");
         if (!c.archive.empty()) makeAppZip(c.archive);
+        if (!c.brokenZip.isEmpty()) writeBytes(file("app.zip"), c.brokenZip);
+        if (!c.leftLibrary.isEmpty()) writeBytes(file("libprint.so"), c.leftLibrary);
 
         const UpdateRun run = runInstall();
 
