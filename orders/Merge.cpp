@@ -1,6 +1,7 @@
 #include "Merge.h"
 #include "ADODB.h"
 #include "ListCondition.h"
+#include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "Threads.h"
@@ -265,6 +266,24 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// ---------------- Rows changed meanwhile ----------------
+
+// A cell of the merge read against the same column as stored now, exactly: a change
+// of letter case or of type is a change too.
+bool sameCell(const Row& read, int cell, sqlite3_stmt* stored, int column)
+{
+    const int type = sqlite3_column_type(stored, column);
+    switch (read.kind(cell)) {
+    case CellKind::Null: return type == SQLITE_NULL;
+    case CellKind::Integer: return type == SQLITE_INTEGER && sqlite3_column_int64(stored, column) == read.integer(cell);
+    case CellKind::Float: return type == SQLITE_FLOAT && sqlite3_column_double(stored, column) == read.real(cell);
+    case CellKind::Text: break;
+    }
+    if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT) return false;
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stored, column));
+    return read.text(cell) == QByteArrayView(text, sqlite3_column_bytes(stored, column));
+}
+
 // ---------------- The pass ----------------
 
 // Text columns compare as the database compares them: ASCII letters without regard
@@ -307,6 +326,8 @@ struct MergedRow {
     qint64 id = 0;
     bool head = false;
     std::vector<QVariant> values;
+    int parcel = 0;   // its recipient's place in the pass
+    int recNo = 0;    // its row of the merge read
 };
 
 // A row of the description walk and what it gets.
@@ -319,9 +340,11 @@ struct DescribedRow {
     bool itemChanged = false;   // name or spec: written only then, so an edit made meanwhile stays
 };
 
+// What the merge reads, and what the window changes on a waiting row besides (tick,
+// waybill printed, shipped): a parcel is written only over rows that still hold all of it.
 const QString mergeRowColumns = QStringLiteral(
     "id,tid,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,姓名,name,"
-    "详细地址,手机,固话");
+    "详细地址,手机,固话,gid,statu,快单打印");
 const char* const amountColumns[] = {"付款总额", "运费", "运费险", "其它", "代收金额"};
 
 class Pass {
@@ -401,14 +424,52 @@ private:
         std::vector<MergedRow> merged;
         for (int k = 0; k < n; ++k) {
             report(35, checking + QString::number(mergePercent(k, n)) + QLatin1Char('%'));
-            if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], merged);
+            if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], k, merged);
         }
         std::sort(merged.begin(), merged.end(), [](const MergedRow& a, const MergedRow& b) { return a.id < b.id; });
         // Parcels are written whole or not at all: a failure part-way would leave a head
         // row holding the parcel's totals beside further rows still counted on their own.
         batch_->whole([&] {
-            for (const MergedRow& row : merged) (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
+            const std::vector<bool> changed = changedParcels(merged, n);
+            for (const MergedRow& row : merged)
+                if (!changed[size_t(row.parcel)]) (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
         });
+    }
+
+    // Run inside the write transaction, where no other writer comes in: the parcels with
+    // a row that was changed (a memo, the editor, a tick) or deleted since the read.
+    // Writing them would put back values computed from the old rows; the next pass
+    // merges them from what is stored then. `merged` is in id order.
+    std::vector<bool> changedParcels(const std::vector<MergedRow>& merged, int parcels)
+    {
+        // The rows are read back by id, a few hundred to a statement.
+        constexpr size_t idsPerRead = 500;
+        QByteArray sql = "SELECT " + mergeRowColumns.toUtf8() + " FROM shou WHERE id IN (?";
+        for (size_t i = 1; i < idsPerRead; ++i) sql += ",?";
+        sql += ')';
+        SqlStatement reread(connection_.handle(), sql);
+        sqlite3_stmt* stored = reread.handle();
+        const int columns = sqlite3_column_count(stored);
+        const int hidden = query_.hiddenCellCount();
+
+        std::vector<bool> changed(static_cast<size_t>(parcels)), found(merged.size());
+        for (size_t first = 0; first < merged.size(); first += idsPerRead) {
+            const auto begin = merged.begin() + qsizetype(first);
+            const auto end = merged.begin() + qsizetype(std::min(merged.size(), first + idsPerRead));
+            sqlite3_clear_bindings(stored);   // the places past the last id stay NULL and match nothing
+            for (auto row = begin; row != end; ++row) sqlite3_bind_int64(stored, int(row - begin) + 1, row->id);
+            while (reread.step()) {
+                const auto row = std::lower_bound(begin, end, sqlite3_column_int64(stored, 0),
+                                                  [](const MergedRow& r, qint64 id) { return r.id < id; });
+                found[size_t(row - merged.begin())] = true;
+                const Row& read = query_.rowAt(row->recNo);
+                for (int c = 0; c < columns; ++c)
+                    if (!sameCell(read, hidden + c, stored, c)) changed[size_t(row->parcel)] = true;
+            }
+        }
+        for (size_t i = 0; i < merged.size(); ++i)
+            if (!found[i]) changed[size_t(merged[i].parcel)] = true;
+        return changed;
     }
 
     // The recipients with more than one row and a mobile. A key with another part
@@ -444,7 +505,7 @@ private:
 
     // One parcel of the recipient's rows, refunded lines first: the first row's tid for
     // all, the totals of the lines that count on the head row, zero on the others.
-    void mergeGroup(const RecipientRows& group, std::vector<MergedRow>& merged)
+    void mergeGroup(const RecipientRows& group, int parcel, std::vector<MergedRow>& merged)
     {
         const int n = group.count;
         std::vector<int> refound(static_cast<size_t>(n));
@@ -481,17 +542,20 @@ private:
         }
 
         for (int k = 0; k < n; ++k) {
-            query_.SetRecNo(group.firstRecNo + k);
+            const int recNo = group.firstRecNo + k;
+            query_.SetRecNo(recNo);
             const qint64 id = field("id")->AsInteger();
             const int refundState = quantity == 0 ? 2 : refound[size_t(k)];
             if (k == 0) {
                 merged.push_back({id, true, {n, 1, refundState, QStringLiteral("-"), false, 0, qint64(quantity), sums[0],
                                              sums[1], sums[2], sums[3], sums[4], Trim(messages), Trim(memos), buyerIds,
-                                             text("name")}});
+                                             text("name")},
+                                  parcel, recNo});
             } else {
                 merged.push_back({id, false, {n, k + 1, refundState, QStringLiteral("-"), false, groupTid, headPayTime, 3,
                                               QStringLiteral("已合并"), QString(), QString(), QString(), QString(),
-                                              QString(), 0, 0.0, 0.0, 0.0, 0.0, 0.0}});
+                                              QString(), 0, 0.0, 0.0, 0.0, 0.0, 0.0},
+                                  parcel, recNo});
             }
         }
     }

@@ -1,7 +1,11 @@
-// The merge step on both threads: parcels, refunds, cash on delivery, quoting, and a
-// parcel merged again.
+// The merge step on both threads: parcels, refunds, cash on delivery, quoting, a
+// parcel merged again, and rows changed by the seller while the parcels are computed.
 #include "MergeFixture.h"
 #include "TForm1.h"
+#include "Threads.h"
+#include <QCoreApplication>
+#include <functional>
+#include <utility>
 
 namespace {
 class MergePassTest : public MergeTest, public ::testing::WithParamInterface<MergeRunner> {};
@@ -16,6 +20,47 @@ OrderLine refunded(OrderLine line)
 {
     line.refund = QStringLiteral("退款中");
     return line;
+}
+
+// Makes the seller's change once the merge step has read its rows and computes the
+// parcels: at its first progress report per recipient, on the user-interface thread.
+class SellerDuringMerge : public MergeProgress {
+public:
+    explicit SellerDuringMerge(std::function<void()> change) : change_(std::move(change)) {}
+    void started() override {}
+    void show(int, const QString& text) override
+    {
+        if (change_ && text.startsWith(QStringLiteral("正在检查相同收件人地址订单... ")) && text.endsWith('%'))
+            TThread::Synchronize(std::exchange(change_, nullptr));
+    }
+    void ended() override {}
+
+private:
+    std::function<void()> change_;
+};
+
+// The pass on a worker of its own, reporting to `progress`.
+class PassThread : public TThread {
+public:
+    explicit PassThread(MergeProgress* progress) : TThread(false), progress_(progress) {}
+
+protected:
+    void Execute() override { runMergePass(MergeRunner::Worker, progress_); }
+
+private:
+    MergeProgress* progress_;
+};
+
+// As runPass, with progress reports on either thread.
+void runPassShowing(MergeRunner runner, MergeProgress* progress)
+{
+    Form1->mergePending = 1;
+    if (runner == MergeRunner::UserInterface) {
+        runMergePass(runner, progress);
+        return;
+    }
+    PassThread worker(progress);
+    while (!worker.Finished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 }
 
@@ -197,6 +242,32 @@ TEST_P(MergePassTest, AFailureWhileWritingParcelsLeavesEveryOrderAsItWas)
     runPass(GetParam());
     EXPECT_EQ(column("A", "付款总额"), QStringList({"130.0", "0.0"}));
     EXPECT_EQ(column("C", "订单号"), QStringList({"C", "D"}));
+}
+
+TEST_P(MergePassTest, ARecipientChangedDuringTheMergeKeepsTheChangeAndMergesNextTime)
+{
+    openWith({waitingLine("A", "张三", "T恤", "红", 1, 100), waitingLine("B", "张三", "袜子", "白", 1, 30),
+              waitingLine("C", "李四", "帽子", "黑", 1, 20), waitingLine("D", "李四", "裤子", "XL", 1, 40),
+              waitingLine("E", "王五", "围巾", "灰", 1, 50), waitingLine("F", "王五", "手套", "黑", 1, 10)});
+    SellerDuringMerge seller([this] {
+        execSql("order.dba", "update shou set 卖家备注='周末送' where tid='B'");
+        execSql("order.dba", "delete from shou where tid='F'");
+    });
+
+    runPassShowing(GetParam(), &seller);
+
+    EXPECT_EQ(column("B", "卖家备注"), QStringList({"周末送"}));
+    for (const char* tid : {"A", "B", "E"}) {
+        EXPECT_EQ(column(tid, "ordercount"), QStringList({"1"})) << tid;
+        EXPECT_EQ(column(tid, "gid"), QStringList({"0"})) << tid;
+    }
+    EXPECT_EQ(column("A", "付款总额"), QStringList({"100.0"}));
+    EXPECT_EQ(column("E", "付款总额"), QStringList({"50.0"}));
+    EXPECT_EQ(column("C", "订单号"), QStringList({"C", "D"}));   // the undisturbed recipient merged
+
+    runPass(GetParam());
+    EXPECT_EQ(column("A", "订单号"), QStringList({"A", "B"}));
+    EXPECT_EQ(column("A", "卖家备注"), QStringList({"周末送", ""}));
 }
 
 TEST_P(MergePassTest, WithoutAutomaticMergingOnlyTheItemTextsAreBuilt)
