@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -172,25 +174,24 @@ public:
     explicit WriteBatch(sqlite3* db) : db_(db) {}
     ~WriteBatch()
     {
-        if (open_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (open() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
+    // Asked of SQLite: some failures (a full disk) end the transaction themselves.
+    bool open() const { return !sqlite3_get_autocommit(db_); }
     void beforeWrite()
     {
-        if (open_ && clock_.elapsed() > maxBatchMs) commit();
-        if (open_) return;
+        if (open() && clock_.elapsed() > maxBatchMs) commit();
+        if (open()) return;
         exec("BEGIN IMMEDIATE");
-        open_ = true;
         clock_.start();
     }
     void commit()
     {
-        if (!open_) return;
-        exec("COMMIT");
-        open_ = false;
+        if (open()) exec("COMMIT");
     }
     // Runs `writes` in a transaction of their own: all of them stay, or none does.
     void whole(const std::function<void()>& writes)
@@ -201,7 +202,7 @@ public:
             writes();
             exec("COMMIT");
         } catch (...) {
-            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (open()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     }
@@ -216,7 +217,6 @@ private:
     }
 
     sqlite3* db_;
-    bool open_ = false;
     QElapsedTimer clock_;
 };
 
@@ -284,6 +284,15 @@ bool sameCell(const Row& read, int cell, sqlite3_stmt* stored, int column)
     return read.text(cell) == QByteArrayView(text, sqlite3_column_bytes(stored, column));
 }
 
+// Moves whenever another connection commits to the file: while it stands, every row
+// is as this connection last read it.
+qint64 dataVersion(sqlite3* db)
+{
+    SqlStatement pragma(db, "PRAGMA data_version");
+    pragma.step();
+    return sqlite3_column_int64(pragma.handle(), 0);
+}
+
 // ---------------- The pass ----------------
 
 // Text columns compare as the database compares them: ASCII letters without regard
@@ -321,18 +330,23 @@ struct RecipientRows {
     bool complete = false;    // no part of the key is missing
 };
 
-// What a merged row gets: the head row's or a further row's columns.
-struct MergedRow {
+// A row as a step read it, and the group written with it or not at all.
+struct ReadRow {
     qint64 id = 0;
-    bool head = false;
-    std::vector<QVariant> values;
-    int parcel = 0;   // its recipient's place in the pass
-    int recNo = 0;    // its row of the merge read
+    int group = 0;
+    int recNo = 0;   // its row of the step's read
 };
 
-// A row of the description walk and what it gets.
-struct DescribedRow {
-    qint64 id = 0;
+// What a merged row gets: the head row's or a further row's columns. Its group is its
+// recipient's place in the pass.
+struct MergedRow : ReadRow {
+    bool head = false;
+    std::vector<QVariant> values;
+};
+
+// A row of the description walk and what it gets. Its group is the place of the group's
+// first row in the walk.
+struct DescribedRow : ReadRow {
     bool head = false;
     QString name;   // 品名, the short name where one applies
     QString spec;   // 规格 without the filter words
@@ -345,6 +359,11 @@ struct DescribedRow {
 const QString mergeRowColumns = QStringLiteral(
     "id,tid,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,姓名,name,"
     "详细地址,手机,固话,gid,statu,快单打印");
+// What the item text is made of, of the rows still marked for a new one.
+const QString describedRowColumns =
+    QStringLiteral("id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款,内件信息");
+// Rows are read back by id a few hundred to a statement.
+constexpr size_t idsPerRead = 500;
 const char* const amountColumns[] = {"付款总额", "运费", "运费险", "其它", "代收金额"};
 
 class Pass {
@@ -430,46 +449,45 @@ private:
         // Parcels are written whole or not at all: a failure part-way would leave a head
         // row holding the parcel's totals beside further rows still counted on their own.
         batch_->whole([&] {
-            const std::vector<bool> changed = changedParcels(merged, n);
+            std::vector<bool> changed(static_cast<size_t>(n));
+            markChanged(mergeRowColumns, std::span<const MergedRow>(merged), changed);
             for (const MergedRow& row : merged)
-                if (!changed[size_t(row.parcel)]) (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
+                if (!changed[size_t(row.group)]) (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
         });
     }
 
-    // Run inside the write transaction, where no other writer comes in: the parcels with
-    // a row that was changed (a memo, the editor, a tick) or deleted since the read.
-    // Writing them would put back values computed from the old rows; the next pass
-    // merges them from what is stored then. `merged` is in id order.
-    std::vector<bool> changedParcels(const std::vector<MergedRow>& merged, int parcels)
+    // Run inside the write transaction, where no other writer comes in: marks the groups
+    // with a row that was changed (a memo, the editor, a tick) or deleted since the step
+    // read `columns` of it. Writing them would put back values computed from the old
+    // rows; the next pass takes them from what is stored then. `rows` are in id order.
+    template <class R>
+    void markChanged(const QString& columns, std::span<const R> rows, std::vector<bool>& changed)
     {
-        // The rows are read back by id, a few hundred to a statement.
-        constexpr size_t idsPerRead = 500;
-        QByteArray sql = "SELECT " + mergeRowColumns.toUtf8() + " FROM shou WHERE id IN (?";
+        QByteArray sql = "SELECT " + columns.toUtf8() + " FROM shou WHERE id IN (?";
         for (size_t i = 1; i < idsPerRead; ++i) sql += ",?";
         sql += ')';
         SqlStatement reread(connection_.handle(), sql);
         sqlite3_stmt* stored = reread.handle();
-        const int columns = sqlite3_column_count(stored);
+        const int storedColumns = sqlite3_column_count(stored);
         const int hidden = query_.hiddenCellCount();
 
-        std::vector<bool> changed(static_cast<size_t>(parcels)), found(merged.size());
-        for (size_t first = 0; first < merged.size(); first += idsPerRead) {
-            const auto begin = merged.begin() + qsizetype(first);
-            const auto end = merged.begin() + qsizetype(std::min(merged.size(), first + idsPerRead));
+        std::vector<bool> found(rows.size());
+        for (size_t first = 0; first < rows.size(); first += idsPerRead) {
+            const auto begin = rows.begin() + qsizetype(first);
+            const auto end = rows.begin() + qsizetype(std::min(rows.size(), first + idsPerRead));
             sqlite3_clear_bindings(stored);   // the places past the last id stay NULL and match nothing
             for (auto row = begin; row != end; ++row) sqlite3_bind_int64(stored, int(row - begin) + 1, row->id);
             while (reread.step()) {
                 const auto row = std::lower_bound(begin, end, sqlite3_column_int64(stored, 0),
-                                                  [](const MergedRow& r, qint64 id) { return r.id < id; });
-                found[size_t(row - merged.begin())] = true;
+                                                  [](const ReadRow& r, qint64 id) { return r.id < id; });
+                found[size_t(row - rows.begin())] = true;
                 const Row& read = query_.rowAt(row->recNo);
-                for (int c = 0; c < columns; ++c)
-                    if (!sameCell(read, hidden + c, stored, c)) changed[size_t(row->parcel)] = true;
+                for (int c = 0; c < storedColumns; ++c)
+                    if (!sameCell(read, hidden + c, stored, c)) changed[size_t(row->group)] = true;
             }
         }
-        for (size_t i = 0; i < merged.size(); ++i)
-            if (!found[i]) changed[size_t(merged[i].parcel)] = true;
-        return changed;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!found[i]) changed[size_t(rows[i].group)] = true;
     }
 
     // The recipients with more than one row and a mobile. A key with another part
@@ -547,15 +565,14 @@ private:
             const qint64 id = field("id")->AsInteger();
             const int refundState = quantity == 0 ? 2 : refound[size_t(k)];
             if (k == 0) {
-                merged.push_back({id, true, {n, 1, refundState, QStringLiteral("-"), false, 0, qint64(quantity), sums[0],
-                                             sums[1], sums[2], sums[3], sums[4], Trim(messages), Trim(memos), buyerIds,
-                                             text("name")},
-                                  parcel, recNo});
+                merged.push_back({{id, parcel, recNo}, true,
+                                  {n, 1, refundState, QStringLiteral("-"), false, 0, qint64(quantity), sums[0], sums[1],
+                                   sums[2], sums[3], sums[4], Trim(messages), Trim(memos), buyerIds, text("name")}});
             } else {
-                merged.push_back({id, false, {n, k + 1, refundState, QStringLiteral("-"), false, groupTid, headPayTime, 3,
-                                              QStringLiteral("已合并"), QString(), QString(), QString(), QString(),
-                                              QString(), 0, 0.0, 0.0, 0.0, 0.0, 0.0},
-                                  parcel, recNo});
+                merged.push_back({{id, parcel, recNo}, false,
+                                  {n, k + 1, refundState, QStringLiteral("-"), false, groupTid, headPayTime, 3,
+                                   QStringLiteral("已合并"), QString(), QString(), QString(), QString(), QString(), 0,
+                                   0.0, 0.0, 0.0, 0.0, 0.0}});
             }
         }
     }
@@ -581,8 +598,9 @@ private:
         const ItemTextOptions& t = s_.text;
         const QString building = QStringLiteral("正在生成内件信息... ");
         // The columns the text is made of; every row of the window marked "-", in list order.
-        open(QStringLiteral("select id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款 from shou where ") +
-             s_.timeCond + QStringLiteral(" and 内件信息='-'") + s_.orderBy);
+        const qint64 readVersion = dataVersion(connection_.handle());
+        open(QStringLiteral("select ") + describedRowColumns + QStringLiteral(" from shou where ") + s_.timeCond +
+             QStringLiteral(" and 内件信息='-'") + s_.orderBy);
         TField* id = field("id");
         TField* tid = field("tid");
         TField* gid = field("gid");
@@ -613,7 +631,8 @@ private:
                 groupTid = tid->AsString();
             }
 
-            DescribedRow row{id->AsInteger(), head, name->AsString(), spec->AsString(), QString(), false};
+            DescribedRow row{{id->AsInteger(), int(groupStart), k + 1}, head, name->AsString(), spec->AsString(), QString(),
+                             false};
             if (t.useShortNames) {
                 const QString platformId = itemId->AsString();
                 const bool byTitle = platformId.isEmpty();
@@ -642,18 +661,44 @@ private:
         }
         finishGroup(rows, groupStart, description);
 
-        // Written in table order: far fewer pages touched than in list order. A row that
-        // cannot be written is left as it is.
-        std::sort(rows.begin(), rows.end(), [](const DescribedRow& a, const DescribedRow& b) { return a.id < b.id; });
-        for (const DescribedRow& row : rows) {
+        writeTexts(rows, readVersion);
+        report(50, building + QStringLiteral("100%"));
+    }
+
+    // Written nearly in table order, far fewer pages touched than in list order: groups by
+    // their lowest id, some hundred rows of whole groups at a time in id order, each time
+    // in one transaction with the check. A group with a row the seller changed meanwhile
+    // stays marked for the next pass; a row that cannot be written is left as it is.
+    void writeTexts(std::vector<DescribedRow>& rows, qint64 readVersion)
+    {
+        std::vector<qint64> lowestId(rows.size(), std::numeric_limits<qint64>::max());
+        for (const DescribedRow& row : rows) lowestId[size_t(row.group)] = std::min(lowestId[size_t(row.group)], row.id);
+        std::sort(rows.begin(), rows.end(), [&](const DescribedRow& a, const DescribedRow& b) {
+            return std::pair(lowestId[size_t(a.group)], a.id) < std::pair(lowestId[size_t(b.group)], b.id);
+        });
+        std::vector<bool> changed(rows.size());
+        for (size_t first = 0, end = 0; first < rows.size(); first = end) {
+            end = std::min(first + idsPerRead, rows.size());
+            while (end < rows.size() && rows[end].group == rows[end - 1].group) ++end;
+            const std::span<DescribedRow> chunk(rows.begin() + qsizetype(first), rows.begin() + qsizetype(end));
+            std::sort(chunk.begin(), chunk.end(), [](const DescribedRow& a, const DescribedRow& b) { return a.id < b.id; });
             try {
                 batch_->beforeWrite();
-                if (row.itemChanged) described_->run(row.id, {row.name, row.spec, row.text});
-                else textOnly_->run(row.id, {row.text});
+                if (dataVersion(connection_.handle()) != readVersion)
+                    markChanged(describedRowColumns, std::span<const DescribedRow>(chunk), changed);
             } catch (const std::exception&) {
+                continue;
+            }
+            for (const DescribedRow& row : chunk) {
+                if (changed[size_t(row.group)]) continue;
+                try {
+                    if (row.itemChanged) described_->run(row.id, {row.name, row.spec, row.text});
+                    else textOnly_->run(row.id, {row.text});
+                } catch (const std::exception&) {
+                    if (!batch_->open()) break;   // the check went with the transaction
+                }
             }
         }
-        report(50, building + QStringLiteral("100%"));
     }
 
     // Every row of the group from `first` on gets the group's text; with 品名加等 a

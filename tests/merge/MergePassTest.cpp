@@ -1,5 +1,5 @@
 // The merge step on both threads: parcels, refunds, cash on delivery, quoting, a
-// parcel merged again, and rows changed by the seller while the parcels are computed.
+// parcel merged again, and rows changed by the seller while a step computes.
 #include "MergeFixture.h"
 #include "TForm1.h"
 #include "Threads.h"
@@ -22,20 +22,23 @@ OrderLine refunded(OrderLine line)
     return line;
 }
 
-// Makes the seller's change once the merge step has read its rows and computes the
-// parcels: at its first progress report per recipient, on the user-interface thread.
-class SellerDuringMerge : public MergeProgress {
+const QString mergeStep = QStringLiteral("正在检查相同收件人地址订单... ");
+const QString itemTextStep = QStringLiteral("正在生成内件信息... ");
+
+// Makes the seller's change once the step has read its rows and computes: at its first
+// progress report per row or recipient, on the user-interface thread.
+class SellerDuring : public MergeProgress {
 public:
-    explicit SellerDuringMerge(std::function<void()> change) : change_(std::move(change)) {}
+    SellerDuring(QString step, std::function<void()> change) : step_(std::move(step)), change_(std::move(change)) {}
     void started() override {}
     void show(int, const QString& text) override
     {
-        if (change_ && text.startsWith(QStringLiteral("正在检查相同收件人地址订单... ")) && text.endsWith('%'))
-            TThread::Synchronize(std::exchange(change_, nullptr));
+        if (change_ && text.startsWith(step_) && text.endsWith('%')) TThread::Synchronize(std::exchange(change_, nullptr));
     }
     void ended() override {}
 
 private:
+    QString step_;
     std::function<void()> change_;
 };
 
@@ -249,7 +252,7 @@ TEST_P(MergePassTest, ARecipientChangedDuringTheMergeKeepsTheChangeAndMergesNext
     openWith({waitingLine("A", "张三", "T恤", "红", 1, 100), waitingLine("B", "张三", "袜子", "白", 1, 30),
               waitingLine("C", "李四", "帽子", "黑", 1, 20), waitingLine("D", "李四", "裤子", "XL", 1, 40),
               waitingLine("E", "王五", "围巾", "灰", 1, 50), waitingLine("F", "王五", "手套", "黑", 1, 10)});
-    SellerDuringMerge seller([this] {
+    SellerDuring seller(mergeStep, [this] {
         execSql("order.dba", "update shou set 卖家备注='周末送' where tid='B'");
         execSql("order.dba", "delete from shou where tid='F'");
     });
@@ -268,6 +271,29 @@ TEST_P(MergePassTest, ARecipientChangedDuringTheMergeKeepsTheChangeAndMergesNext
     runPass(GetParam());
     EXPECT_EQ(column("A", "订单号"), QStringList({"A", "B"}));
     EXPECT_EQ(column("A", "卖家备注"), QStringList({"周末送", ""}));
+}
+
+TEST_P(MergePassTest, AnOrderChangedDuringTheItemTextsGetsItsNewTextFromThePassItAskedFor)
+{
+    OrderLine shirt = waitingLine("A", "张三", "T恤", "红", 1);
+    OrderLine trousers = waitingLine("A", "张三", "裤子", "XL", 1);
+    shirt.ordercount = trousers.ordercount = 2;
+    trousers.orderno = 2;
+    trousers.gid = 3;
+    openWith({shirt, trousers, waitingLine("B", "李四", "帽子", "黑", 1)});
+    Form1->CheckBox47->SetChecked(false);
+    // The seller changes the second line of order A, still marked "-", and asks for a pass.
+    SellerDuring seller(itemTextStep, [this] {
+        execSql("order.dba", "update shou set 品名='短裤',数量=2 where tid='A' and orderno=2");
+        Form1->mergePending = 1;
+        Form1->jont();
+    });
+
+    runPassShowing(GetParam(), &seller);
+
+    const QString text = "T恤 红 *1\r\n短裤 XL *2";
+    EXPECT_EQ(column("A", "内件信息"), QStringList({text, text}));
+    EXPECT_EQ(column("B", "内件信息"), QStringList({"帽子 黑 *1"}));
 }
 
 TEST_P(MergePassTest, WithoutAutomaticMergingOnlyTheItemTextsAreBuilt)
