@@ -196,7 +196,7 @@ public:
     TComboBox* ComboBox12;           // item separator
     TCheckBox* CheckBox84;           // 使用简称
     TCheckBox* CheckBox49;           // 合并已打印快递单: the merge takes printed orders too
-    TListBox* ListBox2;              // specification filter words
+    TListBox* ListBox2;              // variant filter words
     TSpeedButton* SpeedButton55;     // 权限设置: opens the users window (app/TForm1_users.cpp)
     // Settings page, group 寄件信息: the current shop's sender record (app/TForm1_shops.cpp).
     TEdit* Edit1;                    // 寄件人 -> 姓名

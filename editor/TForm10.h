@@ -165,7 +165,7 @@ public:
     void loadItemFields();
     // Appends an item row to `rows` (itemp or the item rows), the shape every opener and
     // 添加 share: gid 0; a null price or quantity leaves the column's default.
-    static void appendItem(TDataSet* rows, const QString& code, const QString& name, const QString& spec,
+    static void appendItem(TDataSet* rows, const QString& code, const QString& name, const QString& variant,
                            const QVariant& price, const QVariant& quantity, const QString& id);
 
     // ---------------- Province picker and region lists (editor/TForm10_regions.cpp) ----------------

@@ -16,14 +16,14 @@ void editCurrent(TDataSet* rows)
 }
 }
 
-void TForm10::appendItem(TDataSet* rows, const QString& code, const QString& name, const QString& spec,
+void TForm10::appendItem(TDataSet* rows, const QString& code, const QString& name, const QString& variant,
                          const QVariant& price, const QVariant& quantity, const QString& id)
 {
     rows->Append();
     rows->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
     rows->FieldByName(QStringLiteral("编码"))->SetAsString(code);
     rows->FieldByName(QStringLiteral("品名"))->SetAsString(name);
-    rows->FieldByName(QStringLiteral("规格"))->SetAsString(spec);
+    rows->FieldByName(QStringLiteral("规格"))->SetAsString(variant);
     if (price.isValid()) rows->FieldByName(QStringLiteral("单价"))->SetAsFloat(price.toDouble());
     if (quantity.isValid()) rows->FieldByName(QStringLiteral("数量"))->SetAsInteger(quantity.toInt());
     rows->FieldByName(QStringLiteral("id"))->SetAsString(id);

@@ -183,14 +183,14 @@ void TForm10::writeSplitPass(bool staying, const QString& district, double insur
         const bool first = position == 1;
         const bool lead = first && staying;   // the row that carries the order's money
         TField* const name = MemTableEh1->FieldByName(field("品名"));
-        TField* const spec = MemTableEh1->FieldByName(field("规格"));
+        TField* const variant = MemTableEh1->FieldByName(field("规格"));
         TField* const code = MemTableEh1->FieldByName(field("编码"));
         TField* const price = MemTableEh1->FieldByName(field("单价"));
         TField* const count = MemTableEh1->FieldByName(field("数量"));
         const QString itemId = MemTableEh1->FieldByName(QStringLiteral("id"))->AsString();
         itemSyncing = 1;
         ComboBox5->SetText(name->AsString());
-        Edit15->SetText(spec->AsString());
+        Edit15->SetText(variant->AsString());
         Edit17->SetText(price->AsString());
         Edit6->SetText(code->AsString());
         Edit3->SetText(count->AsString());
@@ -225,9 +225,9 @@ void TForm10::writeSplitPass(bool staying, const QString& district, double insur
             set("town", street);
             set("详细地址", QString(street + rest).replace(QLatin1Char('\''), QLatin1Char('"')));
             set("品名", name->AsString());
-            set("规格", spec->AsString());
+            set("规格", variant->AsString());
             set("商家编码", code->AsString());
-            set("properties", spec->AsString());
+            set("properties", variant->AsString());
             const QVariant quantity = integerOrNull(count->AsString());
             set("数量", quantity.isValid() ? quantity.toInt() : 1);
             set("总数量", first ? (quantity.isValid() ? sum : 1) : 0);

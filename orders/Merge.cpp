@@ -66,7 +66,7 @@ struct ShortNames {
 
 struct ItemTextOptions {
     bool name = false;       // 品名
-    bool spec = false;       // 规格属性
+    bool variant = false;       // 规格属性
     bool code = false;       // 商家编码
     bool quantity = false;   // *数量
     bool numbered = false;   // 多项时前面加序号
@@ -129,7 +129,7 @@ PassSettings readSettings()
 
     ItemTextOptions& t = s.text;
     t.name = f->CheckBox40->Checked();
-    t.spec = f->CheckBox41->Checked();
+    t.variant = f->CheckBox41->Checked();
     t.code = f->CheckBox42->Checked();
     t.quantity = f->CheckBox43->Checked();
     t.numbered = f->CheckBox44->Checked();
@@ -143,15 +143,15 @@ PassSettings readSettings()
 
 // ---------------- Item text rules ----------------
 
-// The specification without the filter words. Full-width colons become half-width
+// The variant text (规格) without the filter words. Full-width colons become half-width
 // first, so a word is matched against the text as it will be printed.
-QString cleanSpec(QString spec, const QStringList& words)
+QString cleanVariant(QString variant, const QStringList& words)
 {
     for (const QString& word : words) {
-        spec.replace(QStringLiteral("："), QStringLiteral(":"));
-        if (!word.isEmpty()) spec.remove(word);
+        variant.replace(QStringLiteral("："), QStringLiteral(":"));
+        if (!word.isEmpty()) variant.remove(word);
     }
-    return spec;
+    return variant;
 }
 
 QString lineSeparator(const ItemTextOptions& t)
@@ -349,9 +349,9 @@ struct MergedRow : ReadRow {
 struct DescribedRow : ReadRow {
     bool head = false;
     QString name;   // 品名, the short name where one applies
-    QString spec;   // 规格 without the filter words
+    QString variant;   // 规格 without the filter words
     QString text;   // 内件信息
-    bool itemChanged = false;   // name or spec: written only then, so an edit made meanwhile stays
+    bool itemChanged = false;   // name or variant: written only then, so an edit made meanwhile stays
 };
 
 // What the merge reads, and what the window changes on a waiting row besides (tick,
@@ -608,7 +608,7 @@ private:
         TField* orderCount = field("ordercount");
         TField* itemId = field("num_iid");
         TField* name = field("品名");
-        TField* spec = field("规格");
+        TField* variant = field("规格");
         TField* code = field("商家编码");
         TField* quantity = field("数量");
         TField* refund = field("退款");
@@ -631,7 +631,7 @@ private:
                 groupTid = tid->AsString();
             }
 
-            DescribedRow row{{id->AsInteger(), int(groupStart), k + 1}, head, name->AsString(), spec->AsString(), QString(),
+            DescribedRow row{{id->AsInteger(), int(groupStart), k + 1}, head, name->AsString(), variant->AsString(), QString(),
                              false};
             if (t.useShortNames) {
                 const QString platformId = itemId->AsString();
@@ -642,9 +642,9 @@ private:
                 // would erase the goods name from the order.
                 if (found != names.cend() && !found->isEmpty()) row.name = *found;
             }
-            const QString cleaned = cleanSpec(row.spec, t.filterWords);
-            row.itemChanged = row.name != name->AsString() || cleaned != row.spec;
-            row.spec = cleaned;
+            const QString cleaned = cleanVariant(row.variant, t.filterWords);
+            row.itemChanged = row.name != name->AsString() || cleaned != row.variant;
+            row.variant = cleaned;
 
             const int count = orderCount->AsInteger();
             const int position = orderNo->AsInteger();
@@ -652,7 +652,7 @@ private:
             if (count < 2 || refund->AsString().isEmpty()) {
                 if (t.numbered && count > 1) description += QLatin1Char('(') + QString::number(position) + QLatin1Char(')');
                 if (t.name) description += row.name;
-                if (t.spec) description += QLatin1Char(' ') + row.spec;
+                if (t.variant) description += QLatin1Char(' ') + row.variant;
                 if (t.code) description += QLatin1Char(' ') + code->AsString();
                 if (t.quantity) description += QStringLiteral(" *") + quantity->AsString();
                 if (position < count) description += separator;
@@ -692,7 +692,7 @@ private:
             for (const DescribedRow& row : chunk) {
                 if (changed[size_t(row.group)]) continue;
                 try {
-                    if (row.itemChanged) described_->run(row.id, {row.name, row.spec, row.text});
+                    if (row.itemChanged) described_->run(row.id, {row.name, row.variant, row.text});
                     else textOnly_->run(row.id, {row.text});
                 } catch (const std::exception&) {
                     if (!batch_->open()) break;   // the check went with the transaction

@@ -236,7 +236,7 @@ void TForm7::newItemArea()
     delete itemArea;  // its labels and pictures go with it
     itemPictures.clear();
     itemNames.clear();
-    itemSpecs.clear();
+    itemVariants.clear();
     itemPrices.clear();
     itemQuantities.clear();
     itemAmounts.clear();
@@ -251,7 +251,7 @@ void TForm7::newItemArea()
     itemArea->Show();
 }
 
-void TForm7::addItemLine(const QString& pictureFile, const QString& name, const QString& spec, double price,
+void TForm7::addItemLine(const QString& pictureFile, const QString& name, const QString& variant, double price,
                          int quantity, bool refunded)
 {
     if (int(itemPictures.size()) >= maxItemLines) return;
@@ -268,12 +268,12 @@ void TForm7::addItemLine(const QString& pictureFile, const QString& name, const 
     itemPictures.push_back(picture);
     const int labelTop = top + 20;
     itemNames.push_back(itemLabel(itemArea, itemArea, name, 90, labelTop, 200, 70));
-    itemSpecs.push_back(itemLabel(itemArea, itemArea, spec, 300, labelTop, 160, 70));
+    itemVariants.push_back(itemLabel(itemArea, itemArea, variant, 300, labelTop, 160, 70));
     itemPrices.push_back(itemLabel(itemArea, itemArea, money(price), 465, labelTop, 60, 70, taRightJustify));
     itemQuantities.push_back(itemLabel(itemArea, itemArea, QString::number(quantity), 535, labelTop, 35, 70, taRightJustify));
     itemAmounts.push_back(itemLabel(itemArea, itemArea, money(price * quantity), 580, labelTop, 100, 70, taRightJustify));
     if (refunded) {
-        for (TLabel* l : {itemNames.back(), itemSpecs.back(), itemPrices.back(), itemQuantities.back(), itemAmounts.back()})
+        for (TLabel* l : {itemNames.back(), itemVariants.back(), itemPrices.back(), itemQuantities.back(), itemAmounts.back()})
             l->Font()->SetColor(clRed);
     }
 }

@@ -86,7 +86,7 @@ public:
     TLabel* itemHeading = nullptr;
     std::vector<TImage*> itemPictures;
     std::vector<TLabel*> itemNames;
-    std::vector<TLabel*> itemSpecs;
+    std::vector<TLabel*> itemVariants;
     std::vector<TLabel*> itemPrices;
     std::vector<TLabel*> itemQuantities;
     std::vector<TLabel*> itemAmounts;
@@ -114,7 +114,7 @@ public:
     // The item area, built afresh by each filling.
     void newItemArea();
     // One item line; the picture is loaded from `pictureFile` when that file exists.
-    void addItemLine(const QString& pictureFile, const QString& name, const QString& spec, double price,
+    void addItemLine(const QString& pictureFile, const QString& name, const QString& variant, double price,
                      int quantity, bool refunded);
     void addSummary(double payable, double paid, double freight, double other);
 

@@ -194,7 +194,7 @@ void mergeBare(sqlite3* db)
     sqlite3_finalize(further);
 }
 
-// The rows marked "-" get their group's text: title, specification without the
+// The rows marked "-" get their group's text: title, variant text (规格) without the
 // filter word, quantity, lines joined by CR LF.
 void describeBare(sqlite3* db)
 {
@@ -206,7 +206,7 @@ void describeBare(sqlite3* db)
     for (int c = 0; c < sqlite3_column_count(select); ++c) column.insert(QString::fromUtf8(sqlite3_column_name(select, c)), c);
     sqlite3_stmt* update = nullptr;
     check(db, sqlite3_prepare_v2(db, "update shou set 规格=?,内件信息=? where id=?", -1, &update, nullptr));
-    struct Write { qint64 id; QString spec, text; };
+    struct Write { qint64 id; QString variant, text; };
     std::vector<Write> writes;
     size_t groupStart = 0;
     QString text;
@@ -217,17 +217,17 @@ void describeBare(sqlite3* db)
     };
     while (sqlite3_step(select) == SQLITE_ROW) {
         if (sqlite3_column_int(select, column["gid"]) < 2) flush();
-        const QString spec = textAt(select, column["规格"]).replace(QStringLiteral("："), QStringLiteral(":"))
+        const QString variant = textAt(select, column["规格"]).replace(QStringLiteral("："), QStringLiteral(":"))
                                  .remove(QStringLiteral("尺码："));
-        text += textAt(select, column["品名"]) + ' ' + spec + QStringLiteral(" *") + textAt(select, column["数量"]);
+        text += textAt(select, column["品名"]) + ' ' + variant + QStringLiteral(" *") + textAt(select, column["数量"]);
         if (sqlite3_column_int(select, column["orderno"]) < sqlite3_column_int(select, column["ordercount"]))
             text += QStringLiteral("\r\n");
-        writes.push_back({sqlite3_column_int64(select, column["id"]), spec, QString()});
+        writes.push_back({sqlite3_column_int64(select, column["id"]), variant, QString()});
     }
     flush();
     std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.id < b.id; });
     for (const Write& w : writes) {
-        bind(update, 1, w.spec);
+        bind(update, 1, w.variant);
         bind(update, 2, w.text);
         sqlite3_bind_int64(update, 3, w.id);
         check(db, sqlite3_step(update));

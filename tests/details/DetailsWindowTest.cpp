@@ -62,7 +62,7 @@ TEST_F(DetailsTest, AMergedOrderOpenedFromAFurtherRowShowsTheHeadRowAndAllItsLin
     EXPECT_EQ(Form7->Edit11->Text(), "西溪街道");
     EXPECT_EQ(Form7->Edit9->Text(), "文三路1号");  // the town is not shown twice
     EXPECT_EQ(captions(Form7->itemNames), QStringList({"茶杯", "茶壶", "茶盘"}));
-    EXPECT_EQ(captions(Form7->itemSpecs), QStringList({"规格1", "规格2", "规格3"}));
+    EXPECT_EQ(captions(Form7->itemVariants), QStringList({"规格1", "规格2", "规格3"}));
     EXPECT_EQ(captions(Form7->itemPrices), QStringList({"10.00", "5.00", "7.00"}));
     EXPECT_EQ(captions(Form7->itemQuantities), QStringList({"2", "1", "1"}));
     EXPECT_EQ(captions(Form7->itemAmounts), QStringList({"20.00", "5.00", "7.00"}));

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "T恤 颜色:红 *2；裤子 XL *1", "帽子 黑 *1"},
         TextCase{"SeveralOff", [](TForm1* f) { tick(f->CheckBox45, false); f->ComboBox12->SetItemIndex(2); },
                  "T恤 颜色:红 *2 裤子 XL *1", "T恤 颜色:红 *2 裤子 XL *1", "帽子 黑 *1"},
-        TextCase{"CodeWithoutSpecOrQuantity",
+        TextCase{"CodeWithoutVariantOrQuantity",
                  [](TForm1* f) {
                      tick(f->CheckBox42, true);
                      tick(f->CheckBox41, false);
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == MergeRunner::Worker ? "OnTheWorker" : "OnTheUserInterface");
     });
 
-TEST_F(MergeTest, FilterWordsAreRemovedFromTheStoredSpecification)
+TEST_F(MergeTest, FilterWordsAreRemovedFromTheStoredVariant)
 {
     openWith(parcelAndSingle());
     for (const char* word : {"颜色:", "XL"}) Form1->ListBox2->Items()->Add(word);

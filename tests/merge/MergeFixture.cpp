@@ -64,7 +64,7 @@ QStringList MergeTest::column(const QString& tid, const QString& name)
     return values;
 }
 
-OrderLine waitingLine(const QString& tid, const QString& recipient, const QString& item, const QString& spec,
+OrderLine waitingLine(const QString& tid, const QString& recipient, const QString& item, const QString& variant,
                       int quantity, double paid)
 {
     OrderLine line;
@@ -78,7 +78,7 @@ OrderLine waitingLine(const QString& tid, const QString& recipient, const QStrin
     line.totalCount = quantity;
     line.extra = {{QStringLiteral("详细地址"), QStringLiteral("文三路1号")},
                   {QStringLiteral("品名"), item},
-                  {QStringLiteral("规格"), spec},
+                  {QStringLiteral("规格"), variant},
                   {QStringLiteral("数量"), quantity}};
     return line;
 }

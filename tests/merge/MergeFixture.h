@@ -27,7 +27,7 @@ protected:
 
 // A line as the intake writes it: the head of its own group, its item text marked "-",
 // for a recipient at one address.
-OrderLine waitingLine(const QString& tid, const QString& recipient, const QString& item, const QString& spec,
+OrderLine waitingLine(const QString& tid, const QString& recipient, const QString& item, const QString& variant,
                       int quantity, double paid = 0);
 
 // Runner names for parameterised tests.

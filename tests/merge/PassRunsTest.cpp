@@ -67,7 +67,7 @@ TEST_F(MergeTest, BothThreadsLeaveTheSameRows)
     EXPECT_GT(stored("id", "gid=3").size(), 100);   // the data does merge
 }
 
-TEST(MergeProgress, SixGroupsShowTheSpecifiedPercentages)
+TEST(MergeProgress, SixGroupsShowTheirPercentages)
 {
     QList<int> shown;
     for (int k = 0; k < 6; ++k) shown << mergePercent(k, 6);
