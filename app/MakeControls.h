@@ -6,11 +6,19 @@
 #include <QString>
 #include <QVBoxLayout>
 
+// A component without a place of its own (a data set, a timer, a client), owned and named.
+template <class T>
+T* makeData(TComponent* owner, const char* name)
+{
+    T* c = new T(owner);
+    c->SetName(QString::fromLatin1(name));
+    return c;
+}
+
 template <class T>
 T* makeControl(TComponent* owner, TWinControl* parent, const char* name, int left, int top, int width, int height)
 {
-    T* c = new T(owner);
-    if (name) c->SetName(QString::fromLatin1(name));
+    T* c = name ? makeData<T>(owner, name) : new T(owner);
     if (parent) c->SetParent(parent);
     c->SetBounds(left, top, width, height);
     return c;

@@ -24,14 +24,6 @@ TPicture* thumbPicture = nullptr;
 TRect tabMarkRect;
 
 namespace {
-template <class T>
-T* makeData(TComponent* owner, const char* name)
-{
-    T* c = new T(owner);
-    c->SetName(QString::fromLatin1(name));
-    return c;
-}
-
 TCheckBox* makeCheckBox(TComponent* owner, TWinControl* parent, const char* name, const QString& caption, int left,
                         int top)
 {

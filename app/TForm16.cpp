@@ -42,23 +42,18 @@ TForm16::TForm16(TComponent* AOwner) : TForm(AOwner)
     SetClientHeight(482);
     SetPosition(poScreenCenter);
 
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetName(QStringLiteral("ADOQuery1"));
+    ADOQuery1 = makeData<TADOQuery>(this, "ADOQuery1");
     ADOQuery1->SetConnection(Form1->ADOConnection2);
     ADOQuery1->SQL()->Add(
         QStringLiteral("select user,pass,odedit,mbedit,sysedit,useredit,bz,index,email,sess,resess from userid order by index"));
-    DataSetDriverEh1 = new TDataSetDriverEh(this);
-    DataSetDriverEh1->SetName(QStringLiteral("DataSetDriverEh1"));
+    DataSetDriverEh1 = makeData<TDataSetDriverEh>(this, "DataSetDriverEh1");
     DataSetDriverEh1->SetProviderDataSet(ADOQuery1);
-    MemTableEh1 = new TMemTableEh(this);
-    MemTableEh1->SetName(QStringLiteral("MemTableEh1"));
+    MemTableEh1 = makeData<TMemTableEh>(this, "MemTableEh1");
     MemTableEh1->SetDataDriver(DataSetDriverEh1);
     MemTableEh1->SetCachedUpdates(true);
-    DataSource1 = new TDataSource(this);
-    DataSource1->SetName(QStringLiteral("DataSource1"));
+    DataSource1 = makeData<TDataSource>(this, "DataSource1");
     DataSource1->SetDataSet(MemTableEh1);
-    IdHTTP1 = new TIdHTTP(this);
-    IdHTTP1->SetName(QStringLiteral("IdHTTP1"));
+    IdHTTP1 = makeData<TIdHTTP>(this, "IdHTTP1");
     IdHTTP1->Request()->SetContentType(QStringLiteral("application/x-www-form-urlencoded;charset=gbk"));
 
     Image1 = makeControl<TImage>(this, this, "Image1", 0, 0, 715, 30);

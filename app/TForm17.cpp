@@ -1,4 +1,5 @@
 #include "TForm17.h"
+#include "MakeControls.h"
 #include "StdCtrls.h"
 
 TForm17* Form17 = nullptr;
@@ -17,10 +18,7 @@ TForm17::TForm17(TComponent* AOwner) : TForm(AOwner)
     SetClientHeight(410);
     SetPosition(poScreenCenter);
 
-    Panel2 = new TPanel(this);
-    Panel2->SetName(QStringLiteral("Panel2"));
-    Panel2->SetParent(this);
-    Panel2->SetBounds(0, 0, 568, titleHeight);
+    Panel2 = makeControl<TPanel>(this, this, "Panel2", 0, 0, 568, titleHeight);
     Panel2->SetColor(TColor(0x9c5a1e));
     auto* title = new TLabel(this);
     title->SetParent(Panel2);
@@ -28,16 +26,10 @@ TForm17::TForm17(TComponent* AOwner) : TForm(AOwner)
     title->SetLeft(10);
     title->SetTop(7);
     title->Font()->SetColor(clWhite);
-    SpeedButton1 = new TSpeedButton(this);
-    SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->SetParent(Panel2);
-    SpeedButton1->SetBounds(536, 3, 28, 24);
+    SpeedButton1 = makeControl<TSpeedButton>(this, Panel2, "SpeedButton1", 536, 3, 28, 24);
     SpeedButton1->SetCaption(QStringLiteral("×"));
 
-    CppWebBrowser1 = new TWebBrowser(this);
-    CppWebBrowser1->SetName(QStringLiteral("CppWebBrowser1"));
-    CppWebBrowser1->SetParent(this);
-    CppWebBrowser1->SetBounds(0, titleHeight, 568, 410 - titleHeight);
+    CppWebBrowser1 = makeControl<TWebBrowser>(this, this, "CppWebBrowser1", 0, titleHeight, 568, 410 - titleHeight);
 
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
     Panel2->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Panel2MouseDown(s, b, sh, x, y); };

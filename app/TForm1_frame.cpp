@@ -76,11 +76,9 @@ void TForm1::createFrame()
     DateTimePicker4 = makeControl<TDateTimePicker>(this, TabSheet5, "DateTimePicker4", 1050, 12, 104, 24);
 
     // Settings page: the goods box's rows and its save button.
-    DataSetDriverEh2 = new TDataSetDriverEh(this);
-    DataSetDriverEh2->SetName(QStringLiteral("DataSetDriverEh2"));
+    DataSetDriverEh2 = makeData<TDataSetDriverEh>(this, "DataSetDriverEh2");
     DataSetDriverEh2->SetProviderDataSet(ADOQuery4);
-    MemTableEh2 = new TMemTableEh(this);
-    MemTableEh2->SetName(QStringLiteral("MemTableEh2"));
+    MemTableEh2 = makeData<TMemTableEh>(this, "MemTableEh2");
     MemTableEh2->SetDataDriver(DataSetDriverEh2);
     SpeedButton18 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton18", 880, 226, 60, 24);
     SpeedButton18->SetCaption(QStringLiteral("保存"));

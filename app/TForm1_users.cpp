@@ -1,15 +1,13 @@
 // The main window's side of users and rights: the settings page's button that opens
 // the users window, and the order-handling right as a function.
 #include "Rights.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 #include "TForm16.h"
 
 void TForm1::createUsersButton()
 {
-    SpeedButton55 = new TSpeedButton(this);
-    SpeedButton55->SetName(QStringLiteral("SpeedButton55"));
-    SpeedButton55->SetParent(TabSheet2);
-    SpeedButton55->SetBounds(390, 16, 90, 24);
+    SpeedButton55 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton55", 390, 16, 90, 24);
     SpeedButton55->SetCaption(QStringLiteral("权限设置"));
     SpeedButton55->OnClick = [this](TObject* s) { SpeedButton55Click(s); };
 }

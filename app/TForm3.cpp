@@ -1,4 +1,5 @@
 #include "TForm3.h"
+#include "MakeControls.h"
 #include "Gbk.h"
 #include "Housekeeping.h"
 #include "ListCondition.h"
@@ -29,12 +30,10 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     Button1->SetBounds(100, 8, 75, 24);
     Button1->Hide();
 
-    Timer1 = new TTimer(this);
-    Timer1->SetName(QStringLiteral("Timer1"));
+    Timer1 = makeData<TTimer>(this, "Timer1");
     Timer1->SetInterval(300);
     Timer1->SetEnabled(false);
-    Timer2 = new TTimer(this);
-    Timer2->SetName(QStringLiteral("Timer2"));
+    Timer2 = makeData<TTimer>(this, "Timer2");
     Timer2->SetInterval(300);
     Timer2->SetEnabled(false);
 

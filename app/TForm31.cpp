@@ -40,8 +40,7 @@ TForm31::TForm31(TComponent* AOwner) : TForm(AOwner)
     SpeedButton3 = makeControl<TSpeedButton>(this, titleStrip, "SpeedButton3", 526, 3, 28, 24);
     SpeedButton3->SetCaption(QStringLiteral("×"));
 
-    DataSource1 = new TDataSource(this);
-    DataSource1->SetName(QStringLiteral("DataSource1"));
+    DataSource1 = makeData<TDataSource>(this, "DataSource1");
     DataSource1->SetDataSet(Form1->ADOTable1);
     DBGridEh1 = makeControl<TDBGridEh>(this, this, "DBGridEh1", 0, titleHeight, 560, 290);
     addColumn(DBGridEh1, "lb", "类别", 80, true);

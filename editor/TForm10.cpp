@@ -1,4 +1,5 @@
 #include "TForm10.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 #include "TimeBase.h"
 
@@ -146,21 +147,16 @@ void TForm10::createComponents()
     SpeedButton2 = titled(place<TSpeedButton>(this, this, "SpeedButton2", 198, 278, 50, 22), QStringLiteral("删除"));
     CheckBox1 = titled(place<TCheckBox>(this, this, "CheckBox1", 580, 280, 100, 20), QStringLiteral("代收货款"));
 
-    ADOTable1 = new TADOTable(this);
-    ADOTable1->SetName(QStringLiteral("ADOTable1"));
+    ADOTable1 = makeData<TADOTable>(this, "ADOTable1");
     ADOTable1->SetTableName(QStringLiteral("itemp"));
-    DataSetDriverEh1 = new TDataSetDriverEh(this);
-    DataSetDriverEh1->SetName(QStringLiteral("DataSetDriverEh1"));
+    DataSetDriverEh1 = makeData<TDataSetDriverEh>(this, "DataSetDriverEh1");
     DataSetDriverEh1->SetProviderDataSet(ADOTable1);
-    MemTableEh1 = new TMemTableEh(this);
-    MemTableEh1->SetName(QStringLiteral("MemTableEh1"));
+    MemTableEh1 = makeData<TMemTableEh>(this, "MemTableEh1");
     MemTableEh1->SetDataDriver(DataSetDriverEh1);
     MemTableEh1->SetCachedUpdates(true);
-    DataSource1 = new TDataSource(this);
-    DataSource1->SetName(QStringLiteral("DataSource1"));
+    DataSource1 = makeData<TDataSource>(this, "DataSource1");
     DataSource1->SetDataSet(MemTableEh1);
-    ADOQuery2 = new TADOQuery(this);
-    ADOQuery2->SetName(QStringLiteral("ADOQuery2"));
+    ADOQuery2 = makeData<TADOQuery>(this, "ADOQuery2");
 
     DBGridEh1 = place<TDBGridEh>(this, this, "DBGridEh1", 12, 304, 705, 110);
     DBGridEh1->SetDataSource(DataSource1);

@@ -1,6 +1,7 @@
 // The editor's paste box: pasting, the three text formats and recognition of the
 // recipient into the editor's fields.
 #include "AddressParser.h"
+#include "MakeControls.h"
 #include "Clipbrd.h"
 #include "Dialogs.h"
 #include "Gbk.h"
@@ -100,11 +101,9 @@ QString clipboardAsGbkText() { return fromGbk(toGbk(Clipboard()->AsText())); }
 
 void TForm10::bindParseHandlers()
 {
-    ADOQuery5 = new TADOQuery(this);
-    ADOQuery5->SetName(QStringLiteral("ADOQuery5"));
+    ADOQuery5 = makeData<TADOQuery>(this, "ADOQuery5");
     ADOQuery5->SetConnection(Form1->ADOConnection1);
-    ADOQuery1 = new TADOQuery(this);
-    ADOQuery1->SetName(QStringLiteral("ADOQuery1"));
+    ADOQuery1 = makeData<TADOQuery>(this, "ADOQuery1");
     ADOQuery1->SetConnection(Form1->ADOConnection2);
 
     SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };

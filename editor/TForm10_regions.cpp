@@ -1,6 +1,7 @@
 // The recipient's region boxes: the province picker panel and the city and district
 // lists read from the region table.
 #include "Controls.h"
+#include "MakeControls.h"
 #include "Dpi.h"
 #include "JetSql.h"
 #include "TForm1.h"
@@ -99,17 +100,11 @@ void fillList(TComboBox* box, const QString& sql, const QString& column)
 
 void TForm10::createProvincePicker()
 {
-    Panel8 = new TPanel(this);
-    Panel8->SetName(QStringLiteral("Panel8"));
-    Panel8->SetParent(this);
-    Panel8->SetBounds(5, 125, 393, 177);
+    Panel8 = makeControl<TPanel>(this, this, "Panel8", 5, 125, 393, 177);
     Panel8->SetColor(clWhite);
     Panel8->Hide();
 
-    SpeedButton25 = new TSpeedButton(this);
-    SpeedButton25->SetName(QStringLiteral("SpeedButton25"));
-    SpeedButton25->SetParent(Panel8);
-    SpeedButton25->SetBounds(393 - 22, 2, 20, 20);
+    SpeedButton25 = makeControl<TSpeedButton>(this, Panel8, "SpeedButton25", 393 - 22, 2, 20, 20);
     SpeedButton25->SetCaption(QStringLiteral("×"));
 
     const int rowHeight = 24, captionWidth = 56, labelWidth = 52;

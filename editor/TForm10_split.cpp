@@ -3,6 +3,7 @@
 // panel moves part of a single row's quantity into a second parcel. Both write the
 // order table through the main window's list query and then refill the order grid.
 #include "Dialogs.h"
+#include "MakeControls.h"
 #include "FieldNumbers.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -46,28 +47,16 @@ QString withoutApostrophes(const QString& text)
 
 void TForm10::createSplitPanel()
 {
-    Panel20 = new TPanel(this);
-    Panel20->SetName(QStringLiteral("Panel20"));
-    Panel20->SetParent(this);
-    Panel20->SetBounds(252, 272, 260, 34);
+    Panel20 = makeControl<TPanel>(this, this, "Panel20", 252, 272, 260, 34);
     auto* label = new TLabel(this);
     label->SetParent(Panel20);
     label->SetCaption(QStringLiteral("拆分数量："));
     label->SetLeft(8);
     label->SetTop(9);
-    Edit20 = new TEdit(this);
-    Edit20->SetName(QStringLiteral("Edit20"));
-    Edit20->SetParent(Panel20);
-    Edit20->SetBounds(80, 5, 60, 24);
-    Button2 = new TButton(this);
-    Button2->SetName(QStringLiteral("Button2"));
-    Button2->SetParent(Panel20);
-    Button2->SetBounds(148, 5, 60, 24);
+    Edit20 = makeControl<TEdit>(this, Panel20, "Edit20", 80, 5, 60, 24);
+    Button2 = makeControl<TButton>(this, Panel20, "Button2", 148, 5, 60, 24);
     Button2->SetCaption(QStringLiteral("确定"));
-    SpeedButton41 = new TSpeedButton(this);
-    SpeedButton41->SetName(QStringLiteral("SpeedButton41"));
-    SpeedButton41->SetParent(Panel20);
-    SpeedButton41->SetBounds(232, 5, 22, 22);
+    SpeedButton41 = makeControl<TSpeedButton>(this, Panel20, "SpeedButton41", 232, 5, 22, 22);
     SpeedButton41->SetCaption(QStringLiteral("×"));
     Panel20->Hide();
 

@@ -1,6 +1,7 @@
 // The main window's side of the order details window: the 详单 button, filling
 // the window from the list's current order, and the buyer's online state.
 #include "Dialogs.h"
+#include "MakeControls.h"
 #include "Gbk.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
@@ -10,10 +11,7 @@
 
 void TForm1::createDetailsButton()
 {
-    SpeedButton17 = new TSpeedButton(this);
-    SpeedButton17->SetName(QStringLiteral("SpeedButton17"));
-    SpeedButton17->SetParent(TabSheet1);
-    SpeedButton17->SetBounds(1120, 40, 60, 28);
+    SpeedButton17 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton17", 1120, 40, 60, 28);
     SpeedButton17->SetCaption(QStringLiteral("详单"));
     SpeedButton17->OnClick = [this](TObject* s) { SpeedButton17Click(s); };
 }

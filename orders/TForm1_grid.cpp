@@ -111,8 +111,7 @@ void TForm1::createOrderGrid()
     SpeedButton75 = makeControl<TSpeedButton>(this, Panel10, "SpeedButton75", 462, 3, 28, 24);
     SpeedButton75->SetCaption(QStringLiteral("↓"));
 
-    ImageList1 = new TImageList(this);
-    ImageList1->SetName(QStringLiteral("ImageList1"));
+    ImageList1 = makeData<TImageList>(this, "ImageList1");
     for (int gid = 0; gid <= 3; ++gid) ImageList1->Add(tickMark(gid));
 
     for (const GridColumn& c : gridColumns) {

@@ -1,4 +1,5 @@
 #include "TFormqr.h"
+#include "MakeControls.h"
 #include "ProgramDir.h"
 #include "SysUtils.h"
 
@@ -14,18 +15,9 @@ TFormqr::TFormqr(TComponent* AOwner) : TForm(AOwner)
     SetPosition(poDesktopCenter);
     SetColor(clWindow);
 
-    CppWebBrowser1 = new TWebBrowser(this);
-    CppWebBrowser1->SetName(QStringLiteral("CppWebBrowser1"));
-    CppWebBrowser1->SetParent(this);
-    CppWebBrowser1->SetBounds(0, 0, 192, 156);
-    Panel1 = new TPanel(this);
-    Panel1->SetName(QStringLiteral("Panel1"));
-    Panel1->SetParent(this);
-    Panel1->SetBounds(0, 156, 192, 40);
-    SpeedButton1 = new TSpeedButton(this);
-    SpeedButton1->SetName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->SetParent(Panel1);
-    SpeedButton1->SetBounds(41, 8, 121, 25);
+    CppWebBrowser1 = makeControl<TWebBrowser>(this, this, "CppWebBrowser1", 0, 0, 192, 156);
+    Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 156, 192, 40);
+    SpeedButton1 = makeControl<TSpeedButton>(this, Panel1, "SpeedButton1", 41, 8, 121, 25);
     SpeedButton1->SetCaption(QStringLiteral("正在生成请稍等"));
 
     CppWebBrowser1->OnDocumentComplete = [this](TObject* s, const QString& url) { CppWebBrowser1DocumentComplete(s, url); };
