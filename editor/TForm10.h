@@ -11,6 +11,7 @@
 #include "Forms.h"
 #include "MemTableEh.h"
 #include "StdCtrls.h"
+#include <functional>
 
 class TForm10 : public TForm {
 public:
@@ -165,6 +166,11 @@ public:
     void loadItemFields();
     // Appends an item row to `rows` (itemp or the item rows), the shape every opener and
     // 添加 share: gid 0; a null price or quantity leaves the column's default.
+    // The money columns of one row of an order: the amount paid and the freight stand on
+    // the lead row only; a row is either collected on delivery or prepaid of `prepaidType`.
+    using ColumnSetter = std::function<void(const char*, const QVariant&)>;
+    static void setPayment(const ColumnSetter& set, bool lead, bool collect, const QString& paidText, double freight,
+                           const QString& prepaidType);
     static void appendItem(TDataSet* rows, const QString& code, const QString& name, const QString& variant,
                            const QVariant& price, const QVariant& quantity, const QString& id);
 

@@ -89,6 +89,28 @@ TDataSet* TForm10::orderRow(TADOQuery* table, const QString& id)
     return table->IsEmpty() ? nullptr : table;
 }
 
+void TForm10::setPayment(const ColumnSetter& set, bool lead, bool collect, const QString& paidText, double freight,
+                         const QString& prepaidType)
+{
+    const QVariant paid = numberOrNull(paidText);
+    if (!paidText.isEmpty()) {
+        if (!lead) set("付款总额", 0.0);
+        else if (paid.isValid()) set("付款总额", paid.toDouble());
+    }
+    set("运费", lead ? freight : 0.0);
+    if (collect) {
+        if (paid.isValid()) {
+            set("代收金额", paid.toDouble());
+            set("type", QStringLiteral("cod"));
+            set("cod", true);
+        }
+    } else {
+        set("代收金额", 0.0);
+        set("type", prepaidType);
+        set("cod", false);
+    }
+}
+
 QString TForm10::districtKey(const QString& district, const QString& city)
 {
     const QByteArray cityBytes = toGbk(city);
@@ -242,7 +264,6 @@ bool TForm10::addOrder()
         const QString district = ComboBox3->Text();
         const QVariant quantity = integerOrNull(Edit3->Text());
         const QString paidText = Trim(Edit4->Text());
-        const QVariant paid = numberOrNull(paidText);
         const QString priceText = Trim(Edit17->Text());
 
         set("gid", head ? 0 : 3);
@@ -278,22 +299,8 @@ bool TForm10::addOrder()
         set("总数量", head ? (quantity.isValid() ? sum : 1) : 0);
         set("内件信息", QStringLiteral("-"));
         if (!priceText.isEmpty()) set("单价", numberOrNull(priceText).toDouble());
-        if (!paidText.isEmpty()) {
-            if (!head) set("付款总额", 0.0);
-            else if (paid.isValid()) set("付款总额", paid.toDouble());
-        }
-        set("运费", head ? numberOrNull(Edit16->Text()).toDouble() : 0.0);
-        if (head && CheckBox1->Checked()) {
-            if (paid.isValid()) {
-                set("代收金额", paid.toDouble());
-                set("type", QStringLiteral("cod"));
-                set("cod", true);
-            }
-        } else {
-            set("代收金额", 0.0);
-            set("type", head && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
-            set("cod", false);
-        }
+        setPayment(set, head, head && CheckBox1->Checked(), paidText, numberOrNull(Edit16->Text()).toDouble(),
+                   head && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
         try {
             target->Post();
         } catch (...) {

@@ -161,8 +161,7 @@ void TForm10::writeSplitPass(bool staying, const QString& district, double insur
     const QString mobile = withoutApostrophes(Edit13->Text()), landline = withoutApostrophes(Edit14->Text());
     const QString phones = Trim(Trim(Edit14->Text()) + QLatin1Char(' ') + Trim(Edit13->Text()));
     const bool cod = CheckBox1->Checked();
-    const bool paidGiven = !Trim(Edit4->Text()).isEmpty();
-    const QVariant paid = numberOrNull(Edit4->Text());
+    const QString paidText = Trim(Edit4->Text());
     const double freight = numberOrNull(Edit16->Text()).toDouble();
     auto table = std::make_unique<TADOQuery>();
 
@@ -222,22 +221,8 @@ void TForm10::writeSplitPass(bool staying, const QString& district, double insur
             set("总数量", first ? (quantity.isValid() ? sum : 1) : 0);
             set("内件信息", QStringLiteral("-"));
             if (!Trim(price->AsString()).isEmpty()) set("单价", numberOrNull(price->AsString()).toDouble());
-            if (paidGiven) {
-                if (!lead) set("付款总额", 0.0);
-                else if (paid.isValid()) set("付款总额", paid.toDouble());
-            }
-            set("运费", lead ? freight : 0.0);
-            if (cod && lead) {
-                if (paid.isValid()) {
-                    set("代收金额", paid.toDouble());
-                    set("type", QStringLiteral("cod"));
-                    set("cod", true);
-                }
-            } else {
-                set("代收金额", 0.0);
-                set("type", !cod && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
-                set("cod", false);
-            }
+            setPayment(set, lead, cod && lead, paidText, freight,
+                       !cod && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
             row->Post();
         } catch (...) {
             // A refused row is not left half written in the list.
