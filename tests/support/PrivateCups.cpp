@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -94,17 +96,8 @@ PrivateCups::~PrivateCups()
     else qunsetenv("CUPS_SERVER");
 }
 
-bool PrivateCups::start()
+void PrivateCups::writeServerFolder() const
 {
-    if (!dir_.isValid()) {
-        error_ = QStringLiteral("no temporary folder for the print server: ") + dir_.errorString();
-        return false;
-    }
-    const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
-    if (!QFile::exists(cupsd)) {
-        error_ = cupsd + QStringLiteral(" is missing (Debian package cups-daemon)");
-        return false;
-    }
     // As root, cupsd runs its filters as lp, which must reach the folder.
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
@@ -145,8 +138,23 @@ bool PrivateCups::start()
                             "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\nPrintcap %1/printcap\n")
                  .arg(dir_.path());
     writeFile(QStringLiteral("cups-files.conf"), files.toUtf8());
+}
 
+bool PrivateCups::start()
+{
+    if (!dir_.isValid()) {
+        error_ = QStringLiteral("no temporary folder for the print server: ") + dir_.errorString();
+        return false;
+    }
+    const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
+    if (!QFile::exists(cupsd)) {
+        error_ = cupsd + QStringLiteral(" is missing (Debian package cups-daemon)");
+        return false;
+    }
+    writeServerFolder();
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+    // A test killed midway takes its server with it.
+    cupsd_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     cupsd_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("cupsd.conf")),
                          QStringLiteral("-s"), path(QStringLiteral("cups-files.conf"))});
     if (!cupsd_.waitForStarted(kStartTimeoutMs)) {
@@ -196,6 +204,10 @@ bool PrivateCups::run(const QString& program, const QStringList& arguments, QStr
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // Answers are read in English ("request id is ...", "scheduler is running").
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     const bool finished = process.waitForStarted(kCommandTimeoutMs) && process.waitForFinished(kCommandTimeoutMs);
     if (!finished) process.kill();

@@ -36,6 +36,8 @@ public:
 
 private:
     bool start();
+    // The server's configuration, programs, queue description and output folder.
+    void writeServerFolder() const;
     void writeFile(const QString& name, const QByteArray& content) const;
     QString path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
 
