@@ -41,7 +41,8 @@ void BM_SubmitPdfBatch(benchmark::State& state)
     }
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
-            const PrintJobResult result = submitPdf(queue.cups.pdfQueue(), queue.pdf, QStringLiteral("快递单"), QSize(100000, 180000));
+            const PrintJobResult result =
+                submitPdf(queue.cups.pdfQueue(), queue.pdf, QStringLiteral("快递单"), QSize(100000, 180000));
             if (result.jobId == 0) {
                 state.SkipWithError(result.error.toStdString().c_str());
                 return;
@@ -56,7 +57,8 @@ void BM_BareLpBatch(benchmark::State& state)
 {
     HeldQueue queue;
     QTemporaryFile file;
-    if (queue.error.isEmpty() && (!file.open() || file.write(queue.pdf) != queue.pdf.size())) queue.error = file.errorString();
+    if (queue.error.isEmpty() && (!file.open() || file.write(queue.pdf) != queue.pdf.size()))
+        queue.error = file.errorString();
     file.close();
     if (!queue.error.isEmpty()) {
         state.SkipWithError(queue.error.toStdString().c_str());

@@ -6,11 +6,14 @@
 
 namespace {
 
-// Job ids are only unique on one server, so the server is part of the key.
+// Job ids are only unique on one server, so the server is part of the key; printer
+// names compare without case, as the server compares them.
 struct JobKey {
+    JobKey(const QString& server, const QString& printer, int id)
+        : server(server), printer(printer.toCaseFolded()), id(id) {}
     QString server;
     QString printer;
-    int id = 0;
+    int id;
     bool operator==(const JobKey&) const = default;
 };
 size_t qHash(const JobKey& key, size_t seed = 0)
@@ -69,7 +72,8 @@ QString submitError(const QString& printer)
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return QStringLiteral("打印机“%1”现在不接受打印任务。").arg(printer);
     default:
-        return QStringLiteral("打印机“%1”没有收下打印任务：%2").arg(printer, QString::fromUtf8(cupsLastErrorString()));
+        return QStringLiteral("打印机“%1”没有收下打印任务：%2")
+            .arg(printer, QString::fromUtf8(cupsLastErrorString()));
     }
 }
 
@@ -93,11 +97,13 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
     // The queue's page count is read back from here while the job waits.
-    if (int pages = pdfPageCount(pdf)) ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-impressions", pages);
+    if (int pages = pdfPageCount(pdf))
+        ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-impressions", pages);
     cups_option_t* options = nullptr;
     int optionCount = 0;
     if (!pageSizeUm.isEmpty()) {
-        const QString media = QStringLiteral("Custom.%1x%2mm").arg(millimetres(pageSizeUm.width()), millimetres(pageSizeUm.height()));
+        const QString media = QStringLiteral("Custom.%1x%2mm")
+                                  .arg(millimetres(pageSizeUm.width()), millimetres(pageSizeUm.height()));
         optionCount = cupsAddOption("media", media.toUtf8().constData(), optionCount, &options);
     }
     // Labels and pre-printed forms only line up at 100 %.
@@ -107,7 +113,8 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
     cupsFreeOptions(optionCount, options);
 
     // Print-Job carries the whole file in one request: the job exists complete or not at all.
-    if (cupsSendRequest(http.get(), request.get(), "/", ippLength(request.get()) + size_t(pdf.size())) == HTTP_STATUS_CONTINUE)
+    const size_t length = ippLength(request.get()) + size_t(pdf.size());
+    if (cupsSendRequest(http.get(), request.get(), "/", length) == HTTP_STATUS_CONTINUE)
         cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size()));
     IppMessage answer(cupsGetResponse(http.get(), "/"));
     if (!answer) {
@@ -142,19 +149,20 @@ int cancelOwnJobs(const QString& printer)
     if (!http || !readQueue(http.get(), printer, jobs)) return 0;
     const QString server = cupsServerKey();
     QMutexLocker lock(&ownJobsLock);
-    QSet<int> queuedIds;
+    QSet<JobKey> queued;
     int cancelled = 0;
     for (const QueuedJob& job : jobs) {
-        queuedIds.insert(job.id);
-        const JobKey key{server, printer, job.id};
+        const JobKey key(server, printer, job.id);
+        queued.insert(key);
         if (!ownJobs().contains(key)) continue;
         if (cupsCancelJob2(http.get(), printer.toUtf8().constData(), job.id, 0) > IPP_STATUS_OK_CONFLICTING) continue;
         ownJobs().remove(key);
         ++cancelled;
     }
-    // Own jobs that left the queue have finished: forget them.
+    // Own jobs of this printer that left its queue have finished: forget them.
+    const JobKey here(server, printer, 0);
     ownJobs().removeIf([&](const JobKey& key) {
-        return key.server == server && key.printer == printer && !queuedIds.contains(key.id);
+        return key.server == here.server && key.printer == here.printer && !queued.contains(key);
     });
     return cancelled;
 }

@@ -110,7 +110,8 @@ void PrivateCups::writeServerFolder() const
             QFile::link(QString::fromLatin1(kCupsLibDir) + QLatin1Char('/') + sub, path(QStringLiteral("bin/") + sub));
     writeFile(QStringLiteral("bin/backend/tesscopy"), kBackend);
     // Mode 0700: cupsd runs the device as the folder's owner, who can write the output folder.
-    QFile::setPermissions(path(QStringLiteral("bin/backend/tesscopy")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(path(QStringLiteral("bin/backend/tesscopy")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(QStringLiteral("queue.ppd"), kPpd);
 
     writeFile(QStringLiteral("cupsd.conf"), QStringLiteral("LogLevel info\n"
@@ -166,19 +167,22 @@ bool PrivateCups::start()
     QString answer;
     while (!run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &answer)
            || !answer.contains(QLatin1String("scheduler is running"))) {
-        if (cupsd_.state() == QProcess::NotRunning || waited.elapsed() > kStartTimeoutMs) {
-            error_ = QStringLiteral("cupsd did not come up on %1: %2\n%3")
-                         .arg(path(QStringLiteral("cups.sock")), QString::fromLocal8Bit(cupsd_.readAll()),
+        // Waiting for its end is the pause between two tries, and notices a cupsd that gave up.
+        const bool ended = cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning;
+        if (ended || waited.elapsed() > kStartTimeoutMs) {
+            error_ = QStringLiteral("cupsd %1 on %2: %3\n%4")
+                         .arg(ended ? QStringLiteral("stopped with exit code %1").arg(cupsd_.exitCode())
+                                    : QStringLiteral("did not answer within %1 ms").arg(kStartTimeoutMs),
+                              path(QStringLiteral("cups.sock")), QString::fromLocal8Bit(cupsd_.readAll()),
                               lastLines(path(QStringLiteral("log/error_log")), 10));
             return false;
         }
-        QThread::msleep(50);
     }
     for (const QString& queue : {pdfQueue(), secondQueue()}) {
-        if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                                             QStringLiteral("tesscopy:") + path(QStringLiteral("out")), QStringLiteral("-P"),
-                                             path(QStringLiteral("queue.ppd"))},
-                 &answer)) {
+        const QStringList add = {QStringLiteral("-p"), queue, QStringLiteral("-E"),
+                                 QStringLiteral("-v"), QStringLiteral("tesscopy:") + path(QStringLiteral("out")),
+                                 QStringLiteral("-P"), path(QStringLiteral("queue.ppd"))};
+        if (!run(QStringLiteral("lpadmin"), add, &answer)) {
             error_ = QStringLiteral("the queue %1 could not be added: %2").arg(queue, answer);
             return false;
         }
@@ -241,8 +245,9 @@ QString PrivateCups::printedFile(int jobId, int timeoutMs) const
 QStringList PrivateCups::printedFiles() const
 {
     QStringList files;
-    for (const QString& name : QDir(path(QStringLiteral("out"))).entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name))
-        files << path(QStringLiteral("out/") + name);
+    const QDir out(path(QStringLiteral("out")));
+    for (const QString& name : out.entryList({QStringLiteral("job-*.pdf")}, QDir::Files, QDir::Name))
+        files << out.filePath(name);
     return files;
 }
 

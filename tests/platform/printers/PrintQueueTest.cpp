@@ -9,7 +9,8 @@
 namespace {
 int submit(const QString& printer, int pages)
 {
-    const PrintJobResult result = submitPdf(printer, makePdf(pages, 100, 180), QStringLiteral("快递单"), QSize(100000, 180000));
+    const PrintJobResult result =
+        submitPdf(printer, makePdf(pages, 100, 180), QStringLiteral("快递单"), QSize(100000, 180000));
     EXPECT_GT(result.jobId, 0) << result.error.toStdString();
     return result.jobId;
 }
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         CupsTest::SetUp();
+        if (HasFatalFailure()) return;
         for (const QString& queue : {cups.pdfQueue(), cups.secondQueue()})
             ASSERT_TRUE(cups.run(QStringLiteral("cupsdisable"), {queue}));
         ASSERT_TRUE(foreignFile.open());
@@ -59,7 +61,8 @@ TEST_F(PrintQueue, CancelRemovesOnlyThisProgramsJobsOnThatPrinter)
     ASSERT_GT(foreignBefore, 0);
     ASSERT_GT(foreignAfter, 0);
 
-    EXPECT_EQ(cancelOwnJobs(cups.pdfQueue()), 2);
+    // Printer names are the same in any case.
+    EXPECT_EQ(cancelOwnJobs(cups.pdfQueue().toUpper()), 2);
     EXPECT_EQ(queuedPages(cups.pdfQueue()), 2);
     EXPECT_EQ(queuedPages(cups.secondQueue()), 1);
     EXPECT_EQ(cancelOwnJobs(cups.pdfQueue()), 0);

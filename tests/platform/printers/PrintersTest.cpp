@@ -68,7 +68,8 @@ TEST_F(PrintFailure, AStoppedServerGivesAClearErrorAtOnce)
     EXPECT_TRUE(installedPrinters().isEmpty());
     EXPECT_EQ(defaultPrinter(), QString());
     EXPECT_EQ(resolvePrinter(cups.pdfQueue()), QString());
-    const PrintJobResult result = submitPdf(cups.pdfQueue(), makePdf(1, 100, 180), QStringLiteral("快递单"), QSize(100000, 180000));
+    const PrintJobResult result =
+        submitPdf(cups.pdfQueue(), makePdf(1, 100, 180), QStringLiteral("快递单"), QSize(100000, 180000));
     EXPECT_EQ(result.jobId, 0);
     EXPECT_EQ(result.error, QStringLiteral("无法连接打印服务，请确认打印服务（CUPS）已经启动。"));
     EXPECT_EQ(queuedPages(cups.pdfQueue()), 0);
