@@ -1,0 +1,168 @@
+#include "CupsServer.h"
+#include "PdfPageCount.h"
+#include "Printers.h"
+#include <QMutex>
+#include <QSet>
+
+namespace {
+
+// Job ids are only unique on one server, so the server is part of the key; printer
+// names compare without case, as the server compares them.
+struct JobKey {
+    JobKey(const QString& server, const QString& printer, int id)
+        : server(server), printer(printer.toCaseFolded()), id(id) {}
+    QString server;
+    QString printer;
+    int id;
+    bool operator==(const JobKey&) const = default;
+};
+size_t qHash(const JobKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.server, key.printer, key.id);
+}
+
+QMutex ownJobsLock;
+QSet<JobKey>& ownJobs()
+{
+    static QSet<JobKey> jobs;
+    return jobs;
+}
+
+struct QueuedJob {
+    int id = 0;
+    int pages = 0;   // 0 when the job gave no page count
+};
+
+// The printer's jobs not finished yet; false when the list cannot be read.
+bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs)
+{
+    IppMessage request = newPrinterRequest(IPP_OP_GET_JOBS, printer);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    static const char* const wanted[] = {"job-id", "job-impressions"};
+    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    IppMessage answer = sendRequest(http, std::move(request));
+    if (!succeeded(answer)) return false;
+    QueuedJob job;
+    // Each job is one attribute group; a group ends at an attribute without a name.
+    for (ipp_attribute_t* a = ippFirstAttribute(answer.get());; a = ippNextAttribute(answer.get())) {
+        const char* name = a ? ippGetName(a) : nullptr;
+        if (!name) {
+            if (job.id > 0) jobs << job;
+            job = {};
+            if (!a) break;
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+        if (!strcmp(name, "job-id")) job.id = ippGetInteger(a, 0);
+        if (!strcmp(name, "job-impressions")) job.pages = ippGetInteger(a, 0);
+    }
+    return true;
+}
+
+QString millimetres(int micrometres)
+{
+    return QString::number(micrometres / 1000.0, 'g', 10);
+}
+
+QString submitError(const QString& printer)
+{
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("找不到打印机“%1”，它可能已被删除。").arg(printer);
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("打印机“%1”现在不接受打印任务。").arg(printer);
+    default:
+        return QStringLiteral("打印机“%1”没有收下打印任务：%2")
+            .arg(printer, QString::fromUtf8(cupsLastErrorString()));
+    }
+}
+
+const QString kNoServer = QStringLiteral("无法连接打印服务，请确认打印服务（CUPS）已经启动。");
+
+} // namespace
+
+PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QString& title, QSize pageSizeUm)
+{
+    PrintJobResult result;
+    if (pdf.isEmpty()) {
+        result.error = QStringLiteral("没有要打印的页面。");
+        return result;
+    }
+    CupsConnection http = connectToCups();
+    if (!http) {
+        result.error = kNoServer;
+        return result;
+    }
+    IppMessage request = newPrinterRequest(IPP_OP_PRINT_JOB, printer);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    // The queue's page count is read back from here while the job waits.
+    if (int pages = pdfPageCount(pdf))
+        ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-impressions", pages);
+    cups_option_t* options = nullptr;
+    int optionCount = 0;
+    if (!pageSizeUm.isEmpty()) {
+        const QString media = QStringLiteral("Custom.%1x%2mm")
+                                  .arg(millimetres(pageSizeUm.width()), millimetres(pageSizeUm.height()));
+        optionCount = cupsAddOption("media", media.toUtf8().constData(), optionCount, &options);
+    }
+    // Labels and pre-printed forms only line up at 100 %.
+    optionCount = cupsAddOption("print-scaling", "none", optionCount, &options);
+    optionCount = cupsAddOption("fit-to-page", "false", optionCount, &options);
+    cupsEncodeOptions2(request.get(), optionCount, options, IPP_TAG_JOB);
+    cupsFreeOptions(optionCount, options);
+
+    // Print-Job carries the whole file in one request: the job exists complete or not at all.
+    const size_t length = ippLength(request.get()) + size_t(pdf.size());
+    if (cupsSendRequest(http.get(), request.get(), "/", length) == HTTP_STATUS_CONTINUE)
+        cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size()));
+    IppMessage answer(cupsGetResponse(http.get(), "/"));
+    if (!answer) {
+        result.error = kNoServer;
+        return result;
+    }
+    const int jobId = ippGetInteger(ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER), 0);
+    if (!succeeded(answer) || jobId <= 0) {
+        result.error = submitError(printer);
+        return result;
+    }
+    result.jobId = jobId;
+    QMutexLocker lock(&ownJobsLock);
+    ownJobs().insert({cupsServerKey(), printer, result.jobId});
+    return result;
+}
+
+int queuedPages(const QString& printer)
+{
+    CupsConnection http = connectToCups();
+    QList<QueuedJob> jobs;
+    if (!http || !readQueue(http.get(), printer, jobs)) return 0;
+    int pages = 0;
+    for (const QueuedJob& job : jobs) pages += job.pages > 0 ? job.pages : 1;
+    return pages;
+}
+
+int cancelOwnJobs(const QString& printer)
+{
+    CupsConnection http = connectToCups();
+    QList<QueuedJob> jobs;
+    if (!http || !readQueue(http.get(), printer, jobs)) return 0;
+    const QString server = cupsServerKey();
+    QMutexLocker lock(&ownJobsLock);
+    QSet<JobKey> queued;
+    int cancelled = 0;
+    for (const QueuedJob& job : jobs) {
+        const JobKey key(server, printer, job.id);
+        queued.insert(key);
+        if (!ownJobs().contains(key)) continue;
+        if (cupsCancelJob2(http.get(), printer.toUtf8().constData(), job.id, 0) > IPP_STATUS_OK_CONFLICTING) continue;
+        ownJobs().remove(key);
+        ++cancelled;
+    }
+    // Own jobs of this printer that left its queue have finished: forget them.
+    const JobKey here(server, printer, 0);
+    ownJobs().removeIf([&](const JobKey& key) {
+        return key.server == here.server && key.printer == here.printer && !queued.contains(key);
+    });
+    return cancelled;
+}

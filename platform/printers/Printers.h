@@ -1,0 +1,30 @@
+#pragma once
+// Installed printers and their print queues. This is the only code that talks to
+// the print server (CUPS, wherever CUPS_SERVER or the client settings point).
+// Every call opens its own connection with time-outs, so none of them hangs.
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+QStringList installedPrinters();                 // in the print server's order; empty when it cannot be reached
+QString defaultPrinter();                        // "" when none
+// An unknown name or "默认打印机" gives defaultPrinter(); an installed name gives itself.
+QString resolvePrinter(const QString& name);
+
+struct PrintJobResult {
+    int jobId = 0;      // > 0 on success
+    QString error;      // for the seller, when jobId is 0
+};
+// One spool job holding the whole PDF (one page set), printed at 100 % on pages of
+// pageSizeUm (micrometres; custom sizes such as 100 x 180 mm labels included), nothing
+// fitted or scaled. Returns once the print server has accepted the whole job; the
+// job is remembered as this program's own.
+PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QString& title, QSize pageSizeUm);
+
+// Pages of the jobs waiting or printing on the printer; a job whose page count is
+// unknown counts 1; a queue that cannot be read counts 0.
+int queuedPages(const QString& printer);
+// Cancels the jobs this program submitted to the printer that are not finished yet,
+// never another program's; returns how many.
+int cancelOwnJobs(const QString& printer);
