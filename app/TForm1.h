@@ -447,6 +447,11 @@ public:
     // ---------------- Order download (download/TForm1_download.cpp) ----------------
     // Writes the filter words and the item-text options through the open iniFile.
     void setsave();
+    // A click of an item-text option (CheckBox40 to CheckBox45, CheckBox84; also when
+    // code ticks one) and the seller's choice of a separator mark the options changed,
+    // so that the close writes them back.
+    void CheckBox40Click(TObject* Sender);
+    void ComboBox12Select(TObject* Sender);
 
 private:
     void createFrame();
