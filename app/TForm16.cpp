@@ -183,6 +183,8 @@ void TForm16::SpeedButton1Click(TObject*)
         try {
             answer = fromGbk(IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("read.jsp"), toGbk(request)));
         } catch (const EHttpError&) {
+            // Said, so that the one blank row below is not taken for the shop's whole list.
+            ShowMessage(QStringLiteral("网络连接失败！"));
         }
     }
     bool appended = false;

@@ -277,3 +277,18 @@ TEST_F(UsersTest, AddingListsTheShopsSubAccountsNotYetListedAndSavingRenumbers)
     EXPECT_EQ(copyUser(), "boss");
     EXPECT_TRUE(script.Log().empty());
 }
+
+TEST_F(UsersTest, ASubAccountListThatCannotBeFetchedSaysSoAndLeavesOneBlankRow)
+{
+    FakeWebService relay;   // answers nothing but 404
+    setServiceAddressOverride(Service::Relay, relay.url("/"));
+    execSql("order.dba", "update tuser set sess='S1'");
+    startAs("boss", "135790");
+    Form1->SpeedButton55->Click();
+
+    script.Answer(IDOK);
+    Form16->SpeedButton1->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"网络连接失败！"});
+    EXPECT_EQ(listed(), QStringList({"boss", "clerk", "helper", ""}));
+}
