@@ -1,6 +1,5 @@
 #include "SettingsFile.h"
 #include "TForm1.h"
-#include <algorithm>
 
 QString settingsFilePath() { return Form1->exeDir + QStringLiteral("zered.dba"); }
 
@@ -17,8 +16,6 @@ void writeSettingsList(TIniFile& ini, const QString& section, const TControlStri
         ini.WriteString(section, QStringLiteral("item") + IntToStr(i), entries->Strings(i));
     ini.WriteInteger(section, QStringLiteral("count"), entries->Count());
 }
-
-int clampRetentionDays(int days) { return std::clamp(days, 1, 365); }
 
 SharedIniFile::SharedIniFile() { iniFile = new TIniFile(settingsFilePath()); }
 

@@ -12,9 +12,6 @@ void readSettingsList(const TIniFile& ini, const QString& section, TControlStrin
 // the file: the count says where the list ends.
 void writeSettingsList(TIniFile& ini, const QString& section, const TControlStrings* entries);
 
-// Retention of printed orders, in days: always within 1 to 365.
-int clampRetentionDays(int days);
-
 // Opens the shared settings object `iniFile` on zered.dba for one handler and frees it
 // again when the handler leaves, also by an exception.
 class SharedIniFile {

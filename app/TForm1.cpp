@@ -176,6 +176,11 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     ComboBox12->SetStyle(csDropDownList);
     for (const char* separator : {"换行", "后面加；", "品名加等"}) ComboBox12->Items()->Add(QString::fromUtf8(separator));
     ListBox2 = makeControl<TListBox>(this, TabSheet2, "ListBox2", 660, 140, 200, 110);
+    // Designed as a fresh settings file has them, so that only a change marks them.
+    for (TCheckBox* box : {CheckBox40, CheckBox41, CheckBox43, CheckBox45}) box->SetChecked(true);
+    for (TCheckBox* box : {CheckBox40, CheckBox41, CheckBox42, CheckBox43, CheckBox44, CheckBox45, CheckBox84})
+        box->OnClick = [this](TObject* s) { CheckBox40Click(s); };
+    ComboBox12->OnSelect = [this](TObject* s) { ComboBox12Select(s); };
     createFrame();
     createSenderControls();
     createNoticeControls();

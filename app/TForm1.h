@@ -17,6 +17,7 @@
 #include "MemTableEh.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include <QSet>
 #include <cstdint>
 
 class TMyThreada;
@@ -337,6 +338,9 @@ public:
     void DBGridEh1DblClick(TObject* Sender);
     void DBGridEh1DrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column,
                                  TGridDrawState State, TCellPaintEh& Paint);
+    // Pictures that could not be fetched in this run: every repaint would wait for the
+    // shop platform again.
+    QSet<QString> unfetchablePictures;
     void CheckBox2Click(TObject* Sender);
     void CheckBox4Click(TObject* Sender);
     void DBGridEh1TitleClick(TColumnEh* Column);
@@ -447,6 +451,11 @@ public:
     // ---------------- Order download (download/TForm1_download.cpp) ----------------
     // Writes the filter words and the item-text options through the open iniFile.
     void setsave();
+    // A click of an item-text option (CheckBox40 to CheckBox45, CheckBox84; also when
+    // code ticks one) and the seller's choice of a separator mark the options changed,
+    // so that the close writes them back.
+    void CheckBox40Click(TObject* Sender);
+    void ComboBox12Select(TObject* Sender);
 
 private:
     void createFrame();

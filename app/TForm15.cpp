@@ -254,6 +254,7 @@ void TForm15::SpeedButton1Click(TObject*)
         // the row every rights check reads.
         Form16->MemTableEh1->Close();
         Form16->MemTableEh1->Open();
+        Form16->rememberLoggedInUser();
         loggedIn_ = true;
         Close();
         Form1->loginNoticeCheck(this);

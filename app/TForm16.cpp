@@ -131,8 +131,6 @@ TForm16::~TForm16()
     delete DBGridEh2;
 }
 
-QString TForm16::loggedInUser() { return Form15->ComboBox1->Text(); }
-
 void TForm16::FormCreate(TObject*)
 {
     Form1->SetWindowState(wsMaximized);
@@ -149,12 +147,9 @@ void TForm16::FormShow(TObject*)
                                                                          : QStringLiteral("原密码："));
 }
 
-void TForm16::locateLoggedInUser()
-{
-    // The main account is found by its mark: it may have been renamed in the list.
-    if (mainLoggedIn == 1) ADOQuery1->Locate(QStringLiteral("bz"), 1);
-    else ADOQuery1->Locate(QStringLiteral("user"), loggedInUser());
-}
+void TForm16::rememberLoggedInUser() { loggedInKey = MemTableEh1->rowKey(); }
+
+void TForm16::locateLoggedInUser() { ADOQuery1->locateKey(loggedInKey); }
 
 bool TForm16::mayManageUsers()
 {
@@ -188,6 +183,8 @@ void TForm16::SpeedButton1Click(TObject*)
         try {
             answer = fromGbk(IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("read.jsp"), toGbk(request)));
         } catch (const EHttpError&) {
+            // Said, so that the one blank row below is not taken for the shop's whole list.
+            ShowMessage(QStringLiteral("网络连接失败！"));
         }
     }
     bool appended = false;
@@ -220,7 +217,7 @@ void TForm16::SpeedButton3Click(TObject*)
         ShowMessage(QStringLiteral("主账号不可删除！"));
         return;
     }
-    if (text(MemTableEh1, "user") == loggedInUser()) {
+    if (MemTableEh1->rowKey() == loggedInKey) {
         ShowMessage(QStringLiteral("不能删除自己，请用主账号登录后删除！"));
         return;
     }
@@ -288,11 +285,12 @@ void TForm16::SpeedButton7Click(TObject*)
         users->Post();
     };
     const int queryRow = ADOQuery1->RecNo();
-    // Found by name: the copy's row numbers move with unsaved inserts and deletes. A user
-    // the table does not hold yet gets the password when the list is saved.
-    const bool inTable = ADOQuery1->Locate(QStringLiteral("user"), text(MemTableEh1, "user"));
-    write(MemTableEh1);
+    // Found by its key: the copy's row numbers move with unsaved inserts and deletes, and
+    // its names with unsaved renames. A user the table does not hold yet gets the
+    // password when the list is saved.
+    const bool inTable = ADOQuery1->locateKey(MemTableEh1->rowKey());
     if (inTable) write(ADOQuery1);
+    write(MemTableEh1);
     ADOQuery1->SetRecNo(queryRow);
 }
 
@@ -300,43 +298,50 @@ void TForm16::SpeedButton8Click(TObject*) { Panel3->Hide(); }
 
 void TForm16::SpeedButton10Click(TObject*)
 {
-    MemTableEh1->Locate(QStringLiteral("user"), loggedInUser());
+    MemTableEh1->locateKey(loggedInKey);
     if (!isMainAccount(MemTableEh1)) {
         ShowMessage(QStringLiteral("只有主账号才能取消！"));
         return;
     }
+    // Written at once, to the logged-in user's own row; the button goes once it is written.
+    if (!ADOQuery1->locateKey(loggedInKey)) throw Exception(QStringLiteral("该用户已不存在，设置未保存！"));
+    const auto write = [](TDataSet* users) {
+        users->Edit();
+        users->FieldByName(QStringLiteral("resess"))->SetAsString(QStringLiteral("0"));
+        users->Post();
+    };
+    write(ADOQuery1);
+    write(MemTableEh1);
     SpeedButton10->SetEnabled(false);
-    MemTableEh1->Edit();
-    MemTableEh1->FieldByName(QStringLiteral("resess"))->SetAsString(QStringLiteral("0"));
-    MemTableEh1->Post();
-    // Written at once, to the logged-in user's own row.
-    if (!ADOQuery1->Locate(QStringLiteral("user"), loggedInUser())) return;
-    ADOQuery1->Edit();
-    ADOQuery1->FieldByName(QStringLiteral("resess"))->SetAsString(QStringLiteral("0"));
-    ADOQuery1->Post();
 }
 
 void TForm16::returnToLoggedInUser()
 {
-    if (mainLoggedIn == 1) MemTableEh1->Locate(QStringLiteral("bz"), 1);
-    else MemTableEh1->Locate(QStringLiteral("user"), loggedInUser());
+    MemTableEh1->locateKey(loggedInKey);
     locateLoggedInUser();
 }
 
 void TForm16::SpeedButton4Click(TObject*)
 {
-    Hide();
-    if (MemTableEh1->State() != TDataSetState::dsBrowse) MemTableEh1->Post();
-    if (MemTableEh1->RecordCount() > 1) {
-        int index = 1;
-        for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
-            MemTableEh1->Edit();
-            MemTableEh1->FieldByName(QStringLiteral("index"))->SetAsInteger(index++);
-            MemTableEh1->Post();
+    // The window stays open until the list is stored: a save that fails leaves the
+    // changes on show, and the copy back on the logged-in user, whose rights it holds.
+    try {
+        if (MemTableEh1->State() != TDataSetState::dsBrowse) MemTableEh1->Post();
+        if (MemTableEh1->RecordCount() > 1) {
+            int index = 1;
+            for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
+                MemTableEh1->Edit();
+                MemTableEh1->FieldByName(QStringLiteral("index"))->SetAsInteger(index++);
+                MemTableEh1->Post();
+            }
         }
+        MemTableEh1->ApplyUpdates();
+    } catch (...) {
+        returnToLoggedInUser();
+        throw;
     }
-    MemTableEh1->ApplyUpdates();
     returnToLoggedInUser();
+    Hide();
 }
 
 void TForm16::SpeedButton5Click(TObject*)

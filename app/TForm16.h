@@ -54,6 +54,8 @@ public:
     TButton* Button1;                      // 关闭
 
     int mainLoggedIn = 0;                  // 1 when the main account opened the window
+    // The logged-in user's row, by its key in the users table: a rename leaves it.
+    qint64 loggedInKey = 0;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -72,8 +74,8 @@ public:
     void Button1Click(TObject* Sender);
     void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    // The name of the user who logged in.
-    static QString loggedInUser();
+    // The login leaves the copy on the user who logged in: that row is remembered.
+    void rememberLoggedInUser();
     // Puts the query on the logged-in user's row.
     void locateLoggedInUser();
 

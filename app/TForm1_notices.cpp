@@ -152,14 +152,18 @@ void TForm1::SpeedButton26Click(TObject*)
             // failure stay.
             QDir().mkpath(help);
             const QString site = ServiceAddress(Service::Vendor) + QStringLiteral("help/");
-            saveFile(help + QStringLiteral("help.html"), IdHTTP1->Get(site + QStringLiteral("help.zip")));
+            saveFile(help + QStringLiteral("help.html"), IdHTTP1->Download(site + QStringLiteral("help.zip")));
             for (const char* demo : demoPages) {
                 const QString name = QString::fromLatin1(demo);
                 if (QFileInfo::exists(help + name + QStringLiteral(".html"))) continue;
-                saveFile(help + name + QStringLiteral(".7z"), IdHTTP1->Get(site + name + QStringLiteral(".zip")));
+                saveFile(help + name + QStringLiteral(".7z"), IdHTTP1->Download(site + name + QStringLiteral(".zip")));
                 // A page that fails to unpack is just missing from the help.
                 runArchiver({QStringLiteral("x"), name + QStringLiteral(".7z"), QStringLiteral("-y")}, help);
             }
+        } catch (const EHttpError&) {
+            Form3->Hide();
+            ShowMessage(QStringLiteral("网络连接失败！"));
+            return;
         } catch (...) {
             Form3->Hide();
             throw;

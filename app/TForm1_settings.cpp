@@ -27,7 +27,7 @@ void TForm1::readSettings()
     const int rowHeight = iniFile->ReadInteger(QStringLiteral("grid"), QStringLiteral("rowheight"), scaled(39));
     DBGridEh1->SetRowHeight(rowHeight);
     DBGridEh3->SetRowHeight(rowHeight);
-    Edit20->SetText(IntToStr(clampRetentionDays(iniFile->ReadInteger(QStringLiteral("secm"), QStringLiteral("days"), 1))));
+    Edit20->SetText(IntToStr(iniFile->ReadInteger(QStringLiteral("secm"), QStringLiteral("days"), 1)));
     CheckBox47->SetChecked(iniFile->ReadInteger(pacid, QStringLiteral("jid"), 1) == 1);
     for (int i = 0; i < DBGridEh1->Columns()->Count(); ++i) {
         const int width = iniFile->ReadInteger(QStringLiteral("grid"), QStringLiteral("col") + IntToStr(i), 0);
@@ -46,7 +46,7 @@ void TForm1::writeSettings()
     // Text that is no whole number keeps the days stored before.
     bool isNumber = false;
     const int days = Trim(Edit20->Text()).toInt(&isNumber);
-    if (isNumber) iniFile->WriteInteger(QStringLiteral("secm"), QStringLiteral("days"), clampRetentionDays(days));
+    if (isNumber) iniFile->WriteInteger(QStringLiteral("secm"), QStringLiteral("days"), days);
     iniFile->WriteInteger(pacid, QStringLiteral("upd"), Form2->UpDown1->Position());
     const int icsv = Form18->RadioButton3->Checked() ? 3 : Form18->RadioButton1->Checked() ? 0 : importKind;
     iniFile->WriteInteger(pacid, QStringLiteral("icsv"), icsv);

@@ -53,7 +53,7 @@ void TForm3::Timer2Timer(TObject*)
     TIdHTTP* http = Form1->IdHTTP1;
     QByteArray archive;
     try {
-        archive = http->Get(ServiceAddress(Service::Download) + QStringLiteral("files/app.zip"));
+        archive = http->Download(ServiceAddress(Service::Download) + QStringLiteral("files/app.zip"));
     } catch (const Exception&) {
         // The relay names another address of the same archive.
         QByteArray address;
@@ -62,7 +62,7 @@ void TForm3::Timer2Timer(TObject*)
         } catch (const Exception&) {
         }
         try {
-            archive = http->Get(Trim(fromGbk(address)));
+            archive = http->Download(Trim(fromGbk(address)));
         } catch (const Exception&) {
             downloadFailed();
             return;

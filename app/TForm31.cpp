@@ -139,9 +139,10 @@ void TForm31::FormCloseQuery(TObject*, bool&)
     TADOTable* shops = Form1->ADOTable1;
     shops->Edit();
     shops->Post();
-    // A click in the grid has made another row current without the switch; applying it
-    // now keeps the choosers, the sender edits and the session on the current row.
-    Form1->DBLookupComboBox1CloseUp(Form1->DBLookupComboBox1);
+    // A click in the grid may have made another row current without the switch. The
+    // shop the settings page shows becomes current again: switching would reload the
+    // sender edits and lose what the seller typed there and has not saved yet.
+    shops->SetRecNo(Form1->senderRecNo);
 }
 
 void TForm31::SpeedButton3Click(TObject*) { Close(); }

@@ -14,3 +14,7 @@ void TForm1::setsave()
         iniFile->WriteString(secna, QStringLiteral("item8"), CheckBox84->Checked() ? "1" : "0");
     }
 }
+
+void TForm1::CheckBox40Click(TObject*) { itemFormatChanged = 1; }
+
+void TForm1::ComboBox12Select(TObject*) { itemFormatChanged = 1; }

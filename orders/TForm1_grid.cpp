@@ -186,13 +186,16 @@ void TForm1::DBGridEh1DrawColumnCell(TObject*, const TRect&, int, TColumnEh* Col
     CheckBox1->SetLeft(digits(rows) * ppi * 5 / 96 + ppi * 20 / 96);
 
     if (!CheckBox4->Checked() || Column->FieldName() != QStringLiteral("pic") || Paint.Text.isEmpty()) return;
+    if (unfetchablePictures.contains(Paint.Text)) return;
     try {
         const QString file = thumbnailFile(exeDir, Paint.Text);
         if (!QFileInfo::exists(file)) fetchThumbnail(IdHTTP1, Paint.Text, file);
         thumbPicture->LoadFromFile(file);
         Paint.Picture = thumbPicture->Bitmap()->image();
+    } catch (const EHttpError&) {
+        unfetchablePictures.insert(Paint.Text);
     } catch (const std::exception&) {
-        // No thumbnail now: the cell shows what the grid drew, and the next drawing tries again.
+        // No thumbnail now: the cell shows what the grid drew.
     }
 }
 

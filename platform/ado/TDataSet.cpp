@@ -260,6 +260,27 @@ bool TDataSet::Locate(const QString& fields, const QVariant& values, TLocateOpti
     return false;
 }
 
+qint64 TDataSet::rowKey() const { return rowKeyOf(activeRow()); }
+
+qint64 TDataSet::rowKeyOf(const Row& row) const
+{
+    return hiddenCells_ > 0 && row.isValid() && row.kind(0) == CellKind::Integer ? row.integer(0) : 0;
+}
+
+bool TDataSet::locateKey(qint64 key)
+{
+    checkBrowseMode();
+    if (key == 0) return false;
+    for (int p = 0; p < int(view_.size()); ++p) {
+        if (rowKeyOf(rows_[size_t(view_[size_t(p)])]) != key) continue;
+        position_ = p;
+        bof_ = eof_ = false;
+        afterMove();
+        return true;
+    }
+    return false;
+}
+
 void TDataSet::SetFilter(const QString& value)
 {
     parseFilter(value);   // a filter the data set cannot apply is refused at once

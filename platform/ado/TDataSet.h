@@ -59,6 +59,11 @@ public:
     // sensitively; `fields` may name several fields separated by ';', with a
     // QVariantList of values. Stays put and returns false when nothing matches.
     bool Locate(const QString& fields, const QVariant& values, TLocateOptions options = {});
+    // The current row's key (a table's rowid), which no change of its fields alters; 0
+    // when the rows carry none, and for a row not stored yet.
+    qint64 rowKey() const;
+    // Moves to the row with that key; stays put and returns false when none has it.
+    bool locateKey(qint64 key);
 
     // Client-side filter: "field='text'" or "field=number".
     QString Filter() const { return filter_; }
@@ -117,6 +122,8 @@ protected:
     virtual void storeDeleted(const Row& row);
 
     int hiddenCells() const { return hiddenCells_; }
+    // The key of a row as rowKey() gives it.
+    virtual qint64 rowKeyOf(const Row& row) const;
     [[noreturn]] void fail(const QString& message) const;
 
 private:

@@ -80,6 +80,8 @@ qint64 TMemTableEh::sourceKeyOf(qint64 key) const
     return it == appliedKeys_.end() ? 0 : it->second;
 }
 
+qint64 TMemTableEh::rowKeyOf(const Row& row) const { return sourceKeyOf(keyOf(row)); }
+
 void TMemTableEh::loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows, int& hiddenCells)
 {
     if (reordered_) {

@@ -41,6 +41,8 @@ protected:
     void storeInserted(Row& row, const std::vector<bool>& changed) override;
     void storeEdited(Row& row, const std::vector<bool>& changed) override;
     void storeDeleted(const Row& row) override;
+    // The source's key of the row: rows made here have one once they are applied.
+    qint64 rowKeyOf(const Row& row) const override;
 
 private:
     struct SortKey;

@@ -1,5 +1,6 @@
 #include "IdHTTP.h"
 #include <curl/curl.h>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -13,6 +14,28 @@ void initCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Watches a transfer for a stall: curl reports its progress often while bytes move,
+// and about once a second while they do not.
+struct StallWatch {
+    std::chrono::milliseconds limit;
+    std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+    curl_off_t moved = 0;
+    bool stalled = false;
+};
+
+int watchStall(void* watch, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
+{
+    auto* w = static_cast<StallWatch*>(watch);
+    const auto now = std::chrono::steady_clock::now();
+    if (received + sent != w->moved) {
+        w->moved = received + sent;
+        w->lastMove = now;
+        return 0;
+    }
+    w->stalled = now - w->lastMove > w->limit;
+    return w->stalled ? 1 : 0;
 }
 
 // Frees the header list however perform() leaves.
@@ -31,11 +54,13 @@ TIdHTTP::TIdHTTP(TComponent* AOwner) : TComponent(AOwner)
 
 TIdHTTP::~TIdHTTP() { curl_easy_cleanup(static_cast<CURL*>(curl_)); }
 
-QByteArray TIdHTTP::Post(const QString& url, const QByteArray& body) { return perform(url, &body); }
+QByteArray TIdHTTP::Post(const QString& url, const QByteArray& body) { return perform(url, &body, true); }
 
-QByteArray TIdHTTP::Get(const QString& url) { return perform(url, nullptr); }
+QByteArray TIdHTTP::Get(const QString& url) { return perform(url, nullptr, true); }
 
-QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody)
+QByteArray TIdHTTP::Download(const QString& url) { return perform(url, nullptr, false); }
+
+QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool wholeLimited)
 {
     responseCode_ = 0;
     CURL* curl = static_cast<CURL*>(curl_);
@@ -62,7 +87,11 @@ QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody)
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout_));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, wholeLimited ? long(timeout_) : 0L);
+    StallWatch stall{std::chrono::milliseconds(readTimeout_)};
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchStall);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stall);
     if (postBody) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
@@ -73,11 +102,13 @@ QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody)
     // The handle must not keep pointers to this call's locals.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
 
     if (result != CURLE_OK) {
-        const QString detail = QString::fromLocal8Bit(error[0] ? error : curl_easy_strerror(result));
+        const QString detail = stall.stalled ? QStringLiteral("nothing moved for %1 ms").arg(readTimeout_)
+                                             : QString::fromLocal8Bit(error[0] ? error : curl_easy_strerror(result));
         throw EHttpError(QStringLiteral("HTTP request to %1 failed: %2").arg(url, detail), 0,
-                         result == CURLE_OPERATION_TIMEDOUT);
+                         stall.stalled || result == CURLE_OPERATION_TIMEDOUT);
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -44,16 +44,24 @@ public:
 
     TIdHTTPRequest* Request() { return &request_; }
 
-    // Milliseconds; an expired time-out is a transport failure.
+    // Milliseconds; an expired time-out is a transport failure. The defaults are short:
+    // the user-interface thread waits for every request.
     int ConnectTimeout() const { return connectTimeout_; }
     void SetConnectTimeout(int ms) { connectTimeout_ = ms; }
-    // The whole request, from connecting to the last byte of the answer.
+    // The longest time in which no byte goes out or comes in: a stalled transfer.
+    int ReadTimeout() const { return readTimeout_; }
+    void SetReadTimeout(int ms) { readTimeout_ = ms; }
+    // The whole request, from connecting to the last byte of the answer; Download
+    // has no such limit.
     int Timeout() const { return timeout_; }
     void SetTimeout(int ms) { timeout_ = ms; }
 
     // The answer's body; raises EHttpError.
     QByteArray Post(const QString& url, const QByteArray& body);
     QByteArray Get(const QString& url);
+    // A GET of a large file (an archive): it may take long on a slow line, so only a
+    // stall (ReadTimeout) ends it, never its length.
+    QByteArray Download(const QString& url);
     // The same with streams: the answer is appended to what `answer` holds.
     void Post(const QString& url, const TStream* request, TStream* answer) { answer->Write(Post(url, request->Bytes())); }
     void Get(const QString& url, TStream* answer) { answer->Write(Get(url)); }
@@ -62,11 +70,12 @@ public:
     int ResponseCode() const { return responseCode_; }
 
 private:
-    QByteArray perform(const QString& url, const QByteArray* postBody);
+    QByteArray perform(const QString& url, const QByteArray* postBody, bool wholeLimited);
 
     TIdHTTPRequest request_;
-    int connectTimeout_ = 10000;
-    int timeout_ = 60000;
+    int connectTimeout_ = 5000;
+    int readTimeout_ = 10000;
+    int timeout_ = 15000;
     int responseCode_ = 0;
     void* curl_;   // one handle per client, reused for each request
 };

@@ -336,7 +336,10 @@ void TComboBox::SetStyle(TComboBoxStyle style)
         combo()->setCompleter(nullptr);
         // The same style set again keeps the same line edit: one connection, one change each.
         QObject::disconnect(edit, &QLineEdit::textEdited, receiver(), nullptr);
-        QObject::connect(edit, &QLineEdit::textEdited, receiver(), [this] { fire(OnChange, this); });
+        QObject::connect(edit, &QLineEdit::textEdited, receiver(), [this] {
+            followText();
+            fire(OnChange, this);
+        });
     }
 }
 
@@ -363,14 +366,7 @@ void TComboBox::dropDown()
     fire(OnDropDown, this);
     if (!widget_) return;
     // The open list marks the item that matches the typed text, or none.
-    if (combo()->isEditable()) {
-        const QString text = combo()->currentText();
-        const int match = combo()->findText(text, Qt::MatchFixedString);
-        if (match != combo()->currentIndex()) {
-            combo()->setCurrentIndex(match);
-            combo()->setEditText(text);
-        }
-    }
+    if (combo()->isEditable()) followText();
     droppedDown_ = true;
     if (combo()->count() > 0) {
         static_cast<ComboWidget*>(combo())->openList();
@@ -379,6 +375,20 @@ void TComboBox::dropDown()
     }
     // An empty list (or a box that cannot show its list) opens and closes at once.
     if (droppedDown_ && !combo()->view()->isVisible()) closedUp();
+}
+
+// Qt keeps the last pick while the user types over it; the framework's index names the
+// item the text now is, or none.
+void TComboBox::followText()
+{
+    const QString text = combo()->currentText();
+    const int match = combo()->findText(text, Qt::MatchFixedString);
+    if (match == combo()->currentIndex()) return;
+    QLineEdit* edit = combo()->lineEdit();
+    const int cursor = edit->cursorPosition();
+    combo()->setCurrentIndex(match);
+    combo()->setEditText(text);
+    edit->setCursorPosition(cursor);
 }
 
 void TComboBox::closedUp()

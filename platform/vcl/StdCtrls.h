@@ -120,6 +120,7 @@ public:
     explicit TComboBox(TComponent* AOwner);
     ~TComboBox() override;
     TControlStrings* Items() { return items_.get(); }
+    // The item the text is (compared without case), or -1: typing moves it too.
     int ItemIndex() const;
     void SetItemIndex(int index);
     QString Text() const;
@@ -149,6 +150,7 @@ private:
     friend class ComboItems;
     QComboBox* combo() const;
     void dropDown();
+    void followText();
     void closedUp();
     void userPicked();
     std::unique_ptr<TControlStrings> items_;

@@ -8,6 +8,7 @@
 #include "TForm20.h"
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace {
 void closeProgram(DialogScript& script)
@@ -90,13 +91,13 @@ TEST_F(AppTest, AShorterListKeepsItsStaleEntriesBeyondTheCount)
     EXPECT_TRUE(lines.contains("item4=EMS"));
 }
 
-TEST_F(AppTest, RetentionDaysStayWithinOneAndAYear)
+TEST_F(AppTest, RetentionDaysAreShownAsStoredAndTheArrowsStayWithinOneAndAYear)
 {
     writeSettings("[secm]\ndays=900\n");
     DialogScript script;
     answerLogin(script);
     startProgram();
-    EXPECT_EQ(Form1->Edit20->Text(), "365");
+    EXPECT_EQ(Form1->Edit20->Text(), "900");
 
     struct Case {
         const char* before;
@@ -115,6 +116,34 @@ TEST_F(AppTest, RetentionDaysStayWithinOneAndAYear)
     Form1->Edit20->SetText("两天");  // not a number: the stored days stay
     closeProgram(script);
     EXPECT_TRUE(settingsLines().contains("days=900"));
+}
+
+TEST_F(AppTest, TypedRetentionDaysAreWrittenBackAsTyped)
+{
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    Form1->Edit20->SetText("400");
+    closeProgram(script);
+    EXPECT_TRUE(settingsLines().contains("days=400"));
+}
+
+TEST_F(AppTest, ChangedItemTextOptionsAreWrittenBackAtClose)
+{
+    writeSettings("[secna]\nitem3=1\n");
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    ASSERT_TRUE(Form1->CheckBox42->Checked());
+
+    Form1->CheckBox41->SetChecked(false);
+    QTest::keyClick(Form1->ComboBox12->Widget(), Qt::Key_Down);   // the seller picks 后面加；
+    ASSERT_EQ(Form1->ComboBox12->ItemIndex(), 1);
+    closeProgram(script);
+
+    const QStringList lines = settingsLines();
+    for (const char* option : {"item1=1", "item2=0", "item3=1", "item4=1", "item5=0", "item6=1", "item7=1", "item8=0"})
+        EXPECT_TRUE(lines.contains(option)) << option;
 }
 
 TEST_F(AppTest, TheImportKindComesBackFromTheImportWindowsChoice)

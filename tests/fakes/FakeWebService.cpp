@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QWaitCondition>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <httplib.h>
@@ -50,7 +51,19 @@ struct FakeWebService::Impl {
         const QDeadlineTimer deadline(a.delayMs);
         while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
         res.status = a.status;
-        res.set_content(a.body.toStdString(), a.contentType.toStdString());
+        if (a.pauseMs <= 0) {
+            res.set_content(a.body.toStdString(), a.contentType.toStdString());
+            return;
+        }
+        res.set_content_provider(size_t(a.body.size()), a.contentType.toStdString(),
+                                 [this, body = a.body, pause = a.pauseMs](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t piece = std::min<size_t>(1024, size_t(body.size()) - offset);
+                                     sink.write(body.constData() + offset, piece);
+                                     QMutexLocker lock(&mutex);
+                                     const QDeadlineTimer deadline(offset + piece < size_t(body.size()) ? pause : 0);
+                                     while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
+                                     return !stopped;
+                                 });
     }
 };
 

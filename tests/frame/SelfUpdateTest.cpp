@@ -148,6 +148,21 @@ TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsUnpackedAndHandedOver)
     EXPECT_TRUE(script.Log().empty());  // no close query on this road
 }
 
+TEST_F(SelfUpdateTest, AnArchiveOnASlowLineArrivesWhateverTheRequestTimeOut)
+{
+    const QByteArray archive(8 * 1024, 'Z');
+    service.answer("/files/app.zip", FakeAnswer{archive, 200, 0, "application/zip", 150});   // about a second
+    Form1->IdHTTP1->SetTimeout(300);   // what a small request may take
+    pressUpdate();
+
+    Form3->Timer2Timer(Form3->Timer2);
+
+    EXPECT_EQ(contents("app.zip"), archive);
+    EXPECT_TRUE(Form3->Timer1->Enabled());
+    EXPECT_TRUE(service.requests("/relay/noticeb.jsp").isEmpty());
+    EXPECT_TRUE(script.Log().empty());
+}
+
 // The archive does not arrive: neither address answers, or the disk cannot take it.
 class FailedDownloadTest : public SelfUpdateTest, public ::testing::WithParamInterface<bool> {};
 

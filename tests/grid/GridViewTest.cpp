@@ -134,7 +134,7 @@ TEST_F(GridTest, WithPicturesOnAThumbnailIsFetchedOnceIntoThePictureFolder)
     EXPECT_EQ(grid->RowHeight(), rowHeight);
 }
 
-TEST_F(GridTest, APictureThatCannotBeFetchedIsTriedAgainAtTheNextDrawing)
+TEST_F(GridTest, APictureThatCannotBeFetchedIsNotAskedForAgainAtTheNextDrawing)
 {
     FakeWebService shop;  // answers 404 to everything
     OrderLine line = waitingOrder(1);
@@ -146,7 +146,7 @@ TEST_F(GridTest, APictureThatCannotBeFetchedIsTriedAgainAtTheNextDrawing)
     EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
     EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
 
-    EXPECT_EQ(shop.requests("/i/gone.jpg_sum.jpg").size(), 2);
+    EXPECT_EQ(shop.requests("/i/gone.jpg_sum.jpg").size(), 1);
     EXPECT_FALSE(QFileInfo::exists(file("pic/gone.jpg")));
 }
 

@@ -24,6 +24,15 @@ QStringList listed()
 
 void select(const QString& user) { ASSERT_TRUE(copy()->Locate("user", user)) << qPrintable(user); }
 
+// The seller types another name over a user's name in the list.
+void renameUser(const QString& user, const QString& name)
+{
+    select(user);
+    copy()->Edit();
+    copy()->FieldByName("user")->SetAsString(name);
+    copy()->Post();
+}
+
 TColumnEh* column(const char* field)
 {
     for (int i = 0; i < Form16->DBGridEh2->Columns()->Count(); ++i)
@@ -108,6 +117,9 @@ TEST_F(UsersTest, TheMainAccountCannotBeChangedAndNobodyDeletesHimself)
     expectRefused([] { Form16->SpeedButton3->Click(); }, "主账号不可删除！", "delete main");
     select("helper");
     expectRefused([] { Form16->SpeedButton3->Click(); }, "不能删除自己，请用主账号登录后删除！", "delete self");
+    renameUser("helper", "帮手");   // not saved: still himself
+    expectRefused([] { Form16->SpeedButton3->Click(); }, "不能删除自己，请用主账号登录后删除！", "delete renamed self");
+    renameUser("帮手", "helper");
 
     select("clerk");
     Form16->DBGridEh2CellClick(column("mbedit"));
@@ -122,7 +134,7 @@ TEST_F(UsersTest, TheMainAccountCannotBeChangedAndNobodyDeletesHimself)
     EXPECT_EQ(copyUser(), "helper");
 }
 
-TEST_F(UsersTest, PasswordAndAutomaticLoginChangesFindTheirUserByName)
+TEST_F(UsersTest, PasswordAndAutomaticLoginChangesFindTheirUserPastUnsavedInsertsAndDeletes)
 {
     startAs("boss", "135790");
     Form1->SpeedButton55->Click();
@@ -158,6 +170,55 @@ TEST_F(UsersTest, PasswordAndAutomaticLoginChangesFindTheirUserByName)
     EXPECT_EQ(stored("", "user"), "<no user>");
     EXPECT_EQ(copyUser(), "boss");
     EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(UsersTest, ARenameLeavesPasswordAndAutomaticLoginChangesOnTheirUser)
+{
+    startAs("boss", "135790");
+    Form1->SpeedButton55->Click();
+    renameUser("boss", "chief");
+    Form16->SpeedButton4->Click();
+    ASSERT_EQ(stored("chief", "bz"), "1");
+
+    Form1->SpeedButton55->Click();
+    renameUser("clerk", "clara");   // not saved
+    Form16->SpeedButton6->Click();
+    Form16->Edit2->SetText("8642");
+    Form16->Edit3->SetText("8642");
+    Form16->SpeedButton7->Click();
+    Form16->SpeedButton10->Click();
+
+    EXPECT_EQ(stored("clerk", "pass"), "8642");
+    EXPECT_EQ(stored("chief", "resess"), "0");
+    EXPECT_FALSE(Form16->SpeedButton10->Enabled());
+    // Closed without saving: the new name goes, the password written at once stays.
+    Form16->SpeedButton5->Click();
+    EXPECT_EQ(stored("clerk", "pass"), "8642");
+    EXPECT_EQ(copyUser(), "chief");
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(UsersTest, ASaveThatFailsStaysOpenAndLeavesTheRightsWithTheLoggedInUser)
+{
+    execSql("order.dba", "update userid set odedit=0, mbedit=0, sysedit=0, useredit=0 where user='helper'");
+    startAs("boss", "135790");
+    Form1->SpeedButton55->Click();
+    select("clerk");
+    Form16->DBGridEh2CellClick(column("sysedit"));
+    execSql("order.dba", "delete from userid where user='clerk'");   // by another PC of the office
+
+    script.Answer(IDOK);
+    RunHandler([] { Form16->SpeedButton4->Click(); });   // the button's dispatch point
+
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+    EXPECT_TRUE(Form16->Visible());
+    EXPECT_EQ(copyUser(), "boss");
+    EXPECT_TRUE(hasRight(Right::sysedit));
+    Form16->SpeedButton5->Click();
+    EXPECT_EQ(copyUser(), "boss");
+    EXPECT_TRUE(hasRight(Right::mbedit));
+    EXPECT_EQ(script.Log().size(), 1u);
 }
 
 TEST_F(UsersTest, ANewPasswordMustBeConfirmedAndIsStoredAsTheLoginBoxTypesIt)
@@ -215,4 +276,19 @@ TEST_F(UsersTest, AddingListsTheShopsSubAccountsNotYetListedAndSavingRenumbers)
     for (const char* right : {"odedit", "mbedit", "sysedit", "useredit"}) EXPECT_EQ(stored("新人", right), "-1");
     EXPECT_EQ(copyUser(), "boss");
     EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(UsersTest, ASubAccountListThatCannotBeFetchedSaysSoAndLeavesOneBlankRow)
+{
+    FakeWebService relay;   // answers nothing but 404
+    setServiceAddressOverride(Service::Relay, relay.url("/"));
+    execSql("order.dba", "update tuser set sess='S1'");
+    startAs("boss", "135790");
+    Form1->SpeedButton55->Click();
+
+    script.Answer(IDOK);
+    Form16->SpeedButton1->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"网络连接失败！"});
+    EXPECT_EQ(listed(), QStringList({"boss", "clerk", "helper", ""}));
 }

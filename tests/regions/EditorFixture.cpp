@@ -2,20 +2,12 @@
 #include "StdCtrls.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "Typing.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
-
-namespace {
-// Key by key, as the keyboard (or an input method, for Chinese) delivers characters.
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QApplication::processEvents();
-}
-}  // namespace
 
 void EditorTest::SetUp()
 {

@@ -178,7 +178,7 @@ TEST_F(NoticesTest, HelpPagesAreFetchedOnlyWhileTheStartPageIsMissing)
     EXPECT_TRUE(script.Log().empty());
 }
 
-TEST_F(NoticesTest, AFailedHelpDownloadEndsWithTheExceptionDialogAndKeepsWhatCame)
+TEST_F(NoticesTest, AFailedHelpDownloadSaysSoAndKeepsWhatCame)
 {
     web.answer("/help/help.zip", FakeAnswer::utf8("<html><body>help</body></html>"));
     web.answer("/help/demo.zip", FakeAnswer::utf8("7z of demo"));
@@ -186,8 +186,9 @@ TEST_F(NoticesTest, AFailedHelpDownloadEndsWithTheExceptionDialogAndKeepsWhatCam
 
     RunHandler([] { Form1->SpeedButton26->Click(); });   // the button's dispatch point
 
+    EXPECT_EQ(script.Texts(), QStringList{"网络连接失败！"});
     ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::MessageBox);
     EXPECT_EQ(requestedPaths(), QStringList({"/help/help.zip", "/help/demo.zip", "/help/demo1.zip"}));
     EXPECT_TRUE(QFile::exists(file("help/help.html")));
     EXPECT_TRUE(QFile::exists(file("help/demo.7z")));

@@ -7,9 +7,11 @@
 #include "TForm16.h"
 #include "TForm31.h"
 #include "TForm6.h"
+#include "Typing.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -68,6 +70,14 @@ protected:
         const QPoint at = view->visualRect(view->model()->index(row, column)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QApplication::processEvents();
+    }
+
+    // The seller types a category over what the add-shop panel's box shows.
+    static void typeCategory(const char* text)
+    {
+        auto* combo = static_cast<QComboBox*>(Form31->ComboBox1->Widget());
+        combo->lineEdit()->selectAll();
+        typeInto(combo, QString::fromUtf8(text));
     }
 
     // A column of tuser in natural order, as the file holds it.
@@ -167,7 +177,7 @@ TEST_F(ShopsTest, TheSenderIsSavedIntoTheShopItWasLoadedFromAfterAClickInTheShop
     EXPECT_TRUE(script.Log().empty());
 }
 
-TEST_F(ShopsTest, TheEwaybillTickSetsTheAccountMarkAndClosingAppliesTheCurrentShop)
+TEST_F(ShopsTest, TheEwaybillTickSetsTheAccountMarkAndClosingKeepsTheShopTheSettingsPageShows)
 {
     openShopsWindow();
     for (const bool tick : {true, false}) {
@@ -178,13 +188,38 @@ TEST_F(ShopsTest, TheEwaybillTickSetsTheAccountMarkAndClosingAppliesTheCurrentSh
         Form31->SpeedButton3->Click();
         EXPECT_FALSE(Form31->Visible());
         EXPECT_EQ(shopColumn("cp")[2], tick ? "-1" : "0");
-        // The shop clicked in the window is the current shop now, everywhere.
-        EXPECT_EQ(Form1->DBLookupComboBox1->KeyValue().toString(), "shop3");
-        EXPECT_EQ(Form1->shopSess, "s-3");
-        EXPECT_EQ(Form1->CheckBox83->Checked(), tick);
+        // The shop the choosers, the sender edits and the session name is the current row again.
+        EXPECT_EQ(Form1->ADOTable1->FieldByName("用户名")->AsString(), "admin");
+        EXPECT_EQ(Form1->DBLookupComboBox1->KeyValue().toString(), "admin");
+        EXPECT_EQ(Form1->shopSess, "s-1");
+        EXPECT_FALSE(Form1->CheckBox83->Checked());
         openShopsWindow();
     }
     EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(ShopsTest, SenderEditsTypedBeforeTheShopsWindowClosesAreSavedWhenTheSellerSaysYes)
+{
+    choose(Form1->DBLookupComboBox1, 1);   // shop2
+    Form1->SpeedButton2->Click();          // the settings page
+    Form1->Edit1->SetText(QString());
+    typeInto(Form1->Edit1->Widget(), "赵六");
+    ASSERT_EQ(senderChanged, 1);
+
+    for (const int clickedRow : {-1, 2}) {   // closed as opened, and after a click on shop3
+        SCOPED_TRACE(clickedRow);
+        openShopsWindow();
+        if (clickedRow >= 0) clickShopCell(clickedRow, 1);
+        Form31->SpeedButton3->Click();
+        EXPECT_EQ(Form1->Edit1->Text(), "赵六");
+        EXPECT_EQ(Form1->ADOTable1->FieldByName("用户名")->AsString(), "shop2");
+    }
+    script.Answer(IDYES);
+    Form1->SpeedButton1->Click();   // to the orders page
+
+    EXPECT_EQ(script.Texts(), QStringList{"寄件信息已更改，是否保存？"});
+    EXPECT_EQ(shopColumn("姓名"), QStringList({"管理员", "赵六", "李四", "王五"}));
+    EXPECT_EQ(senderChanged, 0);
 }
 
 TEST_F(ShopsTest, AddingAShopOpensTheAuthorisationOnlyForTheShopPlatform)
@@ -199,6 +234,29 @@ TEST_F(ShopsTest, AddingAShopOpensTheAuthorisationOnlyForTheShopPlatform)
     Form31->SpeedButton4->Click();
     EXPECT_EQ(script.Texts(), QStringList{"暂未提供，敬请期待！"});
     EXPECT_TRUE(Form31->Panel1->Visible());
+
+    // A category typed over an earlier pick is judged by what it says: 京东 typed over
+    // 淘宝 is refused, and a text that is no category opens the authorisation as 淘宝 does.
+    const struct {
+        int picked;
+        const char* typed;
+        bool authorised;
+    } typings[] = {{0, "京东", false}, {4, "我的小店", true}};
+    for (const auto& t : typings) {
+        SCOPED_TRACE(t.typed);
+        script.ClearLog();
+        Form31->SpeedButton1->Click();
+        Form31->ComboBox1->SetItemIndex(t.picked);
+        typeCategory(t.typed);
+        TForm* shown = nullptr;
+        if (t.authorised) script.Modal([&](TForm* f) { shown = f; });
+        else script.Answer(IDOK);
+        Form31->SpeedButton4->Click();
+        EXPECT_EQ(shown, t.authorised ? Form6 : nullptr);
+        if (!t.authorised) {
+            EXPECT_EQ(script.Texts(), QStringList{"暂未提供，敬请期待！"});
+        }
+    }
 
     // Nothing chosen (the box only shows 淘宝), or 天猫: the authorisation window.
     for (const int index : {-1, 1}) {

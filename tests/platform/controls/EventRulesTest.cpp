@@ -6,8 +6,10 @@
 #include "ExtCtrls.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include "Typing.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 #include <functional>
@@ -23,6 +25,13 @@ void openByArrow(TComboBox* box)
 {
     QWidget* w = box->Widget();
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() - 4, w->height() / 2));
+}
+
+// The user selects the box's whole text and types another over it.
+void retype(TComboBox* box, const char* text)
+{
+    static_cast<QComboBox*>(box->Widget())->lineEdit()->selectAll();
+    typeInto(box->Widget(), QString::fromUtf8(text));
 }
 }  // namespace
 
@@ -73,6 +82,10 @@ TEST_F(ControlsTest, ComboChangeRunsOnlyOnUserTypingOrPicking)
         {"items changed by code keep the text",
          [](TComboBox* b) { b->SetText("江苏"); b->Items()->Clear(); b->Items()->Add("南京市"); }, "江苏", -1, {}},
         {"typed", [](TComboBox* b) { QTest::keyClicks(b->Widget(), "ab"); }, "ab", -1, {"Change", "Change"}},
+        {"typed over a pick: the item typed", [](TComboBox* b) { b->SetItemIndex(0); retype(b, "天津市"); }, "天津市", 2,
+         {"Change", "Change", "Change"}},
+        {"typed over a pick: no item", [](TComboBox* b) { b->SetItemIndex(0); retype(b, "南京"); }, "南京", -1,
+         {"Change", "Change"}},
         {"typed after the style was set again",
          [](TComboBox* b) { b->SetStyle(csDropDown); QTest::keyClicks(b->Widget(), "ab"); }, "ab", -1, {"Change", "Change"}},
         {"picked with the arrow key", [](TComboBox* b) { QTest::keyClick(b->Widget(), Qt::Key_Down); },

@@ -245,3 +245,37 @@ TEST_F(MemTableTest, RefusesToWriteThroughASourceWhoseColumnsChanged)
     EXPECT_EQ(fileName(1), QStringLiteral("buyer1"));
 }
 }  // namespace
+
+// A row is told by its key wherever names and positions move: the users window finds
+// a renamed user's table row by it.
+TEST_F(MemTableTest, ARowKeepsTheKeyOfItsSourceRowThroughChangesAndReopening)
+{
+    mem.SetCachedUpdates(true);
+    mem.Open();
+    mem.SetRecNo(3);
+    const qint64 key = mem.rowKey();
+    ASSERT_NE(key, 0);
+    setName(3, QStringLiteral("renamed"));   // held, not applied
+    EXPECT_EQ(mem.rowKey(), key);
+    ASSERT_TRUE(query->locateKey(key));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    EXPECT_EQ(name(*query), QStringLiteral("buyer3"));
+
+    mem.Append();
+    mem.FieldByName(QStringLiteral("tid"))->SetAsString(QStringLiteral("NEW"));
+    mem.Post();
+    EXPECT_EQ(mem.rowKey(), 0);   // not in the file yet
+    query->First();
+    EXPECT_FALSE(query->locateKey(mem.rowKey()));
+    EXPECT_EQ(query->RecNo(), 1);
+
+    mem.ApplyUpdates();
+    ASSERT_NE(mem.rowKey(), 0);
+    ASSERT_TRUE(query->locateKey(mem.rowKey()));
+    EXPECT_EQ(query->FieldByName(QStringLiteral("tid"))->AsString(), QStringLiteral("NEW"));
+
+    mem.Close();
+    mem.Open();
+    ASSERT_TRUE(mem.locateKey(key));
+    EXPECT_EQ(name(mem), QStringLiteral("renamed"));
+}

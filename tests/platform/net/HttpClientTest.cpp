@@ -117,3 +117,34 @@ TEST(HttpClient, FailuresRaiseAndTheClientStaysUsable)
         EXPECT_EQ(http.Post(web.url("/ok.jsp"), "a=1"), "ok");
     }
 }
+
+TEST(HttpClient, ADownloadRunsAsLongAsBytesKeepComingAndEndsWhenTheyStall)
+{
+    FakeWebService web;
+    const QByteArray archive(6 * 1024, 'z');
+    web.answer("/slow.zip", {archive, 200, 0, "application/zip", 200});       // a slow line: about a second
+    web.answer("/stalled.zip", {archive, 200, 0, "application/zip", 20000});  // one piece, then nothing
+    TIdHTTP http;
+    http.SetTimeout(500);
+    http.SetReadTimeout(700);
+
+    // A small request is held to its whole time-out; a download only to the stall.
+    try {
+        http.Get(web.url("/slow.zip"));
+        ADD_FAILURE() << "a slow small request passed its time-out";
+    } catch (const EHttpError& e) {
+        EXPECT_TRUE(e.TimedOut());
+    }
+    EXPECT_EQ(http.Download(web.url("/slow.zip")), archive);
+
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        http.Download(web.url("/stalled.zip"));
+        ADD_FAILURE() << "a stalled download passed";
+    } catch (const EHttpError& e) {
+        EXPECT_TRUE(e.TimedOut());
+        EXPECT_EQ(e.StatusCode(), 0);
+    }
+    EXPECT_LT(clock.elapsed(), 3000);
+}
