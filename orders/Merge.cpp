@@ -360,8 +360,8 @@ struct DescribedRow : ReadRow {
 // What the merge reads, and what the window changes on a waiting row besides (tick,
 // waybill printed, shipped): a parcel is written only over rows that still hold all of it.
 const QString mergeRowColumns = QStringLiteral(
-    "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,姓名,name,"
-    "详细地址,手机,固话,gid,statu,快单打印");
+    "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,"
+    "姓名,name,详细地址,手机,固话,gid,statu,快单打印");
 // What the item text is made of, of the rows still marked for a new one.
 const QString describedRowColumns =
     QStringLiteral("id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款,内件信息");
@@ -575,10 +575,12 @@ private:
             if (!line.refunded || line.earlierHead || liveOrders.contains(line.order)) {
                 for (int a = 0; a < 5; ++a) {
                     double amount = line.amounts[a];
-                    if (line.earlierHead)
+                    if (line.earlierHead) {
                         for (int q = 0; q < n; ++q)
                             if (q != k && lines[size_t(q)].tid == line.tid) amount -= lines[size_t(q)].amounts[a];
-                    sums[a] += std::max(amount, 0.0);
+                        amount = std::max(amount, 0.0);
+                    }
+                    sums[a] += amount;
                 }
                 messages += text("买家留言") + QLatin1Char(' ');
                 memos += text("卖家备注") + QLatin1Char(' ');

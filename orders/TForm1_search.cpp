@@ -70,6 +70,7 @@ void TForm1::SpeedButton22Click(TObject*)
     // grid and the list query agree; the refusal still reaches the exception dialog.
     const QString previous[] = {listTimeCond, listStatusCond, listSearchCond, listPrefix, listSql, listTabCond};
     const int previousTab = TabControl2->TabIndex();
+    const QString previousStatement = ADOQuery1->SQL()->Text();
     try {
         searchList(field, value);
     } catch (...) {
@@ -78,7 +79,11 @@ void TForm1::SpeedButton22Click(TObject*)
         TabControl2->SetTabIndex(previousTab);
         searchText.clear();
         try {
-            reopenList();
+            ADOQuery1->Close();
+            ADOQuery1->SQL()->SetText(previousStatement);
+            ADOQuery1->Open();
+            MemTableEh1->Close();
+            MemTableEh1->Open();
         } catch (const std::exception&) {
             MemTableEh1->Close();
         }

@@ -154,7 +154,8 @@ TEST_F(GridTest, ABatchValueForTheCurrentOrderGoesToTheOrderChosenWhenThePanelOp
         const char* stored;
         const char* unchanged;
     };
-    const Case cases[] = {{&TForm1::N40, "call first", "卖家备注", "call first", ""}, {&TForm1::N42, "7", "总重", "7.0", "0.0"}};
+    const Case cases[] = {{&TForm1::N40, "call first", "卖家备注", "call first", ""},
+                          {&TForm1::N42, "7", "总重", "7.0", "0.0"}};
     start({waitingOrder(1), waitingOrder(2), waitingOrder(3)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);

@@ -162,7 +162,8 @@ TEST_P(MergePassTest, ATickOnARowJustMergedIntoAParcelIsNotStored)
 TEST_P(MergePassTest, TheItemTextStepShowsAHundredPercentOnlyOnceItsRowsAreWritten)
 {
     std::vector<OrderLine> lines;
-    for (int i = 0; i < 150; ++i) lines.push_back(waitingLine(QStringLiteral("S%1").arg(i), QStringLiteral("收件人%1").arg(i), "T恤", "红", 1));
+    for (int i = 0; i < 150; ++i)
+        lines.push_back(waitingLine(QStringLiteral("S%1").arg(i), QStringLiteral("收件人%1").arg(i), "T恤", "红", 1));
     openWith(lines);
     // Rows still waiting for their text, counted at each report of the step.
     class Counting : public MergeProgress {
@@ -172,7 +173,8 @@ TEST_P(MergePassTest, TheItemTextStepShowsAHundredPercentOnlyOnceItsRowsAreWritt
         void show(int, const QString& text) override
         {
             if (!text.startsWith(itemTextStep) || !text.endsWith('%')) return;
-            TThread::Synchronize([&] { waiting << text.mid(itemTextStep.size()) + '=' + QString::number(count_()); });
+            TThread::Synchronize(
+                [&] { waiting << text.mid(itemTextStep.size()) + '=' + QString::number(count_()); });
         }
         void ended() override {}
         QStringList waiting;
