@@ -28,10 +28,10 @@ public:
 // folded requests have run. `progress` may be null (the user-interface run shows none).
 void runMergePass(MergeRunner runner, MergeProgress* progress);
 
-// A pass on the user-interface thread that runs whatever runs now: it waits for the
-// running pass to end, handling events meanwhile (through them the running worker
-// reaches the window), runs `prepare` once it holds the pass, and then the pass. Not
-// for a call from within a worker's synchronised call, which that worker waits for.
+// A pass on the user-interface thread after the one running now: it waits for that
+// pass to end, handling events meanwhile (through them the running worker reaches the
+// window), runs `prepare` once it holds the pass, and then the pass. Not for a call
+// from within a worker's synchronised call, which that worker waits for.
 void runMergePassWhenFree(const std::function<void()>& prepare);
 
 // The percentage shown before item k (0-based) of n.

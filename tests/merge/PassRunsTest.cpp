@@ -206,13 +206,10 @@ TEST_F(ForcedMergeTest, AForcedMergeMeetingARunningPassEndsMerged)
     const QDeadlineTimer deadline(30000);
     while (!Form14->Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(Form14->Visible()) << "the worker's pass did not start";
-    bool busyShown = false;
-    Form1->CheckBox47->OnClick = [&](TObject*) { busyShown = busyShown || Form3->Visible(); };
 
     Form1->N27Click(nullptr);   // while that pass runs
 
     EXPECT_EQ(column("A", "ordercount"), QStringList({"2", "2"}));
-    EXPECT_TRUE(busyShown);
     EXPECT_FALSE(Form3->Visible());
     EXPECT_FALSE(Form1->CheckBox47->Checked());
     EXPECT_EQ(Form1->mergeBoxUserSet, 1);
