@@ -167,6 +167,7 @@ public:
     TButton* Button6;                // 确定
     TButton* Button7;                // 取消
     TSpeedButton* SpeedButton72;     // ×
+    QVariant batchOrderId;           // id of the grid row current when the panel opened
     TPopupMenu* PopupMenu1;          // waybill-number column's edit button
     TMenuItem *N4, *N5, *N1, *N2, *N26, *N6;
     TPopupMenu* PopupMenu2;          // the order menu: 更多 and the grid's right button
@@ -466,6 +467,13 @@ private:
     void createOrderGrid();
     void createGridMenus();
     void createBatchPanel();
+    // Shows the batch panel for one of its two actions, on the order now current.
+    void openBatchPanel(const QString& prompt);
+    // The id of the grid's current row; null when the list is empty.
+    QVariant currentRowId() const;
+    // Stores a tick (1) or its removal (0) on the order row `id`, in the database and in
+    // the list's row; false, storing nothing, when the row is no longer a head row.
+    bool storeTick(const QVariant& id, int ticked);
     void placeFoldButton();
     // Commits a pending edit of the grid's current row; returns its record number.
     int postGridRow();
@@ -473,6 +481,9 @@ private:
     void sortList(const QString& orderBy);
     std::vector<TCheckBox*> provinceBoxes() const;
     void resetSearch();
+    // 查询 from its time column on: the list condition from the controls and the search
+    // `field` and `value`, the list reopened.
+    void searchList(const QString& field, const QString& value);
     void addCarrierValues(TControlStrings* items);
     void createSenderControls();
     void createNoticeControls();

@@ -5,9 +5,12 @@
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "Threads.h"
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
@@ -27,12 +30,12 @@ std::mutex passMutex;
 bool passRunning = false;
 bool passRequested = false;
 
-// False when a pass runs: the request is then left for it.
-bool claimPass()
+// False when a pass runs; the request is then left for it when `fold` is set.
+bool claimPass(bool fold)
 {
     std::lock_guard lock(passMutex);
     if (passRunning) {
-        passRequested = true;
+        passRequested = passRequested || fold;
         return false;
     }
     passRunning = true;
@@ -357,8 +360,8 @@ struct DescribedRow : ReadRow {
 // What the merge reads, and what the window changes on a waiting row besides (tick,
 // waybill printed, shipped): a parcel is written only over rows that still hold all of it.
 const QString mergeRowColumns = QStringLiteral(
-    "id,tid,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,姓名,name,"
-    "详细地址,手机,固话,gid,statu,快单打印");
+    "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,"
+    "姓名,name,详细地址,手机,固话,gid,statu,快单打印");
 // What the item text is made of, of the rows still marked for a new one.
 const QString describedRowColumns =
     QStringLiteral("id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款,内件信息");
@@ -523,9 +526,34 @@ private:
 
     // One parcel of the recipient's rows, refunded lines first: the first row's tid for
     // all, the totals of the lines that count on the head row, zero on the others.
+    //
+    // An order's money sits on one row: an order's first line (its total, without what
+    // was refunded of its other lines), or the head row of an earlier parcel (the totals
+    // of that parcel's lines). A row's money counts unless it is refunded money: a
+    // refunded row counts only for an order with a line not refunded, or as the head of
+    // an earlier parcel. A line of an earlier parcel that holds money of its own again
+    // (written back with its refund) is taken out of that parcel's totals, so that its
+    // money counts once, and only while it is not refunded.
     void mergeGroup(const RecipientRows& group, int parcel, std::vector<MergedRow>& merged)
     {
         const int n = group.count;
+        struct Line {
+            bool refunded, earlierHead;
+            QString tid, order;
+            double amounts[5];
+        };
+        std::vector<Line> lines;
+        QSet<QString> liveOrders;   // orders with a line not refunded
+        for (int k = 0; k < n; ++k) {
+            query_.SetRecNo(group.firstRecNo + k);
+            Line line{!text("退款").isEmpty(),
+                      field("ordercount")->AsInteger() > 1 && field("orderno")->AsInteger() == 1, text("tid"),
+                      text("订单号"), {}};
+            for (int a = 0; a < 5; ++a) line.amounts[a] = field(amountColumns[a])->AsFloat();
+            if (!line.refunded) liveOrders.insert(line.order);
+            lines.push_back(line);
+        }
+
         std::vector<int> refound(static_cast<size_t>(n));
         int refundFlag = 0;
         qint64 quantity = 0;
@@ -533,12 +561,9 @@ private:
         QString messages, memos, buyerIds, headPayTime, groupTid;
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(group.firstRecNo + k);
-            const bool refunded = !text("退款").isEmpty();
-            // The head row of an earlier merge holds that parcel's totals and joined texts,
-            // not its own line's: they stay with the parcel even when its line is refunded.
-            const bool earlierHead = field("ordercount")->AsInteger() > 1 && field("orderno")->AsInteger() == 1;
+            const Line& line = lines[size_t(k)];
             const QString buyerId = text("buyer_nick");
-            if (!refunded) {
+            if (!line.refunded) {
                 if (k == 0) refundFlag = 0;
                 refound[size_t(k)] = refundFlag;
                 quantity += field("数量")->AsInteger();
@@ -547,13 +572,21 @@ private:
                 refound[size_t(k)] = 1;
                 if (k == 0) refundFlag = 1;
             }
-            if (!refunded || earlierHead) {
-                for (int a = 0; a < 5; ++a) sums[a] += field(amountColumns[a])->AsFloat();
+            if (!line.refunded || line.earlierHead || liveOrders.contains(line.order)) {
+                for (int a = 0; a < 5; ++a) {
+                    double amount = line.amounts[a];
+                    if (line.earlierHead) {
+                        for (int q = 0; q < n; ++q)
+                            if (q != k && lines[size_t(q)].tid == line.tid) amount -= lines[size_t(q)].amounts[a];
+                        amount = std::max(amount, 0.0);
+                    }
+                    sums[a] += amount;
+                }
                 messages += text("买家留言") + QLatin1Char(' ');
                 memos += text("卖家备注") + QLatin1Char(' ');
             }
             if (k == 0) {
-                groupTid = text("tid");
+                groupTid = line.tid;
                 headPayTime = text("pay_time");
                 buyerIds = buyerId;
             }
@@ -621,7 +654,6 @@ private:
         QString groupTid, description;
         const int n = query_.RecordCount();
         for (int k = 0; k < n; ++k) {
-            report(50, building + QString::number(mergePercent(k, n)) + QLatin1Char('%'));
             query_.SetRecNo(k + 1);
             const bool head = gid->AsInteger() < 2;
             if (head || tid->AsString() != groupTid) {
@@ -661,7 +693,7 @@ private:
         }
         finishGroup(rows, groupStart, description);
 
-        writeTexts(rows, readVersion);
+        writeTexts(rows, readVersion, building);
         report(50, building + QStringLiteral("100%"));
     }
 
@@ -669,7 +701,8 @@ private:
     // their lowest id, some hundred rows of whole groups at a time in id order, each time
     // in one transaction with the check. A group with a row the seller changed meanwhile
     // stays marked for the next pass; a row that cannot be written is left as it is.
-    void writeTexts(std::vector<DescribedRow>& rows, qint64 readVersion)
+    // The progress shown counts the rows written: it is reported between transactions only.
+    void writeTexts(std::vector<DescribedRow>& rows, qint64 readVersion, const QString& building)
     {
         std::vector<qint64> lowestId(rows.size(), std::numeric_limits<qint64>::max());
         for (const DescribedRow& row : rows) lowestId[size_t(row.group)] = std::min(lowestId[size_t(row.group)], row.id);
@@ -682,6 +715,7 @@ private:
             while (end < rows.size() && rows[end].group == rows[end - 1].group) ++end;
             const std::span<DescribedRow> chunk(rows.begin() + qsizetype(first), rows.begin() + qsizetype(end));
             std::sort(chunk.begin(), chunk.end(), [](const DescribedRow& a, const DescribedRow& b) { return a.id < b.id; });
+            report(50, building + QString::number(mergePercent(int(first), int(rows.size()))) + QLatin1Char('%'));
             try {
                 batch_->beforeWrite();
                 if (dataVersion(connection_.handle()) != readVersion)
@@ -751,6 +785,27 @@ void restoreMergeBox()
     Form1->mergeBoxUserSet = 1;
 }
 
+// The passes from a claim on: `prepare` first, then the folded requests, then the
+// claim is given up.
+void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void()> prepare)
+{
+    std::exception_ptr failure;
+    do {
+        if (progress) progress->started();
+        do {
+            try {
+                if (prepare) std::exchange(prepare, nullptr)();
+                Pass(runner, progress).run();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        } while (takeRequest());
+        TThread::Synchronize(restoreMergeBox);
+        if (progress) progress->ended();
+    } while (!releasePass());
+    if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
 
 // The step 100 / n is held in single precision and the product taken in double, so
@@ -763,19 +818,14 @@ int mergePercent(int k, int n)
 
 void runMergePass(MergeRunner runner, MergeProgress* progress)
 {
-    if (!claimPass()) return;
-    std::exception_ptr failure;
-    do {
-        if (progress) progress->started();
-        do {
-            try {
-                Pass(runner, progress).run();
-            } catch (...) {
-                if (!failure) failure = std::current_exception();
-            }
-        } while (takeRequest());
-        TThread::Synchronize(restoreMergeBox);
-        if (progress) progress->ended();
-    } while (!releasePass());
-    if (failure) std::rethrow_exception(failure);
+    if (claimPass(true)) runClaimed(runner, progress, nullptr);
+}
+
+void runMergePassWhenFree(const std::function<void()>& prepare)
+{
+    // The running pass ends on its own thread; the timer wakes the wait to look again.
+    QTimer wake;
+    wake.start(10);
+    while (!claimPass(false)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    runClaimed(MergeRunner::UserInterface, nullptr, prepare);
 }

@@ -9,6 +9,7 @@
 // the grid's ADOQuery1, and reaches the window only through TThread::Synchronize
 // (which runs at once on the user-interface thread).
 #include <QString>
+#include <functional>
 
 enum class MergeRunner { UserInterface, Worker };
 
@@ -26,6 +27,12 @@ public:
 // ends. A database failure ends that pass and is raised to the caller once the
 // folded requests have run. `progress` may be null (the user-interface run shows none).
 void runMergePass(MergeRunner runner, MergeProgress* progress);
+
+// A pass on the user-interface thread after the one running now: it waits for that
+// pass to end, handling events meanwhile (through them the running worker reaches the
+// window), runs `prepare` once it holds the pass, and then the pass. Not for a call
+// from within a worker's synchronised call, which that worker waits for.
+void runMergePassWhenFree(const std::function<void()>& prepare);
 
 // The percentage shown before item k (0-based) of n.
 int mergePercent(int k, int n);

@@ -18,7 +18,8 @@ void TForm1::createDetailsButton()
 
 void TForm1::SpeedButton17Click(TObject*)
 {
-    if (MemTableEh1->Eof()) {
+    // Only an empty list stops here: after a jump to the last row the table stands at its end too.
+    if (!MemTableEh1->Active() || MemTableEh1->IsEmpty()) {
         ShowMessage(QStringLiteral("没有订单数据，无法继续！"));
         return;
     }

@@ -18,6 +18,30 @@ int run(TADOQuery* query, const QString& sql)
     query->SQL()->Add(sql);
     return query->ExecSQL();
 }
+
+// The order of row `id` as stored now: a merge pass may have put the row into a parcel
+// since the action began. False when the row is gone.
+bool storedOrder(TADOQuery* query, const QVariant& id, QString& tid, int& orderCount)
+{
+    if (id.isNull()) return false;
+    query->Close();
+    query->SQL()->Clear();
+    query->SQL()->Add(QStringLiteral("select tid,ordercount from shou where id=") + IntToStr(id.toLongLong()));
+    query->Open();
+    const bool found = !query->IsEmpty();
+    if (found) {
+        tid = query->FieldByName(QStringLiteral("tid"))->AsString();
+        orderCount = query->FieldByName(QStringLiteral("ordercount"))->AsInteger();
+    }
+    query->Close();
+    return found;
+}
+}
+
+QVariant TForm1::currentRowId() const
+{
+    if (!MemTableEh1->Active() || MemTableEh1->IsEmpty()) return QVariant();
+    return MemTableEh1->FieldByName(QStringLiteral("id"))->Value();
 }
 
 void TForm1::createBatchPanel()
@@ -41,8 +65,10 @@ void TForm1::createBatchPanel()
 
 void TForm1::N9Click(TObject*)
 {
-    if (Application->MessageBox(QStringLiteral("确实要删除订单吗？"), QStringLiteral("提示信息"), MB_YESNO) != IDYES) return;
+    // The order is the one current now: a merge pass may reload the list while the box is open.
+    const QVariant currentId = currentRowId();
     const int recNo = MemTableEh1->RecNo();
+    if (Application->MessageBox(QStringLiteral("确实要删除订单吗？"), QStringLiteral("提示信息"), MB_YESNO) != IDYES) return;
     if (ADOQuery1->Active() && ADOQuery1->Locate(QStringLiteral("gid"), 1, locateOpts)) {
         // The ticked orders as listed: a ticked order that the current search hides stays.
         QStringList singleIds;
@@ -66,36 +92,29 @@ void TForm1::N9Click(TObject*)
         CheckBox1->SetChecked(false);
         return;
     }
-    if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
-    // The current order, found in the list by the id of the grid's row.
-    if (!ADOQuery1->Locate(QStringLiteral("id"), MemTableEh1->FieldByName(QStringLiteral("id"))->Value(), locateOpts))
-        return;
-    if (ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger() < 2) {
-        ADOQuery1->Delete();
-        MemTableEh1->Delete();
-        if (MemTableEh1->RecordCount() > 0) MemTableEh1->SetRecNo(std::min(recNo, MemTableEh1->RecordCount()));
-    } else {
-        run(ADOQuery3, QStringLiteral("delete from shou where tid=") +
-                           jet::quoteLiteral(ADOQuery1->FieldByName(QStringLiteral("tid"))->AsString()));
-        reloadListRows(recNo);
+    if (currentId.isNull()) return;
+    QString tid;
+    int orderCount = 0;
+    if (storedOrder(ADOQuery3, currentId, tid, orderCount)) {
+        if (orderCount < 2) run(ADOQuery3, QStringLiteral("delete from shou where id=") + IntToStr(currentId.toLongLong()));
+        else run(ADOQuery3, QStringLiteral("delete from shou where tid=") + jet::quoteLiteral(tid));
     }
+    reloadListRows(recNo);
 }
 
-void TForm1::N40Click(TObject*)
+void TForm1::openBatchPanel(const QString& prompt)
 {
-    Label69->SetCaption(memoPrompt);
+    // The order the action was chosen on, whatever the grid shows by the time of 确定.
+    batchOrderId = currentRowId();
+    Label69->SetCaption(prompt);
     Panel63->SetLeft((Panel10->Width() - Panel63->Width()) / 2);
     Panel63->Show();
     Panel63->BringToFront();
 }
 
-void TForm1::N42Click(TObject*)
-{
-    Label69->SetCaption(weightPrompt);
-    Panel63->SetLeft((Panel10->Width() - Panel63->Width()) / 2);
-    Panel63->Show();
-    Panel63->BringToFront();
-}
+void TForm1::N40Click(TObject*) { openBatchPanel(memoPrompt); }
+
+void TForm1::N42Click(TObject*) { openBatchPanel(weightPrompt); }
 
 void TForm1::Button6Click(TObject*)
 {
@@ -129,10 +148,14 @@ void TForm1::Button6Click(TObject*)
         run(ADOQuery5, update + QStringLiteral(" where tid in (select tid from shou in ") +
                            jet::quoteLiteral(ADOConnection2->DatabaseFile()) +
                            QStringLiteral(" where outb=2 and gid=1 and ") + conditions + QStringLiteral(")"));
-    } else if (MemTableEh1->Active() && MemTableEh1->RecordCount() > 0) {
-        const QString tid = jet::quoteLiteral(MemTableEh1->FieldByName(QStringLiteral("tid"))->AsString());
-        run(ADOQuery3, update + QStringLiteral(" where gid=0 and tid=") + tid + QStringLiteral(" and ") + conditions);
-        run(ADOQuery5, update + QStringLiteral(" where tid=") + tid);
+    } else {
+        QString storedTid;
+        int orderCount = 0;
+        if (storedOrder(ADOQuery3, batchOrderId, storedTid, orderCount)) {
+            const QString tid = jet::quoteLiteral(storedTid);
+            run(ADOQuery3, update + QStringLiteral(" where gid=0 and tid=") + tid + QStringLiteral(" and ") + conditions);
+            run(ADOQuery5, update + QStringLiteral(" where tid=") + tid);
+        }
     }
     reloadListRows(recNo);
 }

@@ -7,6 +7,7 @@
 #include "MakeControls.h"
 #include "SearchStatement.h"
 #include "TForm1.h"
+#include <iterator>
 
 namespace {
 const QString all = QStringLiteral("全部");
@@ -65,6 +66,33 @@ void TForm1::SpeedButton22Click(TObject*)
         MemTableEh1->Post();
     }
 
+    // A statement the database refuses leaves the list as it stood, open, so that the
+    // grid and the list query agree; the refusal still reaches the exception dialog.
+    const QString previous[] = {listTimeCond, listStatusCond, listSearchCond, listPrefix, listSql, listTabCond};
+    const int previousTab = TabControl2->TabIndex();
+    const QString previousStatement = ADOQuery1->SQL()->Text();
+    try {
+        searchList(field, value);
+    } catch (...) {
+        QString* members[] = {&listTimeCond, &listStatusCond, &listSearchCond, &listPrefix, &listSql, &listTabCond};
+        for (size_t i = 0; i < std::size(members); ++i) *members[i] = previous[i];
+        TabControl2->SetTabIndex(previousTab);
+        searchText.clear();
+        try {
+            ADOQuery1->Close();
+            ADOQuery1->SQL()->SetText(previousStatement);
+            ADOQuery1->Open();
+            MemTableEh1->Close();
+            MemTableEh1->Open();
+        } catch (const std::exception&) {
+            MemTableEh1->Close();
+        }
+        throw;
+    }
+}
+
+void TForm1::searchList(const QString& field, const QString& value)
+{
     const bool byPayTime = ComboBox5->ItemIndex() == 0;
     if (DBGridEh1->Columns()->Count() > 3) {
         TColumnEh* timeColumn = DBGridEh1->Columns()->Items(3);

@@ -3,11 +3,42 @@
 // clicks on the tick column and the buyer column.
 #include "TForm1.h"
 #include "TForm7.h"
+#include <sqlite3.h>
 
 namespace {
 const QString gidField = QStringLiteral("gid");
 constexpr int tickColumn = 0;
 constexpr int buyerColumn = 1;
+
+void exec(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+}
+
+bool TForm1::storeTick(const QVariant& id, int ticked)
+{
+    // One transaction: the test of the stored row and the list's write of the tick see
+    // the same row, whatever a merge pass commits meanwhile.
+    sqlite3* db = ADOConnection2->handle();
+    exec(db, "BEGIN IMMEDIATE");
+    try {
+        ADOQuery3->Close();
+        ADOQuery3->SQL()->Clear();
+        ADOQuery3->SQL()->Add(QStringLiteral("update shou set gid=") + IntToStr(ticked) +
+                              QStringLiteral(" where gid<2 and id=") + IntToStr(id.toLongLong()));
+        const bool head = ADOQuery3->ExecSQL() == 1;
+        if (head && ADOQuery1->Active() && ADOQuery1->Locate(QStringLiteral("id"), id, locateOpts)) {
+            ADOQuery1->Edit();
+            ADOQuery1->FieldByName(gidField)->SetAsInteger(ticked);
+            ADOQuery1->Post();
+        }
+        exec(db, "COMMIT");
+        return head;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void TForm1::CheckBox1Click(TObject*)
@@ -37,16 +68,15 @@ void TForm1::DBGridEh1CellClick(TColumnEh* Column)
     TField* gid = MemTableEh1->FieldByName(gidField);
     if (Column->Index() == tickColumn && gid->AsInteger() < 2) {
         const int ticked = 1 - gid->AsInteger();
+        if (!storeTick(MemTableEh1->FieldByName(QStringLiteral("id"))->Value(), ticked)) {
+            // A merge pass made the row a further row of a parcel since the list was read:
+            // the grid shows the parcel as stored, and nothing is ticked.
+            reloadListRows(MemTableEh1->RecNo());
+            return;
+        }
         MemTableEh1->Edit();
         gid->SetAsInteger(ticked);
         MemTableEh1->Post();
-        // The tick is stored through the list's own row of this order, found by its id.
-        if (ADOQuery1->Active() &&
-            ADOQuery1->Locate(QStringLiteral("id"), MemTableEh1->FieldByName(QStringLiteral("id"))->Value(), locateOpts)) {
-            ADOQuery1->Edit();
-            ADOQuery1->FieldByName(gidField)->SetAsInteger(ticked);
-            ADOQuery1->Post();
-        }
         return;
     }
     const int recNo = MemTableEh1->RecNo();

@@ -379,78 +379,86 @@ void TForm7::SpeedButton1Click(TObject*)
         Edit9->SetText(address);
     }
 
-    // Only the row this window shows is written: an order no longer listed is left alone.
-    TADOQuery* list = Form1->ADOQuery1;
-    if (shownId == 0 || !list->Active() || !list->Locate(QStringLiteral("id"), shownId)) return;
-
     const QString name = Edit5->Text();
     const QString province = Edit6->Text(), city = Edit7->Text(), district = Edit8->Text(), town = Edit11->Text();
     const QString mobile = Trim(Edit13->Text()), landline = Trim(Edit14->Text());
     const QString address = (province == city ? QString() : province) + city + district + town + Edit9->Text();
     const QString street = town + Edit9->Text();
-    auto writeCommon = [&](TDataSet* row) {
-        row->FieldByName(QStringLiteral("姓名"))->SetAsString(name);
-        row->FieldByName(QStringLiteral("name"))->SetAsString(name);
-        row->FieldByName(QStringLiteral("省"))->SetAsString(province);
-        row->FieldByName(QStringLiteral("城市"))->SetAsString(city);
-        row->FieldByName(QStringLiteral("区"))->SetAsString(district);
-        row->FieldByName(QStringLiteral("town"))->SetAsString(town);
-        row->FieldByName(QStringLiteral("地址"))->SetAsString(address);
-        row->FieldByName(QStringLiteral("详细地址"))->SetAsString(street);
-    };
-
-    list->Edit();
-    writeCommon(list);
-    list->FieldByName(QStringLiteral("手机"))->SetAsString(mobile);
-    list->FieldByName(QStringLiteral("固话"))->SetAsString(landline);
-    list->FieldByName(QStringLiteral("电话"))->SetAsString(Trim(landline + QLatin1Char(' ') + mobile));
-    list->Post();
-    const QString waybill = list->FieldByName(QStringLiteral("快递单号"))->AsString();
-    const QString carrier = list->FieldByName(QStringLiteral("快递"))->AsString();
-    const int outb = list->FieldByName(QStringLiteral("outb"))->AsInteger();
+    const ColumnValues common = {{QStringLiteral("姓名"), name},      {QStringLiteral("name"), name},
+                                 {QStringLiteral("省"), province},    {QStringLiteral("城市"), city},
+                                 {QStringLiteral("区"), district},    {QStringLiteral("town"), town},
+                                 {QStringLiteral("地址"), address},   {QStringLiteral("详细地址"), street}};
+    ColumnValues stored = common;
+    stored.push_back({QStringLiteral("手机"), mobile});
+    stored.push_back({QStringLiteral("固话"), landline});
+    stored.push_back({QStringLiteral("电话"), Trim(landline + QLatin1Char(' ') + mobile)});
+    ShownOrder saved;
+    if (!storeShownOrder(stored, saved)) return;
 
     TMemTableEh* grid = Form1->MemTableEh1;
     if (grid->Active() && grid->Locate(QStringLiteral("id"), shownId)) {
         grid->Edit();
-        writeCommon(grid);
+        for (const auto& [column, value] : common) grid->FieldByName(column)->SetAsString(value.toString());
         grid->FieldByName(QStringLiteral("电话"))->SetAsString(Trim(mobile + QLatin1Char(' ') + landline));
         grid->FieldByName(QStringLiteral("手机"))->SetAsString(Edit13->Text());
         grid->FieldByName(QStringLiteral("固话"))->SetAsString(Edit14->Text());
         grid->Post();
         Form1->SetPrinterA();
         // The issuer of an electronic waybill gets the new recipient at once.
-        if (!waybill.isEmpty() && !carrier.isEmpty() &&
+        if (!saved.waybill.isEmpty() && !saved.carrier.isEmpty() &&
             firstColumn(QStringLiteral("select group from report where visible>-2 and name=") +
-                        jet::quoteLiteral(carrier)).value(0) == QStringLiteral("热敏"))
+                        jet::quoteLiteral(saved.carrier)).value(0) == QStringLiteral("热敏"))
             Form1->N12Click(SpeedButton1);
     }
-    renewArchiveCopy(outb);
+    renewArchiveCopy(saved.outb);
 }
 
 void TForm7::SpeedButton2Click(TObject*)
 {
     if (!hasRight(Right::odedit)) return;
-    TADOQuery* list = Form1->ADOQuery1;
-    if (shownId == 0 || !list->Active() || !list->Locate(QStringLiteral("id"), shownId)) return;
-
-    const int flag = Image1->Tag();
-    const QString memo = ComboBox1->Text();
-    list->Edit();
-    list->FieldByName(QStringLiteral("旗帜"))->SetAsInteger(flag);
-    list->FieldByName(QStringLiteral("卖家备注"))->SetAsString(memo);
-    list->Post();
-    const int outb = list->FieldByName(QStringLiteral("outb"))->AsInteger();
+    const ColumnValues values = {{QStringLiteral("旗帜"), Image1->Tag()}, {QStringLiteral("卖家备注"), ComboBox1->Text()}};
+    ShownOrder saved;
+    if (!storeShownOrder(values, saved)) return;
 
     TMemTableEh* grid = Form1->MemTableEh1;
     if (grid->Active() && grid->Locate(QStringLiteral("id"), shownId)) {
         // The grid shows what was saved rather than waiting for the next reload.
         grid->Edit();
-        grid->FieldByName(QStringLiteral("旗帜"))->SetAsInteger(flag);
-        grid->FieldByName(QStringLiteral("卖家备注"))->SetAsString(memo);
+        for (const auto& [column, value] : values) grid->FieldByName(column)->SetValue(value);
         grid->Post();
         Form1->SetPrinterA();
     }
-    renewArchiveCopy(outb);
+    renewArchiveCopy(saved.outb);
+}
+
+bool TForm7::storeShownOrder(const ColumnValues& values, ShownOrder& saved)
+{
+    TADOQuery* list = Form1->ADOQuery1;
+    if (shownId != 0 && list->Active() && list->Locate(QStringLiteral("id"), shownId)) {
+        list->Edit();
+        for (const auto& [column, value] : values) list->FieldByName(column)->SetValue(value);
+        list->Post();
+        saved = {list->FieldByName(QStringLiteral("快递单号"))->AsString(),
+                 list->FieldByName(QStringLiteral("快递"))->AsString(), list->FieldByName(QStringLiteral("outb"))->AsInteger()};
+        return true;
+    }
+    // The list was reloaded without the order (another search, tab or a merge pass): the
+    // order is written where it is stored.
+    QString assignments;
+    for (const auto& [column, value] : values)
+        assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column + QLatin1Char('=') +
+                       (value.typeId() == QMetaType::Int ? value.toString() : jet::quoteLiteral(value.toString()));
+    TADOQuery* query = Form1->ADOQuery3;
+    query->Close();
+    query->SQL()->Clear();
+    query->SQL()->Add(QStringLiteral("update shou set ") + assignments + QStringLiteral(" where id=") + IntToStr(shownId));
+    if (shownId == 0 || query->ExecSQL() == 0) {
+        ShowMessage(QStringLiteral("该订单已不存在，无法保存！"));
+        return false;
+    }
+    const QStringList row = firstColumn(QStringLiteral("select outb from shou where id=") + IntToStr(shownId));
+    saved = {QString(), QString(), row.value(0).toInt()};
+    return true;
 }
 
 // ---- Reachable carriers

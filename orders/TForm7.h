@@ -8,6 +8,8 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "TWebBrowser.h"
+#include <QVariant>
+#include <utility>
 #include <vector>
 
 class TForm7 : public TForm {
@@ -124,6 +126,18 @@ public:
     void showOnline(bool online);
 
 private:
+    using ColumnValues = std::vector<std::pair<QString, QVariant>>;
+    // What a save needs of the order row it wrote.
+    struct ShownOrder {
+        QString waybill;   // 快递单号, of a listed order
+        QString carrier;   // 快递, of a listed order
+        int outb = 0;
+    };
+    // Writes `values` into the shown order: through the list's row when the order is
+    // listed, else straight into the database by its id. Tells the seller and returns
+    // false when the order is gone.
+    bool storeShownOrder(const ColumnValues& values, ShownOrder& saved);
+
     void chooseFlag(int n);
     TImage* flagMark(int n) const;
     // The rows of `sql` (order database), column 0 of each.

@@ -205,3 +205,42 @@ TEST_P(NoOrderRightTest, WithoutTheOrderRightNothingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSaves, NoOrderRightTest, ::testing::Values(1, 2));
+
+TEST_F(DetailsTest, BothSavesReachAnOrderTheListNoLongerShows)
+{
+    start({waitingOrder(QStringLiteral("G1")), waitingOrder(QStringLiteral("G2"))});
+    openDetails(QStringLiteral("G1"));
+    listOrders(QStringLiteral("tid='G2'"));   // another search, made while the window stays open
+    ASSERT_EQ(gridField(QStringLiteral("G1"), QStringLiteral("tid")), "<not listed>");
+    script.ClearLog();
+
+    Form7->Edit5->SetText(QStringLiteral("新名"));
+    Form7->SpeedButton1->Click();
+    Form7->Image5->Click();
+    Form7->ComboBox1->SetText(QStringLiteral("赠品"));
+    Form7->SpeedButton2->Click();
+
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    EXPECT_EQ(queryValue(order, stored("G1", "姓名||'|'||name||'|'||旗帜||'|'||卖家备注")), "新名|新名|2|赠品");
+    EXPECT_EQ(queryValue(order, stored("G2", "姓名||'|'||旗帜||'|'||卖家备注")), "收件人G2|0|");
+}
+
+TEST_F(DetailsTest, SavingAnOrderDeletedMeanwhileSaysWhyNothingIsSaved)
+{
+    start({waitingOrder(QStringLiteral("D1")), waitingOrder(QStringLiteral("D2")), waitingOrder(QStringLiteral("D3"))});
+    for (const QString tid : {"D1", "D2"}) {
+        SCOPED_TRACE(tid.toStdString());
+        openDetails(tid);
+        execSql(order, QStringLiteral("delete from shou where tid='%1'").arg(tid));
+        listOrders();
+        Form7->Edit5->SetText(QStringLiteral("新名"));
+        Form7->Image5->Click();
+
+        script.ClearLog();
+        script.Answer(IDOK);
+        (tid == "D1" ? Form7->SpeedButton1 : Form7->SpeedButton2)->Click();
+
+        EXPECT_EQ(script.Texts(), QStringList{"该订单已不存在，无法保存！"});
+    }
+    EXPECT_EQ(queryColumn(order, QStringLiteral("select tid||'|'||姓名||'|'||旗帜 from shou")), QStringList{"D3|收件人D3|0"});
+}

@@ -98,6 +98,20 @@ TEST_F(DetailsTest, AnEmptyListOpensNoWindow)
     EXPECT_FALSE(Form7->Visible());
 }
 
+TEST_F(DetailsTest, AfterAJumpToTheLastRowTheLastOrderOpens)
+{
+    start({waitingOrder(QStringLiteral("J1")), waitingOrder(QStringLiteral("J2")), waitingOrder(QStringLiteral("J3"))});
+    Form1->SpeedButton75->Click();
+    script.ClearLog();
+    const QString last = Form1->MemTableEh1->FieldByName(QStringLiteral("tid"))->AsString();
+
+    Form1->SpeedButton17->Click();
+
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    EXPECT_TRUE(Form7->Visible());
+    EXPECT_EQ(Form7->Edit1->Text(), last);
+}
+
 TEST_F(DetailsTest, AnItemPictureIsFetchedOnceIntoTheCache)
 {
     OrderLine o = waitingOrder(QStringLiteral("P1"));

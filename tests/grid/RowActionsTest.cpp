@@ -3,6 +3,7 @@
 #include "TForm1.h"
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 std::vector<OrderLine> concat(std::initializer_list<std::vector<OrderLine>> parts)
@@ -19,6 +20,15 @@ OrderLine archived(OrderLine o)
 }
 
 const QString memoPrompt = "将所有被选订单统一备注为：";
+
+// A merge pass on the user-interface thread, as the worker's end does: it reloads the
+// list, which puts the grid back on its first row.
+void mergePassReloadsTheList()
+{
+    Form1->mergePending = 1;
+    Form1->jont();
+    ASSERT_EQ(Form1->MemTableEh1->RecNo(), 1);
+}
 }
 
 TEST_F(GridTest, DeletingWithASearchActiveDeletesOnlyTheTickedOrdersListed)
@@ -116,6 +126,54 @@ TEST_F(GridTest, ABatchMemoWithNothingTickedWritesTheCurrentOrder)
               (QStringList{"T001/1:call first", "T001/2:", "T002/1:"}));
     EXPECT_EQ(queryColumn("backup.dba", "select tid||'/'||orderno||':'||卖家备注 from shou order by tid,orderno"),
               (QStringList{"T001/1:call first", "T001/2:call first"}));
+}
+
+TEST_F(GridTest, DeletingTheCurrentOrderWhileAPassReloadsTheListDeletesTheOrderChosen)
+{
+    start({waitingOrder(1), waitingOrder(2), waitingOrder(3)});
+    const QStringList listed = gridColumn("tid");
+    Form1->MemTableEh1->SetRecNo(3);
+    script.AnswerAfter(IDYES, 50);
+    QTimer::singleShot(0, mergePassReloadsTheList);
+
+    Form1->N9->Click();
+
+    EXPECT_EQ(script.Texts(), QStringList{"确实要删除订单吗？"});
+    QStringList left = listed;
+    left.removeAt(2);
+    left.sort();
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou order by tid"), left);
+}
+
+TEST_F(GridTest, ABatchValueForTheCurrentOrderGoesToTheOrderChosenWhenThePanelOpened)
+{
+    struct Case {
+        TMenuItem* TForm1::*item;
+        const char* typed;
+        const char* column;
+        const char* stored;
+        const char* unchanged;
+    };
+    const Case cases[] = {{&TForm1::N40, "call first", "卖家备注", "call first", ""},
+                          {&TForm1::N42, "7", "总重", "7.0", "0.0"}};
+    start({waitingOrder(1), waitingOrder(2), waitingOrder(3)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        Form1->MemTableEh1->SetRecNo(3);
+        const QString chosen = Form1->MemTableEh1->FieldByName("tid")->AsString();
+        (Form1->*c.item)->Click();
+        mergePassReloadsTheList();   // while the panel is open
+        Form1->Edit25->SetText(c.typed);
+
+        Form1->Button6->Click();
+
+        const QString sql = QStringLiteral("select tid||'='||%1 from shou order by tid").arg(c.column);
+        for (const QString& row : queryColumn("order.dba", sql)) {
+            const QString tid = row.section('=', 0, 0);
+            const QString value = row.section('=', 1);
+            EXPECT_EQ(value, QString(tid == chosen ? c.stored : c.unchanged)) << qPrintable(row);
+        }
+    }
 }
 
 TEST_F(GridTest, ABatchWeightMustBeAWholeNumber)

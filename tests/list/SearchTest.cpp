@@ -166,6 +166,30 @@ TEST_F(ListTest, NumberFieldsCheckTheirValueAndCompareFirstRowsOnly)
     EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
 }
 
+TEST_F(ListTest, ARefusedSearchLeavesThePreviousListWorking)
+{
+    openWith({order(QStringLiteral("A")), order(QStringLiteral("B"))});
+    query(QStringLiteral("收件人"), QStringLiteral("全部"));
+    const QStringList listed = rows();
+    const QString statement = Form1->listSql;
+
+    // A pattern longer than the database takes (60000 bytes): the statement is refused
+    // when the list opens.
+    DialogScript script;
+    script.Answer(IDOK);
+    query(QStringLiteral("买家ID"), QString(20000, QChar(0x4E00)));
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+
+    EXPECT_EQ(rows(), listed);
+    EXPECT_EQ(Form1->listSql, statement);
+    EXPECT_TRUE(Form1->ADOQuery1->Active());
+    // A tick made now is stored.
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), QStringLiteral("B")));
+    Form1->DBGridEh1->OnCellClick(Form1->DBGridEh1->Columns()->Items(0));
+    EXPECT_EQ(storedGids(QStringLiteral("B")), QList<int>({1}));
+}
+
 TEST_F(ListTest, ProvinceAndDistrictSelections)
 {
     auto at = [](const QString& tid, const char* province, const char* city, const char* district) {

@@ -142,6 +142,89 @@ TEST_P(MergePassTest, AParcelMergedAgainKeepsItsTotalsWhenItsHeadLineIsRefunded)
     EXPECT_EQ(column("R2a", "refound"), QStringList({"1", "1"}));
 }
 
+TEST_P(MergePassTest, ATickOnARowJustMergedIntoAParcelIsNotStored)
+{
+    openWith({waitingLine("A", "张三", "T恤", "红", 1, 10), waitingLine("B", "张三", "裤子", "XL", 1, 20)});
+    // The grid still shows B as an order of its own while the item texts are written.
+    SellerDuring seller(itemTextStep, [] {
+        ASSERT_TRUE(Form1->MemTableEh1->Locate("订单号", "B"));
+        ASSERT_EQ(Form1->MemTableEh1->FieldByName("gid")->AsInteger(), 0);
+        Form1->DBGridEh1->OnCellClick(Form1->DBGridEh1->Columns()->Items(0));
+    });
+
+    runPassShowing(GetParam(), &seller);
+
+    EXPECT_EQ(column("A", "订单号"), QStringList({"A", "B"}));
+    EXPECT_EQ(column("A", "gid"), QStringList({"0", "3"}));
+    EXPECT_EQ(column("A", "内件信息"), QStringList({"T恤 红 *1\r\n裤子 XL *1", "T恤 红 *1\r\n裤子 XL *1"}));
+}
+
+TEST_P(MergePassTest, TheItemTextStepShowsAHundredPercentOnlyOnceItsRowsAreWritten)
+{
+    std::vector<OrderLine> lines;
+    for (int i = 0; i < 150; ++i)
+        lines.push_back(waitingLine(QStringLiteral("S%1").arg(i), QStringLiteral("收件人%1").arg(i), "T恤", "红", 1));
+    openWith(lines);
+    // Rows still waiting for their text, counted at each report of the step.
+    class Counting : public MergeProgress {
+    public:
+        explicit Counting(std::function<qsizetype()> count) : count_(std::move(count)) {}
+        void started() override {}
+        void show(int, const QString& text) override
+        {
+            if (!text.startsWith(itemTextStep) || !text.endsWith('%')) return;
+            TThread::Synchronize(
+                [&] { waiting << text.mid(itemTextStep.size()) + '=' + QString::number(count_()); });
+        }
+        void ended() override {}
+        QStringList waiting;
+
+    private:
+        std::function<qsizetype()> count_;
+    } progress([this] { return stored("id", "内件信息='-'").size(); });
+
+    runPassShowing(GetParam(), &progress);
+
+    ASSERT_FALSE(progress.waiting.isEmpty());
+    EXPECT_EQ(progress.waiting.first(), "1%=150");
+    EXPECT_EQ(progress.waiting.last(), "100%=0");
+    EXPECT_EQ(progress.waiting.filter("100%").size(), 1) << progress.waiting.join(' ').toStdString();
+}
+
+TEST_P(MergePassTest, AParcelsTotalsAreThoseOfItsLinesNotRefunded)
+{
+    auto cod = [](OrderLine line) {
+        line.type = QStringLiteral("cod");
+        line.extra["代收金额"] = line.paid;
+        return line;
+    };
+    // X: a downloaded order of two lines whose first line is refunded; its first row holds
+    // the order's total without the refunded line.
+    OrderLine x2 = waitingLine("X", "部分退", "裤子", "XL", 2);
+    x2.orderno = 2;
+    // A2, A3: parcels merged first; then B2's line is refunded and B3's line is written
+    // back, each with its own money on its row again.
+    openWith({withMessage(refunded(cod(waitingLine("X", "部分退", "T恤", "红", 1, 70))), "快"), x2,
+              waitingLine("Y", "部分退", "袜子", "白", 1, 20), cod(waitingLine("A2", "退一单", "T恤", "红", 1, 100)),
+              cod(waitingLine("B2", "退一单", "裤子", "XL", 1, 30)), waitingLine("A3", "回写", "T恤", "红", 1, 100),
+              waitingLine("B3", "回写", "裤子", "XL", 1, 30)});
+
+    runPass(GetParam());
+    EXPECT_EQ(column("A2", "付款总额"), QStringList({"130.0", "0.0"}));
+    execSql("order.dba", "update shou set 退款='退款成功',付款总额=30,代收金额=30 where 订单号='B2'");
+    execSql("order.dba", "update shou set 付款总额=30 where 订单号='B3'");
+    runPass(GetParam());
+
+    EXPECT_EQ(column("X", "订单号"), QStringList({"X", "Y", "X"}));
+    EXPECT_EQ(column("X", "付款总额"), QStringList({"90.0", "0.0", "0.0"}));
+    EXPECT_EQ(column("X", "代收金额"), QStringList({"70.0", "0.0", "0.0"}));
+    EXPECT_EQ(column("X", "买家留言"), QStringList({"快", "", ""}));
+    EXPECT_EQ(column("A2", "订单号"), QStringList({"B2", "A2"}));
+    EXPECT_EQ(column("A2", "付款总额"), QStringList({"100.0", "0.0"}));
+    EXPECT_EQ(column("A2", "代收金额"), QStringList({"100.0", "0.0"}));
+    EXPECT_EQ(column("A3", "付款总额"), QStringList({"130.0", "0.0"}));
+}
+
 TEST_P(MergePassTest, EachBuyerIdIsListedOnceOnTheHeadRow)
 {
     // Titles a, b, c, d put the lines in that order; abc is found inside abcd.

@@ -7,6 +7,8 @@
 #include "TForm16.h"
 #include "TForm3.h"
 #include "TMyThreadb.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 namespace {
 // Waiting lines of 40 recipients, some sharing an order, with refunds, printed
@@ -195,6 +197,23 @@ TEST_F(ForcedMergeTest, AutomaticMergingOffMergesOnceAndStaysOff)
     EXPECT_FALSE(Form1->CheckBox47->Checked());
     EXPECT_EQ(Form1->mergeBoxUserSet, 1);
     EXPECT_FALSE(Form3->Visible());
+}
+
+TEST_F(ForcedMergeTest, AForcedMergeMeetingARunningPassEndsMerged)
+{
+    start(true);
+    startMergeThread();   // an intake's pass, without merging
+    const QDeadlineTimer deadline(30000);
+    while (!Form14->Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(Form14->Visible()) << "the worker's pass did not start";
+
+    Form1->N27Click(nullptr);   // while that pass runs
+
+    EXPECT_EQ(column("A", "ordercount"), QStringList({"2", "2"}));
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Form1->CheckBox47->Checked());
+    EXPECT_EQ(Form1->mergeBoxUserSet, 1);
+    waitForWorker();
 }
 
 TEST_F(ForcedMergeTest, AUserWithoutTheOrderRightIsRefused)
