@@ -177,6 +177,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     for (const char* separator : {"换行", "后面加；", "品名加等"}) ComboBox12->Items()->Add(QString::fromUtf8(separator));
     ListBox2 = makeControl<TListBox>(this, TabSheet2, "ListBox2", 660, 140, 200, 110);
     createFrame();
+    createEditorButton();
     createSenderControls();
     createNoticeControls();
     createUsersButton();
