@@ -182,6 +182,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
         box->OnClick = [this](TObject* s) { CheckBox40Click(s); };
     ComboBox12->OnSelect = [this](TObject* s) { ComboBox12Select(s); };
     createFrame();
+    createEditorButton();
     createSenderControls();
     createNoticeControls();
     createUsersButton();

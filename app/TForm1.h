@@ -98,6 +98,7 @@ public:
     TCheckBox* CheckBox47;           // 订单自动合并
     TCheckBox* CheckBox48;           // 打印后提示发货
     TSpeedButton* SpeedButton7;      // 电子面单授权
+    TSpeedButton* SpeedButton58;     // 订单录入 (editor/TForm1_editor.cpp)
     TDBGridEh* DBGridEh1;            // the order grid
     // The order list: ADOQuery1 -> DataSetDriverEh1 -> MemTableEh1 -> DataSource1 -> DBGridEh1.
     TDataSetDriverEh* DataSetDriverEh1;
@@ -440,6 +441,7 @@ public:
 
     // ---------------- Order editor openers (editor/TForm1_editor.cpp) ----------------
     void N11Click(TObject* Sender);        // 添加自由订单: a new order
+    void SpeedButton58Click(TObject* Sender);  // 订单录入: the same as N11Click
     void MenuItem3Click(TObject* Sender);  // 修改订单: the order at the grid's current row
     void N22Click(TObject* Sender);        // 拆分订单: the item area expanded, then MenuItem3Click
     void SpeedButton38Click(TObject* Sender);  // 复制生成新订单: the history grid's row as a new order
@@ -488,6 +490,7 @@ private:
     void createSenderControls();
     void createNoticeControls();
     void createUsersButton();
+    void createEditorButton();
     void readSettings();
     void compactOrderDatabase();
     void connectOrderDatabase();

@@ -171,26 +171,29 @@ void TForm10::createComponents()
 
     Label73 = caption(this, this, QStringLiteral("订单信息："), 12, 426);
     Label73->SetName(QStringLiteral("Label73"));
-    Memo1 = place<TMemo>(this, this, "Memo1", 80, 419, 637, 60);
+    Memo1 = place<TMemo>(this, this, "Memo1", 80, 419, 637, 45);
 
-    Panel2 = place<TPanel>(this, this, "Panel2", 0, 484, 731, 45);
-    Label13 = caption(this, Panel2, QStringLiteral("省市区县乡镇街道具体地址 姓名 电话"), 80, 2);
+    // The format hint runs to two lines for formats 2 and 3: it has the column above
+    // the paste buttons to itself, clear of the format choices beside it.
+    Panel2 = place<TPanel>(this, this, "Panel2", 0, 469, 731, 60);
+    Label13 = caption(this, Panel2, QStringLiteral("省市区县乡镇街道具体地址 姓名 电话"), 12, 0);
     Label13->SetName(QStringLiteral("Label13"));
-    SpeedButton4 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton4", 12, 18, 50, 24), QStringLiteral("识别"));
-    SpeedButton5 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton5", 64, 18, 50, 24), QStringLiteral("粘贴"));
-    SpeedButton6 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton6", 116, 18, 50, 24), QStringLiteral("增单"));
-    SpeedButton7 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton7", 168, 18, 50, 24), QStringLiteral("清空"));
-    SpeedButton13 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton13", 220, 18, 20, 24), QStringLiteral("…"));
-    RadioButton1 = titled(place<TRadioButton>(this, Panel2, "RadioButton1", 250, 2, 330, 14),
+    Label13->Font()->SetColor(clGray);
+    SpeedButton4 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton4", 12, 37, 50, 22), QStringLiteral("识别"));
+    SpeedButton5 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton5", 64, 37, 50, 22), QStringLiteral("粘贴"));
+    SpeedButton6 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton6", 116, 37, 50, 22), QStringLiteral("增单"));
+    SpeedButton7 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton7", 168, 37, 50, 22), QStringLiteral("清空"));
+    SpeedButton13 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton13", 220, 37, 20, 22), QStringLiteral("…"));
+    RadioButton1 = titled(place<TRadioButton>(this, Panel2, "RadioButton1", 250, 0, 330, 19),
                           QStringLiteral("格式1（收件信息，格式顺序任意，有无分隔符均可）"));
-    RadioButton2 = titled(place<TRadioButton>(this, Panel2, "RadioButton2", 250, 16, 330, 14),
+    RadioButton2 = titled(place<TRadioButton>(this, Panel2, "RadioButton2", 250, 20, 330, 19),
                           QStringLiteral("格式2（品名+换行+收件信息）"));
-    RadioButton3 = titled(place<TRadioButton>(this, Panel2, "RadioButton3", 250, 30, 330, 14),
+    RadioButton3 = titled(place<TRadioButton>(this, Panel2, "RadioButton3", 250, 40, 330, 19),
                           QStringLiteral("格式3（收件信息+换行+品名）"));
     // Format 1 is on before any handler is bound: choosing it again at start-up is no change.
     RadioButton1->SetChecked(true);
-    SpeedButton8 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton8", 590, 10, 60, 28), QStringLiteral("确定"));
-    SpeedButton10 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton10", 656, 10, 60, 28), QStringLiteral("取消"));
+    SpeedButton8 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton8", 590, 16, 60, 28), QStringLiteral("确定"));
+    SpeedButton10 = titled(place<TSpeedButton>(this, Panel2, "SpeedButton10", 656, 16, 60, 28), QStringLiteral("取消"));
 
     Panel9 = place<TPanel>(this, this, "Panel9", 265, 0, 240, 90);
     caption(this, Panel9, QStringLiteral("点增单或确定后自动清空："), 8, 8);

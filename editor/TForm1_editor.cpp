@@ -4,6 +4,7 @@
 #include "FieldNumbers.h"
 #include "Gbk.h"
 #include "JetSql.h"
+#include "MakeControls.h"
 #include "TForm1.h"
 #include "TForm10.h"
 
@@ -18,6 +19,16 @@ QString withoutTown(const QString& address, const QString& town)
     return !t.isEmpty() && a.startsWith(t) ? fromGbk(a.mid(t.size())) : address;
 }
 }
+
+// The main way into a new order, on the orders page's top bar beside the shop chooser's options.
+void TForm1::createEditorButton()
+{
+    SpeedButton58 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton58", 604, 6, 80, 28);
+    SpeedButton58->SetCaption(QStringLiteral("订单录入"));
+    SpeedButton58->OnClick = [this](TObject* s) { SpeedButton58Click(s); };
+}
+
+void TForm1::SpeedButton58Click(TObject* Sender) { N11Click(Sender); }
 
 void TForm1::N11Click(TObject*)
 {

@@ -247,7 +247,9 @@ void TForm7::newItemArea()
                                 QString(14, QChar(0x3000)) + QStringLiteral(" 单价") + QString(3, QChar(0x3000)) +
                                 QStringLiteral("数量") + QString(3, QChar(0x3000)) + QStringLiteral("金额"),
                             90, 3, 600, 12);
-    itemHeading->Font()->SetSize(8);  // small enough for its 12 pixels
+    itemHeading->Font()->SetSize(8);
+    // The font's line is taller than the 12 pixels laid out for it: the titles would be cut in half.
+    itemHeading->SetAutoSize(true);
     itemArea->Show();
 }
 

@@ -1,14 +1,34 @@
 #include "Dialogs.h"
 #include "DialogScript.h"
 #include "Forms.h"
+#include "MessageBox.h"
 #include <QApplication>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
-int execMessageBox(const DialogRequest& r)
+// A box sizes itself to its text and leaves its title only a little room, so a short
+// text made a box narrower than its title bar needs and the frame cut the title off.
+// It is kept as wide as a standard box and wide enough for the title beside the
+// frame's own buttons.
+void keepTitleRoom(QMessageBox& box)
+{
+    const int dpi = box.logicalDpiX();
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 150 * dpi / 96;
+    const int width = std::max(300 * dpi / 96, titleWidth);
+    auto* grid = static_cast<QGridLayout*>(box.layout());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* parent)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (r.flags & 0xF0) {
@@ -20,10 +40,18 @@ int execMessageBox(const DialogRequest& r)
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if ((r.flags & 0x0F) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((r.flags & 0x0F) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
-    QMessageBox box(icon, r.caption, r.text, buttons, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-    switch (box.standardButton(box.clickedButton())) {
+    auto box = std::make_unique<QMessageBox>(icon, r.caption, r.text, buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    keepTitleRoom(*box);
+    return box;
+}
+
+namespace {
+int execMessageBox(const DialogRequest& r)
+{
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(r, QApplication::activeWindow());
+    box->exec();
+    switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;

@@ -20,8 +20,10 @@ QString TMenuItem::Caption() const { return action_->isSeparator() ? QStringLite
 
 void TMenuItem::SetCaption(const QString& caption)
 {
-    action_->setSeparator(caption == QLatin1String("-"));
-    action_->setText(caption);
+    // A line keeps no text: a separator with a text is drawn as a titled item.
+    const bool line = caption == QLatin1String("-");
+    action_->setSeparator(line);
+    action_->setText(line ? QString() : caption);
 }
 
 bool TMenuItem::Visible() const { return action_->isVisible(); }

@@ -75,6 +75,16 @@ TEST_F(DetailsTest, AMergedOrderOpenedFromAFurtherRowShowsTheHeadRowAndAllItsLin
               QStringList({"应付：25.00", "优惠：11.00", "运费：6.00", "其它：0.00", "实收：20.00"}));
 }
 
+TEST_F(DetailsTest, TheItemColumnTitlesShowWholeAboveTheFirstLine)
+{
+    start(parcelAndSingle());
+    openDetails(QStringLiteral("M1"));
+
+    QWidget* heading = Form7->itemHeading->Widget();
+    EXPECT_GE(heading->height(), heading->heightForWidth(heading->width()));
+    EXPECT_LE(heading->y() + heading->height(), Form7->itemNames[0]->Top());
+}
+
 TEST_F(DetailsTest, EachFillingReplacesTheItemAreaAndFollowsTheGridRow)
 {
     start(parcelAndSingle());

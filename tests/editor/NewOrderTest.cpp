@@ -2,6 +2,21 @@
 #include "EditorFixture.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm16.h"
+#include <QTest>
+
+namespace {
+QString describe(QWidget* w)
+{
+    const QRect r = w->geometry();
+    return QString("%1 at %2,%3 %4x%5")
+        .arg(w->metaObject()->className())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+}
 
 TEST_F(EditorTest, ANewOrderTypedAndSavedIsListedWithItsDistrictKey)
 {
@@ -28,6 +43,40 @@ TEST_F(EditorTest, ANewOrderTypedAndSavedIsListedWithItsDistrictKey)
     EXPECT_TRUE(e->Visible());
 }
 
+TEST_F(EditorTest, TheOrdersPageButtonEntersANewOrderForAUserWithTheOrderRight)
+{
+    startWith();
+    TSpeedButton* button = Form1->SpeedButton58;
+    EXPECT_EQ(button->Caption(), "订单录入");
+    // The seller can reach it: on the orders page, nothing lies over it.
+    Form1->SetWindowState(wsNormal);
+    Form1->Show();
+    QWidget* page = Form1->TabSheet1->Widget();
+    const QPoint centre = button->Widget()->mapTo(page, button->Widget()->rect().center());
+    EXPECT_EQ(page->childAt(centre), button->Widget());
+    EXPECT_TRUE(page->rect().contains(centre));
+
+    TMemTableEh* user = Form16->MemTableEh1;
+    user->Edit();
+    user->FieldByName("odedit")->SetAsBoolean(false);
+    user->Post();
+    script.Answer(IDOK);
+    button->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"无此权限，请用主账号登录！"});
+    EXPECT_FALSE(Form10->Visible());
+
+    user->Edit();
+    user->FieldByName("odedit")->SetAsBoolean(true);
+    user->Post();
+    button->Click();
+    TForm10* e = Form10;
+    EXPECT_TRUE(e->Visible());
+    EXPECT_EQ(Form1->editOrderId, 0);
+    EXPECT_EQ(e->Edit1->Text().size(), 15);
+    EXPECT_EQ(e->editTid, e->Edit1->Text());
+    EXPECT_EQ(script.Texts().size(), 1);
+}
+
 TEST_F(EditorTest, TheWindowStartsCollapsedAndTheItemAreaFoldsOut)
 {
     startWith();
@@ -44,6 +93,29 @@ TEST_F(EditorTest, TheWindowStartsCollapsedAndTheItemAreaFoldsOut)
     EXPECT_EQ(Form1->editorMore, 1);
     EXPECT_GT(e->Memo1->Top(), e->DBGridEh1->Top() + e->DBGridEh1->Height());
     EXPECT_LE(e->Panel2->Top() + e->Panel2->Height(), e->Height());
+}
+
+TEST_F(EditorTest, TheFormatHintKeepsClearOfTheButtonsInEveryFormat)
+{
+    startWith();
+    Form1->N11Click(nullptr);
+    TForm10* e = Form10;
+    QWidget* panel = e->Label13->Widget()->parentWidget();
+    for (TRadioButton* format : {e->RadioButton2, e->RadioButton3, e->RadioButton1}) {
+        SCOPED_TRACE(qPrintable(format->Name()));
+        QTest::mouseClick(format->Widget(), Qt::LeftButton, {}, QPoint(6, format->Height() / 2));
+        ASSERT_TRUE(format->Checked());
+        QList<QWidget*> shown;
+        for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->isVisibleTo(panel)) shown << w;
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect place = shown[i]->geometry();
+            EXPECT_TRUE(panel->rect().contains(place)) << qPrintable(describe(shown[i]));
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(place.intersects(shown[j]->geometry()))
+                    << qPrintable(describe(shown[i]) + " / " + describe(shown[j]));
+        }
+    }
 }
 
 TEST_F(EditorTest, TwoOrdersEnteredInOneOpeningFormTheirOwnGroups)

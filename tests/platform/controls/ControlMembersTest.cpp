@@ -381,6 +381,24 @@ TEST_F(ControlsTest, PopupMenuShowsItsVisibleItemsAndRunsTheChosenOne)
     menu.menu()->hide();
 }
 
+TEST_F(ControlsTest, AMenuLineIsDrawnAsAThinLineBetweenTheItems)
+{
+    TPopupMenu menu(form.get());
+    for (const char* caption : {"添加自由订单", "-", "自动合并订单"}) {
+        auto* item = new TMenuItem(form.get());
+        item->SetCaption(caption);
+        menu.Items()->Add(item);
+    }
+    menu.Popup(100, 120);
+    const QList<QAction*> actions = menu.menu()->actions();
+    const int itemHeight = menu.menu()->actionGeometry(actions.at(0)).height();
+    const int lineHeight = menu.menu()->actionGeometry(actions.at(1)).height();
+    menu.menu()->hide();
+
+    EXPECT_EQ(menu.Items()->Items(1)->Caption(), "-");
+    EXPECT_LT(lineHeight * 2, itemHeight);
+}
+
 TEST_F(ControlsTest, ImageListGivesPicturesByIndexAtItsSize)
 {
     TImageList images(form.get());

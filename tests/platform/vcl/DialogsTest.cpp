@@ -1,6 +1,8 @@
 #include "DialogScript.h"
 #include "Forms.h"
+#include "MessageBox.h"
 #include "TitledApplication.h"
+#include <QMessageBox>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -75,4 +77,35 @@ TEST_F(DialogsTest, ABoxAskedForOnAWorkerIsShownOnTheUiThread)
     EXPECT_EQ(answer, IDYES);
     ASSERT_EQ(script.Log().size(), 1u);
     EXPECT_EQ(script.Log()[0].text, "后台？");
+}
+
+TEST_F(DialogsTest, ABoxWithAShortTextStillHasRoomForItsTitle)
+{
+    struct Case {
+        const char* caption;
+        const char* text;
+        int flags;
+    };
+    const Case cases[] = {{"Tessaly", "请先录入订单！", MB_OK},
+                          {"提示", "确定要退出程序吗？", MB_YESNO | MB_ICONQUESTION},
+                          {"提示信息", "", MB_OKCANCEL},
+                          {"数据恢复：恢复前请先关闭其他电脑上的程序，以免数据丢失", "完成！", MB_OK}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        DialogRequest request;
+        request.caption = c.caption;
+        request.text = c.text;
+        request.flags = c.flags;
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(request, nullptr);
+        box->show();
+        const int perInch = box->logicalDpiX();
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        // The frame puts an icon and three buttons of about 32 pixels beside the title.
+        const int titleBar = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 4 * 32 * perInch / 96;
+        EXPECT_GE(box->width(), titleBar);
+        EXPECT_GE(box->width(), 300 * perInch / 96);  // a standard box, however short its text
+        EXPECT_EQ(box->text(), c.text);
+        box->hide();
+    }
 }
