@@ -38,6 +38,13 @@ std::function<void(TForm*)>& createdHook()
     return hook;
 }
 
+// The single-instance mark, held for as long as the application (the process) lives.
+class InstanceMark : public TComponent {
+public:
+    using TComponent::TComponent;
+    SingleInstance mark;
+};
+
 template <class T>
 void create(T*& form)
 {
@@ -93,11 +100,15 @@ void createWindows()
 
 int WinMain(const QString& firstArgument)
 {
-    // Held until the process ends; the system drops it however the process ends.
-    static SingleInstance instance;
-    if (!instance.tryLock() && firstArgument.isEmpty()) {
-        Application->MessageBox(QStringLiteral("软件已经启动，不能重复打开！"), QStringLiteral("Tessaly"), MB_OK);
-        return 0;
+    // Every instance holds the mark, also one started beside a running one: a plain
+    // start and the updater see the program running until its last instance has ended.
+    SingleInstance& instance = (new InstanceMark(Application))->mark;
+    if (!instance.tryLock()) {
+        if (firstArgument.isEmpty()) {
+            Application->MessageBox(QStringLiteral("软件已经启动，不能重复打开！"), QStringLiteral("Tessaly"), MB_OK);
+            return 0;
+        }
+        instance.lockBeside();
     }
     try {
         Application->Initialize();

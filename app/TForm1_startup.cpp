@@ -66,7 +66,9 @@ void TForm1::compactOrderDatabase()
 {
     // Always the file in the program folder, also in LAN mode. The compaction replaces
     // the file only by a complete copy and keeps a leftover copy while the original is
-    // missing; when it fails, start-up goes on with the file as it was.
+    // missing, and leaves a file alone that another program has open (a second
+    // instance, or the other PCs when this folder is the LAN share); when it fails,
+    // start-up goes on with the file as it was.
     const QString orderFile = exeDir + QStringLiteral("order.dba");
     try {
         compactDatabase(orderFile, exeDir + QStringLiteral("item.de"));

@@ -1,4 +1,5 @@
 #include "Compaction.h"
+#include "DatabaseUse.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include <QFile>
@@ -43,6 +44,10 @@ void compactDatabase(const QString& path, const QString& tempPath)
 {
     // Without the original, a leftover copy may be the only one left: keep it.
     if (!QFileInfo::exists(path)) throw Exception(QStringLiteral("Database '%1' not found").arg(path));
+    // A connection that has the file open would go on with the replaced one: every
+    // later write of it would fail, or, in a save under way, be lost after succeeding.
+    DatabaseUse use(path);
+    if (!use.tryAlone()) throw Exception(QStringLiteral("Database '%1' is in use").arg(path));
     if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
         throw Exception(QStringLiteral("Cannot remove '%1'").arg(tempPath));
     try {

@@ -6,7 +6,9 @@
 // synced there, and then renamed over the original in one step. The original
 // stays untouched until the copy is complete, so there is never a moment
 // without a whole database file, and a leftover copy is never deleted while
-// the original is missing. Run it while no connection has the file open
-// (at start-up): rows written during the copy would be lost with the old file.
-// Raises Exception when the copy cannot be made; the original is then as it was.
+// the original is missing. A file that any connection has open (in this or
+// another process, or through a LAN share) is left as it is, and no connection
+// opens it while the compaction runs.
+// Raises Exception when the file is in use or the copy cannot be made; the
+// original is then as it was.
 void compactDatabase(const QString& path, const QString& tempPath);

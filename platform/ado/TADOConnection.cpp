@@ -1,4 +1,5 @@
 #include "TADOConnection.h"
+#include "DatabaseUse.h"
 #include "JetSql.h"
 #include "SysUtils.h"
 #include "TADODataSet.h"
@@ -56,6 +57,10 @@ void TADOConnection::Open()
     if (Connected()) return;
     const QString file = DatabaseFile();
     if (file.isEmpty()) throw Exception(QStringLiteral("No Data Source in the connection string"));
+    // Marked before the file is opened: a compaction under way ends first, and this
+    // connection opens the compacted file, not the one it replaces.
+    auto use = std::make_unique<DatabaseUse>(file);
+    use->share();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
@@ -71,6 +76,7 @@ void TADOConnection::Open()
     }
     jet::registerFunctions(db);
     db_ = db;
+    use_ = std::move(use);
 }
 
 void TADOConnection::Close()
@@ -78,6 +84,7 @@ void TADOConnection::Close()
     for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(dataSets_)) ds->Close();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    use_.reset();
 }
 
 sqlite3* TADOConnection::handle()

@@ -5,9 +5,11 @@
 // connection of its own.
 #include "TObject.h"
 #include <QString>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
+class DatabaseUse;
 class TCustomADODataSet;
 
 enum class TConnectMode { cmUnknown, cmShareDenyNone };
@@ -21,7 +23,8 @@ public:
     void SetConnectionString(const QString& value);
     bool Connected() const { return db_ != nullptr; }
     void SetConnected(bool value) { value ? Open() : Close(); }
-    // Raises Exception when the file is missing or is no database.
+    // Raises Exception when the file is missing or is no database. Marks the file as
+    // in use until Close, so that no compaction replaces it under the connection.
     void Open();
     // Closes every data set on the connection first.
     void Close();
@@ -46,6 +49,7 @@ private:
     bool loginPrompt_ = true;
     TConnectMode mode_ = TConnectMode::cmUnknown;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<DatabaseUse> use_;   // held while open
     std::vector<TCustomADODataSet*> dataSets_;
 };
 

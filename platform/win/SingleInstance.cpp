@@ -1,8 +1,18 @@
 #include "SingleInstance.h"
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+namespace {
+int openLockFile()
+{
+    // O_CLOEXEC: programs started from here (the restart after a restore) must not
+    // inherit the descriptor, or the mark would outlive this process.
+    return ::open(QFile::encodeName(SingleInstance::lockFilePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+}
 
 SingleInstance::~SingleInstance() { unlock(); }
 
@@ -17,16 +27,32 @@ QString SingleInstance::lockFilePath()
 bool SingleInstance::tryLock()
 {
     if (fd_ >= 0) return true;
-    // O_CLOEXEC: programs started from here (the restart after a restore) must not
-    // inherit the descriptor, or the mark would outlive this process.
-    const int fd = ::open(QFile::encodeName(lockFilePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = openLockFile();
     if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Alone only for the test; then shared. Linux changes the lock's kind under one
+    // kernel lock, so no other start can take the mark alone in between.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }
     fd_ = fd;
     return true;
+}
+
+void SingleInstance::lockBeside()
+{
+    if (fd_ >= 0) return;
+    const int fd = openLockFile();
+    if (fd < 0) return;
+    // Waits only while another start tests for the mark, which takes it alone for a moment.
+    int rc;
+    while ((rc = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
 }
 
 void SingleInstance::unlock()

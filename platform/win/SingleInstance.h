@@ -1,6 +1,8 @@
 #pragma once
 // The program's single-instance mark: a lock on the file "RunOnlyOneInstance" in the
-// user's runtime folder. The kernel drops the lock when the process ends however it ends.
+// user's runtime folder. Every running instance holds it, so the program counts as
+// running until its last instance has ended. The kernel drops the lock when the
+// process ends however it ends.
 #include <QString>
 
 class SingleInstance {
@@ -10,10 +12,14 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // False only while another holder (in this or another process) has the mark.
+    // Takes the mark as the only holder: false while another holder (in this or another
+    // process) has it, and nothing is held then. Once taken it is held shared, so that
+    // an instance started beside this one can hold it too.
     // When the lock file cannot be made at all the answer is true without a mark:
     // better two instances than a program that never starts.
     bool tryLock();
+    // Holds the mark beside the other holders: an instance started beside a running one.
+    void lockBeside();
     void unlock();
     bool locked() const { return fd_ >= 0; }
 

@@ -1,6 +1,8 @@
 // The main window's start-up: DPI class, time base, compaction, connections, the
 // shop table and the print library.
 #include "AppFixture.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "TForm1.h"
 #include "TimeBase.h"
 #include <QDir>
@@ -146,6 +148,35 @@ TEST_P(CompactionKillTest, LeavesTheWholeOrderDatabaseAndTheNextStartCompactsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CompactionKillTest, ::testing::Values(0, 30, 120));
+
+// Another program has the order database open while this one starts: a second
+// instance on this PC, or, when this PC is the LAN server, another PC through the
+// share. The start leaves the file to it: a save it has under way and what it saves
+// afterwards land whole in the database this program works on.
+class OrderDatabaseInUseTest : public AppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrderDatabaseInUseTest, TheStartLeavesTheFileToItAndItsLaterSavesLand)
+{
+    const bool throughTheShare = GetParam();
+    if (throughTheShare) {
+        ASSERT_TRUE(QDir().mkpath(lanRoot() + "srv"));
+        ASSERT_TRUE(QFile::link(QDir(dir.path()).absolutePath(), lanRoot() + "srv/Tessaly"));
+    }
+    DatabaseHolder other(orderDbConnectionString(dir.path(), throughTheShare ? "srv" : ""));
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run("insert into shou (tid) values ('first half')"), "ok");
+
+    createMainWindow();
+
+    EXPECT_EQ(other.run("insert into shou (tid) values ('second half')"), "ok");
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou where tid like '% half' order by id"),
+              (QStringList{"first half", "second half"}));
+    EXPECT_TRUE(Form1->ADOTable1->Active());
+    EXPECT_FALSE(Application->Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, OrderDatabaseInUseTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AnotherPcThroughTheShare" : "AnotherInstance"; });
 
 TEST_F(AppTest, ALanServerIsUsedForBothDatabasesAndNamedToThePrintLibrary)
 {

@@ -9,6 +9,7 @@
 #include "TForm16.h"
 #include "TForm22.h"
 #include <QFile>
+#include <QProcess>
 
 namespace {
 const QStringList creationOrder = {"Form1",  "Form15", "Form2",  "Form17", "Form3",  "Form4",  "Form5",
@@ -126,6 +127,31 @@ TEST_F(AppTest, ASecondStartWithAnArgumentStartsBesideTheRunningOne)
     EXPECT_EQ(created, creationOrder);
     EXPECT_FALSE(script.Texts().contains("软件已经启动，不能重复打开！"));
     EXPECT_EQ(Application->MainForm(), Form1);
+}
+
+// The instance started with an argument holds the mark too: once the first instance
+// has ended, a plain start is still refused and the updater still waits for it.
+TEST_F(AppTest, AnInstanceStartedBesideKeepsTheProgramRunningAfterTheFirstEnds)
+{
+    OwnInstanceMark mark;
+    SingleInstance first;
+    if (!first.tryLock()) GTEST_SKIP() << "a running program holds the single-instance mark";
+    bool plainStartRefused = false;
+    int probeFromAnotherProcess = -1;
+    setWindowCreatedHook([&](TForm* form) {
+        if (form->Name() != creationOrder.last()) return;  // every window exists: this instance runs
+        first.unlock();
+        plainStartRefused = !SingleInstance().tryLock();
+        probeFromAnotherProcess = QProcess::execute("flock", {"-n", SingleInstance::lockFilePath(), "true"});
+        Application->Terminate();
+    });
+    DialogScript script;
+    answerLogin(script);
+
+    EXPECT_EQ(WinMain(QStringLiteral("-h")), 0);
+
+    EXPECT_TRUE(plainStartRefused);
+    EXPECT_EQ(probeFromAnotherProcess, 1);  // held
 }
 
 TEST_F(AppTest, ClosingAnsweredNoWritesNothingAndKeepsRunning)

@@ -1,10 +1,13 @@
 // Start-up compaction never leaves the program without a whole database.
+#include "DatabaseHolder.h"
 #include "OrderDb.h"
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 struct CompactionTest : ::testing::Test {
@@ -49,6 +52,76 @@ TEST_F(CompactionTest, FailedCopyLeavesTheOriginalUntouched)
     EXPECT_THROW(compactDatabase(db.path(), temp), Exception);
     EXPECT_TRUE(QFile::exists(temp));
     EXPECT_FALSE(QFile::exists(db.path()));   // nothing made up in its place
+}
+
+// Another program has the file open (another instance, the print library of one,
+// another PC on the share), idle or in the middle of a save: the compaction leaves
+// the file to it, and what it writes afterwards, the end of that save included,
+// lands in the file everybody opens.
+TEST_F(CompactionTest, AFileAnotherProgramHasOpenIsLeftToIt)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // run before the compaction
+        const char* after;   // and after it
+        const char* landed;
+    };
+    const Case cases[] = {
+        {"idle", "select 1", "insert into shou (tid) values ('after')", "after"},
+        {"in the middle of a save", "begin; insert into shou (tid) values ('before')",
+         "insert into shou (tid) values ('after'); commit", "before,after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("delete from shou where tid in ('before','after')");
+        DatabaseHolder other(db.connectionString());
+        ASSERT_TRUE(other.opened());
+        ASSERT_EQ(other.run(c.before), "ok");
+
+        try {
+            compactDatabase(db.path(), temp);
+        } catch (const Exception&) {
+        }
+
+        EXPECT_EQ(other.run(c.after), "ok");
+        EXPECT_EQ(db.scalar("select group_concat(tid) from (select tid from shou where tid in ('before','after') "
+                            "order by id)").toString(), c.landed);
+        EXPECT_FALSE(QFile::exists(temp));
+    }
+}
+
+// A connection of this process (the print library's) counts too; once the last one
+// has closed, the file is compacted again.
+TEST_F(CompactionTest, TheFileIsCompactedOnceTheLastConnectionHasClosed)
+{
+    auto connection = connect(db);
+    connection->handle();
+    const QByteArray before = contents();
+    EXPECT_THROW(compactDatabase(db.path(), temp), Exception);
+    EXPECT_EQ(contents(), before);
+
+    connection->Close();
+    EXPECT_NO_THROW(compactDatabase(db.path(), temp));
+    EXPECT_EQ(db.scalar("select count(*) from shou").toInt(), 4);
+}
+
+// A connection opened while the compaction runs waits for it and then works on the
+// compacted file: nothing it writes goes into the file being replaced.
+TEST_F(CompactionTest, AConnectionOpenedMeanwhileWorksOnTheCompactedFile)
+{
+    db.exec("insert into shou (tid,买家留言) select 'X', hex(randomblob(250)) from "
+            "(with recursive n(i) as (select 1 union all select i+1 from n where i<60000) select i from n)");
+    std::thread compaction([&] { EXPECT_NO_THROW(compactDatabase(db.path(), temp)); });
+    for (int i = 0; i < 100000 && !QFile::exists(temp); ++i) QThread::usleep(100);
+
+    auto connection = connect(db);
+    TADOQuery insert;
+    insert.SetConnection(connection.get());
+    insert.SQL()->Add("insert into shou (tid) values ('meanwhile')");
+    insert.ExecSQL();
+    compaction.join();
+
+    EXPECT_EQ(db.scalar("select count(*) from shou where tid='meanwhile'").toInt(), 1);
 }
 
 // A program that died in the middle of a write leaves its rollback journal

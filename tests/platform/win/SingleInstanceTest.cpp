@@ -101,3 +101,22 @@ TEST_F(SingleInstanceTest, ProgramsStartedMeanwhileDoNotKeepIt)
     child.kill();
     child.waitForFinished();
 }
+
+// A start with an argument runs beside the first instance and holds the mark beside it:
+// the program counts as running until the last of them has ended.
+TEST_F(SingleInstanceTest, AHolderBesideKeepsTheMarkOnceTheFirstHasEnded)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.tryLock());
+    SingleInstance beside;
+    EXPECT_FALSE(beside.tryLock());
+    beside.lockBeside();
+    EXPECT_TRUE(beside.locked());
+
+    first.unlock();
+    EXPECT_EQ(probeFromAnotherProcess(), 1);
+    EXPECT_FALSE(SingleInstance().tryLock());
+
+    beside.unlock();
+    EXPECT_EQ(probeFromAnotherProcess(), 0);
+}
