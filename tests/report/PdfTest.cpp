@@ -33,9 +33,8 @@ TEST(ReportPdf, ThermalPageHasItsSizeAndEmbeddedCjkFonts)
     const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
     EXPECT_TRUE(list.contains(QStringLiteral("NotoSansCJKsc"))) << list.toStdString();
     EXPECT_TRUE(list.contains(QStringLiteral("NotoSerifCJKsc"))) << list.toStdString();
-    for (const QString& line : list.split(QLatin1Char('\n')).mid(2)) {
-        if (!line.isEmpty()) EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "not embedded: " << line.toStdString();
-    }
+    for (const QString& line : list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
+        EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "not embedded: " << line.toStdString();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished());
