@@ -67,6 +67,7 @@ std::vector<QImage> Report::RenderImages(int dpi, bool forPrint)
 {
     PaintOptions options;
     options.dpi = dpi;
+    options.dotDpi = dpi;   // an image is a printer of its own: bars at whole pixels
     if (forPrint) {
         options.background = !settings_.leavesOutBackground();
         options.offsetLeft = settings_.offsetLeft;

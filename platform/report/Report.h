@@ -81,8 +81,10 @@ public:
     QByteArray PdfOf(const std::vector<PreparedPage>& pages) const;
     // One synchronous spool job for one page set on the chosen printer; returns an
     // empty text on success, else a message for the seller.
-    QString Print();
-    // The modal preview window (zoom, page through, print from it).
+    QString Print() { return Print(Prepare()); }
+    // The same for pages already prepared (what the preview shows is what prints).
+    QString Print(const std::vector<PreparedPage>& pages);
+    // The modal preview window of one page set (zoom, page through, print from it).
     void ShowPreview();
 
 private:

@@ -202,9 +202,8 @@ void paintPage(QPainter& painter, const PreparedPage& page, const PaintOptions& 
     PagePainter(painter, options).paint(page);
 }
 
-QImage pageImage(const PreparedPage& page, PaintOptions options)
+QImage pageImage(const PreparedPage& page, const PaintOptions& options)
 {
-    options.dotDpi = int(std::lround(options.dpi));
     const QSize size(int(std::ceil(page.width * options.dpi / UmPerInch)), int(std::ceil(page.height * options.dpi / UmPerInch)));
     QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(options.dpi / 0.0254)));

@@ -19,7 +19,7 @@ struct PaintOptions {
 // drawn at `dpi`: "黑体" and "宋体" are the Noto CJK sans and serif faces.
 QFont reportFont(const ReportView& view, double dpi, double deviceDpi);
 void paintPage(QPainter& painter, const PreparedPage& page, const PaintOptions& options);
-// A white image of the page at options.dpi (bar codes at whole pixels).
-QImage pageImage(const PreparedPage& page, PaintOptions options);
+// A white image of the page at options.dpi.
+QImage pageImage(const PreparedPage& page, const PaintOptions& options);
 // The pages as one PDF document with their fonts embedded; `title` names it.
 QByteArray pagesPdf(const std::vector<PreparedPage>& pages, const PaintOptions& options, const QString& title);
