@@ -209,6 +209,10 @@ ReportTemplate loadTemplate(const QString& path)
 
 void saveTemplate(const QString& path, const ReportTemplate& t)
 {
+    // What could not be loaded again is never written over a working template.
+    if (t.pages.empty()) throw Exception(QStringLiteral("模板没有页面，未保存。"));
+    const QString duplicate = t.duplicateName();
+    if (!duplicate.isEmpty()) throw Exception(QStringLiteral("有两个视图同名“%1”，请改名后再保存。").arg(duplicate));
     QJsonArray pages;
     for (const ReportPage& p : t.pages) pages << pageJson(p);
     writeJsonFile(path, QJsonObject{{QStringLiteral("pages"), pages}}, TemplateKind);

@@ -8,5 +8,6 @@
 // Raise Exception with a message for the seller naming `source`.
 ReportTemplate parseTemplate(const QByteArray& bytes, const QString& source);
 ReportTemplate loadTemplate(const QString& path);
-// Atomic: a failed save leaves the previous file whole.
+// Atomic: a failed save leaves the previous file whole. A template that could not
+// be loaded again (no pages, two views of one name) is refused.
 void saveTemplate(const QString& path, const ReportTemplate& t);

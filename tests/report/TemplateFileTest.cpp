@@ -213,6 +213,13 @@ TEST(TemplateFile, FailedSaveLeavesThePreviousFileWhole)
     EXPECT_TRUE(refused);
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ztd0.rmf")});
+
+    // What a failed load leaves, and a template that would not load again, are never saved.
+    Report empty;
+    EXPECT_THROW(empty.SaveToFile(path), Exception);
+    ReportTemplate twins = onePage({memoView(QStringLiteral("memo1"), 0, 0, 1, 1), memoView(QStringLiteral("memo1"), 0, 0, 1, 1)});
+    EXPECT_THROW(saveTemplate(path, twins), Exception);
+    EXPECT_EQ(fileBytes(path), before);
 }
 
 TEST(Dictionary, VariablesKeepTheirOrderAndTypeAndBadFilesAreRefused)
