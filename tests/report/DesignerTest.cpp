@@ -1,0 +1,157 @@
+// The designer driven as a seller drives it: insert a memo, drag a field onto the
+// page, move with the mouse and the keys, undo, save, and load the same template.
+#include "DesignerForm.h"
+#include "DialogScript.h"
+#include "ReportFixture.h"
+#include "TemplateFile.h"
+#include <QApplication>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+QTreeWidgetItem* fieldItem(QTreeWidget* tree, const QString& group, const QString& name)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        if (top->text(0) != group) continue;
+        for (int j = 0; j < top->childCount(); ++j)
+            if (top->child(j)->text(0) == name) return top->child(j);
+    }
+    return nullptr;
+}
+
+// A drag from the fields panel let go over the canvas at `at`.
+void dragField(DesignerForm& form, QTreeWidgetItem* item, QPoint at)
+{
+    QMimeData* data = form.Fields->model()->mimeData({form.Fields->indexFromItem(item)});
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Canvas, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Canvas, &drop);
+    delete data;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+}
+
+TEST(ReportDesigner, InsertBindMoveUndoSaveAndReload)
+{
+    ScratchDb db(QStringLiteral("create table shou (姓名 text, 快递单号 text); insert into shou values ('张三','YT1');"));
+    auto orders = db.query(QStringLiteral("select * from shou"));
+    const QString path = db.dir() + QStringLiteral("ztd0.rmf");
+    saveTemplate(path, onePage({}));
+    Report report;
+    report.LoadFromFile(path);
+    report.AddDataSet(QStringLiteral("收方"), orders.get());
+    report.SetVariable(QStringLiteral("寄方.姓名"), QString());
+
+    DesignerForm form(nullptr, report);
+    int hooked = 0;
+    form.OnBeforeSave = [&](TObject*) { ++hooked; };
+    form.Show();
+    EXPECT_EQ(form.Width(), Screen->Width());
+    EXPECT_EQ(form.TitleBar->Height(), DesignerForm::TitleBarHeight);
+
+    form.InsertMemoButton->Click();
+    ASSERT_NE(form.FindView(QStringLiteral("memo1")), nullptr);
+    EXPECT_TRUE(form.Modified());
+
+    QTreeWidgetItem* name = fieldItem(form.Fields, QStringLiteral("收方"), QStringLiteral("姓名"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(fieldItem(form.Fields, QStringLiteral("变量"), QStringLiteral("寄方.姓名")), nullptr);
+    dragField(form, name, form.Canvas->toWidget(QPoint(20300, 40200)));
+    ReportView* memo = form.FindView(QStringLiteral("memo2"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text, QStringLiteral("[收方.姓名]"));
+    EXPECT_EQ(QPoint(memo->left, memo->top), QPoint(20000, 40000));   // on the 1 mm grid
+    EXPECT_EQ(form.Document().selection(), QStringList{QStringLiteral("memo2")});
+
+    // Drag it 10 mm right and 5 mm down by the mouse.
+    const QPoint grab = form.Canvas->toWidget(QPoint(25000, 42000));
+    QTest::mousePress(form.Canvas, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(form.Canvas, form.Canvas->toWidget(QPoint(35000, 47000)));
+    QTest::mouseRelease(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(35000, 47000)));
+    memo = form.FindView(QStringLiteral("memo2"));
+    EXPECT_EQ(QPoint(memo->left, memo->top), QPoint(30000, 45000));
+
+    // One millimetre down by the key; Shift and an arrow size it; undo takes the size back.
+    QTest::keyClick(form.Canvas, Qt::Key_Down);
+    QTest::keyClick(form.Canvas, Qt::Key_Right, Qt::ShiftModifier);
+    memo = form.FindView(QStringLiteral("memo2"));
+    EXPECT_EQ(memo->top, 46000);
+    EXPECT_EQ(memo->width, 31000);
+    form.UndoButton->Click();
+    memo = form.FindView(QStringLiteral("memo2"));
+    EXPECT_EQ(memo->width, 30000);
+    EXPECT_EQ(memo->top, 46000);
+    form.RedoButton->Click();
+    form.UndoButton->Click();
+
+    form.SaveButton->Click();
+    EXPECT_EQ(hooked, 1);
+    EXPECT_FALSE(form.Modified());
+
+    Report reloaded;
+    reloaded.LoadFromFile(path);
+    const ReportView* back = reloaded.FindView(QStringLiteral("memo2"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text, QStringLiteral("[收方.姓名]"));
+    EXPECT_EQ(QRect(back->left, back->top, back->width, back->height), QRect(30000, 46000, 30000, 6000));
+    const QString again = db.dir() + QStringLiteral("again.rmf");
+    reloaded.SaveToFile(again);
+    EXPECT_EQ(fileBytes(again), fileBytes(path));
+    // And it prints the order's name.
+    reloaded.AddDataSet(QStringLiteral("收方"), orders.get());
+    EXPECT_EQ(placedTexts(reloaded.Prepare(), QStringLiteral("memo2")), QStringList{QStringLiteral("张三")});
+}
+
+TEST(ReportDesigner, CopyPasteDeleteInspectorAndClosingAChangedTemplate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rmf"));
+    saveTemplate(path, onePage({memoView(QStringLiteral("memo3"), 5000, 5000, 20000, 5000, QStringLiteral("代收货款"))}));
+    Report report;
+    report.LoadFromFile(path);
+    DesignerForm form(nullptr, report);
+    form.Show();
+
+    QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(6000, 6000)));
+    form.CopyButton->Click();
+    form.PasteButton->Click();
+    const ReportView* copy = form.FindView(QStringLiteral("memo1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(QPoint(copy->left, copy->top), QPoint(7000, 7000));
+    EXPECT_EQ(copy->text, QStringLiteral("代收货款"));
+
+    // The inspector edits the selected view; a name taken by another view is refused.
+    form.Inspector->item(3, 1)->setText(QStringLiteral("12.965"));
+    EXPECT_EQ(form.FindView(QStringLiteral("memo1"))->width, 12965);
+    {
+        DialogScript script;
+        script.Answer(IDOK);
+        form.Inspector->item(0, 1)->setText(QStringLiteral("memo3"));
+        EXPECT_EQ(script.Pending(), 0);
+    }
+    EXPECT_NE(form.FindView(QStringLiteral("memo1")), nullptr);
+    form.DeleteButton->Click();
+    EXPECT_EQ(form.FindView(QStringLiteral("memo1")), nullptr);
+
+    // Closing a changed template asks; "否" closes without saving.
+    DialogScript script;
+    script.Answer(IDNO);
+    form.CloseButton->Click();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("模板已修改，是否保存？")});
+    EXPECT_FALSE(form.Widget()->isVisible());
+    Report reloaded;
+    reloaded.LoadFromFile(path);
+    EXPECT_EQ(reloaded.Template().viewNames(), QStringList{QStringLiteral("memo3")});
+}
