@@ -202,7 +202,7 @@ void DesignCanvas::dragMoveEvent(QDragMoveEvent* event)
 
 void DesignCanvas::dropEvent(QDropEvent* event)
 {
-    document_.insertMemo(toPage(event->position().toPoint()), event->mimeData()->text());
+    document_.insertView(ViewKind::Memo, toPage(event->position().toPoint()), event->mimeData()->text());
     event->acceptProposedAction();
     changed();
 }

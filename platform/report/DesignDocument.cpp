@@ -70,16 +70,19 @@ QString DesignDocument::freeName(const QString& stem) const
         if (!names.contains(stem + QString::number(n))) return stem + QString::number(n);
 }
 
-ReportView& DesignDocument::insertMemo(QPoint at, const QString& text)
+ReportView& DesignDocument::insertView(ViewKind kind, QPoint at, const QString& text)
 {
+    static const char* stems[] = {"memo", "Picture", "bar", "line", "rect"};
+    static const QSize sizes[] = {{30000, 6000}, {20000, 20000}, {60000, 15000}, {30000, 0}, {30000, 20000}};
     selection_.clear();
     beginChange();
     ReportView v;
-    v.name = freeName(QStringLiteral("memo"));
+    v.kind = kind;
+    v.name = freeName(QLatin1String(stems[int(kind)]));
     v.left = snap(at.x());
     v.top = snap(at.y());
-    v.width = 30000;
-    v.height = 6000;
+    v.width = sizes[int(kind)].width();
+    v.height = sizes[int(kind)].height();
     v.text = text;
     page().views.push_back(v);
     selection_ = {v.name};

@@ -29,9 +29,10 @@ public:
     void clearSelection() { selection_.clear(); }
     std::vector<ReportView*> selectedViews();
 
-    // Each change below is one step of undo. A new memo goes on the page at `at`
-    // (snapped), named memoN with the lowest N free, and becomes the selection.
-    ReportView& insertMemo(QPoint at, const QString& text);
+    // Each change below is one step of undo. A new view goes on the page at `at`
+    // (snapped), named after its kind with the lowest number free (memo1, bar2...),
+    // and becomes the selection.
+    ReportView& insertView(ViewKind kind, QPoint at, const QString& text = {});
     // A change of the selection's places or sizes: beginChange() once (the undo
     // step), then any number of moves or resizes, each measured from where the
     // selection stood at beginChange() and snapped to the grid.

@@ -51,6 +51,10 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     ToolBar->SetParent(this);
     int left = 6;
     InsertMemoButton = toolButton(this, ToolBar, QStringLiteral("插入文本"), left);
+    InsertPictureButton = toolButton(this, ToolBar, QStringLiteral("插入图片"), left);
+    InsertBarCodeButton = toolButton(this, ToolBar, QStringLiteral("插入条码"), left);
+    InsertLineButton = toolButton(this, ToolBar, QStringLiteral("插入线条"), left);
+    InsertRectangleButton = toolButton(this, ToolBar, QStringLiteral("插入方框"), left);
     UndoButton = toolButton(this, ToolBar, QStringLiteral("撤销"), left);
     RedoButton = toolButton(this, ToolBar, QStringLiteral("重做"), left);
     CopyButton = toolButton(this, ToolBar, QStringLiteral("复制"), left);
@@ -89,10 +93,17 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     OnResize(this);
 
     Canvas->onChanged = [this] { showProperties(); };
-    InsertMemoButton->OnClick = [this](TObject*) {
-        document_.insertMemo(QPoint(5000, 5000), QString());
-        Redraw();
-    };
+    const std::pair<TButton*, ViewKind> inserts[] = {{InsertMemoButton, ViewKind::Memo},
+                                                     {InsertPictureButton, ViewKind::Picture},
+                                                     {InsertBarCodeButton, ViewKind::BarCode},
+                                                     {InsertLineButton, ViewKind::Line},
+                                                     {InsertRectangleButton, ViewKind::Rectangle}};
+    for (const auto& [button, kind] : inserts) {
+        button->OnClick = [this, kind](TObject*) {
+            document_.insertView(kind, QPoint(5000, 5000));
+            Redraw();
+        };
+    }
     UndoButton->OnClick = [this](TObject*) {
         document_.undo();
         Redraw();

@@ -19,6 +19,10 @@ public:
     TPanel* TitleBar;          // the caller's
     TPanel* ToolBar;
     TButton* InsertMemoButton;
+    TButton* InsertPictureButton;
+    TButton* InsertBarCodeButton;
+    TButton* InsertLineButton;
+    TButton* InsertRectangleButton;
     TButton* UndoButton;
     TButton* RedoButton;
     TButton* CopyButton;

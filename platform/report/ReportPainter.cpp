@@ -12,6 +12,8 @@ namespace {
 // Resolution of PDF coordinates: fine enough that whole printer dots land exactly.
 constexpr int PdfDpi = 1200;
 constexpr double UmPerInch = 25400.0;
+// Where the baseline lies below the em box's top, in ems (the CJK fonts' design).
+constexpr double EmAscent = 0.88;
 
 QString familyOf(const QString& name)
 {
@@ -93,7 +95,11 @@ private:
         QTextOption option;
         option.setWrapMode(v.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         option.setAlignment(v.hAlign == HAlign::Left ? Qt::AlignLeft : v.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignRight);
-        const double extra = px(v.lineSpacing * 100.0);
+        // Lines stand one em apart with the em box's top at the line's top, as in the
+        // CJK fonts' own design; their ascent and descent as reported leave nearly half
+        // an em more, which would push a waybill's large code out of its box.
+        const double em = v.fontSize * o_.dpi / 72.0;
+        const double pitch = em + px(v.lineSpacing * 100.0);
         std::vector<std::unique_ptr<QTextLayout>> layouts;
         double y = 0;
         for (const QString& paragraph : QString(content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'))) {
@@ -102,13 +108,13 @@ private:
             layout->beginLayout();
             for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
                 l.setLineWidth(r.width());
-                l.setPosition(QPointF(0, y));
-                y += l.height() + extra;
+                l.setPosition(QPointF(0, y - (l.ascent() - EmAscent * em)));
+                y += pitch;
             }
             layout->endLayout();
             layouts.push_back(std::move(layout));
         }
-        const double height = y - extra;
+        const double height = y - pitch + em;
         const double top = v.vAlign == VAlign::Top ? 0 : v.vAlign == VAlign::Center ? (r.height() - height) / 2 : r.height() - height;
         p_.save();
         p_.setClipRect(r);
@@ -149,8 +155,7 @@ private:
         const long top = std::lround(v.top * dotsPerUm);
         const long width = long(v.width * dotsPerUm);
         const long height = long(v.height * dotsPerUm);
-        const QFont font = reportFont(v, o_.dpi, p_.device()->logicalDpiY());
-        const long textDots = v.showText && !s.stacked ? std::lround(QFontMetricsF(font, p_.device()).height() / dot) : 0;
+        const long textDots = v.showText && !s.stacked ? std::lround(v.fontSize * o_.dotDpi / 72.0 * 1.1) : 0;
         long module = std::max(1L, width / s.columns);
         if (s.stacked) module = std::max(1L, std::min(module, height / s.rows));
         const long rowHeight = s.stacked ? module : std::max(1L, (height - textDots) / s.rows);

@@ -114,7 +114,7 @@ TEST(ReportDesigner, InsertBindMoveUndoSaveAndReload)
     EXPECT_EQ(placedTexts(reloaded.Prepare(), QStringLiteral("memo2")), QStringList{QStringLiteral("张三")});
 }
 
-TEST(ReportDesigner, CopyPasteDeleteInspectorAndClosingAChangedTemplate)
+TEST(ReportDesigner, InsertCopyPasteDeleteInspectorAndClosingAChangedTemplate)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.rmf"));
@@ -144,6 +144,15 @@ TEST(ReportDesigner, CopyPasteDeleteInspectorAndClosingAChangedTemplate)
     EXPECT_NE(form.FindView(QStringLiteral("memo1")), nullptr);
     form.DeleteButton->Click();
     EXPECT_EQ(form.FindView(QStringLiteral("memo1")), nullptr);
+    // Every kind of view can be put on the page.
+    form.InsertBarCodeButton->Click();
+    form.InsertLineButton->Click();
+    form.InsertPictureButton->Click();
+    form.InsertRectangleButton->Click();
+    EXPECT_EQ(form.FindView(QStringLiteral("bar1"))->kind, ViewKind::BarCode);
+    EXPECT_EQ(form.FindView(QStringLiteral("line1"))->kind, ViewKind::Line);
+    EXPECT_EQ(form.FindView(QStringLiteral("Picture1"))->kind, ViewKind::Picture);
+    EXPECT_EQ(form.Document().selection(), QStringList{QStringLiteral("rect1")});
 
     // Closing a changed template asks; "否" closes without saving.
     DialogScript script;
