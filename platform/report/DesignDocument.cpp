@@ -54,11 +54,16 @@ std::vector<ReportView*> DesignDocument::selectedViews()
     return views;
 }
 
-void DesignDocument::beginChange()
+void DesignDocument::recordChange(ReportTemplate before)
 {
-    undo_.push_back(report_.Template());
+    undo_.push_back(std::move(before));
     redo_.clear();
     modified_ = true;
+}
+
+void DesignDocument::beginChange()
+{
+    recordChange(report_.Template());
     start_.clear();
     for (ReportView* v : selectedViews()) start_.push_back(*v);
 }

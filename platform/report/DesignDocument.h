@@ -37,6 +37,8 @@ public:
     // step), then any number of moves or resizes, each measured from where the
     // selection stood at beginChange() and snapped to the grid.
     void beginChange();
+    // A change made elsewhere (page set-up) to the template as it stood `before`.
+    void recordChange(ReportTemplate before);
     void moveSelection(int dx, int dy);
     void resizeSelection(int dw, int dh);
     void deleteSelection();

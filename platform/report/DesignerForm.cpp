@@ -1,5 +1,6 @@
 #include "DesignerForm.h"
 #include "Dialogs.h"
+#include "PageSetupForm.h"
 #include "TDataSet.h"
 #include <QHeaderView>
 #include <QMimeData>
@@ -60,6 +61,7 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     CopyButton = toolButton(this, ToolBar, QStringLiteral("复制"), left);
     PasteButton = toolButton(this, ToolBar, QStringLiteral("粘贴"), left);
     DeleteButton = toolButton(this, ToolBar, QStringLiteral("删除"), left);
+    PageSetupButton = toolButton(this, ToolBar, QStringLiteral("页面设置"), left);
     SaveButton = toolButton(this, ToolBar, QStringLiteral("保存"), left);
     CloseButton = toolButton(this, ToolBar, QStringLiteral("关闭"), left);
 
@@ -119,6 +121,13 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     };
     DeleteButton->OnClick = [this](TObject*) {
         document_.deleteSelection();
+        Redraw();
+    };
+    PageSetupButton->OnClick = [this](TObject*) {
+        ReportTemplate before = document_.report().Template();
+        PageSetupForm setup(nullptr, document_.report(), document_.pageIndex());
+        if (setup.ShowModal() != mrOk) return;
+        document_.recordChange(std::move(before));
         Redraw();
     };
     SaveButton->OnClick = [this](TObject*) { Save(); };

@@ -28,6 +28,7 @@ public:
     TButton* CopyButton;
     TButton* PasteButton;
     TButton* DeleteButton;
+    TButton* PageSetupButton;
     TButton* SaveButton;
     TButton* CloseButton;
     QTreeWidget* Fields;       // data-set fields and dictionary variables, dragged as "[name]"

@@ -2,6 +2,7 @@
 // page, move with the mouse and the keys, undo, save, and load the same template.
 #include "DesignerForm.h"
 #include "DialogScript.h"
+#include "PageSetupForm.h"
 #include "ReportFixture.h"
 #include "TemplateFile.h"
 #include <QApplication>
@@ -163,4 +164,49 @@ TEST(ReportDesigner, InsertCopyPasteDeleteInspectorAndClosingAChangedTemplate)
     Report reloaded;
     reloaded.LoadFromFile(path);
     EXPECT_EQ(reloaded.Template().viewNames(), QStringList{QStringLiteral("memo3")});
+}
+
+TEST(ReportDesigner, PageSetupChangesThePaperAndWritesThisPcsSettings)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ztd0.rmf"));
+    ReportTemplate t = onePage({});
+    t.pages[0].marginTop = 5000;
+    saveTemplate(path, t);
+    Report report;
+    report.SetSettingsFile(dir.filePath(QStringLiteral("rm.dba")));
+    report.LoadFromFile(path);
+    DesignerForm form(nullptr, report);
+
+    DialogScript script;
+    script.Modal([](TForm* f) {
+        auto* setup = dynamic_cast<PageSetupForm*>(f);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->TopMarginEdit->Text(), QStringLiteral("5.00"));
+        setup->PaperWidthEdit->SetText(QStringLiteral("241"));
+        setup->PaperHeightEdit->SetText(QStringLiteral("140"));
+        setup->LeftMarginEdit->SetText(QStringLiteral("3.5"));
+        setup->OffsetTopEdit->SetText(QStringLiteral("-2.5"));
+        setup->TaodaCheck->SetChecked(true);
+        setup->PaperBinEdit->SetText(QStringLiteral("x"));
+        setup->OkButton->Click();   // refused: the bin is no number
+        setup->PaperBinEdit->SetText(QStringLiteral("2"));
+        setup->OkButton->Click();
+    });
+    script.Answer(IDOK);
+    form.PageSetupButton->Click();
+    EXPECT_EQ(script.Texts().last(), QStringLiteral("请输入有效的纸盒。"));
+
+    EXPECT_EQ(report.Template().pages[0].width, 241000);
+    EXPECT_EQ(report.Template().pages[0].height, 140000);
+    EXPECT_TRUE(form.Modified());
+    const ReportSettings saved = ReportSettings::read(dir.filePath(QStringLiteral("rm.dba")), QStringLiteral("ztd0.rmf"), 1);
+    EXPECT_EQ(saved.offsetTop, -2500);
+    EXPECT_EQ(saved.taoda, std::optional<bool>(true));
+    ASSERT_EQ(saved.pages.size(), 1u);
+    EXPECT_EQ(saved.pages[0].marginLeft, 3500);
+    EXPECT_EQ(saved.pages[0].marginTop, std::nullopt);   // the template's own stays empty
+    EXPECT_EQ(saved.pages[0].paperBin, 2);
+    form.UndoButton->Click();
+    EXPECT_EQ(report.Template().pages[0].width, 100000);
 }
