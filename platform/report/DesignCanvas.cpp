@@ -86,6 +86,11 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     ReportPage& page = document_.page();
     const QRect paper(toWidget(QPoint(0, 0)), toWidget(QPoint(page.width, page.height)));
     p.fillRect(paper, Qt::white);
+    if (showGrid_) {
+        p.setPen(QColor(190, 190, 190));
+        for (int y = 0; y <= page.height; y += 5 * DesignDocument::Grid)
+            for (int x = 0; x <= page.width; x += 5 * DesignDocument::Grid) p.drawPoint(toWidget(QPoint(x, y)));
+    }
 
     // The page as the renderer draws it, expressions as typed, bands at their design places.
     PreparedPage shown;
@@ -152,7 +157,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
     if (drag_ == Drag::None) return;
     const QPoint delta = toPage(event->position().toPoint()) - toPage(pressAt_);
     if (!dragStarted_) {
-        if (delta.manhattanLength() < DesignDocument::Grid / 2) return;
+        if (delta.manhattanLength() < document_.step() / 2) return;
         document_.beginChange();
         dragStarted_ = true;
     }
@@ -168,11 +173,12 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
 void DesignCanvas::keyPressEvent(QKeyEvent* event)
 {
     int dx = 0, dy = 0;
+    const int step = document_.step();
     switch (event->key()) {
-    case Qt::Key_Left: dx = -DesignDocument::Grid; break;
-    case Qt::Key_Right: dx = DesignDocument::Grid; break;
-    case Qt::Key_Up: dy = -DesignDocument::Grid; break;
-    case Qt::Key_Down: dy = DesignDocument::Grid; break;
+    case Qt::Key_Left: dx = -step; break;
+    case Qt::Key_Right: dx = step; break;
+    case Qt::Key_Up: dy = -step; break;
+    case Qt::Key_Down: dy = step; break;
     case Qt::Key_Delete:
         document_.deleteSelection();
         changed();

@@ -18,6 +18,7 @@ public:
     QPoint toWidget(QPoint um) const;
     QPoint toPage(QPoint widget) const;
     void refresh();
+    void setShowGrid(bool value) { showGrid_ = value; update(); }
 
     std::function<void()> onChanged;            // the template or the selection changed
 
@@ -40,6 +41,7 @@ private:
     enum class Drag { None, Move, Resize };
     DesignDocument& document_;
     int zoom_ = 100;
+    bool showGrid_ = true;
     Drag drag_ = Drag::None;
     bool dragStarted_ = false;
     QPoint pressAt_;

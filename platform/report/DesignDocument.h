@@ -10,6 +10,7 @@
 class DesignDocument {
 public:
     static constexpr int Grid = 1000;          // 1 mm
+    static constexpr int FineStep = 100;       // 0.1 mm, the step without the grid
 
     explicit DesignDocument(Report& report) : report_(report) {}
     Report& report() { return report_; }
@@ -53,7 +54,11 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool value) { modified_ = value; }
 
-    static int snap(int um) { return int(std::lround(double(um) / Grid)) * Grid; }
+    // Moves and sizes snap to the grid, or to tenths of a millimetre without it.
+    bool gridAlign() const { return gridAlign_; }
+    void setGridAlign(bool value) { gridAlign_ = value; }
+    int step() const { return gridAlign_ ? Grid : FineStep; }
+    int snap(int um) const { return int(std::lround(double(um) / step())) * step(); }
 
 private:
     QString freeName(const QString& stem) const;
@@ -66,4 +71,5 @@ private:
     std::vector<ReportView> start_;       // the selection as it stood at beginChange()
     std::vector<ReportView> copied_;
     bool modified_ = false;
+    bool gridAlign_ = true;
 };

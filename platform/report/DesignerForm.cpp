@@ -1,5 +1,6 @@
 #include "DesignerForm.h"
 #include "Dialogs.h"
+#include "IniFiles.h"
 #include "PageSetupForm.h"
 #include "TDataSet.h"
 #include <QHeaderView>
@@ -68,8 +69,8 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     Fields = new FieldTree;
     Fields->setHeaderLabel(QStringLiteral("插入字段"));
     Fields->setDragEnabled(true);
-    auto* fieldsControl = new TWinControl(this, Fields);
-    fieldsControl->SetParent(this);
+    FieldsPanel = new TWinControl(this, Fields);
+    FieldsPanel->SetParent(this);
     auto* area = new QScrollArea;
     area->setBackgroundRole(QPalette::Dark);
     Canvas = new DesignCanvas(document_, nullptr);
@@ -80,17 +81,19 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     Inspector->setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
     Inspector->verticalHeader()->hide();
     Inspector->horizontalHeader()->setStretchLastSection(true);
-    auto* inspectorControl = new TWinControl(this, Inspector);
-    inspectorControl->SetParent(this);
+    InspectorPanel = new TWinControl(this, Inspector);
+    InspectorPanel->SetParent(this);
 
     OnResize = [=, this](TObject*) {
         const int body = TitleBarHeight + ToolBarHeight;
         const int bodyHeight = std::max(0, Height() - body);
         TitleBar->SetBounds(0, 0, Width(), TitleBarHeight);
         ToolBar->SetBounds(0, TitleBarHeight, Width(), ToolBarHeight);
-        fieldsControl->SetBounds(0, body, FieldsWidth, bodyHeight);
-        canvasControl->SetBounds(FieldsWidth, body, std::max(0, Width() - FieldsWidth - InspectorWidth), bodyHeight);
-        inspectorControl->SetBounds(Width() - InspectorWidth, body, InspectorWidth, bodyHeight);
+        const int fields = FieldsPanel->Visible() ? FieldsWidth : 0;
+        const int inspector = InspectorPanel->Visible() ? InspectorWidth : 0;
+        FieldsPanel->SetBounds(0, body, FieldsWidth, bodyHeight);
+        canvasControl->SetBounds(fields, body, std::max(0, Width() - fields - inspector), bodyHeight);
+        InspectorPanel->SetBounds(Width() - InspectorWidth, body, InspectorWidth, bodyHeight);
     };
     OnResize(this);
 
@@ -143,6 +146,19 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     });
     fillFields();
     Redraw();
+}
+
+void DesignerForm::LoadPreferences(const QString& iniPath)
+{
+    const TIniFile ini(iniPath);
+    const auto on = [&ini](const char* section, const char* key) {
+        return ini.ReadString(QLatin1String(section), QLatin1String(key), QString()).trimmed() != QStringLiteral("0");
+    };
+    document_.setGridAlign(on("Designer", "GridAlign"));
+    Canvas->setShowGrid(on("Designer", "GridShow"));
+    FieldsPanel->SetVisible(on("InsertFields", "isVisible"));
+    InspectorPanel->SetVisible(on("Inspector", "isVisible"));
+    OnResize(this);
 }
 
 void DesignerForm::fillFields()

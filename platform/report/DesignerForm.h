@@ -32,8 +32,10 @@ public:
     TButton* SaveButton;
     TButton* CloseButton;
     QTreeWidget* Fields;       // data-set fields and dictionary variables, dragged as "[name]"
+    TWinControl* FieldsPanel;
     DesignCanvas* Canvas;
     QTableWidget* Inspector;
+    TWinControl* InspectorPanel;
 
     // Runs before every save (the caller writes settings of its own there).
     TNotifyEvent OnBeforeSave;
@@ -45,6 +47,11 @@ public:
     ReportView* FindView(const QString& name) { return document_.report().FindView(name); }
     void Redraw();
     DesignDocument& Document() { return document_; }
+
+    // The designer's preferences (INI): [Designer] GridAlign and GridShow, and
+    // isVisible of [InsertFields] and [Inspector]; "0" turns one off, anything else
+    // or nothing leaves it on.
+    void LoadPreferences(const QString& iniPath);
 
     // Saves to the template's file; a failure is shown and leaves the file as it was.
     bool Save();

@@ -2,6 +2,7 @@
 // page, move with the mouse and the keys, undo, save, and load the same template.
 #include "DesignerForm.h"
 #include "DialogScript.h"
+#include "IniFiles.h"
 #include "PageSetupForm.h"
 #include "ReportFixture.h"
 #include "TemplateFile.h"
@@ -209,4 +210,35 @@ TEST(ReportDesigner, PageSetupChangesThePaperAndWritesThisPcsSettings)
     EXPECT_EQ(saved.pages[0].paperBin, 2);
     form.UndoButton->Click();
     EXPECT_EQ(report.Template().pages[0].width, 100000);
+}
+
+TEST(ReportDesigner, PreferencesTurnOffTheGridAndThePanels)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rmf"));
+    saveTemplate(path, onePage({memoView(QStringLiteral("memo1"), 5000, 5000, 20000, 5000)}));
+    const QString prefs = dir.filePath(QStringLiteral("designer.ini"));
+    TIniFile ini(prefs);
+    ini.WriteString(QStringLiteral("Designer"), QStringLiteral("GridAlign"), QStringLiteral("0"));
+    ini.WriteString(QStringLiteral("InsertFields"), QStringLiteral("isVisible"), QStringLiteral("0"));
+    Report report;
+    report.LoadFromFile(path);
+    DesignerForm form(nullptr, report);
+    form.LoadPreferences(prefs);
+    form.Show();
+    EXPECT_FALSE(form.FieldsPanel->Visible());
+    EXPECT_TRUE(form.InspectorPanel->Visible());
+
+    // Without the grid a key moves a tenth of a millimetre and a drag lands where it is let go.
+    QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(6000, 6000)));
+    QTest::keyClick(form.Canvas, Qt::Key_Right);
+    EXPECT_EQ(form.FindView(QStringLiteral("memo1"))->left, 5100);
+    const QPoint from = form.Canvas->toWidget(QPoint(6000, 6000));
+    const QPoint to = from + QPoint(7, 0);
+    QTest::mousePress(form.Canvas, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(form.Canvas, to);
+    QTest::mouseRelease(form.Canvas, Qt::LeftButton, Qt::NoModifier, to);
+    const int moved = form.FindView(QStringLiteral("memo1"))->left - 5100;
+    EXPECT_EQ(moved, form.Document().snap(form.Canvas->toPage(to).x() - form.Canvas->toPage(from).x()));
+    EXPECT_NE(moved % 1000, 0);
 }
