@@ -126,6 +126,27 @@ void DesignDocument::deleteSelection()
     selection_.clear();
 }
 
+void DesignDocument::addBand(BandKind kind, const QString& dataSet, int height)
+{
+    beginChange();
+    auto& bands = page().bands;
+    const auto at = std::find_if(bands.begin(), bands.end(), [kind](const ReportBand& b) {
+        return b.kind == BandKind::PageFooter || (kind == BandKind::PageHeader && b.kind != BandKind::PageHeader);
+    });
+    bands.insert(kind == BandKind::PageFooter ? bands.end() : at, ReportBand{kind, height, dataSet, {}});
+}
+
+void DesignDocument::addPage()
+{
+    beginChange();
+    ReportPage added;
+    added.width = page().width;
+    added.height = page().height;
+    added.landscape = page().landscape;
+    report_.Template().pages.push_back(added);
+    setPageIndex(int(report_.Template().pages.size()) - 1);
+}
+
 void DesignDocument::copySelection()
 {
     copied_.clear();

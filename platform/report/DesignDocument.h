@@ -43,6 +43,10 @@ public:
     void moveSelection(int dx, int dy);
     void resizeSelection(int dw, int dh);
     void deleteSelection();
+    // A band of that kind on the page, placed among the others in print order (page
+    // header first, page footer last); a page after the last, of the same paper.
+    void addBand(BandKind kind, const QString& dataSet, int height);
+    void addPage();
     void copySelection();
     void paste();
 

@@ -1,4 +1,5 @@
 #include "DesignerForm.h"
+#include "BandForm.h"
 #include "Dialogs.h"
 #include "IniFiles.h"
 #include "PageSetupForm.h"
@@ -36,8 +37,8 @@ TButton* toolButton(DesignerForm* form, TWinControl* bar, const QString& caption
     auto* b = new TButton(form);
     b->SetParent(bar);
     b->SetCaption(caption);
-    b->SetBounds(left, 4, 72, 26);
-    left += 76;
+    b->SetBounds(left, 4, 64, 26);
+    left += 66;
     return b;
 }
 }
@@ -62,6 +63,10 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     CopyButton = toolButton(this, ToolBar, QStringLiteral("复制"), left);
     PasteButton = toolButton(this, ToolBar, QStringLiteral("粘贴"), left);
     DeleteButton = toolButton(this, ToolBar, QStringLiteral("删除"), left);
+    InsertBandButton = toolButton(this, ToolBar, QStringLiteral("插入栏"), left);
+    AddPageButton = toolButton(this, ToolBar, QStringLiteral("新增页"), left);
+    PriorPageButton = toolButton(this, ToolBar, QStringLiteral("上一页"), left);
+    NextPageButton = toolButton(this, ToolBar, QStringLiteral("下一页"), left);
     PageSetupButton = toolButton(this, ToolBar, QStringLiteral("页面设置"), left);
     SaveButton = toolButton(this, ToolBar, QStringLiteral("保存"), left);
     CloseButton = toolButton(this, ToolBar, QStringLiteral("关闭"), left);
@@ -124,6 +129,24 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     };
     DeleteButton->OnClick = [this](TObject*) {
         document_.deleteSelection();
+        Redraw();
+    };
+    InsertBandButton->OnClick = [this](TObject*) {
+        BandForm ask(nullptr, document_.report().DataSetAliases());
+        if (ask.ShowModal() != mrOk) return;
+        document_.addBand(ask.Kind(), ask.DataSet(), ask.HeightUm());
+        Redraw();
+    };
+    AddPageButton->OnClick = [this](TObject*) {
+        document_.addPage();
+        Redraw();
+    };
+    PriorPageButton->OnClick = [this](TObject*) {
+        document_.setPageIndex(document_.pageIndex() - 1);
+        Redraw();
+    };
+    NextPageButton->OnClick = [this](TObject*) {
+        document_.setPageIndex(document_.pageIndex() + 1);
         Redraw();
     };
     PageSetupButton->OnClick = [this](TObject*) {
@@ -190,6 +213,8 @@ void DesignerForm::Redraw()
 void DesignerForm::showProperties()
 {
     UndoButton->SetEnabled(document_.canUndo());
+    PriorPageButton->SetEnabled(document_.pageIndex() > 0);
+    NextPageButton->SetEnabled(document_.pageIndex() + 1 < int(document_.report().Template().pages.size()));
     RedoButton->SetEnabled(document_.canRedo());
     const auto selected = document_.selectedViews();
     const ReportView* v = selected.size() == 1 ? selected.front() : nullptr;

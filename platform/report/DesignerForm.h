@@ -28,6 +28,10 @@ public:
     TButton* CopyButton;
     TButton* PasteButton;
     TButton* DeleteButton;
+    TButton* InsertBandButton;
+    TButton* AddPageButton;
+    TButton* PriorPageButton;
+    TButton* NextPageButton;
     TButton* PageSetupButton;
     TButton* SaveButton;
     TButton* CloseButton;

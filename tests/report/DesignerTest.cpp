@@ -1,6 +1,7 @@
 // The designer driven as a seller drives it: insert a memo, drag a field onto the
 // page, move with the mouse and the keys, undo, save, and load the same template.
 #include "DesignerForm.h"
+#include "BandForm.h"
 #include "DialogScript.h"
 #include "IniFiles.h"
 #include "PageSetupForm.h"
@@ -241,4 +242,58 @@ TEST(ReportDesigner, PreferencesTurnOffTheGridAndThePanels)
     const int moved = form.FindView(QStringLiteral("memo1"))->left - 5100;
     EXPECT_EQ(moved, form.Document().snap(form.Canvas->toPage(to).x() - form.Canvas->toPage(from).x()));
     EXPECT_NE(moved % 1000, 0);
+}
+
+TEST(ReportDesigner, BandsAndPagesAreAddedAndPagedThrough)
+{
+    ScratchDb db(QStringLiteral("create table goods (品名 text); insert into goods values ('苹果'),('香蕉');"));
+    auto goods = db.query(QStringLiteral("select * from goods"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.rmf"));
+    saveTemplate(path, onePage({}));
+    Report report;
+    report.LoadFromFile(path);
+    report.AddDataSet(QStringLiteral("发货明细"), goods.get());
+    DesignerForm form(nullptr, report);
+    form.Show();
+
+    DialogScript script;
+    script.Modal([](TForm* f) {
+        auto* ask = dynamic_cast<BandForm*>(f);
+        ASSERT_NE(ask, nullptr);
+        ask->HeightEdit->SetText(QStringLiteral("8"));
+        ask->OkButton->Click();
+    });
+    form.InsertBandButton->Click();
+    script.Modal([](TForm* f) {
+        auto* ask = dynamic_cast<BandForm*>(f);
+        ask->KindBox->SetItemIndex(int(BandKind::PageHeader));
+        ask->HeightEdit->SetText(QStringLiteral("20"));
+        ask->OkButton->Click();
+    });
+    form.InsertBandButton->Click();
+    const auto& bands = report.Template().pages[0].bands;
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].kind, BandKind::PageHeader);
+    EXPECT_EQ(bands[1].kind, BandKind::MasterData);
+    EXPECT_EQ(bands[1].dataSet, QStringLiteral("发货明细"));
+    EXPECT_EQ(bands[1].height, 8000);
+
+    // A view of the goods band prints once per row.
+    form.Document().page().bands[1].views.push_back(memoView(QStringLiteral("item"), 5000, 0, 50000, 8000, QStringLiteral("[品名]")));
+    form.Redraw();
+    EXPECT_EQ(placedTexts(report.Prepare(), QStringLiteral("item")), (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉")}));
+    // The band's view is picked where the design shows it: below the 20 mm page header.
+    QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(6000, 22000)));
+    EXPECT_EQ(form.Document().selection(), QStringList{QStringLiteral("item")});
+
+    form.AddPageButton->Click();
+    EXPECT_EQ(report.Template().pages.size(), 2u);
+    EXPECT_EQ(form.Document().pageIndex(), 1);
+    EXPECT_FALSE(form.NextPageButton->Enabled());
+    form.PriorPageButton->Click();
+    EXPECT_EQ(form.Document().pageIndex(), 0);
+    form.UndoButton->Click();
+    EXPECT_EQ(report.Template().pages.size(), 1u);
+    EXPECT_EQ(form.Document().pageIndex(), 0);
 }
