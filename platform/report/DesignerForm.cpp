@@ -108,8 +108,8 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
                                                      {InsertBarCodeButton, ViewKind::BarCode},
                                                      {InsertLineButton, ViewKind::Line},
                                                      {InsertRectangleButton, ViewKind::Rectangle}};
-    for (const auto& [button, kind] : inserts) {
-        button->OnClick = [this, kind](TObject*) {
+    for (const auto& insert : inserts) {
+        insert.first->OnClick = [this, kind = insert.second](TObject*) {
             document_.insertView(kind, QPoint(5000, 5000));
             Redraw();
         };
