@@ -33,6 +33,16 @@ public:
     TConnectMode Mode() const { return mode_; }
     void SetMode(TConnectMode value) { mode_ = value; }
 
+    // One transaction at a time: the writes between BeginTrans and CommitTrans stay
+    // all together or, after RollbackTrans or a crash, none of them. BeginTrans waits
+    // for other writers (the busy timeout) and raises when one is open already.
+    void BeginTrans();
+    // Raises when the file refuses the commit, or when the engine itself ended the
+    // transaction after a failure (a full disk): the writes are then not all in.
+    void CommitTrans();
+    void RollbackTrans();   // nothing open: nothing to do
+    bool InTransaction() const;
+
     // The database file the connection string names, as a path of this system.
     QString DatabaseFile() const;
     // The open handle; connects first when needed.
@@ -46,6 +56,7 @@ private:
     bool loginPrompt_ = true;
     TConnectMode mode_ = TConnectMode::cmUnknown;
     sqlite3* db_ = nullptr;
+    bool transaction_ = false;
     std::vector<TCustomADODataSet*> dataSets_;
 };
 
