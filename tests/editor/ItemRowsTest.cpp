@@ -13,18 +13,35 @@ void typeItem(TForm10* e, const QString& name, const QString& quantity, const QS
     e->Edit3->SetText(quantity);
     e->Edit17->SetText(price);
 }
-}
 
-TEST_F(EditorTest, ThreeItemRowsMakeOneOrderOfThreeRows)
+// The new order gets three item rows: T恤 x 2, 裤子 x 1, 帽子 x 3.
+TForm10* withThreeItems(TForm10* e)
 {
-    startWith();
-    TForm10* e = typeNewOrder("李四", "T恤");
     e->SpeedButton12->Click();
     typeItem(e, "T恤", "2");
     e->SpeedButton1->Click();
     typeItem(e, "裤子", "1");
     e->SpeedButton1->Click();
     typeItem(e, "帽子", "3");
+    return e;
+}
+
+// 王五's order as the list holds it.
+OrderLine wangWu()
+{
+    OrderLine like;
+    like.name = "王五";
+    like.mobile = "13700137000";
+    like.extra["品名"] = "T恤";
+    like.extra["数量"] = 1;
+    return like;
+}
+}
+
+TEST_F(EditorTest, ThreeItemRowsMakeOneOrderOfThreeRows)
+{
+    startWith();
+    TForm10* e = withThreeItems(typeNewOrder("李四", "T恤"));
 
     e->SpeedButton6->Click();
 
@@ -69,12 +86,7 @@ TEST_F(EditorTest, TheAmountReceivedFollowsTheTypedAmounts)
 
 TEST_F(EditorTest, DeletingASavedItemRenumbersAndCancelSavesTheOrder)
 {
-    OrderLine like;
-    like.name = "王五";
-    like.mobile = "13700137000";
-    like.extra["品名"] = "T恤";
-    like.extra["数量"] = 1;
-    startWith(orderOf("E1", 3, like));
+    startWith(orderOf("E1", 3, wangWu()));
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
     Form1->MenuItem3Click(nullptr);
     TForm10* e = Form10;
@@ -94,10 +106,7 @@ TEST_F(EditorTest, DeletingASavedItemRenumbersAndCancelSavesTheOrder)
 
 TEST_F(EditorTest, DeletingAnItemOfAnOrderNoLongerListedRenumbersItsRows)
 {
-    OrderLine like;
-    like.name = "王五";
-    like.mobile = "13700137000";
-    startWith(orderOf("E1", 3, like));
+    startWith(orderOf("E1", 3, wangWu()));
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
     Form1->MenuItem3Click(nullptr);
     Form1->listSql = "select * from shou where tid<>'E1'";
@@ -114,13 +123,7 @@ TEST_F(EditorTest, DeletingAnItemOfAnOrderNoLongerListedRenumbersItsRows)
 TEST_F(EditorTest, AddSavesAQuantityStillBeingTypedIntoItsOwnRow)
 {
     startWith();
-    TForm10* e = typeNewOrder("李四", "T恤");
-    e->SpeedButton12->Click();
-    typeItem(e, "T恤", "2");
-    e->SpeedButton1->Click();
-    typeItem(e, "裤子", "1");
-    e->SpeedButton1->Click();
-    typeItem(e, "帽子", "3");
+    TForm10* e = withThreeItems(typeNewOrder("李四", "T恤"));
     typeIntoCell(e->DBGridEh1, 2, "数量", "7");
 
     e->SpeedButton6->Click();
@@ -133,12 +136,7 @@ TEST_F(EditorTest, AddSavesAQuantityStillBeingTypedIntoItsOwnRow)
 // 确定 on an order whose only change is a quantity typed into the item grid saves it.
 TEST_F(EditorTest, ConfirmSavesAQuantityStillBeingTypedIntoTheGrid)
 {
-    OrderLine like;
-    like.name = "王五";
-    like.mobile = "13700137000";
-    like.extra["品名"] = "T恤";
-    like.extra["数量"] = 1;
-    startWith(orderOf("E1", 1, like));
+    startWith(orderOf("E1", 1, wangWu()));
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", "E1"));
     Form1->N22Click(nullptr);
     TForm10* e = Form10;
@@ -153,10 +151,7 @@ TEST_F(EditorTest, ConfirmSavesAQuantityStillBeingTypedIntoTheGrid)
 // The deleted row and the renumbering of the others go together.
 TEST_F(EditorTest, ADeletionTheFileRefusesPartWayDeletesNothing)
 {
-    OrderLine like;
-    like.name = "王五";
-    like.mobile = "13700137000";
-    startWith(orderOf("E1", 3, like));
+    startWith(orderOf("E1", 3, wangWu()));
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
     Form1->N22Click(nullptr);
     TForm10* e = Form10;
