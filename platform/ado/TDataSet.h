@@ -91,8 +91,9 @@ public:
         AfterDelete;
 
     // Views register here; a call while controls are disabled is dropped, and
-    // re-enabling sends one Reloaded. UpdateRecord comes whether or not. Destroyed always comes, last, from the
-    // data set's destructor: only this base part is left then.
+    // re-enabling sends one Reloaded. UpdateRecord comes all the same: a view with
+    // disabled controls may still hold typed text. Destroyed always comes, last, from
+    // the data set's destructor: only this base part is left then.
     int addObserver(std::function<void(TDataChange)> observer);
     void removeObserver(int id);
 
