@@ -129,6 +129,15 @@ public:
     // Stores Edit7 / ComboBox4 (trimmed) in the sender list: renames the sender of a
     // stored phone, else appends one. True when the phone was stored already.
     bool storeSender();
+    // Runs the writes of one order (its rows, a split, a deleted item) in one
+    // transaction of the order database: all of them stay, or none does. On failure the
+    // order list, which showed rows the file no longer holds, is read again, and the
+    // error goes on to the caller.
+    void writeOrder(const std::function<void()>& writes);
+    // Speed buttons take no focus: a cell of the item grid still being typed in is
+    // written into its own row, and that row loaded into the item fields, as leaving
+    // the cell does.
+    void commitItemCell();
     // The mobile rule: empty passes; several numbers may be joined by "/" or blanks.
     static bool mobileValid(const QString& mobile);
     // The district as the region table code knows it (the column 国家 of an order).
@@ -235,7 +244,8 @@ private:
     QString splitOrderNumber();
     // The row an item row of the split is written to, in edit or insert mode.
     TDataSet* splitTarget(TADOQuery* table, const QString& id, bool& appended);
-    void writeSplitPass(bool staying, const QString& district, double insured);
+    // Writes the rows of one pass; the ids of the rows it appended, by position ("" where none).
+    QStringList writeSplitPass(bool staying, const QString& district, double insured);
     void createComponents();
     void bindHandlers();
     void createTables();

@@ -101,37 +101,47 @@ void TForm10::SpeedButton2Click(TObject*)
 
 void TForm10::odel()
 {
-    itemDeleted = 1;
-    const QString id = MemTableEh1->FieldByName(QStringLiteral("id"))->AsString();
-    // Only a saved item has a row to delete; its id is a number from the table.
-    if (const QVariant key = integerOrNull(id); key.isValid()) {
-        TADOQuery* q = Form1->ADOQuery3;
-        q->Close();
-        q->SQL()->Clear();
-        q->SQL()->Add(QStringLiteral("delete from shou where id=") + QString::number(key.toInt()));
-        try {
-            q->ExecSQL();
-        } catch (const Exception&) {
-        }
+    const int doomed = MemTableEh1->RecNo();
+    const int count = MemTableEh1->RecordCount() - 1;
+    auto table = std::make_unique<TADOQuery>();
+    MemTableEh1->DisableControls();
+    try {
+        // The order row goes and the rest are renumbered together: an order never
+        // counts a row it no longer has.
+        writeOrder([&] {
+            // Only a saved item has a row to delete; its id is a number from the table.
+            if (const QVariant key = integerOrNull(MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
+                key.isValid()) {
+                TADOQuery* q = Form1->ADOQuery3;
+                q->Close();
+                q->SQL()->Clear();
+                q->SQL()->Add(QStringLiteral("delete from shou where id=") + QString::number(key.toInt()));
+                q->ExecSQL();
+            }
+            int position = 0;
+            for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
+                if (MemTableEh1->RecNo() == doomed) continue;
+                ++position;
+                TDataSet* row = orderRow(table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
+                if (!row) continue;
+                row->Edit();
+                row->FieldByName(QStringLiteral("ordercount"))->SetAsInteger(count);
+                row->FieldByName(QStringLiteral("orderno"))->SetAsInteger(position);
+                row->Post();
+            }
+        });
+    } catch (...) {
+        MemTableEh1->SetRecNo(doomed);
+        MemTableEh1->EnableControls();
+        throw;
     }
+    itemDeleted = 1;
+    MemTableEh1->SetRecNo(doomed);
     itemSyncing = 1;
     MemTableEh1->Delete();
     itemSyncing = 0;
-    loadItemFields();
-    const int current = MemTableEh1->RecNo();
-    const int count = MemTableEh1->RecordCount();
-    auto table = std::make_unique<TADOQuery>();
-    MemTableEh1->DisableControls();
-    for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
-        TDataSet* row = orderRow(table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
-        if (!row) continue;
-        row->Edit();
-        row->FieldByName(QStringLiteral("ordercount"))->SetAsInteger(count);
-        row->FieldByName(QStringLiteral("orderno"))->SetAsInteger(MemTableEh1->RecNo());
-        row->Post();
-    }
-    if (current > 0) MemTableEh1->SetRecNo(current);
     MemTableEh1->EnableControls();
+    loadItemFields();
 }
 
 void TForm10::DBGridEh1CellClick(TColumnEh* Column)

@@ -151,6 +151,8 @@ void TForm10::Memo1Change(TObject*)
     QString text = Memo1->Text();
     text.remove('\r');
     text.replace('\n', QStringLiteral("\r\n"));
+    // Spreadsheets and some chats separate fields with tabs; the recognition knows blanks.
+    text.replace('\t', ' ');
     Memo1->SetText(text);
 }
 

@@ -164,6 +164,25 @@ bool TForm10::storeSender()
     return false;
 }
 
+void TForm10::writeOrder(const std::function<void()>& writes)
+{
+    TADOConnection* db = Form1->ADOConnection2;
+    db->BeginTrans();
+    try {
+        writes();
+        db->CommitTrans();
+    } catch (...) {
+        db->RollbackTrans();
+        Form1->reopenList();
+        throw;
+    }
+}
+
+void TForm10::commitItemCell()
+{
+    if (MemTableEh1->Active() && MemTableEh1->CheckBrowseMode()) loadItemFields();
+}
+
 void TForm10::SpeedButton6Click(TObject*) { addOrder(); }
 
 bool TForm10::addOrder()
@@ -185,7 +204,7 @@ bool TForm10::addOrder()
 
     TForm1* main = Form1;
     if (main->editOrderId != 0 && saveOnClose == 0) newOrderNumber();
-    if (MemTableEh1->State() != TDataSetState::dsBrowse) MemTableEh1->Post();
+    commitItemCell();
 
     MemTableEh1->First();
     const QString firstName = MemTableEh1->FieldByName(QStringLiteral("品名"))->AsString();
@@ -223,93 +242,97 @@ bool TForm10::addOrder()
     auto table = std::make_unique<TADOQuery>();
     table->SetConnection(main->ADOConnection2);
     TADOQuery* list = main->ADOQuery1;
-    for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
-        const int position = MemTableEh1->RecNo();
-        const bool head = position == 1;
-        if (count >= 2) {
-            itemSyncing = 1;
-            ComboBox5->SetText(MemTableEh1->FieldByName(QStringLiteral("品名"))->AsString());
-            Edit15->SetText(MemTableEh1->FieldByName(QStringLiteral("规格"))->AsString());
-            Edit17->SetText(MemTableEh1->FieldByName(QStringLiteral("单价"))->AsString());
-            Edit6->SetText(MemTableEh1->FieldByName(QStringLiteral("编码"))->AsString());
-            Edit3->SetText(MemTableEh1->FieldByName(QStringLiteral("数量"))->AsString());
-            itemSyncing = 0;
-        }
+    // A crash part-way must not leave an order with its head row new and its further
+    // rows old: the merge pass would make two parcels of it.
+    writeOrder([&] {
+        for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
+            const int position = MemTableEh1->RecNo();
+            const bool head = position == 1;
+            if (count >= 2) {
+                itemSyncing = 1;
+                ComboBox5->SetText(MemTableEh1->FieldByName(QStringLiteral("品名"))->AsString());
+                Edit15->SetText(MemTableEh1->FieldByName(QStringLiteral("规格"))->AsString());
+                Edit17->SetText(MemTableEh1->FieldByName(QStringLiteral("单价"))->AsString());
+                Edit6->SetText(MemTableEh1->FieldByName(QStringLiteral("编码"))->AsString());
+                Edit3->SetText(MemTableEh1->FieldByName(QStringLiteral("数量"))->AsString());
+                itemSyncing = 0;
+            }
 
-        TDataSet* target = nullptr;
-        bool copy = false;
-        if (main->editOrderId != 0) {
-            target = orderRow(table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
-            // 增单 on a one-item order opened for editing makes a new order of it.
-            copy = target && saveOnClose == 0 && count < 2;
-            if (copy) target = nullptr;
-        }
-        if (!target) {
-            target = list->Active() ? static_cast<TDataSet*>(list) : openEmpty(table.get());
-            target->Append();
-            setColumn(target, "tid", copy ? Edit1->Text() : editTid);
-            setColumn(target, "订单号", Edit1->Text());
-            setColumn(target, "statu", QStringLiteral("等待发货"));
-            setColumn(target, "channel", QStringLiteral("OTHERS"));
-            // A saved order keeps its payment time: only a new row takes the creation time.
-            setColumn(target, "pay_time", Trim(Edit2->Text()));
-            setColumn(target, "paytime", Trim(Edit2->Text()));
-        } else {
-            target->Edit();
-            setColumn(target, "tid", editTid);
-        }
-        auto set = [target](const char* name, const QVariant& value) { setColumn(target, name, value); };
-        const QString province = ComboBox1->Text();
-        const QString city = ComboBox2->Text();
-        const QString district = ComboBox3->Text();
-        const QVariant quantity = integerOrNull(Edit3->Text());
-        const QString paidText = Trim(Edit4->Text());
-        const QString priceText = Trim(Edit17->Text());
+            TDataSet* target = nullptr;
+            bool copy = false;
+            if (main->editOrderId != 0) {
+                target = orderRow(table.get(), MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
+                // 增单 on a one-item order opened for editing makes a new order of it.
+                copy = target && saveOnClose == 0 && count < 2;
+                if (copy) target = nullptr;
+            }
+            if (!target) {
+                target = list->Active() ? static_cast<TDataSet*>(list) : openEmpty(table.get());
+                target->Append();
+                setColumn(target, "tid", copy ? Edit1->Text() : editTid);
+                setColumn(target, "订单号", Edit1->Text());
+                setColumn(target, "statu", QStringLiteral("等待发货"));
+                setColumn(target, "channel", QStringLiteral("OTHERS"));
+                // A saved order keeps its payment time: only a new row takes the creation time.
+                setColumn(target, "pay_time", Trim(Edit2->Text()));
+                setColumn(target, "paytime", Trim(Edit2->Text()));
+            } else {
+                target->Edit();
+                setColumn(target, "tid", editTid);
+            }
+            auto set = [target](const char* name, const QVariant& value) { setColumn(target, name, value); };
+            const QString province = ComboBox1->Text();
+            const QString city = ComboBox2->Text();
+            const QString district = ComboBox3->Text();
+            const QVariant quantity = integerOrNull(Edit3->Text());
+            const QString paidText = Trim(Edit4->Text());
+            const QString priceText = Trim(Edit17->Text());
 
-        set("gid", head ? 0 : 3);
-        set("ordercount", count);
-        set("orderno", position);
-        set("buyer_nick", Edit10->Text());
-        set("省", province);
-        set("城市", city);
-        set("区", district);
-        set("国家", key);
-        set("creatime", Trim(Edit2->Text()));
-        set("昵称", head ? Edit10->Text() : QString());
-        set("姓名", head ? Edit5->Text() : QString());
-        // Every row carries the merge key, as a download writes it: rows without it would
-        // be grouped apart by the merge pass, tearing the order in two.
-        set("name", Edit5->Text());
-        set("电话", head ? Trim(Trim(Edit14->Text()) + QLatin1Char(' ') + Trim(Edit13->Text())) : QString());
-        set("保价金额", head ? numberOrNull(Edit8->Text()).toDouble() : 0.0);
-        set("卖家备注", head ? Edit19->Text() : QString());
-        set("手机", withoutApostrophes(Edit13->Text()));
-        set("固话", withoutApostrophes(Edit14->Text()));
-        const QString street = Edit11->Text() + Edit9->Text();
-        set("地址", head ? (province == city ? province : province + city) + district + street : QString());
-        set("town", Edit11->Text());
-        set("详细地址", QString(street).replace(QLatin1Char('"'), QStringLiteral("〞")));
-        set("品名", ComboBox5->Text());
-        set("规格", Edit15->Text());
-        set("商家编码", Edit6->Text());
-        set("properties", Edit15->Text());
-        set("sendname", Trim(ComboBox4->Text()));
-        set("sendphone", Trim(Edit7->Text()));
-        set("数量", quantity.isValid() ? quantity.toInt() : 1);
-        set("总数量", head ? (quantity.isValid() ? sum : 1) : 0);
-        set("内件信息", QStringLiteral("-"));
-        if (!priceText.isEmpty()) set("单价", numberOrNull(priceText).toDouble());
-        setPayment(set, head, head && CheckBox1->Checked(), paidText, numberOrNull(Edit16->Text()).toDouble(),
-                   head && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
-        try {
-            target->Post();
-        } catch (...) {
-            // A row the file refused must not linger in edit state: the next cursor move
-            // would post it behind the seller's back, beside the order typed again.
-            target->Cancel();
-            throw;
+            set("gid", head ? 0 : 3);
+            set("ordercount", count);
+            set("orderno", position);
+            set("buyer_nick", Edit10->Text());
+            set("省", province);
+            set("城市", city);
+            set("区", district);
+            set("国家", key);
+            set("creatime", Trim(Edit2->Text()));
+            set("昵称", head ? Edit10->Text() : QString());
+            set("姓名", head ? Edit5->Text() : QString());
+            // Every row carries the merge key, as a download writes it: rows without it would
+            // be grouped apart by the merge pass, tearing the order in two.
+            set("name", Edit5->Text());
+            set("电话", head ? Trim(Trim(Edit14->Text()) + QLatin1Char(' ') + Trim(Edit13->Text())) : QString());
+            set("保价金额", head ? numberOrNull(Edit8->Text()).toDouble() : 0.0);
+            set("卖家备注", head ? Edit19->Text() : QString());
+            set("手机", withoutApostrophes(Edit13->Text()));
+            set("固话", withoutApostrophes(Edit14->Text()));
+            const QString street = Edit11->Text() + Edit9->Text();
+            set("地址", head ? (province == city ? province : province + city) + district + street : QString());
+            set("town", Edit11->Text());
+            set("详细地址", QString(street).replace(QLatin1Char('"'), QStringLiteral("〞")));
+            set("品名", ComboBox5->Text());
+            set("规格", Edit15->Text());
+            set("商家编码", Edit6->Text());
+            set("properties", Edit15->Text());
+            set("sendname", Trim(ComboBox4->Text()));
+            set("sendphone", Trim(Edit7->Text()));
+            set("数量", quantity.isValid() ? quantity.toInt() : 1);
+            set("总数量", head ? (quantity.isValid() ? sum : 1) : 0);
+            set("内件信息", QStringLiteral("-"));
+            if (!priceText.isEmpty()) set("单价", numberOrNull(priceText).toDouble());
+            setPayment(set, head, head && CheckBox1->Checked(), paidText, numberOrNull(Edit16->Text()).toDouble(),
+                       head && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
+            try {
+                target->Post();
+            } catch (...) {
+                // A row the file refused must not linger in edit state: the next cursor move
+                // would post it behind the seller's back, beside the order typed again.
+                target->Cancel();
+                throw;
+            }
         }
-    }
+    });
 
     if (main->clearPasteAfterAdd == 1) Memo1->Clear();
     if (saveOnClose == 0) {
@@ -343,6 +366,7 @@ bool TForm10::addOrder()
 void TForm10::SpeedButton8Click(TObject*)
 {
     TForm1* main = Form1;
+    commitItemCell();
     if (!Edit5->Text().isEmpty() || !ComboBox1->Text().isEmpty() || !Trim(Edit13->Text()).isEmpty() ||
         !Trim(Edit14->Text()).isEmpty()) {
         if (Trim(ComboBox5->Text()).isEmpty()) return ShowMessage(QStringLiteral("品名必须输入！"));

@@ -85,8 +85,7 @@ bool TForm10::prepareSplit()
     if (!mobileValid(Edit13->Text()))
         return refuse(QStringLiteral("手机号录入有误！"), Edit13);
 
-    // A cell still being typed in counts.
-    if (MemTableEh1->State() != TDataSetState::dsBrowse) MemTableEh1->Post();
+    commitItemCell();
 
     if (MemTableEh1->RecordCount() < 2) {
         if (MemTableEh1->RecordCount() == 1 && MemTableEh1->FieldByName(field("数量"))->AsInteger() > 1) {
@@ -145,7 +144,7 @@ TDataSet* TForm10::splitTarget(TADOQuery* table, const QString& id, bool& append
     return list;
 }
 
-void TForm10::writeSplitPass(bool staying, const QString& district, double insured)
+QStringList TForm10::writeSplitPass(bool staying, const QString& district, double insured)
 {
     MemTableEh1->SetFilter(staying ? QStringLiteral("gid=0") : QStringLiteral("gid=1"));
     MemTableEh1->SetFiltered(true);
@@ -164,6 +163,7 @@ void TForm10::writeSplitPass(bool staying, const QString& district, double insur
     const QString paidText = Trim(Edit4->Text());
     const double freight = numberOrNull(Edit16->Text()).toDouble();
     auto table = std::make_unique<TADOQuery>();
+    QStringList appendedIds;
 
     int position = 0;
     for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
@@ -230,13 +230,9 @@ void TForm10::writeSplitPass(bool staying, const QString& district, double insur
             throw;
         }
 
-        if (staying && appended) {
-            const QString newId = row->FieldByName(QStringLiteral("id"))->AsString();
-            MemTableEh1->Edit();
-            MemTableEh1->FieldByName(QStringLiteral("id"))->SetAsString(newId);
-            MemTableEh1->Post();
-        }
+        appendedIds << (appended ? row->FieldByName(QStringLiteral("id"))->AsString() : QString());
     }
+    return appendedIds;
 }
 
 void TForm10::SpeedButton11Click(TObject*)
@@ -251,10 +247,29 @@ void TForm10::SpeedButton11Click(TObject*)
 
     const double insured = StrToFloat(Edit8->Text());
     const QString district = districtKey(ComboBox3->Text(), ComboBox2->Text());
+    QStringList appendedIds;
+    try {
+        writeOrder([&] {
+            appendedIds = writeSplitPass(true, district, insured);
+            writeSplitPass(false, district, insured);
+        });
+    } catch (...) {
+        // Nothing was written: the editor shows all of the order's rows again.
+        MemTableEh1->SetFiltered(false);
+        throw;
+    }
     splitDone = 1;
-    writeSplitPass(true, district, insured);
-    writeSplitPass(false, district, insured);
 
+    // A staying row added in the editor now has its order row.
+    MemTableEh1->SetFilter(QStringLiteral("gid=0"));
+    MemTableEh1->SetFiltered(true);
+    for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
+        const QString id = appendedIds.value(MemTableEh1->RecNo() - 1);
+        if (id.isEmpty()) continue;
+        MemTableEh1->Edit();
+        MemTableEh1->FieldByName(QStringLiteral("id"))->SetAsString(id);
+        MemTableEh1->Post();
+    }
     MemTableEh1->SetFilter(QStringLiteral("gid=1"));
     MemTableEh1->SetFiltered(true);
     while (!MemTableEh1->IsEmpty()) {
@@ -290,13 +305,6 @@ void TForm10::Button2Click(TObject*)
         return;
     }
 
-    MemTableEh1->Edit();
-    MemTableEh1->FieldByName(field("数量"))->SetAsInteger(n);
-    MemTableEh1->Post();
-    itemSyncing = 1;
-    Edit3->SetText(QString::number(n));
-    itemSyncing = 0;
-
     // The new row is made from the listed row as it was before it changed.
     const auto before = [row](const char* column) { return row->FieldByName(field(column)); };
     QVariantMap copy;
@@ -317,32 +325,45 @@ void TForm10::Button2Click(TObject*)
     // A collect amount belongs only to a cash-on-delivery parcel.
     const bool cod = before("cod")->AsBoolean();
 
-    row->Edit();
-    row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('0'));
-    row->FieldByName(field("数量"))->SetAsInteger(n);
-    row->FieldByName(field("总数量"))->SetAsInteger(n);
-    row->FieldByName(field("付款总额"))->SetAsFloat(n * price);
-    if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(n * price);
-    if (row->FieldByName(field("付款方式"))->AsString().isEmpty())
-        row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-1"));
-    row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, n));
-    row->Post();
-
-    // The freight stays with the listed parcel.
+    // Shrinking one row and inserting its copy is one change: a failure between the
+    // two must not lose the units moved.
     const int rest = q - n;
-    row->Insert();
-    for (auto it = copy.cbegin(); it != copy.cend(); ++it) row->FieldByName(it.key())->SetValue(it.value());
-    row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('1'));
-    row->FieldByName(field("数量"))->SetAsInteger(rest);
-    row->FieldByName(field("总数量"))->SetAsInteger(rest);
-    row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, rest));
-    row->FieldByName(field("付款总额"))->SetAsFloat(rest * price);
-    if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(rest * price);
-    row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-2"));
-    row->Post();
+    writeOrder([&] {
+        row->Edit();
+        row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('0'));
+        row->FieldByName(field("数量"))->SetAsInteger(n);
+        row->FieldByName(field("总数量"))->SetAsInteger(n);
+        row->FieldByName(field("付款总额"))->SetAsFloat(n * price);
+        if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(n * price);
+        if (row->FieldByName(field("付款方式"))->AsString().isEmpty())
+            row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-1"));
+        row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, n));
+        row->Post();
 
-    // Both rows are written: saving on close must not write the old quantity back.
-    splitDone = 1;
+        // The freight stays with the listed parcel.
+        row->Insert();
+        for (auto it = copy.cbegin(); it != copy.cend(); ++it) row->FieldByName(it.key())->SetValue(it.value());
+        row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('1'));
+        row->FieldByName(field("数量"))->SetAsInteger(rest);
+        row->FieldByName(field("总数量"))->SetAsInteger(rest);
+        row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, rest));
+        row->FieldByName(field("付款总额"))->SetAsFloat(rest * price);
+        if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(rest * price);
+        row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-2"));
+        row->Post();
+    });
+
+    // The editor now holds the listed parcel as written, so that 确定 saves the seller's
+    // other changes over it and keeps the split's number, quantity and amount.
+    editTid = tid + QLatin1Char('0');
+    MemTableEh1->Edit();
+    MemTableEh1->FieldByName(field("数量"))->SetAsInteger(n);
+    MemTableEh1->Post();
+    itemSyncing = 1;
+    Edit3->SetText(QString::number(n));
+    itemSyncing = 0;
+    Edit4->SetText(FloatToStr(n * price));
+
     const int recNo = Form1->MemTableEh1->RecNo();
     Form1->MemTableEh1->Close();
     Form1->MemTableEh1->Open();

@@ -110,6 +110,8 @@ void TForm1::MenuItem3Click(TObject*)
     f->Edit9->SetText(withoutTown(text(row, "详细地址"), f->Edit11->Text()));
     f->ComboBox5->SetText(text(row, "品名"));
     f->Edit15->SetText(text(row, "规格"));
+    // The order's own code: what an earlier entry left in the field would be saved over it.
+    f->Edit6->SetText(text(row, "商家编码"));
     f->Edit3->SetText(text(row, "数量"));
     f->Edit19->SetText(text(row, "卖家备注"));
     f->Edit8->SetText(text(row, "保价金额"));

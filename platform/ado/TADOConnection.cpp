@@ -82,10 +82,48 @@ void TADOConnection::Open()
 void TADOConnection::Close()
 {
     for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(dataSets_)) ds->Close();
+    // Closing the file ends an open transaction without its writes.
+    transaction_ = false;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     use_.reset();
 }
+
+namespace {
+void execute(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+}
+
+void TADOConnection::BeginTrans()
+{
+    if (InTransaction()) throw Exception(QStringLiteral("A transaction is open already"));
+    // Immediate: the file is taken for writing now, not at the first write part-way.
+    execute(handle(), "BEGIN IMMEDIATE");
+    transaction_ = true;
+}
+
+void TADOConnection::CommitTrans()
+{
+    if (!transaction_) throw Exception(QStringLiteral("No transaction is open"));
+    if (sqlite3_get_autocommit(db_)) {
+        transaction_ = false;
+        throw Exception(QStringLiteral("The transaction was rolled back after a failed write"));
+    }
+    execute(db_, "COMMIT");
+    transaction_ = false;
+}
+
+void TADOConnection::RollbackTrans()
+{
+    if (!transaction_) return;
+    transaction_ = false;
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool TADOConnection::InTransaction() const { return transaction_; }
 
 sqlite3* TADOConnection::handle()
 {

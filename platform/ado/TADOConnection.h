@@ -36,6 +36,16 @@ public:
     TConnectMode Mode() const { return mode_; }
     void SetMode(TConnectMode value) { mode_ = value; }
 
+    // One transaction at a time: the writes between BeginTrans and CommitTrans stay
+    // all together or, after RollbackTrans or a crash, none of them. BeginTrans waits
+    // for other writers (the busy timeout) and raises when one is open already.
+    void BeginTrans();
+    // Raises when the file refuses the commit, or when the engine itself ended the
+    // transaction after a failure (a full disk): the writes are then not all in.
+    void CommitTrans();
+    void RollbackTrans();   // nothing open: nothing to do
+    bool InTransaction() const;
+
     // The database file the connection string names, as a path of this system.
     QString DatabaseFile() const;
     // The open handle; connects first when needed.
@@ -50,6 +60,7 @@ private:
     TConnectMode mode_ = TConnectMode::cmUnknown;
     sqlite3* db_ = nullptr;
     std::unique_ptr<DatabaseUse> use_;   // held while open
+    bool transaction_ = false;
     std::vector<TCustomADODataSet*> dataSets_;
 };
 

@@ -166,12 +166,17 @@ const Row& TDataSet::rowAt(int recNo) const
     return rows_[size_t(view_[size_t(at)])];
 }
 
-void TDataSet::checkBrowseMode()
+bool TDataSet::CheckBrowseMode()
 {
     checkActive();
-    if (state_ == TDataSetState::dsBrowse) return;
-    if (modified_) Post();
-    else Cancel();
+    updateRecord();
+    if (state_ == TDataSetState::dsBrowse) return false;
+    if (!modified_) {
+        Cancel();
+        return false;
+    }
+    Post();
+    return true;
 }
 
 void TDataSet::afterMove()
@@ -187,7 +192,7 @@ void TDataSet::moveTo(int position)
 
 void TDataSet::First()
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     moveTo(0);
     bof_ = true;
     eof_ = view_.empty();
@@ -196,7 +201,7 @@ void TDataSet::First()
 
 void TDataSet::Last()
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     moveTo(int(view_.size()) - 1);
     eof_ = true;
     bof_ = view_.empty();
@@ -205,7 +210,7 @@ void TDataSet::Last()
 
 void TDataSet::Next()
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     if (position_ + 1 < int(view_.size())) {
         ++position_;
         bof_ = eof_ = false;
@@ -217,7 +222,7 @@ void TDataSet::Next()
 
 void TDataSet::Prior()
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     if (position_ > 0) {
         --position_;
         bof_ = eof_ = false;
@@ -229,7 +234,7 @@ void TDataSet::Prior()
 
 void TDataSet::SetRecNo(int value)
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     if (value < 1 || value > int(view_.size())) return;
     position_ = value - 1;
     bof_ = eof_ = false;
@@ -238,7 +243,7 @@ void TDataSet::SetRecNo(int value)
 
 bool TDataSet::Locate(const QString& fields, const QVariant& values, TLocateOptions)
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     std::vector<TField*> keys;
     for (const QString& name : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keys.push_back(FieldByName(name.trimmed()));
@@ -286,7 +291,7 @@ void TDataSet::SetFilter(const QString& value)
     parseFilter(value);   // a filter the data set cannot apply is refused at once
     filter_ = value;
     if (Active() && filtered_) {
-        checkBrowseMode();
+        CheckBrowseMode();
         rebuildView();
         notify(TDataChange::Reloaded);
         First();
@@ -298,7 +303,7 @@ void TDataSet::SetFiltered(bool value)
     if (value == filtered_) return;
     filtered_ = value;
     if (Active()) {
-        checkBrowseMode();
+        CheckBrowseMode();
         rebuildView();
         notify(TDataChange::Reloaded);
         First();
@@ -350,7 +355,7 @@ void TDataSet::Edit()
 
 void TDataSet::startInsert(int position)
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     checkCanModify();
     editRow_ = nullRow();
     changed_.assign(fields_.size(), false);
@@ -370,6 +375,7 @@ void TDataSet::Post()
 {
     checkActive();
     if (state_ == TDataSetState::dsBrowse) return;
+    updateRecord();
     fire(BeforePost);
     if (state_ == TDataSetState::dsEdit) {
         if (modified_) storeEdited(editRow_, changed_);
@@ -416,6 +422,8 @@ void TDataSet::Delete()
     }
     if (view_.empty()) fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
+    // Text a view still holds for this row goes with it, not into the row after it.
+    updateRecord();
     if (state_ == TDataSetState::dsEdit) Cancel();
 
     const int at = view_[size_t(position_)];

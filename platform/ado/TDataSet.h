@@ -25,6 +25,7 @@ enum class TDataChange {
     Scrolled,       // the current row moved
     RecordChanged,  // a field of the current row was set
     StateChanged,   // edit or insert began or ended
+    UpdateRecord,   // write what you hold unwritten (a cell being typed in) into the current row
     Destroyed       // the data set is being freed: let go of it
 };
 
@@ -78,6 +79,11 @@ public:
     void Cancel();
     void Delete();
     bool Modified() const { return modified_; }
+    // Has the views write what they hold unwritten into the current row, then posts
+    // the row when it was changed and cancels an untouched edit. True when a row was
+    // posted. Every move, post, insert, delete and filter change does this first, so
+    // text typed into a view lands in the row it was typed in.
+    bool CheckBrowseMode();
 
     void DisableControls() { ++disableCount_; }
     void EnableControls();
@@ -90,8 +96,9 @@ public:
         AfterDelete;
 
     // Views register here; a call while controls are disabled is dropped, and
-    // re-enabling sends one Reloaded. Destroyed always comes, last, from the
-    // data set's destructor: only this base part is left then.
+    // re-enabling sends one Reloaded. UpdateRecord comes all the same: a view with
+    // disabled controls may still hold typed text. Destroyed always comes, last, from
+    // the data set's destructor: only this base part is left then.
     int addObserver(std::function<void(TDataChange)> observer);
     void removeObserver(int id);
 
@@ -128,7 +135,7 @@ protected:
 
 private:
     void checkActive() const;
-    void checkBrowseMode();      // posts a modified edit, cancels an untouched one
+    void updateRecord() { send(TDataChange::UpdateRecord); }
     void moveTo(int position);   // within the visible rows
     void afterMove();
     void rebuildView();

@@ -37,6 +37,7 @@ void TDataSource::changed(TDataChange change)
     if (change == TDataChange::Destroyed) dataSet_ = nullptr;
     const auto listeners = listeners_;   // a listener may remove itself
     for (const Listener& l : listeners) l.changed(change);
-    if (change != TDataChange::StateChanged && change != TDataChange::Destroyed && OnDataChange)
+    if (change != TDataChange::StateChanged && change != TDataChange::Destroyed && change != TDataChange::UpdateRecord &&
+        OnDataChange)
         RunHandler([this] { OnDataChange(this, nullptr); });
 }

@@ -83,6 +83,7 @@ void TDBGridEh::dataChanged(TDataChange change)
         break;
     case TDataChange::RecordChanged: model_->refreshRow(currentRow()); break;
     case TDataChange::Scrolled: showCurrentRecord(); break;
+    case TDataChange::UpdateRecord: gridView()->commitEditor(); break;
     }
 }
 

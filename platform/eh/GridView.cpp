@@ -3,6 +3,7 @@
 #include "GridModel.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -101,6 +102,14 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor) grid_->editorOpened(editor);
     return editor;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // The program may write the row under an open cell (another field, the edit state):
+    // what the user typed there stays until it is written.
+    if (const auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
 }
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event)
@@ -221,10 +230,18 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 void GridView::commitEditor()
 {
-    if (QWidget* e = editor_) {
-        commitData(e);
-        closeEditor(e, QAbstractItemDelegate::NoHint);
-    }
+    // An editor the view let go of (a reload) is hidden and holds nothing to write.
+    QWidget* e = editor_;
+    editor_ = nullptr;
+    if (!e || e->isHidden()) return;
+    commitData(e);
+    closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == editor_) editor_ = nullptr;
+    QTableView::closeEditor(editor, hint);
 }
 
 void GridView::setFitRows(bool on)

@@ -195,3 +195,49 @@ TEST_F(EditorTest, AnItemAddedToAnEditedOrderJoinsItsGroup)
                                                                          {"E1", "2", "3", "3", "物品2"},
                                                                          {"E1", "3", "3", "3", "物品3"}}));
 }
+
+// A merchant code typed for an earlier entry is not written over the order's own.
+TEST_F(EditorTest, EditingAnOrderLoadsItsOwnMerchantCode)
+{
+    std::vector<OrderLine> lines = downloaded(1);
+    lines[0].extra["商家编码"] = "SKU-1";
+    startWith(lines);
+    Form1->N11Click(nullptr);
+    Form10->Edit6->SetText("OLD-9");
+    Form10->SpeedButton10->Click();
+    selectLine("E1", 1);
+
+    Form1->MenuItem3Click(nullptr);
+    EXPECT_EQ(Form10->Edit6->Text(), "SKU-1");
+    Form10->Edit19->SetText("改");
+    Form10->SpeedButton8->Click();
+
+    EXPECT_EQ(stored("商家编码,卖家备注"), QList<QStringList>({{"SKU-1", "改"}}));
+}
+
+// An order's rows are saved together: a row the file refuses part-way (a full disk, a
+// crash) leaves every row as it was, not a new head row over old further rows.
+TEST_F(EditorTest, AnOrderTheFileRefusesPartWayIsLeftAsItWas)
+{
+    startWith(downloaded(3));
+    const QList<QStringList> before = stored("*");
+    selectLine("E1", 1);
+    Form1->MenuItem3Click(nullptr);
+    execSql("order.dba", "create trigger full before update on shou when old.orderno=3 "
+                         "begin select raise(abort, 'database or disk is full'); end");
+    Form10->Edit5->SetText("王六");
+    Form10->Edit19->SetText("改");
+    script.Answer(IDOK);
+
+    Form10->SpeedButton8->Click();
+
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+    EXPECT_TRUE(Form10->Visible());
+    EXPECT_EQ(stored("*"), before);
+
+    execSql("order.dba", "drop trigger full");
+    Form10->SpeedButton8->Click();
+    EXPECT_FALSE(Form10->Visible());
+    EXPECT_EQ(stored("orderno,name,卖家备注"), QList<QStringList>({{"1", "王六", "改"}, {"2", "王六", ""}, {"3", "王六", ""}}));
+}

@@ -1,5 +1,6 @@
 // Orders of several items: the item rows, the amount received and the deletion of a row.
 #include "EditorFixture.h"
+#include "GridCell.h"
 #include "TForm1.h"
 #include "TForm10.h"
 
@@ -12,18 +13,35 @@ void typeItem(TForm10* e, const QString& name, const QString& quantity, const QS
     e->Edit3->SetText(quantity);
     e->Edit17->SetText(price);
 }
-}
 
-TEST_F(EditorTest, ThreeItemRowsMakeOneOrderOfThreeRows)
+// The new order gets three item rows: T恤 x 2, 裤子 x 1, 帽子 x 3.
+TForm10* withThreeItems(TForm10* e)
 {
-    startWith();
-    TForm10* e = typeNewOrder("李四", "T恤");
     e->SpeedButton12->Click();
     typeItem(e, "T恤", "2");
     e->SpeedButton1->Click();
     typeItem(e, "裤子", "1");
     e->SpeedButton1->Click();
     typeItem(e, "帽子", "3");
+    return e;
+}
+
+// 王五's order as the list holds it.
+OrderLine wangWu()
+{
+    OrderLine like;
+    like.name = "王五";
+    like.mobile = "13700137000";
+    like.extra["品名"] = "T恤";
+    like.extra["数量"] = 1;
+    return like;
+}
+}
+
+TEST_F(EditorTest, ThreeItemRowsMakeOneOrderOfThreeRows)
+{
+    startWith();
+    TForm10* e = withThreeItems(typeNewOrder("李四", "T恤"));
 
     e->SpeedButton6->Click();
 
@@ -68,12 +86,7 @@ TEST_F(EditorTest, TheAmountReceivedFollowsTheTypedAmounts)
 
 TEST_F(EditorTest, DeletingASavedItemRenumbersAndCancelSavesTheOrder)
 {
-    OrderLine like;
-    like.name = "王五";
-    like.mobile = "13700137000";
-    like.extra["品名"] = "T恤";
-    like.extra["数量"] = 1;
-    startWith(orderOf("E1", 3, like));
+    startWith(orderOf("E1", 3, wangWu()));
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
     Form1->MenuItem3Click(nullptr);
     TForm10* e = Form10;
@@ -93,10 +106,7 @@ TEST_F(EditorTest, DeletingASavedItemRenumbersAndCancelSavesTheOrder)
 
 TEST_F(EditorTest, DeletingAnItemOfAnOrderNoLongerListedRenumbersItsRows)
 {
-    OrderLine like;
-    like.name = "王五";
-    like.mobile = "13700137000";
-    startWith(orderOf("E1", 3, like));
+    startWith(orderOf("E1", 3, wangWu()));
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
     Form1->MenuItem3Click(nullptr);
     Form1->listSql = "select * from shou where tid<>'E1'";
@@ -106,4 +116,52 @@ TEST_F(EditorTest, DeletingAnItemOfAnOrderNoLongerListedRenumbersItsRows)
     Form10->SpeedButton2->Click();
 
     EXPECT_EQ(stored("orderno,ordercount"), QList<QStringList>({{"1", "2"}, {"2", "2"}}));
+}
+
+// 增单 is a button that takes no focus: the quantity still being typed into the second
+// row's cell is that row's, not the row the save visits first.
+TEST_F(EditorTest, AddSavesAQuantityStillBeingTypedIntoItsOwnRow)
+{
+    startWith();
+    TForm10* e = withThreeItems(typeNewOrder("李四", "T恤"));
+    typeIntoCell(e->DBGridEh1, 2, "数量", "7");
+
+    e->SpeedButton6->Click();
+
+    EXPECT_EQ(stored("orderno,品名,数量,总数量"), QList<QStringList>({{"1", "T恤", "2", "12"},
+                                                                   {"2", "裤子", "7", "0"},
+                                                                   {"3", "帽子", "3", "0"}}));
+}
+
+// 确定 on an order whose only change is a quantity typed into the item grid saves it.
+TEST_F(EditorTest, ConfirmSavesAQuantityStillBeingTypedIntoTheGrid)
+{
+    startWith(orderOf("E1", 1, wangWu()));
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", "E1"));
+    Form1->N22Click(nullptr);
+    TForm10* e = Form10;
+    typeIntoCell(e->DBGridEh1, 1, "数量", "3");
+
+    e->SpeedButton8->Click();
+
+    EXPECT_FALSE(e->Visible());
+    EXPECT_EQ(stored("tid,数量,总数量"), QList<QStringList>({{"E1", "3", "3"}}));
+}
+
+// The deleted row and the renumbering of the others go together.
+TEST_F(EditorTest, ADeletionTheFileRefusesPartWayDeletesNothing)
+{
+    startWith(orderOf("E1", 3, wangWu()));
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
+    Form1->N22Click(nullptr);
+    TForm10* e = Form10;
+    execSql("order.dba", "create trigger full before update on shou when old.orderno=3 "
+                         "begin select raise(abort, 'database or disk is full'); end");
+    e->MemTableEh1->SetRecNo(2);
+
+    EXPECT_ANY_THROW(e->SpeedButton2->Click());
+
+    EXPECT_EQ(stored("orderno,ordercount"), QList<QStringList>({{"1", "3"}, {"2", "3"}, {"3", "3"}}));
+    EXPECT_EQ(e->MemTableEh1->RecordCount(), 3);
+    EXPECT_EQ(e->itemDeleted, 0);
 }

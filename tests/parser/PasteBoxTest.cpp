@@ -50,6 +50,23 @@ TEST_F(PasteBoxTest, PasteFillsTheRecipientFields)
     EXPECT_TRUE(script.Texts().isEmpty());
 }
 
+// Text copied from a spreadsheet or a chat separates its fields with tabs.
+TEST_F(PasteBoxTest, TabsInPastedTextSeparateTheFields)
+{
+    TForm10* e = openEditor();
+    e->RadioButton1->SetChecked(true);
+    Clipboard()->SetAsText("赵七\t13800001111\t江苏省南京市鼓楼区中山路1号\n");
+
+    e->SpeedButton5->Click();
+
+    EXPECT_EQ(e->Memo1->Text(), "赵七 13800001111 江苏省南京市鼓楼区中山路1号\r\n");
+    EXPECT_EQ(e->Edit5->Text(), "赵七");
+    EXPECT_EQ(e->Edit13->Text(), "13800001111");
+    EXPECT_EQ(e->ComboBox3->Text(), "鼓楼区");
+    EXPECT_EQ(e->Edit9->Text(), "中山路1号");
+    EXPECT_TRUE(script.Texts().isEmpty());
+}
+
 TEST_F(PasteBoxTest, FormatButtonsSetTheHintAndTheGoodsLineFillsTheItem)
 {
     TForm10* e = openEditor();

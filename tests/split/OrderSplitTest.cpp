@@ -1,4 +1,5 @@
 // 分单: ticked item rows of a loaded order become an order of their own.
+#include "GridCell.h"
 #include "SplitFixture.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -69,6 +70,45 @@ TEST_F(SplitTest, TickedRowsTwoAndThreeBecomeANewOrderAndTheHeadStays)
     EXPECT_EQ(column("tid", "id in (1,2,3)"), QStringList({"P1", tid, tid}));
     EXPECT_EQ(column("内件信息", "id=1"), QStringList({"帽子 标准 *1"}));
     EXPECT_EQ(column("count(*)", "1=1"), QStringList({"4"}));
+}
+
+// 分单 takes no focus: a quantity still being typed into a staying row stays with that
+// row, and the ticked row leaves with its own quantity.
+TEST_F(SplitTest, AQuantityStillBeingTypedStaysInItsOwnRow)
+{
+    startWith(parcel());
+    openEditorOn(1);
+    tick(3);
+    typeIntoCell(Form10->DBGridEh1, 2, "数量", "9");
+
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+
+    EXPECT_EQ(script.Texts(), QStringList());
+    EXPECT_EQ(column("tid||' '||品名||' '||数量", "id in (1,2)"), QStringList({"P1 帽子 1", "P1 手套 9"}));
+    EXPECT_EQ(column("品名||' '||数量", "id=3"), QStringList({"围巾 3"}));
+    EXPECT_NE(column("tid", "id=3"), QStringList({"P1"}));
+}
+
+// Both passes are one change of the file: a row refused part-way leaves the parcel whole.
+TEST_F(SplitTest, ASplitTheFileRefusesPartWayWritesNothing)
+{
+    startWith(parcel());
+    openEditorOn(1);
+    tick(2);
+    tick(3);
+    const QStringList before = allRows();
+    execSql("order.dba", "create trigger full before update on shou when old.id=3 "
+                         "begin select raise(abort, 'database or disk is full'); end");
+
+    EXPECT_ANY_THROW(Form10->SpeedButton11Click(Form10->SpeedButton11));
+
+    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(Form10->MemTableEh1->RecordCount(), 3);
+    EXPECT_EQ(Form10->splitDone, 0);
+
+    execSql("order.dba", "drop trigger full");
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+    EXPECT_EQ(column("ordercount", "id in (1,2,3)"), QStringList({"1", "2", "2"}));
 }
 
 TEST_F(SplitTest, ACashOnDeliveryParcelKeepsItsCollectAmountOnTheStayingHead)

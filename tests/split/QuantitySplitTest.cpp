@@ -114,3 +114,48 @@ TEST_F(SplitTest, TheQuantitySplitTakesTheEditedOrderWhereverTheGridMoved)
     EXPECT_EQ(column(otherColumns, "id=11"), otherBefore);
     EXPECT_EQ(column("count(*)", "1=1"), QStringList({"3"}));
 }
+
+// 确定 after a quantity split saves what else the seller changed, over the listed
+// parcel as the split left it.
+TEST_F(SplitTest, ConfirmAfterAQuantitySplitSavesTheSellersOtherChanges)
+{
+    startWith({fiveShirts(false)});
+    openEditorOn(10);
+    Form10->Edit19->SetText(QStringLiteral("周末送"));
+    Form10->Edit13->SetText(QStringLiteral("13900000002"));
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+    Form10->Edit20->SetText(QStringLiteral("2"));
+    Form10->Button2Click(Form10->Button2);
+
+    Form10->SpeedButton8Click(Form10->SpeedButton8);
+
+    EXPECT_FALSE(Form10->Visible());
+    EXPECT_EQ(column("tid||' '||数量||' '||总数量||' '||付款总额||' '||运费||' '||付款方式", "订单号='Q1'", "tid"),
+              QStringList({"Q10 2 2 24.0 8.0 -1", "Q11 3 3 36.0 0.0 -2"}));
+    EXPECT_EQ(column("卖家备注||' '||手机", "tid='Q10'"), QStringList({"周末送 13900000002"}));
+}
+
+// Shrinking the row and inserting its copy go together: a failure between them keeps
+// all five units on the order.
+TEST_F(SplitTest, AQuantitySplitTheFileRefusesHalfWayChangesNothing)
+{
+    startWith({fiveShirts(false)});
+    openEditorOn(10);
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+    const QStringList before = allRows();
+    execSql("order.dba", "create trigger full before insert on shou "
+                         "begin select raise(abort, 'database or disk is full'); end");
+    Form10->Edit20->SetText(QStringLiteral("2"));
+
+    EXPECT_ANY_THROW(Form10->Button2Click(Form10->Button2));
+
+    EXPECT_EQ(allRows(), before);
+    EXPECT_EQ(Form10->MemTableEh1->FieldByName("数量")->AsInteger(), 5);
+    EXPECT_EQ(Form10->editTid, "Q1");
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("id", 10));
+    EXPECT_EQ(Form1->MemTableEh1->FieldByName("tid")->AsString(), "Q1");
+
+    execSql("order.dba", "drop trigger full");
+    Form10->Button2Click(Form10->Button2);
+    EXPECT_EQ(column("tid||' '||数量", "订单号='Q1'", "tid"), QStringList({"Q10 2", "Q11 3"}));
+}

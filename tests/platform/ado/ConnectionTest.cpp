@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -90,6 +91,52 @@ TEST_F(ConnectionTest, ClosingClosesDataSetsAndReopensWithTheSameText)
     EXPECT_EQ(connection->ConnectionString(), text);
     q->Open();
     EXPECT_EQ(q->RecordCount(), 4);
+}
+
+// The rows a save posts, edits and deletes go in together or not at all.
+TEST_F(ConnectionTest, ATransactionKeepsAllItsWritesOrNone)
+{
+    const auto names = [this] {
+        return db.scalar("select group_concat(姓名,'|') from (select 姓名 from shou order by id)").toString();
+    };
+    const QString before = names();
+    auto rows = statement("select * from shou order by id");
+    rows->Open();
+    const auto write = [&] {
+        rows->First();
+        rows->Edit();
+        rows->FieldByName("姓名")->SetAsString("改");
+        rows->Post();
+        rows->Append();
+        rows->FieldByName("tid")->SetAsString("T9");
+        rows->FieldByName("姓名")->SetAsString("新");
+        rows->Post();
+        rows->Last();
+        rows->Prior();
+        rows->Delete();
+    };
+
+    connection->BeginTrans();
+    EXPECT_TRUE(connection->InTransaction());
+    EXPECT_THROW(connection->BeginTrans(), Exception);   // one at a time
+    write();
+    connection->RollbackTrans();
+    EXPECT_FALSE(connection->InTransaction());
+    EXPECT_EQ(names(), before);
+
+    rows->Close();
+    rows->Open();
+    connection->BeginTrans();
+    write();
+    connection->CommitTrans();
+    EXPECT_EQ(names(), "改|O'Brien|O'Brien|新");
+
+    // A transaction the engine ended after a failed write is not reported as written.
+    connection->BeginTrans();
+    sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_THROW(connection->CommitTrans(), Exception);
+    EXPECT_FALSE(connection->InTransaction());
+    connection->RollbackTrans();
 }
 
 TEST_F(ConnectionTest, MissingOrBrokenFilesFailToOpen)

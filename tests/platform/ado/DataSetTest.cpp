@@ -269,8 +269,11 @@ TEST_F(DataSetTest, ViewsHearChangesUnlessControlsAreDisabled)
     q->DisableControls();
     q->Next();
     q->Next();
-    EXPECT_TRUE(heard.empty());
+    // Only the call to write what a view holds unwritten comes through: a view keeps
+    // its typed text while the program walks the rows.
+    EXPECT_EQ(heard, std::vector<TDataChange>(2, TDataChange::UpdateRecord));
     EXPECT_EQ(scrolls, 2);   // the events still run
+    heard.clear();
     q->EnableControls();
     EXPECT_EQ(heard, std::vector<TDataChange>{TDataChange::Reloaded});
 

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -219,6 +221,76 @@ TEST_F(GridTest, MovingTheSelectedColumnAndBackCommitsTheTypedText)
     EXPECT_EQ(mem.State(), TDataSetState::dsEdit);
     EXPECT_EQ(mem.FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("typed"));
     EXPECT_EQ(mem.RecNo(), 2);
+}
+
+// A button that takes no focus leaves the cell open: whatever the program then does
+// to the rows, the typed text goes into the row it was typed in, and only there.
+TEST_F(GridTest, TextStillBeingTypedGoesIntoItsOwnRowWhateverTheProgramDoesNext)
+{
+    const QStringList typedInThree = {"buyer1", "buyer2", "typed", "buyer4", "buyer5", "buyer6", "buyer7", "buyer8"};
+    const QStringList threeDeleted = {"buyer1", "buyer2", "buyer4", "buyer5", "buyer6", "buyer7", "buyer8"};
+    struct Case {
+        const char* name;
+        std::function<void(TMemTableEh&)> action;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"First", [](TMemTableEh& m) { m.First(); }, typedInThree},
+        {"SetRecNo", [](TMemTableEh& m) { m.SetRecNo(5); }, typedInThree},
+        {"Locate", [](TMemTableEh& m) { m.Locate(QStringLiteral("tid"), QStringLiteral("T4")); }, typedInThree},
+        {"Append",
+         [](TMemTableEh& m) {
+             m.Append();
+             m.Cancel();
+         },
+         typedInThree},
+        {"Filter",
+         [](TMemTableEh& m) {
+             m.SetFilter(QStringLiteral("gid=0"));
+             m.SetFiltered(true);
+             m.SetFiltered(false);
+         },
+         typedInThree},
+        {"EditAnotherFieldAndPost",
+         [](TMemTableEh& m) {
+             m.Edit();
+             m.FieldByName(QStringLiteral("付款总额"))->SetAsFloat(9);
+             m.Post();
+         },
+         typedInThree},
+        {"ControlsDisabled",
+         [](TMemTableEh& m) {
+             m.DisableControls();
+             m.First();
+             m.EnableControls();
+         },
+         typedInThree},
+        {"CheckBrowseMode", [](TMemTableEh& m) { EXPECT_TRUE(m.CheckBrowseMode()); }, typedInThree},
+        // The text goes with its row, never into the row after it.
+        {"Delete", [](TMemTableEh& m) { m.Delete(); }, threeDeleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mem.Close();
+        mem.Open();
+        mem.SetRecNo(3);
+        settle();
+        grid.SetSelectedIndex(1);
+        view()->edit(view()->currentIndex());
+        QPointer<QLineEdit> editor = view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+
+        c.action(mem);
+        settle();
+
+        QStringList names;
+        for (mem.First(); !mem.Eof(); mem.Next()) names << mem.FieldByName(QStringLiteral("姓名"))->AsString();
+        EXPECT_EQ(names, c.names);
+        EXPECT_FALSE(mem.CheckBrowseMode());   // nothing left to write into a later row
+        delete editor.data();
+    }
 }
 
 TEST_F(GridTest, EnterMovesToTheNextCellWhenAskedAndDownBelowTheLastRowAppends)
