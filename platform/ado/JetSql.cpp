@@ -271,4 +271,22 @@ QString quoteLiteral(const QString& value)
     return u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+QString likeText(const QString& value, LikeMatch match)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 2);
+    if (match == LikeMatch::Contains) escaped += u'%';
+    bool wildcards = false;
+    for (const QChar c : value) {
+        if (c == u'%' || c == u'_' || c == u'\\') {
+            escaped += u'\\';
+            wildcards = true;
+        }
+        escaped += c;
+    }
+    escaped += u'%';
+    // Text without wildcards keeps the statement's usual form.
+    return QStringLiteral(" like ") + quoteLiteral(escaped) + (wildcards ? QStringLiteral(" escape '\\'") : QString());
+}
+
 }  // namespace jet
