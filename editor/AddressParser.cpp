@@ -283,7 +283,7 @@ void AddressParser::findProvince(QByteArray& q)
 
     const QList<QByteArray>& provinces = host_.provinceNames();
     for (qsizetype k = 1; k < c.size() && provincePos == 0; ++k) {
-        if (k > 1 && gbk::isHigh(c[k - 2])) ++k;
+        if (k > 1 && gbk::isLead(c[k - 2])) ++k;
         const QByteArray w = cut(c, k, 6);
         for (const QByteArray& full : provinces) {
             const bool long3 = full.startsWith(GB("黑龙江")) || full.startsWith(GB("内蒙古"));
@@ -330,6 +330,7 @@ qsizetype AddressParser::takePhones(QByteArray& q)
     for (qsizetype p = 1; p <= q.size();) {
         const char c = q[p - 1];
         const bool high = gbk::isHigh(c);
+        const qsizetype width = gbk::isLead(c) ? 2 : 1;
         const bool openBracket = at(q, p, GB("（"));
         const bool bracket = openBracket || at(q, p, GB("）"));
         const bool lineBreak = at(q, p, "\r\n");
@@ -343,12 +344,12 @@ qsizetype AddressParser::takePhones(QByteArray& q)
         if (joins) {
             if (openBracket || c == '(' || c == '-') bracketSeen = 1;
             if (run == 0) start = p;
-            run += high ? 2 : 1;
+            run += width;
         } else {
             run = 0;
             bracketSeen = 0;
         }
-        p += high ? 2 : 1;
+        p += width;
     }
     // No digit at all: the phone is taken as absent at the end of the text.
     phonePos = start > 0 ? start : q.size() + 1;
@@ -372,7 +373,7 @@ void AddressParser::splitPhones(const QByteArray& r)
     // The first separator between two numbers, and its width.
     qsizetype k = 0;
     qsizetype width = 0;
-    for (qsizetype i = 1; i <= r.size() && k == 0; i += gbk::isHigh(r[i - 1]) ? 2 : 1) {
+    for (qsizetype i = 1; i <= r.size() && k == 0; i += gbk::isLead(r[i - 1]) ? 2 : 1) {
         const char c = r[i - 1];
         const QByteArray two = cut(r, i, 2);
         if (c == ' ' || c == ',') {

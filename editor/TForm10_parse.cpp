@@ -28,8 +28,8 @@ public:
             if (!first) sql += " and ";
             first = false;
             const QString value = fromGbk(m.value);
-            sql += m.prefix ? columnName(m.column) + " like " + jet::quoteLiteral(value + '%')
-                            : columnName(m.column) + "=" + jet::quoteLiteral(value);
+            sql += columnName(m.column) + (m.prefix ? jet::likeText(value, jet::LikeMatch::StartsWith)
+                                                    : "=" + jet::quoteLiteral(value));
         }
         TADOQuery* q = Form1->ADOQuery3;
         q->Close();

@@ -118,8 +118,8 @@ QString TForm10::districtKey(const QString& district, const QString& city)
     if (prefix == toGbk(QStringLiteral("张家")) || prefix == toGbk(QStringLiteral("阿拉")))
         prefix = gbk::cut(cityBytes, 1, 6);
     const QStringList areas = column(Form1->ADOQuery3,
-                                     QStringLiteral("select 地区 from code where 城市 like ") +
-                                         jet::quoteLiteral(fromGbk(prefix) + QLatin1Char('%')),
+                                     QStringLiteral("select 地区 from code where 城市") +
+                                         jet::likeText(fromGbk(prefix), jet::LikeMatch::StartsWith),
                                      QStringLiteral("地区"));
     const QByteArray districtBytes = toGbk(district);
     bool matched = false;

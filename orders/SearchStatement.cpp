@@ -8,17 +8,9 @@ namespace search {
 
 namespace {
 QString lit(const QString& text) { return jet::quoteLiteral(text); }
-// A typed % or _ is looked for as itself: as a wildcard it would list (and let the
-// batch actions reach) orders the seller did not search for. Text without them keeps
-// the statement's usual form.
-QString likeAny(QString text)
-{
-    static const QRegularExpression wildcard(QStringLiteral("[%_\\\\]"));
-    const bool escaped = text.contains(wildcard);
-    if (escaped) text.replace(wildcard, QStringLiteral("\\\\\\0"));
-    return QStringLiteral(" like ") + lit(QLatin1Char('%') + text + QLatin1Char('%')) +
-           (escaped ? QStringLiteral(" escape '\\'") : QString());
-}
+// A typed %, _ or \ is looked for as itself: as a wildcard it would list (and let
+// the batch actions reach) orders the seller did not search for.
+QString likeAny(const QString& text) { return jet::likeText(text, jet::LikeMatch::Contains); }
 
 QString plain(const QString& cond) { return listcond::plainHead + cond; }
 QString merged(const QString& cond) { return listcond::mergedHead + cond + QLatin1Char(')'); }
@@ -89,14 +81,16 @@ bool isNumberField(const QString& field)
         || field == QStringLiteral("运费险");
 }
 
-bool isWholeNumberValue(const QString& value)
+bool isNumberValue(const QString& value)
 {
-    QString rest = value;
-    for (const QString& drop : {QStringLiteral(" "), QStringLiteral(">"), QStringLiteral("="), QStringLiteral("<"),
-                                QStringLiteral("并且"), QStringLiteral("或者")})
-        rest.remove(drop);
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    return whole.match(rest).hasMatch();
+    // What the number panel writes, blanks anywhere between the parts: a whole number
+    // with or without an operator, or two compared numbers joined by one connective.
+    // Anything else would go into the statement as SQL of the seller's making.
+    static const QString op = QStringLiteral("(>=|<=|<>|>|<|=)");
+    static const QString compared = op + QStringLiteral(" *[+-]?[0-9]+");
+    static const QRegularExpression number(
+        QStringLiteral("^ *(%1? *[+-]?[0-9]+|%2 *(并且|或者) *%2) *$").arg(op, compared));
+    return number.match(value).hasMatch();
 }
 
 QString numberCondition(const QString& expression, const QString& value)

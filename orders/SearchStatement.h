@@ -7,9 +7,9 @@ namespace search {
 
 // True for the fields whose value is a number condition (总重, 商品总数, 商品总额, 运费险).
 bool isNumberField(const QString& field);
-// The number check: with blanks, operators and the connectives 并且 and 或者 taken
-// out, what is left must be a whole number.
-bool isWholeNumberValue(const QString& value);
+// The number check: a whole number, with or without a comparison operator, or two
+// compared numbers joined by 并且 or 或者 (">5 并且 <10").
+bool isNumberValue(const QString& value);
 // "(F>5 and F<10)" from ">5 并且 <10", "(F=2)" from "2" ...
 QString numberCondition(const QString& expression, const QString& value);
 

@@ -56,7 +56,7 @@ void TForm1::SpeedButton22Click(TObject*)
     const QString value = Trim(ComboBox7->Text());
     ComboBox7->SetText(value);
     const QString field = ComboBox6->Text();
-    if (searchText.isEmpty() && value != all && search::isNumberField(field) && !search::isWholeNumberValue(value)) {
+    if (searchText.isEmpty() && value != all && search::isNumberField(field) && !search::isNumberValue(value)) {
         ShowMessage(QStringLiteral("此项必须输入有效的数字！"));
         return;
     }

@@ -127,7 +127,7 @@ bool isArithmetic(const Node& n)
 
 // a+b -> jet_add(a,b), left to right, within each run of operands and
 // arithmetic; '*' and '/' bind tighter and stay inside the operands.
-void rewritePlus(Nodes& seq)
+void rewritePlus(Nodes& seq, const Context& ctx)
 {
     const auto inRun = [&](size_t k) { return isOperand(seq[k]) || isArithmetic(seq[k]); };
     // '+' or '-' right after an operand is binary; anywhere else it is a sign.
@@ -143,9 +143,10 @@ void rewritePlus(Nodes& seq)
             continue;
         }
         size_t end = i;
-        bool hasPlus = false;
-        for (; end < seq.size() && inRun(end); ++end) hasPlus = hasPlus || (binary[end] && seq[end].isOp("+"));
-        if (!hasPlus) {
+        size_t joins = 0;
+        for (; end < seq.size() && inRun(end); ++end) joins += binary[end] && seq[end].isOp("+");
+        if (joins > kMaxNesting) refuse(QStringLiteral("+ 连接过多"), ctx.sql);
+        if (joins == 0) {
             for (; i < end; ++i) out.push_back(std::move(seq[i]));
             continue;
         }
@@ -208,7 +209,7 @@ void rewriteLevel(Nodes& seq, Context& ctx)
     rewriteTop(seq, ctx);
     rewriteSetList(seq);
     rewriteBooleans(seq);
-    rewritePlus(seq);
+    rewritePlus(seq, ctx);
     nameSelectItems(seq);
 }
 
@@ -269,6 +270,24 @@ Translated translate(const QString& jetSql)
 QString quoteLiteral(const QString& value)
 {
     return u'\'' + QString(value).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QString likeText(const QString& value, LikeMatch match)
+{
+    QString escaped;
+    escaped.reserve(value.size() + 2);
+    if (match == LikeMatch::Contains) escaped += u'%';
+    bool wildcards = false;
+    for (const QChar c : value) {
+        if (c == u'%' || c == u'_' || c == u'\\') {
+            escaped += u'\\';
+            wildcards = true;
+        }
+        escaped += c;
+    }
+    escaped += u'%';
+    // Text without wildcards keeps the statement's usual form.
+    return QStringLiteral(" like ") + quoteLiteral(escaped) + (wildcards ? QStringLiteral(" escape '\\'") : QString());
 }
 
 }  // namespace jet

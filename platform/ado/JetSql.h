@@ -51,8 +51,13 @@ Translated translate(const QString& jetSql);
 // is not a date-time text). Call once per sqlite3 handle.
 void registerFunctions(sqlite3* db);
 
-// The one way user text enters a statement: 'O''Brien'. For a LIKE pattern,
-// quote the whole pattern: "like " + quoteLiteral("%" + v + "%").
+// The one way user text enters a statement: 'O''Brien'.
 QString quoteLiteral(const QString& value);
+
+// How a LIKE pattern places the user's text: anywhere, or at the start.
+enum class LikeMatch { Contains, StartsWith };
+// " like '%v%'" (or " like 'v%'"), in which v matches as written: a %, _ or
+// backslash in it is escaped, with the escape clause the pattern then needs.
+QString likeText(const QString& value, LikeMatch match);
 
 }  // namespace jet

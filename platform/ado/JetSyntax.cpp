@@ -109,6 +109,7 @@ Nodes parse(const QString& sql)
             push(makeNode(Node::Word, sql.mid(i, j - i), spaced));
             i = j;
         } else if (c == u'(') {
+            if (open.size() > kMaxNesting) refuse(QStringLiteral("括号嵌套过深"), sql);
             open.emplace_back();
             openSpaced.push_back(spaced);
             spaced = false;

@@ -26,10 +26,16 @@ struct Node {
 
 using Nodes = std::vector<Node>;
 
+// How deep a statement may nest, in parentheses and in the calls one run of '+'
+// becomes. The rewrites, printing and freeing of a statement recurse once per
+// level, and SQLite's parser takes little more; the program's statements stay
+// within a handful.
+constexpr size_t kMaxNesting = 24;
+
 // Raises the translator's Exception: why the statement cannot be read, and the statement.
 [[noreturn]] void refuse(const QString& why, const QString& sql);
 
-// Throws Exception on text it cannot read.
+// Throws Exception on text it cannot read, and on nesting beyond kMaxNesting.
 Nodes parse(const QString& sql);
 QString print(const Nodes& nodes);
 

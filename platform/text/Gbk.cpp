@@ -1,4 +1,5 @@
 #include "Gbk.h"
+#include "GbkBytes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -42,6 +43,12 @@ iconv_t encoder()
     return c.reset();
 }
 
+iconv_t gb18030Encoder()
+{
+    thread_local Converter c(kGb18030, kUtf16);
+    return c.reset();
+}
+
 iconv_t gbkDecoder()
 {
     thread_local Converter c(kUtf16, kGbk);
@@ -57,7 +64,22 @@ iconv_t gb18030Decoder()
 // A second byte GBK allows after a lead byte.
 bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
 
-QString decode(const QByteArray& bytes, iconv_t cd)
+bool isFourByteDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+
+// A GB18030 four-byte form: lead, digit, lead, digit.
+bool isFourByteForm(const unsigned char* b, size_t left)
+{
+    return left >= 4 && gbk::isLead(char(b[0])) && isFourByteDigit(b[1]) && gbk::isLead(char(b[2]))
+           && isFourByteDigit(b[3]);
+}
+
+// Converts all of `in` with `cd` into `out`; false when it cannot.
+bool convertWhole(iconv_t cd, char* in, size_t inLeft, char*& out, size_t& outLeft)
+{
+    return iconv(cd, &in, &inLeft, &out, &outLeft) != kFailed && inLeft == 0;
+}
+
+QString decode(const QByteArray& bytes, iconv_t cd, bool keepAll = false)
 {
     if (bytes.isEmpty()) return {};
     // A character never gives more UTF-16 units than it has bytes: 1 or 2 bytes
@@ -75,11 +97,19 @@ QString decode(const QByteArray& bytes, iconv_t cd)
         // An unassigned pair is skipped whole, so the next character is read in step.
         const auto b = reinterpret_cast<const unsigned char*>(in);
         size_t skip = 1;
-        if (b[0] >= 0x81 && b[0] <= 0xFE && inLeft >= 2 && isTrailByte(b[1])) skip = 2;
-        const char16_t question = u'?';
-        memcpy(o, &question, 2);
-        o += 2;
-        outLeft -= 2;
+        char* const mark = o;
+        const size_t room = outLeft;
+        if (keepAll && isFourByteForm(b, inLeft) && convertWhole(gb18030Decoder(), in, 4, o, outLeft)) {
+            skip = 4;
+        } else {
+            o = mark;
+            outLeft = room;
+            if (gbk::isLead(char(b[0])) && inLeft >= 2 && isTrailByte(b[1])) skip = 2;
+            const char16_t question = u'?';
+            memcpy(o, &question, 2);
+            o += 2;
+            outLeft -= 2;
+        }
         in += skip;
         inLeft -= skip;
     }
@@ -87,13 +117,12 @@ QString decode(const QByteArray& bytes, iconv_t cd)
     return out;
 }
 
-} // namespace
-
-QByteArray toGbk(const QString& text)
+QByteArray encode(const QString& text, bool keepAll)
 {
     if (text.isEmpty()) return {};
-    // Every UTF-16 unit gives at most 2 bytes (a surrogate pair gives one "?").
-    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    // Every UTF-16 unit gives at most 2 bytes (a surrogate pair gives one "?"), or
+    // 4 when a character GBK lacks keeps its four-byte form.
+    QByteArray out(text.size() * (keepAll ? 4 : 2), Qt::Uninitialized);
     iconv_t cd = encoder();
     char* in = reinterpret_cast<char*>(const_cast<QChar*>(text.constData()));
     size_t inLeft = size_t(text.size()) * 2;
@@ -106,8 +135,15 @@ QByteArray toGbk(const QString& text)
         const char16_t* u = reinterpret_cast<const char16_t*>(in);
         size_t skip = 2;
         if (QChar::isHighSurrogate(u[0]) && inLeft >= 4 && QChar::isLowSurrogate(u[1])) skip = 4;
-        *o++ = '?';
-        --outLeft;
+        char* const mark = o;
+        const size_t room = outLeft;
+        // Only a four-byte form: a two-byte one would read back as another GBK character.
+        if (!keepAll || !convertWhole(gb18030Encoder(), in, skip, o, outLeft) || o - mark != 4) {
+            o = mark;
+            outLeft = room;
+            *o++ = '?';
+            --outLeft;
+        }
         in += skip;
         inLeft -= skip;
     }
@@ -115,9 +151,26 @@ QByteArray toGbk(const QString& text)
     return out;
 }
 
+} // namespace
+
+QByteArray toGbk(const QString& text)
+{
+    return encode(text, false);
+}
+
+QByteArray toGbkKeepingAll(const QString& text)
+{
+    return encode(text, true);
+}
+
 QString fromGbk(const QByteArray& bytes)
 {
     return decode(bytes, gbkDecoder());
+}
+
+QString fromGbkKeepingAll(const QByteArray& bytes)
+{
+    return decode(bytes, gbkDecoder(), true);
 }
 
 QString fromGb18030(const QByteArray& bytes)

@@ -9,6 +9,12 @@
 
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
+// For the GBK files we write and read back ourselves (settings files): a character
+// GBK lacks is written in its GB18030 four-byte form instead of "?", and read back
+// from it, so that a name comes back as it was typed. Every other character is
+// written and read as toGbk and fromGbk do.
+QByteArray toGbkKeepingAll(const QString& text);
+QString fromGbkKeepingAll(const QByteArray& bytes);
 // Reading files that other programs wrote as GBK: GB18030 is its superset, so its
 // 4-byte forms (characters GBK lacks) are read too. Broken bytes become "?".
 QString fromGb18030(const QByteArray& bytes);

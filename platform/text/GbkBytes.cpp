@@ -8,7 +8,7 @@ namespace {
 // character start at or before i.
 qsizetype charStartFrom(const QByteArray& text, qsizetype start, qsizetype i)
 {
-    while (start < i) start += isHigh(text[start]) ? 2 : 1;
+    while (start < i) start += isLead(text[start]) ? 2 : 1;
     return start;
 }
 
@@ -45,7 +45,7 @@ QByteArray safeCut(const QByteArray& text, qsizetype n)
     if (n >= text.size()) return text;
     if (n < 1) return {};
     const qsizetype last = charStartFrom(text, 0, n - 1);
-    const bool splitsCharacter = last == n - 1 && isHigh(text[last]);
+    const bool splitsCharacter = last == n - 1 && isLead(text[last]);
     return text.left(splitsCharacter ? n - 1 : n);
 }
 

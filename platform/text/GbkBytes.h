@@ -1,14 +1,21 @@
 #pragma once
 // Byte arithmetic on GBK text, as the address parser and the byte-counting
-// readers do it. Positions and lengths count bytes and are 1-based; a byte of
-// 0x80 or more (a "high" byte) starts a double-byte character, and character
-// starts are found by walking from the first byte. Comparisons are plain
-// QByteArray equality (byte-exact).
+// readers do it. Positions and lengths count bytes and are 1-based; a lead byte
+// starts a double-byte character, and character starts are found by walking from
+// the first byte. Comparisons are plain QByteArray equality (byte-exact).
 #include <QByteArray>
 
 namespace gbk {
 
+// A byte of 0x80 or more: part of a character that is not ASCII.
 inline bool isHigh(char b) { return static_cast<unsigned char>(b) >= 0x80; }
+// A byte that starts a double-byte character: 0x81 to 0xFE. Of the high bytes,
+// 0x80 stands alone: code page 936 gives it to "€".
+inline bool isLead(char b)
+{
+    const auto u = static_cast<unsigned char>(b);
+    return u >= 0x81 && u <= 0xFE;
+}
 
 // The n bytes from byte p. p < 1 counts as 1 without shortening n; n is shortened
 // to what is left; p past the end or n < 1 gives "". May split a character.

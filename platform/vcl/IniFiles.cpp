@@ -23,7 +23,7 @@ QList<QByteArray> splitLines(const QByteArray& content)
 
 bool sameName(const QByteArray& gbkName, const QString& name)
 {
-    return fromGbk(gbkName).compare(name, Qt::CaseInsensitive) == 0;
+    return fromGbkKeepingAll(gbkName).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // The section's name when the line is a section line.
@@ -103,7 +103,7 @@ QString TIniFile::ReadString(const QString& Section, const QString& Ident, const
 {
     const QList<QByteArray> lines = splitLines(readFile(fileName_, false));
     const Place place = locate(lines, Section, Ident);
-    return place.key < 0 ? Default : fromGbk(place.value);
+    return place.key < 0 ? Default : fromGbkKeepingAll(place.value);
 }
 
 int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Default) const
@@ -119,13 +119,13 @@ void TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
     const Place place = locate(lines, Section, Ident);
     if (place.key >= 0) {
         // The key keeps its spelling; only the value changes.
-        lines[place.key] = place.keyText + '=' + toGbk(Value);
+        lines[place.key] = place.keyText + '=' + toGbkKeepingAll(Value);
     } else {
-        const QByteArray line = toGbk(Ident) + '=' + toGbk(Value);
+        const QByteArray line = toGbkKeepingAll(Ident) + '=' + toGbkKeepingAll(Value);
         if (place.section >= 0) {
             lines.insert(place.lastLine + 1, line);
         } else {
-            lines.append('[' + toGbk(Section) + ']');
+            lines.append('[' + toGbkKeepingAll(Section) + ']');
             lines.append(line);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Settings files in INI form (GBK text): "[section]" lines, "key=value" lines.
+// Settings files in INI form (GBK text): "[section]" lines, "key=value" lines. A
+// character GBK lacks is written in its GB18030 four-byte form, so it reads back.
 #include "TObject.h"
 #include <QString>
 

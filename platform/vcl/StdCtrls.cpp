@@ -237,13 +237,19 @@ void TRadioButton::SetChecked(bool v)
 class ComboWidget : public QComboBox {
 public:
     explicit ComboWidget(TComboBox* owner) : owner_(owner) {}
-    void showPopup() override { owner_->dropDown(); }
+    void showPopup() override
+    {
+        if (owner_) owner_->dropDown();
+    }
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        owner_->closedUp();
+        if (owner_) owner_->closedUp();
     }
     void openList() { QComboBox::showPopup(); }
+    // The box is going: a list still open closes as its widget is freed, later, and
+    // must not reach back into the half-destroyed box.
+    void detach() { owner_ = nullptr; }
 
 private:
     TComboBox* owner_;
@@ -314,7 +320,10 @@ bool TComboBox::widgetEvent(QObject* watched, QEvent* event)
     return TWinControl::widgetEvent(watched, event);
 }
 
-TComboBox::~TComboBox() = default;
+TComboBox::~TComboBox()
+{
+    if (widget_) static_cast<ComboWidget*>(combo())->detach();
+}
 QComboBox* TComboBox::combo() const { return static_cast<QComboBox*>(widget_.data()); }
 int TComboBox::ItemIndex() const { return combo()->currentIndex(); }
 void TComboBox::SetItemIndex(int index) { combo()->setCurrentIndex(index >= 0 && index < combo()->count() ? index : -1); }

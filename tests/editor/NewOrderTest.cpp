@@ -165,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UnknownTakesTheSecond", "浙江省", "杭州市", "火星区", "拱墅区", "浙江省杭州市火星区文三路1号"},
         KeyCase{"EmptyTakesTheSecond", "浙江省", "杭州市", "", "拱墅区", "浙江省杭州市文三路1号"},
         KeyCase{"MunicipalityWithoutRepeatedCity", "北京市", "北京市", "海淀区", "海淀区", "北京市海淀区文三路1号"},
-        KeyCase{"ApostropheInTheCity", "浙江省", "O'Hara", "西湖区", "", "浙江省O'Hara西湖区文三路1号"}),
+        KeyCase{"ApostropheInTheCity", "浙江省", "O'Hara", "西湖区", "", "浙江省O'Hara西湖区文三路1号"},
+        // Typed wildcards are looked for as themselves: no city begins with them.
+        KeyCase{"PercentInTheCity", "浙江省", "%市", "西湖区", "", "浙江省%市西湖区文三路1号"},
+        KeyCase{"UnderscoresInTheCity", "浙江省", "__市", "西湖区", "", "浙江省__市西湖区文三路1号"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {

@@ -92,7 +92,12 @@ TEST_F(ListTest, ApostrophesAndWildcardsInSearchValuesStayText)
     OrderLine obrien = order(QStringLiteral("O"));
     obrien.name = QStringLiteral("O'Brien");
     obrien.nick = QStringLiteral("o'b");
-    openWith({obrien, order(QStringLiteral("N"))});
+    // Buyer IDs with "_" are common; "%" and "\\" stand in memos and item texts.
+    OrderLine wild = order(QStringLiteral("U"));
+    wild.nick = QStringLiteral("tb_8812");
+    wild.memo = QStringLiteral("满100减10%");
+    wild.items = QStringLiteral("A\\B款");
+    openWith({obrien, order(QStringLiteral("N")), wild});
 
     const std::vector<std::tuple<QString, QString, QStringList>> cases = {
         {"收件人", "O'Brien", {"O"}},
@@ -101,10 +106,18 @@ TEST_F(ListTest, ApostrophesAndWildcardsInSearchValuesStayText)
         {"收件人", "x' or '1'='1", {}},
         {"买家ID", "x') or ('1'='1", {}},
         {"到达省份", "包含-浙'江", {}},
-        {"抵达区域", "不含-杭'州", {"N", "O"}},
+        {"抵达区域", "不含-杭'州", {"N", "O", "U"}},
         {"收件人", "_'Brien", {}},
         {"买家ID", "%", {}},
         {"综合查询", "O_B", {}},
+        {"买家ID", "tb_88", {"U"}},
+        {"买家ID", "b_8", {"U"}},
+        {"买家ID", "tb_8_", {}},
+        {"卖家备注", "10%", {"U"}},
+        {"卖家备注", "100%", {}},
+        {"商品信息", "A\\B", {"U"}},
+        {"商品信息", "\\", {"U"}},
+        {"综合查询", "_881", {"U"}},
     };
     DialogScript script;
     for (const auto& [field, value, expected] : cases) {
@@ -114,6 +127,9 @@ TEST_F(ListTest, ApostrophesAndWildcardsInSearchValuesStayText)
     Form1->Edit22->SetText(QStringLiteral("O'Br"));
     click(Form1->SpeedButton67);
     EXPECT_EQ(tids(), QStringList({"O"}));
+    Form1->Edit22->SetText(QStringLiteral("b_88"));
+    click(Form1->SpeedButton67);
+    EXPECT_EQ(tids(), QStringList({"U"}));
     EXPECT_TRUE(script.Log().empty()) << qPrintable(script.Texts().join(" | "));
 }
 
@@ -149,7 +165,10 @@ TEST_F(ListTest, NumberFieldsCheckTheirValueAndCompareFirstRowsOnly)
     query(QStringLiteral("总重"), QStringLiteral("7"));
     const QString listed = Form1->listSql;
 
-    for (const char* refused : {"1.5", "abc", "自定义", ">"}) {
+    // Values that pass only once their operators are taken out would be SQL of the
+    // seller's making: refused as well.
+    for (const char* refused : {"1.5", "abc", "自定义", ">", "5 并且 6", "1 或者 1=1", ">1 或者 1=1", "12 34", "=>5",
+                                ">1 并且 <5 并且 >2"}) {
         DialogScript script;
         script.Answer(IDOK);
         query(QStringLiteral("总重"), QString::fromUtf8(refused));
@@ -157,13 +176,6 @@ TEST_F(ListTest, NumberFieldsCheckTheirValueAndCompareFirstRowsOnly)
         EXPECT_EQ(Form1->listSql, listed);
         EXPECT_EQ(tids(), QStringList({"W7"}));
     }
-
-    // Passes the check but is no condition: the database's refusal is shown.
-    DialogScript script;
-    script.Answer(IDOK);
-    query(QStringLiteral("总重"), QStringLiteral("5 并且 6"));
-    ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
 }
 
 TEST_F(ListTest, ARefusedSearchLeavesThePreviousListWorking)

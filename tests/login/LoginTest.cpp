@@ -2,6 +2,7 @@
 // and the captcha, password recovery, the exit and the notice prompt.
 #include "FakeWebService.h"
 #include "Gbk.h"
+#include "IniFiles.h"
 #include "LoginFixture.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
@@ -138,6 +139,19 @@ TEST_F(LoginTest, ChoosingAUserAppliesItsRememberedLoginAndOnlyTheMainAccountLog
     EXPECT_EQ(copyUser(), "boss");
     EXPECT_EQ(stored("boss", "resess"), "1");
     EXPECT_EQ(stored("clerk", "resess"), "1");
+}
+
+// A user name GBK cannot hold is remembered as typed: the next login, which finds
+// the remembered user by name, comes back to this user and not to the first one.
+TEST_F(LoginTest, AUserNameGbkCannotHoldIsRememberedAsTyped)
+{
+    const QString flower = QStringLiteral("小美🌸");
+    addUsers({{"boss", "135790", 1}, {"小美🌸", "2468"}});
+
+    startWithLogin([&] { logIn(flower, "2468"); });
+
+    EXPECT_EQ(copyUser(), flower);
+    EXPECT_EQ(TIniFile(file("zered.dba")).ReadString("login", "item", QString()), flower);
 }
 
 TEST_F(LoginTest, ASettingsFileThatCannotBeWrittenDoesNotKeepTheSellerOut)

@@ -103,6 +103,9 @@ const AddressCase addressCases[] = {
     {"no phone at all", "湖南省长沙市岳麓区 张三", "张三 |  |  | 湖南省 | 长沙市 | 岳麓区 |  | "},
     {"a city that cannot be placed: retried, then reported", "广东省火星区幸福路1号 张三 13800138000",
      "张三 | 13800138000 |  | 广东省 |  |  |  | ", "地址录入有误，请核实是否有错别字！"},
+    // "€" is one byte in GBK: what follows it keeps its place.
+    {"€ after the name", "收件人：赵七€，电话：13800001111，地址：江苏省南京市鼓楼区中山路1号",
+     "赵七€ | 13800001111 |  | 江苏省 | 南京市 | 鼓楼区 |  | 中山路1号"},
     {"sender named in the text", "寄件人李明13911112222 收件人王芳 13822223333 浙江省宁波市海曙区中山西路2号",
      "王芳 | 13822223333 |  | 浙江省 | 宁波市 | 海曙区 |  | 中山西路2号"},
 };

@@ -127,6 +127,41 @@ TEST_F(PasteBoxTest, CheckCorrectsTheCityThroughTheRegionTable)
     EXPECT_EQ(e->Edit5->Text(), "张三");
 }
 
+// "€" is one byte in GBK: a pasted address with it is recognised as without it.
+TEST_F(PasteBoxTest, PastedEuroSignKeepsTheAddressInPlace)
+{
+    TForm10* e = openEditor();
+    e->RadioButton1->SetChecked(true);
+    Clipboard()->SetAsText("收件人：赵七€，电话：13800001111，地址：江苏省南京市鼓楼区中山路1号€");
+
+    e->SpeedButton5->Click();
+
+    EXPECT_EQ(e->Edit13->Text(), "13800001111");
+    EXPECT_EQ(e->ComboBox1->Text(), "江苏省");
+    EXPECT_EQ(e->ComboBox2->Text(), "南京市");
+    EXPECT_EQ(e->ComboBox3->Text(), "鼓楼区");
+    EXPECT_EQ(e->Edit9->Text(), "中山路1号€");
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+}
+
+// Region lookups that begin with the seller's text look for a typed %, _ or \ as
+// itself: such text begins no city of the region table.
+TEST_F(PasteBoxTest, WildcardsInTheTextMatchNoRegion)
+{
+    TForm10* e = openEditor();
+    e->RadioButton1->SetChecked(true);
+    collectUnexpectedDialogs = true;
+    for (const char* text :
+         {"浙江省%%%%1号 张三 13800138000", "浙江省____1号 张三 13800138000", "浙江省__市%%区1号 张三 13800138000"}) {
+        unexpectedDialogs.clear();
+        e->Memo1->SetText(text);
+        e->SpeedButton4->Click();
+        EXPECT_EQ(e->ComboBox2->Text(), "") << text;
+        EXPECT_EQ(e->ComboBox3->Text(), "") << text;
+        EXPECT_EQ(unexpectedDialogs, QStringList{"地址录入有误，请核实是否有错别字！"}) << text;
+    }
+}
+
 // Clipboard text that is no address: no crash, no order row, the check's message.
 TEST_F(PasteBoxTest, BadPastesWriteNoRowAndShowTheMessage)
 {

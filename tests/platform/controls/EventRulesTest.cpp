@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 #include <functional>
@@ -150,6 +151,27 @@ TEST_F(ControlsTest, SyntheticEnterClosesTheBoxsOwnList)
         EXPECT_EQ(log, QStringList({"DropDown", "CloseUp"}));
         EXPECT_EQ(box->ItemIndex(), -1);
     }
+}
+
+// A window freed while one of its boxes shows its list (a handler closing it, the
+// program ending): the list goes with the box and no handler of the freed box runs.
+TEST_F(ControlsTest, ComboFreedWithItsListOpenRunsNothingMore)
+{
+    auto* box = make<TComboBox>();
+    box->Items()->SetText("北京市\r\n上海市");
+    box->OnCloseUp = logs("CloseUp");
+    box->OnChange = logs("Change");
+    openByArrow(box);
+    QAbstractItemView* view = static_cast<QComboBox*>(box->Widget())->view();
+    ASSERT_TRUE(view->isVisible());
+    QPointer<QAbstractItemView> list(view);
+
+    delete box;
+    settle();
+
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(ControlsTest, TabIndexFromCodeRunsNoChangeAndUserClicksDo)

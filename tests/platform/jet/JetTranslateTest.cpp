@@ -168,6 +168,20 @@ TEST(JetTranslate, RefusesWhatItCannotRead)
     for (const char* sql : bad) EXPECT_THROW(jet::translate(QString::fromUtf8(sql)), Exception) << sql;
 }
 
+// Nesting far beyond any statement of the program is refused, not followed down
+// until the stack runs out; what is accepted SQLite runs too.
+TEST(JetTranslate, RefusesNestingItCannotFollow)
+{
+    auto nested = [](int depth) { return "select " + QString(depth, u'(') + '1' + QString(depth, u')') + " as v"; };
+    auto joined = [](int joins) { return "select 1" + QStringLiteral("+1").repeated(joins) + " as v"; };
+    for (const QString& sql : {nested(50000), nested(25), joined(50000), joined(25)})
+        EXPECT_THROW(jet::translate(sql), Exception) << sql.size();
+
+    JetDb db(":memory:");
+    EXPECT_EQ(rows(db.run(nested(24))).toStdString(), "1");
+    EXPECT_EQ(rows(db.run(joined(24))).toStdString(), "25");
+}
+
 TEST(JetTranslate, QuoteLiteralCarriesAnyText)
 {
     JetDb db(":memory:");

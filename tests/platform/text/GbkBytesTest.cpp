@@ -93,3 +93,19 @@ TEST(GbkBytes, RemoveAndReplace)
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
+
+// "€" is the one character code page 936 writes as a single high byte (0x80): the
+// characters after it keep their places.
+TEST(GbkBytes, EuroSignIsOneByte)
+{
+    const QByteArray euro = g(u"€");
+    ASSERT_EQ(euro, "\x80");
+    const QByteArray priced = g(u"€5浙江省杭州市");
+    EXPECT_EQ(gbk::pos(priced, g(u"省")), 7);
+    EXPECT_EQ(gbk::pos(g(u"€]"), "]"), 2);
+    EXPECT_EQ(gbk::safeCut(g(u"€中"), 2), euro);
+    EXPECT_EQ(gbk::safeCut(g(u"中€"), 3), g(u"中€"));
+    EXPECT_EQ(applied(g(u"€省€省"), [](QByteArray& t) { gbk::replaceAll(t, g(u"省"), "-"); }), g(u"€-€-"));
+    EXPECT_EQ(fromGbk(priced), QStringLiteral("€5浙江省杭州市"));
+    EXPECT_EQ(fromGbk(QByteArray("\x80\xD6\xD0")), QStringLiteral("€中"));
+}

@@ -67,3 +67,17 @@ TEST(Gbk, Gb18030ReadsGbkAndItsFourByteForms)
     };
     for (const Case& c : cases) EXPECT_EQ(fromGb18030(c.bytes), c.text) << c.bytes.toHex().constData();
 }
+
+// What our own settings files hold: text GBK cannot hold comes back as it was, and
+// text it can hold is written exactly as toGbk writes it.
+TEST(Gbk, KeepingAllRoundTripsTextGbkLacks)
+{
+    for (const QString& text : {u"小美🌸"_s, u"a한b"_s, u"Straße€"_s, u"阿·木—"_s, u"😀"_s}) {
+        const QByteArray bytes = toGbkKeepingAll(text);
+        EXPECT_FALSE(bytes.contains('?')) << text.toStdString();
+        EXPECT_EQ(fromGbkKeepingAll(bytes), text) << text.toStdString();
+    }
+    EXPECT_EQ(toGbkKeepingAll(u"中国abc€"_s), toGbk(u"中国abc€"_s));
+    EXPECT_EQ(toGbkKeepingAll(QString(QChar(0xD800)) + u"x"_s), QByteArray("?x"));  // lone surrogate
+    EXPECT_EQ(fromGbkKeepingAll("\xD6 x\xFF"), u"? x?"_s);
+}

@@ -101,6 +101,31 @@ TEST_F(TIniFileTest, SectionNameWithBracketAsSecondByte)
     EXPECT_EQ(ini.ReadString(u"誡"_s, u"k"_s, u"none"_s), u"none"_s);
 }
 
+// "€" is one byte in code page 936; a section named with it (a delivery note called
+// "满100€包邮") keeps its keys, and rewriting one adds no second section.
+TEST_F(TIniFileTest, SectionNameWithEuroSign)
+{
+    TIniFile ini(path);
+    ini.WriteString(u"满100€包邮"_s, u"PrinterName"_s, u"A"_s);
+    ini.WriteString(u"满100€包邮"_s, u"PrinterName"_s, u"B"_s);
+    ini.WriteString(u"next"_s, u"k"_s, u"v"_s);
+    EXPECT_EQ(ini.ReadString(u"满100€包邮"_s, u"PrinterName"_s, {}), u"B"_s);
+    EXPECT_EQ(ini.ReadString(u"next"_s, u"k"_s, {}), u"v"_s);
+    EXPECT_EQ(fileBytes(path), toGbk(u"[满100€包邮]\r\nPrinterName=B\r\n[next]\r\nk=v\r\n"_s));
+}
+
+// A name GBK cannot hold (the user who logs in) is kept, not turned into "?" that
+// would name nobody, or somebody else.
+TEST_F(TIniFileTest, TextGbkLacksReadsBackAsWritten)
+{
+    TIniFile ini(path);
+    ini.WriteString(u"login"_s, u"item"_s, u"小美🌸"_s);
+    ini.WriteString(u"секция"_s, u"ключ"_s, u"значение😀"_s);
+    EXPECT_EQ(ini.ReadString(u"login"_s, u"item"_s, {}), u"小美🌸"_s);
+    EXPECT_EQ(ini.ReadString(u"секция"_s, u"ключ"_s, {}), u"значение😀"_s);
+    EXPECT_FALSE(fileBytes(path).contains('?'));
+}
+
 TEST_F(TIniFileTest, WritersKeepEachOthersKeys)
 {
     // The program and the print library each hold their own object on rm.dba.
