@@ -3,25 +3,18 @@
 // clicks on the tick column and the buyer column.
 #include "TForm1.h"
 #include "TForm7.h"
-#include <sqlite3.h>
 
 namespace {
 const QString gidField = QStringLiteral("gid");
 constexpr int tickColumn = 0;
 constexpr int buyerColumn = 1;
-
-void exec(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
-}
 }
 
 bool TForm1::storeTick(const QVariant& id, int ticked)
 {
     // One transaction: the test of the stored row and the list's write of the tick see
     // the same row, whatever a merge pass commits meanwhile.
-    sqlite3* db = ADOConnection2->handle();
-    exec(db, "BEGIN IMMEDIATE");
+    ADOConnection2->BeginTrans();
     try {
         ADOQuery3->Close();
         ADOQuery3->SQL()->Clear();
@@ -33,10 +26,10 @@ bool TForm1::storeTick(const QVariant& id, int ticked)
             ADOQuery1->FieldByName(gidField)->SetAsInteger(ticked);
             ADOQuery1->Post();
         }
-        exec(db, "COMMIT");
+        ADOConnection2->CommitTrans();
         return head;
     } catch (...) {
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        ADOConnection2->RollbackTrans();
         throw;
     }
 }

@@ -274,7 +274,7 @@ qint64 TDataSet::rowKeyOf(const Row& row) const
 
 bool TDataSet::locateKey(qint64 key)
 {
-    checkBrowseMode();
+    CheckBrowseMode();
     if (key == 0) return false;
     for (int p = 0; p < int(view_.size()); ++p) {
         if (rowKeyOf(rows_[size_t(view_[size_t(p)])]) != key) continue;
