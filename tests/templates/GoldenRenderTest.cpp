@@ -13,9 +13,10 @@
 
 namespace {
 constexpr int Dpi = 203;
-// A pixel differs when its grey level is off by more than this (anti-aliased
-// edges of glyphs move by less) ...
-constexpr int GreyTolerance = 64;
+// The stored pictures are black and white (1 bit a pixel keeps them small). A
+// rendered pixel differs when its grey level is this far from the stored one:
+// the grey edges that smoothing gives glyphs and pictures never count ...
+constexpr int GreyTolerance = 160;
 // ... and a page matches while at most this share of its pixels differ.
 constexpr double DifferingShare = 0.0003;
 
@@ -58,7 +59,7 @@ TEST(GoldenRenders, EveryShippedTemplateLooksAsStored)
         ASSERT_FALSE(page.isNull());
         const QString golden = goldenPath(t.file);
         if (update) {
-            ASSERT_TRUE(page.save(golden, "PNG", 9));
+            ASSERT_TRUE(page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither).save(golden, "PNG", 9));
             continue;
         }
         const QImage stored = QImage(golden).convertToFormat(QImage::Format_Grayscale8);
@@ -70,9 +71,11 @@ TEST(GoldenRenders, EveryShippedTemplateLooksAsStored)
             for (int x = 0; x < page.width(); ++x) differing += std::abs(int(a[x]) - int(b[x])) > GreyTolerance;
         }
         const double share = double(differing) / (qint64(page.width()) * page.height());
-        EXPECT_LE(share, DifferingShare) << differing << " pixels differ";
-        if (share > DifferingShare)
-            page.save(QDir::temp().filePath(QFileInfo(golden).fileName()));   // to look at beside the stored one
+        if (share > DifferingShare) {
+            const QString rendered = QDir::temp().filePath(QFileInfo(golden).fileName());
+            page.save(rendered);
+            ADD_FAILURE() << differing << " pixels differ; the page as rendered is in " << rendered.toStdString();
+        }
     }
 }
 
