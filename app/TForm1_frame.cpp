@@ -28,9 +28,6 @@ void setShowHint(TControl* control, bool show)
         widget->installEventFilter(new HintSwitch(widget));
     widget->setProperty("showHint", show);
 }
-
-// The head panels are right-aligned only while the top bar is wider than this.
-constexpr int headAlignedAbove = 802;
 }
 
 void TForm1::createFrame()
@@ -76,9 +73,6 @@ void TForm1::createFrame()
     TabControl5->SetBounds(56, 0, 160, 30);
     SpeedButton17->SetParent(Panel4);
     SpeedButton17->SetBounds(228, 0, 60, 28);
-    // Narrower than the width at which the head is laid out, the panels would keep
-    // their places beyond the window's edge.
-    Widget()->setMinimumWidth(scaled(headAlignedAbove) + 1);
 
     // History page head, kept in step with the orders page's.
     ScrollBox2 = makeControl<TScrollBox>(this, TabSheet5, "ScrollBox2", 8, 8, 600, 36);
@@ -172,8 +166,9 @@ void TForm1::FormResize(TObject*)
     setShowHint(Edit22, narrow);
     setShowHint(SpeedButton33, narrow);
 
-    if (Panel2->Width() > scaled(headAlignedAbove))
-        Panel4->SetLeft(Panel1->Width() - Panel4->Width() - Panel62->Width() - scaled(10));
+    // Right-aligned at every width: a narrow window that kept the places a wider one
+    // gave would hold the panels beyond its edge.
+    Panel4->SetLeft(Panel1->Width() - Panel4->Width() - Panel62->Width() - scaled(10));
     const int panel61Right = Panel61->Left() + Panel61->Width();
     if (Panel4->Left() > panel61Right) Panel4->SetLeft(panel61Right);
     ScrollBox1->SetWidth(Panel4->Left() - ScrollBox1->Left() - scaled(18));

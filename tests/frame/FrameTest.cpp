@@ -301,12 +301,12 @@ protected:
 TEST_P(HeadRowTest, TheHeadRowKeepsItsControlsApartAndWholeAtEveryWidth)
 {
     QWidget* page = Form1->TabSheet1->ClientWidget();
-    // As a seller drags the window's edge: down past its minimum, up to full HD and
-    // back; the narrowest asks for less than the window allows.
-    for (const int width : {1920, 600, 803, 900, 1000, 1033, 1100, 1204, 1280, 1366, 1440, 1600, 1920, 1000}) {
+    // As a seller drags the window's edge: from full HD down to narrower than the top
+    // bar's pictures, up again and back down.
+    for (const int width : {1920, 700, 803, 900, 1000, 1033, 1100, 1204, 1280, 1366, 1440, 1600, 1920, 700}) {
         Form1->SetWidth(width);
         QCoreApplication::processEvents();
-        SCOPED_TRACE(QString("window %1 (asked %2)").arg(Form1->Width()).arg(width).toStdString());
+        SCOPED_TRACE(width);
         const QList<QWidget*> row = headRow();
         ASSERT_TRUE(row.contains(Form1->TabControl5->Widget()));
         ASSERT_TRUE(row.contains(Form1->SpeedButton17->Widget()));
