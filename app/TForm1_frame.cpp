@@ -66,6 +66,13 @@ void TForm1::createFrame()
     TabControl1->SetBounds(0, 0, 584, 30);
     Panel4 = makeControl<TPanel>(this, Panel1, "Panel4", 626, 0, 300, 36);
     Panel62 = makeControl<TPanel>(this, Panel1, "Panel62", 936, 0, 100, 36);
+    // The delivery-note tabs and the 详单 button move with the action panel, so the
+    // template strip widens and narrows beside them instead of running under them.
+    makeLabel(this, Panel4, QStringLiteral("发货单："), 0, 6);
+    TabControl5->SetParent(Panel4);
+    TabControl5->SetBounds(56, 0, 160, 30);
+    SpeedButton17->SetParent(Panel4);
+    SpeedButton17->SetBounds(228, 0, 60, 28);
 
     // History page head, kept in step with the orders page's.
     ScrollBox2 = makeControl<TScrollBox>(this, TabSheet5, "ScrollBox2", 8, 8, 600, 36);
@@ -150,16 +157,18 @@ void TForm1::SpeedButton44Click(TObject*) { selectPageButton(SpeedButton44); }
 void TForm1::FormResize(TObject*)
 {
     const int dpi = Screen->PixelsPerInch();
-    // The top bar and the orders page's head run the window's width.
+    // The top bar runs the window's width, the orders page's head its page's: every
+    // page has the shown page's size, but only the shown one is resized at once.
     Panel2->SetWidth(ClientWidth());
-    Panel1->SetWidth(ClientWidth());
+    Panel1->SetWidth(PageControl1->ActivePage()->ClientWidth());
 
     const bool narrow = Width() < scaled(1033);
     setShowHint(Edit22, narrow);
     setShowHint(SpeedButton33, narrow);
 
-    if (Panel2->Width() > scaled(802))
-        Panel4->SetLeft(Panel1->Width() - Panel4->Width() - Panel62->Width() - scaled(10));
+    // Right-aligned at every width: a narrow window that kept the places a wider one
+    // gave would hold the panels beyond its edge.
+    Panel4->SetLeft(Panel1->Width() - Panel4->Width() - Panel62->Width() - scaled(10));
     const int panel61Right = Panel61->Left() + Panel61->Width();
     if (Panel4->Left() > panel61Right) Panel4->SetLeft(panel61Right);
     ScrollBox1->SetWidth(Panel4->Left() - ScrollBox1->Left() - scaled(18));

@@ -168,6 +168,7 @@ void TForm10::createComponents()
         column->Title()->SetCaption(QString::fromUtf8(c.title));
         column->SetWidth(c.width);
     }
+    DBGridEh1->Columns()->Items(0)->SetImageList(Form1->ImageList1);  // the list's own tick pictures
 
     Label73 = caption(this, this, QStringLiteral("订单信息："), 12, 426);
     Label73->SetName(QStringLiteral("Label73"));

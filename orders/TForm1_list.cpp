@@ -41,9 +41,6 @@ void TForm1::createListControls()
     for (const char* tab : {" 全部", "未打印", "已打印", "已打未发货", "取号未发货", "全部未发货", "已发货", "退款中"})
         TabControl2->Tabs()->Add(QString::fromUtf8(tab));
     TabControl2->SetTabIndex(1);
-    makeLabel(this, TabSheet1, QStringLiteral("发货单："), 616, 46);
-    TabControl5->SetLeft(672);
-    TabControl5->SetWidth(160);
     TabControl5->Tabs()->Add(QStringLiteral("未打印"));
     TabControl5->Tabs()->Add(QStringLiteral("已打印"));
     TabControl5->SetTabIndex(0);

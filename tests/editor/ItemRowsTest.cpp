@@ -3,6 +3,9 @@
 #include "GridCell.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include <QPainter>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 // What typing into the item name does (a program fill of the list box reaches no row).
@@ -12,6 +15,25 @@ void typeItem(TForm10* e, const QString& name, const QString& quantity, const QS
     e->ComboBox5Change(e->ComboBox5);
     e->Edit3->SetText(quantity);
     e->Edit17->SetText(price);
+}
+
+// A cell of a grid as the seller sees it.
+QImage cellImage(TDBGridEh* grid, int row, int column)
+{
+    QTableView* view = grid->view();
+    return view->viewport()->grab(view->visualRect(view->model()->index(row, column))).toImage();
+}
+
+// A tick picture in the middle of a cell filled as `cell` is filled.
+QImage tickIn(const QImage& cell, const QPixmap& tick)
+{
+    QImage expected(cell.size(), cell.format());
+    expected.fill(cell.pixelColor(0, 0));
+    QPainter painter(&expected);
+    QRect place(QPoint(0, 0), tick.size());
+    place.moveCenter(expected.rect().center());
+    painter.drawPixmap(place.topLeft(), tick);
+    return expected;
 }
 
 // The new order gets three item rows: T恤 x 2, 裤子 x 1, 帽子 x 3.
@@ -102,6 +124,25 @@ TEST_F(EditorTest, DeletingASavedItemRenumbersAndCancelSavesTheOrder)
     e->SpeedButton10->Click();
     EXPECT_FALSE(e->Visible());
     EXPECT_EQ(stored("orderno,ordercount,gid"), QList<QStringList>({{"1", "2", "0"}, {"2", "2", "3"}}));
+}
+
+TEST_F(EditorTest, TheItemTickColumnShowsTheListsTickMarks)
+{
+    OrderLine like;
+    like.name = "王五";
+    startWith(orderOf("E1", 3, like));
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
+    Form1->MenuItem3Click(nullptr);
+    TDBGridEh* grid = Form10->DBGridEh1;
+    QTableView* view = grid->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    ASSERT_EQ(Form10->MemTableEh1->FieldByName("gid")->AsInteger(), 1);
+
+    for (const auto& [row, gid] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 0}}) {
+        SCOPED_TRACE(row);
+        const QImage cell = cellImage(grid, row, 0);
+        EXPECT_EQ(cell, tickIn(cell, Form1->ImageList1->pixmap(gid)));
+    }
 }
 
 TEST_F(EditorTest, DeletingAnItemOfAnOrderNoLongerListedRenumbersItsRows)

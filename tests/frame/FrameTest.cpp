@@ -181,6 +181,7 @@ TEST_F(FrameTest, OnlyTheOrdersButtonOffersToSaveChangedData)
 TEST_F(FrameTest, ResizeShowsHintsOnlyWhenNarrowAndLaysOutTheHeadPanels)
 {
     const auto showHint = [](TControl* c) { return c->Widget()->property("showHint").toBool(); };
+    Form1->Show();
     Form1->SetWidth(1000);
     Form1->FormResize(Form1);
     EXPECT_TRUE(showHint(Form1->Edit22));
@@ -190,14 +191,19 @@ TEST_F(FrameTest, ResizeShowsHintsOnlyWhenNarrowAndLaysOutTheHeadPanels)
     Form1->FormResize(Form1);
     EXPECT_FALSE(showHint(Form1->Edit22));
     EXPECT_FALSE(showHint(Form1->SpeedButton33));
-    // Panel4 right-aligned before Panel62: 1100 - 300 - 100 - 10.
-    EXPECT_EQ(Form1->Panel4->Left(), 690);
-    EXPECT_EQ(Form1->ScrollBox1->Width(), 690 - 8 - 18);
-    EXPECT_EQ(Form1->TabControl1->Width(), 664 - 16);
-    EXPECT_EQ(Form1->Panel22->Left(), 690);
-    EXPECT_EQ(Form1->ScrollBox2->Width(), 664);
-    EXPECT_EQ(Form1->TabControl3->Width(), 648);
-    EXPECT_EQ(Form1->Panel62->Left(), 10 + 690 + 300);
+    // The head spans its page, a frame narrower than the window; Panel4 right-aligned
+    // in it before Panel62: head - 300 - 100 - 10.
+    const int head = Form1->TabSheet1->ClientWidth();
+    EXPECT_LT(head, 1100);
+    EXPECT_EQ(Form1->Panel1->Width(), head);
+    const int left = head - 410;
+    EXPECT_EQ(Form1->Panel4->Left(), left);
+    EXPECT_EQ(Form1->ScrollBox1->Width(), left - 8 - 18);
+    EXPECT_EQ(Form1->TabControl1->Width(), left - 26 - 16);
+    EXPECT_EQ(Form1->Panel22->Left(), left);
+    EXPECT_EQ(Form1->ScrollBox2->Width(), left - 26);
+    EXPECT_EQ(Form1->TabControl3->Width(), left - 42);
+    EXPECT_EQ(Form1->Panel62->Left(), 10 + left + 300);
 
     // A wide window: Panel4 stops at Panel61's right edge.
     Form1->SetWidth(1920);
@@ -238,11 +244,83 @@ TEST_F(FrameTest, TheTemplateStripGrowsByARowHeightPerTabRow)
 TEST_F(FrameTest, ResizeConstantsScaleWithTheScreen)
 {
     Screen->SetPixelsPerInch(144);
+    Form1->Show();
     Form1->SetWidth(1400);  // narrower than 1033 x 1.5
     Form1->FormResize(Form1);
     EXPECT_TRUE(Form1->Edit22->Widget()->property("showHint").toBool());
-    EXPECT_EQ(Form1->Panel4->Left(), 1400 - 300 - 100 - 15);
+    EXPECT_EQ(Form1->Panel4->Left(), Form1->TabSheet1->ClientWidth() - 300 - 100 - 15);
     EXPECT_EQ(Form1->ScrollBox1->Width(), Form1->Panel4->Left() - 8 - 27);
     EXPECT_EQ(Form1->TabControl1->Height(), Form1->TabControl1->RowCount() * 144 * 23 / 96 + 144 * 30 / 96);
 }
 
+namespace {
+// The orders page's head row in page coordinates: what the head panel and the action
+// panel hold, and any other control of the page that reaches into the head's band.
+// Panel61 only bounds where the action panel may go.
+QList<QWidget*> headRow()
+{
+    QWidget* page = Form1->TabSheet1->ClientWidget();
+    QWidget* head = Form1->Panel1->Widget();
+    const QRect band(head->mapTo(page, QPoint(0, 0)), head->size());
+    QList<QWidget*> row;
+    for (QWidget* parent : {page, Form1->Panel1->ClientWidget(), Form1->Panel4->ClientWidget()})
+        for (QWidget* w : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != head && w != Form1->Panel61->Widget() && w->isVisibleTo(page)
+                && QRect(w->mapTo(page, QPoint(0, 0)), w->size()).intersects(band))
+                row << w;
+    return row;
+}
+
+QRect onPage(QWidget* w) { return QRect(w->mapTo(Form1->TabSheet1->ClientWidget(), QPoint(0, 0)), w->size()); }
+
+QString describe(QWidget* w)
+{
+    const QRect r = onPage(w);
+    return QString("%1 \"%2\" at %3..%4")
+        .arg(w->metaObject()->className(), w->property("text").toString())
+        .arg(r.left())
+        .arg(r.right());
+}
+}
+
+class HeadRowTest : public AppTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Screen->SetPixelsPerInch(GetParam());
+        answerLogin(script);
+        startProgram();
+        Form1->SetWindowState(wsNormal);
+        Form1->Show();
+    }
+
+    DialogScript script;
+};
+
+TEST_P(HeadRowTest, TheHeadRowKeepsItsControlsApartAndWholeAtEveryWidth)
+{
+    QWidget* page = Form1->TabSheet1->ClientWidget();
+    // As a seller drags the window's edge: from full HD down to narrower than the top
+    // bar's pictures, up again and back down.
+    for (const int width : {1920, 700, 803, 900, 1000, 1033, 1100, 1204, 1280, 1366, 1440, 1600, 1920, 700}) {
+        Form1->SetWidth(width);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        const QList<QWidget*> row = headRow();
+        ASSERT_TRUE(row.contains(Form1->TabControl5->Widget()));
+        ASSERT_TRUE(row.contains(Form1->SpeedButton17->Widget()));
+        for (int i = 0; i < row.size(); ++i) {
+            const bool whole = page->rect().contains(onPage(row[i]))
+                               && row[i]->parentWidget()->rect().contains(row[i]->geometry());
+            EXPECT_TRUE(whole) << qPrintable(describe(row[i]));
+            for (int j = i + 1; j < row.size(); ++j) {
+                if (row[i]->isAncestorOf(row[j]) || row[j]->isAncestorOf(row[i])) continue;
+                EXPECT_FALSE(onPage(row[i]).intersects(onPage(row[j])))
+                    << qPrintable(describe(row[i]) + " / " + describe(row[j]));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, HeadRowTest, ::testing::Values(96, 144));
