@@ -301,3 +301,20 @@ TEST_F(PrintDispatchTest, AThermalBatchForAnotherCarrierReadsTheSubscriptionFirs
               "B2/滨江网点/滨江区/ZTO");
     EXPECT_EQ(script.Pending(), 0);
 }
+
+TEST_F(PrintDispatchTest, PreviewOfAFurtherRowShowsTheMergedOrderFromItsHeadRow)
+{
+    std::vector<OrderLine> lines = fiveOrders();
+    for (const OrderLine& line : orderOf(QStringLiteral("T010"), 3, waiting(10))) lines.push_back(line);
+    start(lines);
+    chooseTab(0);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid;orderno"), QVariantList{"T010", 3}, {}));
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+
+    const QStringList calls = printCalls();
+    ASSERT_EQ(calls.size(), 2) << qPrintable(calls.join('\n'));   // the library's start, then the preview
+    const Call preview = parse(calls[1]);
+    EXPECT_EQ(preview.kind, 22);
+    EXPECT_EQ(preview.text1, queryValue(QStringLiteral("order.dba"), QStringLiteral("select id from shou where tid='T010' and orderno=1")));
+    EXPECT_EQ(Form1->previewFromList, 0);
+}
