@@ -56,6 +56,7 @@ protected:
     {
         AppTest::SetUp();
         setServiceAddressOverride(Service::Relay, relay.url("/"));
+        setServiceAddressOverride(Service::Vendor, relay.url("/"));
     }
     void TearDown() override
     {
@@ -317,4 +318,36 @@ TEST_F(PrintDispatchTest, PreviewOfAFurtherRowShowsTheMergedOrderFromItsHeadRow)
     EXPECT_EQ(preview.kind, 22);
     EXPECT_EQ(preview.text1, queryValue(QStringLiteral("order.dba"), QStringLiteral("select id from shou where tid='T010' and orderno=1")));
     EXPECT_EQ(Form1->previewFromList, 0);
+}
+
+TEST_F(PrintDispatchTest, AMissingTemplateIsFetchedOnFirstUseAndACloudTemplateOnAnOwnAccountIsRefused)
+{
+    start(fiveOrders());
+    const QString working = file(QStringLiteral("rept/zt01.rmf"));
+    QFile shipped(working);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray served = shipped.readAll();
+    shipped.close();
+    ASSERT_TRUE(QFile::remove(working));
+    relay.answer(QStringLiteral("/rept/zt01.zip"), FakeAnswer{served});
+    tick(QStringLiteral("tid in ('T001','T002')"));
+    chooseTab(0);
+    pressPrint();
+    EXPECT_EQ(relay.requests(QStringLiteral("/rept/zt01.zip")).size(), 1);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), served);
+    EXPECT_EQ(batches().size(), 1);
+
+    // A cloud-print template cannot take numbers from the carrier's own account.
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set id='zt76cn',numbo='KT' where name='中通热敏'"));
+    Form2->MemTableEh1->Close();
+    Form2->ADOQuery1->Close();
+    Form2->MemTableEh1->Open();
+    chooseTab(1);
+    script.Answer(IDOK).Answer(IDOK);
+    pressPrint();
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), (QStringList{"请使用或加入一个不是菜鸟的电子面单模板！", "请使用或加入一个不是菜鸟的电子面单模板！"}));
+    EXPECT_EQ(batches().size(), 1);
+    EXPECT_EQ(relay.requests(QStringLiteral("/rept/zt76cn.zip")).size(), 0);
 }
