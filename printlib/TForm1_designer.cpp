@@ -131,7 +131,8 @@ void TForm1::design()
     close->OnClick = [&](TObject*) { designer.Close(); };
     designer.TitleBar->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { startDrag(&designer); };
     arrows->OnChangingEx = [&](TObject*, bool&, short value, TUpDownDirection) {
-        if (value >= 1 && value <= 9) designer.SetModified(true);
+        // An arrow at its end offers the value already shown: no change.
+        if (value >= 1 && value <= 9 && value != arrows->Position()) designer.SetModified(true);
         redraw(look->ItemIndex(), qBound(1, int(value), 9), false);
     };
     look->OnClick = [&](TObject*) {
