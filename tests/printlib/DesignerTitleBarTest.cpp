@@ -7,37 +7,18 @@
 #include "DesignerForm.h"
 #include "DialogScript.h"
 #include "IniFiles.h"
-#include "ProgramDir.h"
 #include "StdCtrls.h"
 #include "TForm1.h"
 #include <QTest>
 #include <QToolButton>
 
 namespace {
-class DesignerTitleBarTest : public PrintLibraryTest {
+class DesignerTitleBarTest : public InProcessLibraryTest {
 protected:
-    void SetUp() override
-    {
-        PrintLibraryTest::SetUp();
-        setExeDirOverride(dir.path());
-        Form1 = new TForm1(nullptr);
-        Form1->storeCall(20, 0, "0", "", 0, 0, 0, 0);
-        Form1->FormCreate(Form1);
-    }
-    void TearDown() override
-    {
-        delete Form1;
-        Form1 = nullptr;
-        setExeDirOverride(QString());
-        PrintLibraryTest::TearDown();
-    }
-
     // Opens the design job of a waybill on the order and runs `inside` in the designer.
     void design(int order, const std::function<void(DesignerForm&)>& inside)
     {
-        const QByteArray id = QByteArray::number(order);
-        Form1->storeCall(21, 3, id.constData(), "", 1, 0, 0, 0);
-        Form1->prepareJob();
+        prepare(21, 3, QByteArray::number(order));
         DialogScript script;
         script.Modal([&](TForm* form) { inside(*static_cast<DesignerForm*>(form)); });
         Form1->Button1Click(nullptr);

@@ -3,6 +3,8 @@
 #include "Gbk.h"
 #include "IniFiles.h"
 #include "Library.h"
+#include "ProgramDir.h"
+#include "TForm1.h"
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -193,4 +195,27 @@ QStringList PrintLibraryTest::messages() const
 {
     QMutexLocker lock(&messagesMutex);
     return shownMessages;
+}
+
+void InProcessLibraryTest::SetUp()
+{
+    PrintLibraryTest::SetUp();
+    setExeDirOverride(dir.path());
+    Form1 = new TForm1(nullptr);
+    Form1->storeCall(20, 0, "0", "", 0, 0, 0, 0);
+    Form1->FormCreate(Form1);
+}
+
+void InProcessLibraryTest::TearDown()
+{
+    delete Form1;
+    Form1 = nullptr;
+    setExeDirOverride(QString());
+    PrintLibraryTest::TearDown();
+}
+
+void InProcessLibraryTest::prepare(int kind, int tplRow, const QByteArray& text1, int dpi)
+{
+    Form1->storeCall(kind, tplRow, text1.constData(), "", 1, dpi, 0, 0);
+    Form1->prepareJob();
 }

@@ -56,3 +56,13 @@ private:
     Md5BasegwFn md5Basegw_ = nullptr;
     QStringList printedBefore_;
 };
+
+// The library's window created in this process, on the same fresh program folder,
+// for what only its windows and templates show (the designer, the adaptations).
+class InProcessLibraryTest : public PrintLibraryTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Stores a call and prepares its job as TaskKeys does, without running it.
+    static void prepare(int kind, int tplRow, const QByteArray& text1, int dpi = 0);
+};
