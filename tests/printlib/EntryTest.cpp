@@ -1,6 +1,9 @@
 // What every call through TaskKeys may rely on: kinds that only store, results that
 // never leak into the next call, and no error that escapes into the program.
 #include "PrintLibraryFixture.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 TEST_F(PrintLibraryTest, CallsBeforeStartAndStoringKindsReturnZero)
 {
@@ -66,5 +69,26 @@ TEST_F(PrintLibraryTest, KindZeroDisconnectsAndTheNextJobConnectsAgain)
     EXPECT_EQ(taskKeys(0, 0, nullptr, nullptr), 0);
     EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
     EXPECT_EQ(printedPdfs(1).size(), 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+TEST_F(PrintLibraryTest, ServerNamedAtStartIsTheDatabaseTheJobsRead)
+{
+    // The server's share holds the orders; the program folder's database has none.
+    QTemporaryDir lan;
+    ASSERT_TRUE(QDir().mkpath(lan.filePath(QStringLiteral("srv/Tessaly"))));
+    const int order = addOrder(QStringLiteral("姓名='钱八',快递单号='Z1',目的地='广州',快递='中通',重量=1"));
+    ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("order.dba")), lan.filePath(QStringLiteral("srv/Tessaly/order.dba"))));
+    execSql(QStringLiteral("delete from shou"));
+    const bool hadRoot = qEnvironmentVariableIsSet("TESSALY_LAN_ROOT");
+    const QByteArray savedRoot = qgetenv("TESSALY_LAN_ROOT");
+    qputenv("TESSALY_LAN_ROOT", QFile::encodeName(lan.path()));
+    EXPECT_EQ(taskKeys(20, 0, "0", "srv"), 0);
+    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+    if (hadRoot) qputenv("TESSALY_LAN_ROOT", savedRoot);
+    else qunsetenv("TESSALY_LAN_ROOT");
+    const QStringList pdfs = printedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(shows(pdfText(pdfs[0]), QStringLiteral("钱八")));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
