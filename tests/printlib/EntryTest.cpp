@@ -1,6 +1,8 @@
 // What every call through TaskKeys may rely on: kinds that only store, results that
 // never leak into the next call, and no error that escapes into the program.
 #include "PrintLibraryFixture.h"
+#include "ServiceAddress.h"
+#include "TForm1.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,4 +93,25 @@ TEST_F(PrintLibraryTest, ServerNamedAtStartIsTheDatabaseTheJobsRead)
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(shows(pdfText(pdfs[0]), QStringLiteral("钱八")));
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// Every job re-reads the shop list by position: the shop's ver picks the relay base
+// of its number requests, call by call.
+TEST_F(InProcessLibraryTest, EachJobTakesTheRelayBaseOfItsShop)
+{
+    setServiceAddressOverride(QStringLiteral("relay"), QStringLiteral("http://relay.test/"));
+    setServiceAddressOverride(QStringLiteral("relay2"), QStringLiteral("http://relay2.test/"));
+    execSql(QStringLiteral("update tuser set ver=1"));
+    execSql(QStringLiteral("insert into tuser (用户名,ver) values ('second',0)"));
+    struct Case {
+        int shopRow;
+        const char* url;
+    };
+    for (const Case& c : {Case{1, "http://relay2.test/waybgeta1.jsp"}, Case{2, "http://relay.test/waybgeta1.jsp"},
+                          Case{1, "http://relay2.test/waybgeta1.jsp"}}) {
+        Form1->storeCall(22, 1, "1", "", c.shopRow, 0, 0, 0);
+        Form1->prepareJob();
+        EXPECT_EQ(Form1->relayWaybillUrl, QString::fromLatin1(c.url));
+    }
+    clearServiceAddressOverrides();
 }
