@@ -1,0 +1,299 @@
+// The designer driven as a seller drives it: insert a memo, drag a field onto the
+// page, move with the mouse and the keys, undo, save, and load the same template.
+#include "DesignerForm.h"
+#include "BandForm.h"
+#include "DialogScript.h"
+#include "IniFiles.h"
+#include "PageSetupForm.h"
+#include "ReportFixture.h"
+#include "TemplateFile.h"
+#include <QApplication>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+QTreeWidgetItem* fieldItem(QTreeWidget* tree, const QString& group, const QString& name)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        if (top->text(0) != group) continue;
+        for (int j = 0; j < top->childCount(); ++j)
+            if (top->child(j)->text(0) == name) return top->child(j);
+    }
+    return nullptr;
+}
+
+// A drag from the fields panel let go over the canvas at `at`.
+void dragField(DesignerForm& form, QTreeWidgetItem* item, QPoint at)
+{
+    QMimeData* data = form.Fields->model()->mimeData({form.Fields->indexFromItem(item)});
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Canvas, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Canvas, &drop);
+    delete data;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+}
+
+TEST(ReportDesigner, InsertBindMoveUndoSaveAndReload)
+{
+    ScratchDb db(QStringLiteral("create table shou (姓名 text, 快递单号 text); insert into shou values ('张三','YT1');"));
+    auto orders = db.query(QStringLiteral("select * from shou"));
+    const QString path = db.dir() + QStringLiteral("ztd0.rmf");
+    saveTemplate(path, onePage({}));
+    Report report;
+    report.LoadFromFile(path);
+    report.AddDataSet(QStringLiteral("收方"), orders.get());
+    report.SetVariable(QStringLiteral("寄方.姓名"), QString());
+
+    DesignerForm form(nullptr, report);
+    int hooked = 0;
+    form.OnBeforeSave = [&](TObject*) { ++hooked; };
+    form.Show();
+    EXPECT_EQ(form.Width(), Screen->Width());
+    EXPECT_EQ(form.TitleBar->Height(), DesignerForm::TitleBarHeight);
+
+    form.InsertMemoButton->Click();
+    ASSERT_NE(form.FindView(QStringLiteral("memo1")), nullptr);
+    EXPECT_TRUE(form.Modified());
+
+    QTreeWidgetItem* name = fieldItem(form.Fields, QStringLiteral("收方"), QStringLiteral("姓名"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(fieldItem(form.Fields, QStringLiteral("变量"), QStringLiteral("寄方.姓名")), nullptr);
+    dragField(form, name, form.Canvas->toWidget(QPoint(20300, 40200)));
+    ReportView* memo = form.FindView(QStringLiteral("memo2"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text, QStringLiteral("[收方.姓名]"));
+    EXPECT_EQ(QPoint(memo->left, memo->top), QPoint(20000, 40000));   // on the 1 mm grid
+    EXPECT_EQ(form.Document().selection(), QStringList{QStringLiteral("memo2")});
+
+    // Drag it 10 mm right and 5 mm down by the mouse.
+    const QPoint grab = form.Canvas->toWidget(QPoint(25000, 42000));
+    QTest::mousePress(form.Canvas, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(form.Canvas, form.Canvas->toWidget(QPoint(35000, 47000)));
+    QTest::mouseRelease(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(35000, 47000)));
+    memo = form.FindView(QStringLiteral("memo2"));
+    EXPECT_EQ(QPoint(memo->left, memo->top), QPoint(30000, 45000));
+
+    // One millimetre down by the key; Shift and an arrow size it; undo takes the size back.
+    QTest::keyClick(form.Canvas, Qt::Key_Down);
+    QTest::keyClick(form.Canvas, Qt::Key_Right, Qt::ShiftModifier);
+    memo = form.FindView(QStringLiteral("memo2"));
+    EXPECT_EQ(memo->top, 46000);
+    EXPECT_EQ(memo->width, 31000);
+    form.UndoButton->Click();
+    memo = form.FindView(QStringLiteral("memo2"));
+    EXPECT_EQ(memo->width, 30000);
+    EXPECT_EQ(memo->top, 46000);
+    form.RedoButton->Click();
+    form.UndoButton->Click();
+
+    form.SaveButton->Click();
+    EXPECT_EQ(hooked, 1);
+    EXPECT_FALSE(form.Modified());
+
+    Report reloaded;
+    reloaded.LoadFromFile(path);
+    const ReportView* back = reloaded.FindView(QStringLiteral("memo2"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text, QStringLiteral("[收方.姓名]"));
+    EXPECT_EQ(QRect(back->left, back->top, back->width, back->height), QRect(30000, 46000, 30000, 6000));
+    const QString again = db.dir() + QStringLiteral("again.rmf");
+    reloaded.SaveToFile(again);
+    EXPECT_EQ(fileBytes(again), fileBytes(path));
+    // And it prints the order's name.
+    reloaded.AddDataSet(QStringLiteral("收方"), orders.get());
+    EXPECT_EQ(placedTexts(reloaded.Prepare(), QStringLiteral("memo2")), QStringList{QStringLiteral("张三")});
+}
+
+TEST(ReportDesigner, InsertCopyPasteDeleteInspectorAndClosingAChangedTemplate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rmf"));
+    saveTemplate(path, onePage({memoView(QStringLiteral("memo3"), 5000, 5000, 20000, 5000, QStringLiteral("代收货款"))}));
+    Report report;
+    report.LoadFromFile(path);
+    DesignerForm form(nullptr, report);
+    form.Show();
+
+    QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(6000, 6000)));
+    form.CopyButton->Click();
+    form.PasteButton->Click();
+    const ReportView* copy = form.FindView(QStringLiteral("memo1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(QPoint(copy->left, copy->top), QPoint(7000, 7000));
+    EXPECT_EQ(copy->text, QStringLiteral("代收货款"));
+
+    // The inspector edits the selected view; a name taken by another view is refused.
+    form.Inspector->item(3, 1)->setText(QStringLiteral("12.965"));
+    EXPECT_EQ(form.FindView(QStringLiteral("memo1"))->width, 12965);
+    {
+        DialogScript script;
+        script.Answer(IDOK);
+        form.Inspector->item(0, 1)->setText(QStringLiteral("memo3"));
+        EXPECT_EQ(script.Pending(), 0);
+    }
+    EXPECT_NE(form.FindView(QStringLiteral("memo1")), nullptr);
+    form.DeleteButton->Click();
+    EXPECT_EQ(form.FindView(QStringLiteral("memo1")), nullptr);
+    // Every kind of view can be put on the page.
+    form.InsertBarCodeButton->Click();
+    form.InsertLineButton->Click();
+    form.InsertPictureButton->Click();
+    form.InsertRectangleButton->Click();
+    EXPECT_EQ(form.FindView(QStringLiteral("bar1"))->kind, ViewKind::BarCode);
+    EXPECT_EQ(form.FindView(QStringLiteral("line1"))->kind, ViewKind::Line);
+    EXPECT_EQ(form.FindView(QStringLiteral("Picture1"))->kind, ViewKind::Picture);
+    EXPECT_EQ(form.Document().selection(), QStringList{QStringLiteral("rect1")});
+
+    // Closing a changed template asks; "否" closes without saving.
+    DialogScript script;
+    script.Answer(IDNO);
+    form.CloseButton->Click();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("模板已修改，是否保存？")});
+    EXPECT_FALSE(form.Widget()->isVisible());
+    Report reloaded;
+    reloaded.LoadFromFile(path);
+    EXPECT_EQ(reloaded.Template().viewNames(), QStringList{QStringLiteral("memo3")});
+}
+
+TEST(ReportDesigner, PageSetupChangesThePaperAndWritesThisPcsSettings)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ztd0.rmf"));
+    ReportTemplate t = onePage({});
+    t.pages[0].marginTop = 5000;
+    saveTemplate(path, t);
+    Report report;
+    report.SetSettingsFile(dir.filePath(QStringLiteral("rm.dba")));
+    report.LoadFromFile(path);
+    DesignerForm form(nullptr, report);
+
+    DialogScript script;
+    script.Modal([](TForm* f) {
+        auto* setup = dynamic_cast<PageSetupForm*>(f);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->TopMarginEdit->Text(), QStringLiteral("5.00"));
+        setup->PaperWidthEdit->SetText(QStringLiteral("241"));
+        setup->PaperHeightEdit->SetText(QStringLiteral("140"));
+        setup->LeftMarginEdit->SetText(QStringLiteral("3.5"));
+        setup->OffsetTopEdit->SetText(QStringLiteral("-2.5"));
+        setup->TaodaCheck->SetChecked(true);
+        setup->PaperBinEdit->SetText(QStringLiteral("x"));
+        setup->OkButton->Click();   // refused: the bin is no number
+        setup->PaperBinEdit->SetText(QStringLiteral("2"));
+        setup->OkButton->Click();
+    });
+    script.Answer(IDOK);
+    form.PageSetupButton->Click();
+    EXPECT_EQ(script.Texts().last(), QStringLiteral("请输入有效的纸盒。"));
+
+    EXPECT_EQ(report.Template().pages[0].width, 241000);
+    EXPECT_EQ(report.Template().pages[0].height, 140000);
+    EXPECT_TRUE(form.Modified());
+    const ReportSettings saved = ReportSettings::read(dir.filePath(QStringLiteral("rm.dba")), QStringLiteral("ztd0.rmf"), 1);
+    EXPECT_EQ(saved.offsetTop, -2500);
+    EXPECT_EQ(saved.taoda, std::optional<bool>(true));
+    ASSERT_EQ(saved.pages.size(), 1u);
+    EXPECT_EQ(saved.pages[0].marginLeft, 3500);
+    EXPECT_EQ(saved.pages[0].marginTop, std::nullopt);   // the template's own stays empty
+    EXPECT_EQ(saved.pages[0].paperBin, 2);
+    form.UndoButton->Click();
+    EXPECT_EQ(report.Template().pages[0].width, 100000);
+}
+
+TEST(ReportDesigner, PreferencesTurnOffTheGridAndThePanels)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rmf"));
+    saveTemplate(path, onePage({memoView(QStringLiteral("memo1"), 5000, 5000, 20000, 5000)}));
+    const QString prefs = dir.filePath(QStringLiteral("designer.ini"));
+    TIniFile ini(prefs);
+    ini.WriteString(QStringLiteral("Designer"), QStringLiteral("GridAlign"), QStringLiteral("0"));
+    ini.WriteString(QStringLiteral("InsertFields"), QStringLiteral("isVisible"), QStringLiteral("0"));
+    Report report;
+    report.LoadFromFile(path);
+    DesignerForm form(nullptr, report);
+    form.LoadPreferences(prefs);
+    form.Show();
+    EXPECT_FALSE(form.FieldsPanel->Visible());
+    EXPECT_TRUE(form.InspectorPanel->Visible());
+
+    // Without the grid a key moves a tenth of a millimetre and a drag lands where it is let go.
+    QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(6000, 6000)));
+    QTest::keyClick(form.Canvas, Qt::Key_Right);
+    EXPECT_EQ(form.FindView(QStringLiteral("memo1"))->left, 5100);
+    const QPoint from = form.Canvas->toWidget(QPoint(6000, 6000));
+    const QPoint to = from + QPoint(7, 0);
+    QTest::mousePress(form.Canvas, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(form.Canvas, to);
+    QTest::mouseRelease(form.Canvas, Qt::LeftButton, Qt::NoModifier, to);
+    const int moved = form.FindView(QStringLiteral("memo1"))->left - 5100;
+    EXPECT_EQ(moved, form.Document().snap(form.Canvas->toPage(to).x() - form.Canvas->toPage(from).x()));
+    EXPECT_NE(moved % 1000, 0);
+}
+
+TEST(ReportDesigner, BandsAndPagesAreAddedAndPagedThrough)
+{
+    ScratchDb db(QStringLiteral("create table goods (品名 text); insert into goods values ('苹果'),('香蕉');"));
+    auto goods = db.query(QStringLiteral("select * from goods"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.rmf"));
+    saveTemplate(path, onePage({}));
+    Report report;
+    report.LoadFromFile(path);
+    report.AddDataSet(QStringLiteral("发货明细"), goods.get());
+    DesignerForm form(nullptr, report);
+    form.Show();
+
+    DialogScript script;
+    script.Modal([](TForm* f) {
+        auto* ask = dynamic_cast<BandForm*>(f);
+        ASSERT_NE(ask, nullptr);
+        ask->HeightEdit->SetText(QStringLiteral("8"));
+        ask->OkButton->Click();
+    });
+    form.InsertBandButton->Click();
+    script.Modal([](TForm* f) {
+        auto* ask = dynamic_cast<BandForm*>(f);
+        ask->KindBox->SetItemIndex(int(BandKind::PageHeader));
+        ask->HeightEdit->SetText(QStringLiteral("20"));
+        ask->OkButton->Click();
+    });
+    form.InsertBandButton->Click();
+    const auto& bands = report.Template().pages[0].bands;
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].kind, BandKind::PageHeader);
+    EXPECT_EQ(bands[1].kind, BandKind::MasterData);
+    EXPECT_EQ(bands[1].dataSet, QStringLiteral("发货明细"));
+    EXPECT_EQ(bands[1].height, 8000);
+
+    // A view of the goods band prints once per row.
+    form.Document().page().bands[1].views.push_back(memoView(QStringLiteral("item"), 5000, 0, 50000, 8000, QStringLiteral("[品名]")));
+    form.Redraw();
+    EXPECT_EQ(placedTexts(report.Prepare(), QStringLiteral("item")), (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉")}));
+    // The band's view is picked where the design shows it: below the 20 mm page header.
+    QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(6000, 22000)));
+    EXPECT_EQ(form.Document().selection(), QStringList{QStringLiteral("item")});
+
+    form.AddPageButton->Click();
+    EXPECT_EQ(report.Template().pages.size(), 2u);
+    EXPECT_EQ(form.Document().pageIndex(), 1);
+    EXPECT_FALSE(form.NextPageButton->Enabled());
+    form.PriorPageButton->Click();
+    EXPECT_EQ(form.Document().pageIndex(), 0);
+    form.UndoButton->Click();
+    EXPECT_EQ(report.Template().pages.size(), 1u);
+    EXPECT_EQ(form.Document().pageIndex(), 0);
+}
