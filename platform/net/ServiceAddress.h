@@ -16,12 +16,21 @@ inline constexpr char Gateway[] = "gateway";     // the logistics LINK gateway: 
 inline constexpr char Kdniao[] = "kdniao";       // the e-order service: api/Eorderservice
 inline constexpr char Zto[] = "zto";             // the region service: zto/api_utf8/baseArea?...
 inline constexpr char ImStatus[] = "imstatus";   // the shop platform's IM status: muliuserstatus.aw
+inline constexpr char CloudPrint[] = "cloudprint"; // the cloud-print template service: getStandardTemplate.json?...
+// Values that are no addresses: the gateway's digest secret, the e-order service's
+// merchant id and its signing key.
+inline constexpr char GatewaySecret[] = "gatewaysecret";
+inline constexpr char KdniaoId[] = "kdniaoid";
+inline constexpr char KdniaoKey[] = "kdniaokey";
 }
 
 // The configured address; a key the file lacks or leaves empty answers "http://127.0.0.1/<key>/", a
 // placeholder that reaches no outside host. Other outside hosts (the platforms' pages)
 // use their own keys the same way.
 QString ServiceAddress(const QString& key);
+
+// A value of the file as it stands, empty when missing (overrides apply too).
+QString ServiceSetting(const QString& key);
 
 // Tests point a service at a fake server; an empty address removes the override.
 void setServiceAddressOverride(const QString& key, const QString& address);
