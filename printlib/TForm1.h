@@ -3,10 +3,13 @@
 // calls, its own connection to the order database, the queries, the report and
 // the four buttons whose click handlers are the jobs TaskKeys runs.
 #include "ADODB.h"
+#include "Dialogs.h"
 #include "Forms.h"
 #include "IdHTTP.h"
 #include "Report.h"
 #include "StdCtrls.h"
+#include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <cstdint>
 #include <memory>
@@ -57,6 +60,7 @@ public:
     // The destination-code picture of templates in watermark mode 1, and its font.
     QImage codeBitmap;
     QFont codeFont;
+    QColor codeFontColor;
     QString codeText;               // the destination code as last drawn
 
     // ---------------- The call ----------------
@@ -65,6 +69,8 @@ public:
                    uint32_t timeLo, uint32_t timeHi);
     // Re-reads the shop list, positions it and picks the relay base by the shop's ver.
     void prepareJob();
+    // Moves to a 1-based row; a row the set lacks is an error naming `what`.
+    static void moveToRow(TADOQuery* query, int recNo, const QString& what);
     // "Now" as the main program counts it: the time base plus the tick count.
     QDateTime now() const;
 
@@ -103,7 +109,7 @@ public:
     bool openNoteTemplate();
     // Prints one page set on the report's printer; a refused job is shown.
     void printPageSet();
-    // The orders' report text of a waybill template in use (ADOQuery2).
+    // id and group of the waybill template in use (ADOQuery2).
     QString templateId() const;
     QString templateGroup() const;
 };

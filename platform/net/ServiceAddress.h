@@ -17,11 +17,10 @@ inline constexpr char Kdniao[] = "kdniao";       // the e-order service: api/Eor
 inline constexpr char Zto[] = "zto";             // the region service: zto/api_utf8/baseArea?...
 inline constexpr char ImStatus[] = "imstatus";   // the shop platform's IM status: muliuserstatus.aw
 inline constexpr char CloudPrint[] = "cloudprint"; // the cloud-print template service: getStandardTemplate.json?...
-// Values that are no addresses: the gateway's digest secret, the e-order service's
-// merchant id and its signing key.
-inline constexpr char GatewaySecret[] = "gatewaysecret";
-inline constexpr char KdniaoId[] = "kdniaoid";
-inline constexpr char KdniaoKey[] = "kdniaokey";
+// Values that are no address, read with ServiceSetting.
+inline constexpr char GatewaySecret[] = "gatewaysecret"; // the LINK gateway's digest secret
+inline constexpr char KdniaoId[] = "kdniaoid";           // the e-order service account (EBusinessID)
+inline constexpr char KdniaoKey[] = "kdniaokey";         // its key, signed into DataSign
 }
 
 // The configured address; a key the file lacks or leaves empty answers "http://127.0.0.1/<key>/", a
@@ -29,7 +28,7 @@ inline constexpr char KdniaoKey[] = "kdniaokey";
 // use their own keys the same way.
 QString ServiceAddress(const QString& key);
 
-// A value of the file as it stands, empty when missing (overrides apply too).
+// A value of the same section as written; empty when the file lacks it.
 QString ServiceSetting(const QString& key);
 
 // Tests point a service at a fake server; an empty address removes the override.

@@ -1,11 +1,11 @@
 #include "WaybillSenders.h"
 #include "Base64.h"
+#include "GatewayDigest.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "IdHTTP.h"
 #include "Md5.h"
 #include "ServiceAddress.h"
-#include "UrlCoding.h"
 
 namespace {
 
@@ -30,11 +30,6 @@ QByteArray setting(const char* key) { return ServiceSetting(QString::fromLatin1(
 }
 
 void setWaybillRequestTimeout(int ms) { requestTimeoutMs = ms; }
-
-QByteArray gatewayDigest(const QByteArray& content)
-{
-    return formUrlEncode(base64Encode(md5Raw(content + setting(Service::GatewaySecret))));
-}
 
 QByteArray kdnDataSign(const QByteArray& utf8Content)
 {

@@ -14,9 +14,6 @@ std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArra
 // and back in GBK.
 std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& requestType);
 
-// The gateway's digest of a content (GBK bytes): URL-encoded Base64 of the MD5 of
-// the content followed by the configured secret.
-QByteArray gatewayDigest(const QByteArray& content);
 // The e-order service's DataSign of a UTF-8 content.
 QByteArray kdnDataSign(const QByteArray& utf8Content);
 
