@@ -101,11 +101,21 @@ protected:
     }
     int queued() { return queuedPages(cups->pdfQueue()); }
 
-    // Prints the ticked orders as a batch; `drive` works the dialog while it is open.
-    int printBatch(const std::function<void(TForm2*)>& drive)
+    // Prints the ticked orders as a batch; `drive` works the dialog while it is open
+    // and answers `boxes` message boxes, whose texts land in `shown`.
+    int printBatch(const std::function<void(TForm2*)>& drive, int boxes = 0, QStringList* shown = nullptr)
     {
         DialogScript script;
         script.Modal([&](TForm*) { drive(Form2); });
+        for (int i = 0; i < boxes; ++i) script.Answer(IDOK);
+        struct Collect {
+            DialogScript& script;
+            QStringList* shown;
+            ~Collect()
+            {
+                if (shown) *shown = script.Texts();
+            }
+        } collect{script, shown};
         Form1->storeCall(23, 1, "0", "1=1 order by id", 1, 0, 0, 0);
         Form1->prepareJob();
         Form1->taskResult = 0;
@@ -209,4 +219,37 @@ TEST_F(BatchDialogTest, PauseResumeAndCancelAgainstAHeldQueue)
     EXPECT_EQ(printedOf("丙"), "true");
     EXPECT_NE(printedOf("丁"), "true");
     EXPECT_EQ(value(QString::fromUtf8("select outb from shou where 姓名='丁'")), "0");
+}
+
+TEST_F(BatchDialogTest, SingleStepSkipsRefundedOrderAndKeepsChangedOffsets)
+{
+    exec(QString::fromUtf8("update shou set 快递单号='',内件信息='',退款='退款中' where 姓名='甲'"));
+    QStringList shown;
+    const int result = printBatch([&](TForm2* dialog) {
+        dialog->Edit1->SetText("0.35");
+        dialog->Edit2->SetText("-0.27");
+        dialog->BitBtn1->Click();
+        EXPECT_EQ(dialog->BitBtn1->Caption(), QString::fromUtf8("下一张"));
+        dialog->BitBtn3->Click();
+    }, 1, &shown);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(printedOf("甲"), "true");
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("退款中订单无法打印，如强制打印可单独选定后再次打印！")));
+    const TIniFile settings(dir.path() + "/rm.dba");
+    EXPECT_EQ(settings.ReadInteger("t1.rmf", "mmPrintOffsetTop", 0), 3500);
+    EXPECT_EQ(settings.ReadInteger("t1.rmf", "mmPrintOffsetLeft", 0), -2700);
+}
+
+TEST_F(BatchDialogTest, MultiParcelOrderPrintsOnePageSetPerNumber)
+{
+    exec(QString::fromUtf8("update shou set gid=0"));
+    exec(QString::fromUtf8("update shou set gid=1,重量=3,快递单号='A1 B2 C3' where 姓名='甲'"));
+    const qsizetype before = cups->printedFiles().size();
+    EXPECT_EQ(printBatch([&](TForm2* dialog) {
+                  dialog->BitBtn2->Click();
+                  ASSERT_TRUE(waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
+                  dialog->BitBtn3->Click();
+              }),
+              1);
+    EXPECT_TRUE(waitFor([&] { return cups->printedFiles().size() == before + 3; }));
 }
