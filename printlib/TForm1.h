@@ -58,9 +58,9 @@ public:
     int32_t codeDepth = 3;          // destination-code depth 0-9 of the template in use
 
     // The destination-code picture of templates in watermark mode 1, and its font.
-    QImage codeBitmap;
-    QFont codeFont;
-    QColor codeFontColor;
+    QImage codePicture;
+    QFont codePictureFont;
+    QColor codePictureColour;
     QString codeText;               // the destination code as last drawn
 
     // ---------------- The call ----------------
@@ -80,6 +80,7 @@ public:
     void Button2Click(TObject* Sender);   // preview
     void Button3Click(TObject* Sender);   // print
     void Button4Click(TObject* Sender);   // picking list
+    void design();                        // the designer with the library's title bar
     void bfpr();                          // adapt a loaded waybill template before preview and print
     void RMReport1BeforePrint(ReportView& view);
     void RMReport1AfterPrint(ReportView& view);

@@ -1,6 +1,7 @@
 // Adapting a loaded waybill template before it is previewed or printed: the
 // destination-code block, the fonts of screens above 96 dpi, the QR picture.
 #include "TForm1.h"
+#include "DestinationCode.h"
 #include "IniFiles.h"
 
 namespace {
@@ -65,7 +66,7 @@ bool atLeastOnePixelWide(const ReportView& view) { return view.width * 96 >= 254
 void TForm1::bfpr()
 {
     const QString id = templateId();
-    codeBitmap = QImage();
+    codePicture = QImage();
     if (id.contains(QLatin1Char('0'))) {
         TIniFile settings(settingsPath());
         const QString section = id + QStringLiteral(".rmf");
@@ -77,26 +78,23 @@ void TForm1::bfpr()
             settings.WriteInteger(section, QStringLiteral("clrbz"), watermarkMode);
         }
         if (watermarkMode > 0) {
-            codeBitmap = QImage(1, 90, QImage::Format_RGB16);
-            codeFont = QFont(QStringLiteral("黑体"));
-            codeFont.setBold(true);
-            codeFont.setPointSize(72);
-            codeFontColor = Qt::black;
+            codePicture = QImage(1, 90, QImage::Format_RGB16);
+            codePictureFont = codeFont(0);
+            codePictureColour = Qt::black;
             ReportView* memo12 = RMReport1->FindView(QStringLiteral("memo12"));
             if (codeDepth == 0) {
                 if (memo12) memo12->fill = QColor();
             } else if (codeDepth >= 1 && codeDepth <= 9) {
-                const int level = 250 - 25 * codeDepth;
+                const int level = codeGrey(codeDepth);
                 if (watermarkMode == 2) {
                     if (memo12) memo12->fill = QColor(level, level, level);
                 } else {
-                    codeFontColor = QColor(level, level, level);
+                    codePictureColour = QColor(level, level, level);
                 }
             }
         }
         if (dpiClass > 0) {
-            static const int bitmapPoints[] = {72, 58, 48, 41, 36};
-            if (!codeBitmap.isNull() && dpiClass <= 4) codeFont.setPointSize(bitmapPoints[dpiClass]);
+            if (!codePicture.isNull() && dpiClass <= 4) codePictureFont.setPointSize(codeFont(dpiClass).pointSize());
             applyFits(*RMReport1, highDpiFits, dpiClass);
         }
         if (id == QStringLiteral("sf0")) applyFits(*RMReport1, sf0Fits, dpiClass);

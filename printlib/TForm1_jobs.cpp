@@ -1,7 +1,6 @@
 // The four jobs: design, preview and print of waybills and delivery notes, and the
 // picking list.
 #include "TForm1.h"
-#include "DesignerForm.h"
 #include "IniFiles.h"
 
 namespace {
@@ -35,8 +34,7 @@ void TForm1::Button1Click(TObject*)
         ADOQuery1->SQL()->SetText(QStringLiteral("select * from shou where id=") + id);
         ADOQuery1->Open();
     }
-    DesignerForm designer(nullptr, *RMReport1);
-    designer.ShowModal();
+    design();
 }
 
 void TForm1::Button2Click(TObject*)
@@ -121,8 +119,7 @@ void TForm1::Button4Click(TObject*)
     templateSection = QStringLiteral("A4b.rmf");
     if (!loadTemplate(templateSection)) return;
     if (taskKind == 27) {
-        DesignerForm designer(nullptr, *RMReport1);
-        designer.ShowModal();
+        design();
     } else if (taskKind == 28) {
         RMReport1->ShowPreview();
     } else {

@@ -1,9 +1,9 @@
 // The report event that fills the dictionary variables and the order-dependent views
 // of a waybill or delivery note, once per page set (at every event while designing).
 #include "TForm1.h"
+#include "DestinationCode.h"
 #include "SysUtils.h"
 #include <QDate>
-#include <QPainter>
 
 namespace {
 // Shown in the number views of a page printed without any number.
@@ -14,32 +14,6 @@ QString maskedPhone(const QString& phone)
 {
     const int n = int(phone.size());
     return phone.left(qMax(0, n - 8)) + QStringLiteral("****") + phone.mid(qMax(0, n - 4), 4);
-}
-
-bool isSeparator(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
-
-QString beforeSeparator(const QString& text)
-{
-    for (int i = 0; i < text.size(); ++i)
-        if (isSeparator(text[i])) return text.left(i);
-    return text;
-}
-
-// The code text a watermark shows: the sorting part only.
-QString shortCode(const QString& code, const QString& carrier, const QString& hub)
-{
-    if (carrier == QStringLiteral("POSTB")) {
-        QString tail = hub.right(8);
-        int i = 0;
-        while (i < tail.size() && !(tail[i] >= QLatin1Char('0') && tail[i] <= QLatin1Char('9'))) ++i;
-        return tail.mid(i);
-    }
-    if (carrier == QStringLiteral("YTO")) {
-        for (int i = 0; i < code.size(); ++i)
-            if (isSeparator(code[i])) return beforeSeparator(code.mid(i + 1));
-        return code;
-    }
-    return beforeSeparator(code);
 }
 
 void setText(Report& report, const char* name, const QString& text)
@@ -102,9 +76,7 @@ void TForm1::RMReport1BeforePrint(ReportView&)
     const QString id = ADOQuery2->Active() ? templateId() : QString();
     const bool zeroId = id.contains(QLatin1Char('0'));
     codeText = order("目的地编码");
-    if (codeText.size() < 2) report.SetVariable(QStringLiteral("目的地"), order("目的地"));
-    else if (carrier == QStringLiteral("YTO")) report.SetVariable(QStringLiteral("目的地"), codeText);
-    else report.SetVariable(QStringLiteral("目的地"), order("目的地") + QLatin1Char(' ') + codeText);
+    report.SetVariable(QStringLiteral("目的地"), destinationText(order("目的地"), codeText, carrier));
 
     if (zeroId) {
         QString phones = order("固话");
@@ -112,16 +84,9 @@ void TForm1::RMReport1BeforePrint(ReportView&)
         if (!order("手机").isEmpty()) phones += QLatin1Char(' ') + maskedPhone(order("手机"));
         setText(report, "memo47", order("姓名") + QStringLiteral("  ") + phones);
         if (watermarkMode > 0 && codeText.size() >= 2) codeText = shortCode(codeText, carrier, order("集包地"));
-        if (watermarkMode == 1 && taskKind != 21 && !codeBitmap.isNull()) {
-            const int width = codeText.isEmpty() ? 150 : 50 * int(codeText.size());
-            codeBitmap = QImage(width, 90, QImage::Format_RGB16);
-            codeBitmap.fill(Qt::white);
-            QPainter painter(&codeBitmap);
-            painter.setFont(codeFont);
-            painter.setPen(codeFontColor);
-            painter.drawText(QRect(0, 0, width, 90), Qt::AlignLeft | Qt::AlignTop, codeText);
-            painter.end();
-            if (ReportView* picture = report.FindView(QStringLiteral("Picture9"))) picture->picture = codeBitmap;
+        if (watermarkMode == 1 && taskKind != 21 && !codePicture.isNull()) {
+            codePicture = codeBitmap(codeText, codePictureFont, codePictureColour);
+            if (ReportView* picture = report.FindView(QStringLiteral("Picture9"))) picture->picture = codePicture;
         } else if (watermarkMode == 2) {
             setText(report, "memo12", codeText);
         }
