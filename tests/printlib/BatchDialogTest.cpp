@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -252,4 +254,30 @@ TEST_F(BatchDialogTest, MultiParcelOrderPrintsOnePageSetPerNumber)
               }),
               1);
     EXPECT_TRUE(waitFor([&] { return cups->printedFiles().size() == before + 3; }));
+}
+
+// Another program's single page waiting on the printer is never taken off the queue
+// by a pause: the run only ever cancels its own jobs.
+TEST_F(BatchDialogTest, PauseLeavesAnotherProgramsPageAlone)
+{
+    ASSERT_TRUE(cups->run("cupsdisable", {cups->pdfQueue()}));
+    const QString foreignFile = dir.path() + "/foreign.pdf";
+    {
+        QPdfWriter writer(foreignFile);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "foreign");
+    }
+    ASSERT_GT(cups->printForeign(cups->pdfQueue(), foreignFile), 0);
+    ASSERT_TRUE(waitFor([&] { return queued() == 1; }));
+    const int result = printBatch([&](TForm2* dialog) {
+        dialog->BitBtn2->Click();   // 全部
+        dialog->BitBtn2->Click();   // 暂停, before the first order went out
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(dialog->Timer1->Enabled());   // still watching the queue
+        EXPECT_EQ(queued(), 1);
+        dialog->BitBtn3->Click();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(queued(), 1);
+    EXPECT_NE(printedOf("甲"), "true");
 }
