@@ -105,7 +105,8 @@ protected:
 
     // Prints the ticked orders as a batch; `drive` works the dialog while it is open
     // and answers `boxes` message boxes, whose texts land in `shown`.
-    int printBatch(const std::function<void(TForm2*)>& drive, int boxes = 0, QStringList* shown = nullptr)
+    int printBatch(const std::function<void(TForm2*)>& drive, int boxes = 0, QStringList* shown = nullptr,
+                   int kind = 23)
     {
         DialogScript script;
         script.Modal([&](TForm*) { drive(Form2); });
@@ -118,7 +119,7 @@ protected:
                 if (shown) *shown = script.Texts();
             }
         } collect{script, shown};
-        Form1->storeCall(23, 1, "0", "1=1 order by id", 1, 0, 0, 0);
+        Form1->storeCall(kind, 1, "0", "1=1 order by id", 1, 0, 0, 0);
         Form1->prepareJob();
         Form1->taskResult = 0;
         Form1->Button3->Click();
@@ -280,4 +281,28 @@ TEST_F(BatchDialogTest, PauseLeavesAnotherProgramsPageAlone)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(queued(), 1);
     EXPECT_NE(printedOf("甲"), "true");
+}
+
+// A delivery-note batch prints one note per order, marks each, and finishes right
+// after the last note; there is no single step for notes.
+TEST_F(BatchDialogTest, DeliveryNoteBatchPrintsEveryOrdersNote)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PRINTLIB_TEMPLATES) + "note0.rmf", dir.path() + "/rept/note0.rmf"));
+    exec("insert into report (name,id,group,sort,visible) values ('发货单','note0','发货单',1,0)");
+    const qsizetype before = cups->printedFiles().size();
+    const int result = printBatch(
+        [&](TForm2* dialog) {
+            EXPECT_FALSE(dialog->Panel3->Visible());
+            dialog->BitBtn2->Click();
+            ASSERT_TRUE(waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
+            dialog->BitBtn3->Click();
+        },
+        0, nullptr, 26);
+    EXPECT_EQ(result, 1);
+    for (const char* name : {"甲", "丙", "丁"})
+        EXPECT_EQ(value(QString::fromUtf8("select 货单打印 from shou where 姓名='%1'").arg(QString::fromUtf8(name))).toLower(),
+                  "true") << name;
+    EXPECT_NE(value(QString::fromUtf8("select 货单打印 from shou where 姓名='乙'")).toLower(), "true");
+    EXPECT_NE(printedOf("甲"), "true");   // a note is no waybill
+    EXPECT_TRUE(waitFor([&] { return cups->printedFiles().size() == before + 3; }));
 }
