@@ -3,6 +3,9 @@
 // cancel against a held queue.
 #include "ADODB.h"
 #include "DialogScript.h"
+#include "FakeWebService.h"
+#include "ServiceAddress.h"
+#include "WaybillSenders.h"
 #include "IniFiles.h"
 #include "PrivateCups.h"
 #include "Printers.h"
@@ -305,4 +308,36 @@ TEST_F(BatchDialogTest, DeliveryNoteBatchPrintsEveryOrdersNote)
     EXPECT_NE(value(QString::fromUtf8("select 货单打印 from shou where 姓名='乙'")).toLower(), "true");
     EXPECT_NE(printedOf("甲"), "true");   // a note is no waybill
     EXPECT_TRUE(waitFor([&] { return cups->printedFiles().size() == before + 3; }));
+}
+
+// An order without a number gets one on the way; when the service fails the run
+// stalls on that order with the service's message, and the seller can still close.
+TEST_F(BatchDialogTest, RunRequestsMissingNumbersAndStallsWhenTheServiceFails)
+{
+    FakeWebService relay;
+    setServiceAddressOverride(Service::Relay, relay.url("/"));
+    setWaybillRequestTimeout(1000);
+    exec(QString::fromUtf8("update shou set 快递单号='' where 姓名='丙'"));
+    relay.answer("/waybgeta1.jsp", {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
+    relay.answer("/waybgeta1.jsp", FakeAnswer::gbk("down", 500));
+    exec(QString::fromUtf8("update shou set 快递单号='' where 姓名='丁'"));
+    QStringList shown;
+    const int result = printBatch(
+        [&](TForm2* dialog) {
+            dialog->BitBtn2->Click();
+            ASSERT_TRUE(waitFor([&] { return relay.requests().size() == 3; }));
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            EXPECT_FALSE(dialog->Timer1->Enabled());   // stalled on 丁
+            EXPECT_EQ(dialog->BitBtn2->Caption(), QString::fromUtf8("暂停"));
+            dialog->SpeedButton2->Click();
+        },
+        1, &shown);
+    clearServiceAddressOverrides();
+    setWaybillRequestTimeout(15000);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(shown.mid(1), QStringList{QString::fromUtf8("请检查网络是否已连接？")});   // after the dialog itself
+    EXPECT_EQ(value(QString::fromUtf8("select 快递单号 from shou where 姓名='丙'")), "N77");
+    EXPECT_EQ(printedOf("丙"), "true");
+    EXPECT_NE(printedOf("丁"), "true");
+    EXPECT_EQ(value(QString::fromUtf8("select 快递单号 from shou where 姓名='丁'")), "");
 }
