@@ -27,6 +27,37 @@ TEST_F(PrintLibraryTest, SingleThermalWaybillPrintsTheOrderWithItsNumberAsBarCod
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+// Sender fields of the order win over the shop's; the order's own branch brings its
+// own sender address, even an empty one.
+TEST_F(PrintLibraryTest, SenderFieldsFallBackToTheShopFieldByField)
+{
+    struct Case {
+        const char* what;
+        QString columns;
+        QString sender;
+        QString expected;
+    };
+    execSql(QStringLiteral("update tuser set 地址='广州仓',网点='白云点'"));
+    const Case cases[] = {
+        {"nothing of the order's own", QString(), QStringLiteral("李寄件"), QStringLiteral("寄址：广州仓。寄电：02088880000。网点：白云点")},
+        {"own name, no own phone", QStringLiteral(",sendname='王寄',saddr='深圳仓'"), QStringLiteral("王寄"), QStringLiteral("寄址：广州仓。寄电：02088880000。网点：白云点")},
+        {"own branch without address", QStringLiteral(",收件网点编码='B1',收件网点='南山点',sendphone='075500001'"),
+         QStringLiteral("李寄件"), QStringLiteral("寄址：。寄电：075500001。网点：南山点")},
+    };
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int order = addOrder(QStringLiteral("快递单号='Z1',目的地='广州',快递='中通',重量=1") + c.columns);
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+        const QStringList pdfs = printedPdfs(++printed);
+        ASSERT_EQ(pdfs.size(), printed);
+        const QString text = pdfText(pdfs.last());
+        EXPECT_TRUE(shows(text, QStringLiteral("寄件人：") + c.sender)) << text.toStdString();
+        EXPECT_TRUE(shows(text, c.expected)) << text.toStdString();
+    }
+}
+
 TEST_F(PrintLibraryTest, MultiParcelOrderPrintsOnePageSetPerNumberInListOrder)
 {
     struct Case {

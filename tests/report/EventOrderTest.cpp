@@ -120,7 +120,7 @@ TEST(ReportEvents, ChangesMadeInAnEarlierEventApplyInTheSamePageSet)
 
 TEST(ReportEvents, ABandRunningOverPagesRepeatsItsHeaderAndKeepsTheCursor)
 {
-    // 100 x 180 mm with 20 mm top, 10 mm bottom margin: 150 mm of body; rows of 6 mm.
+    // 100 x 180 mm with 20 mm top, 10 mm bottom margin; rows of 6 mm.
     QString values;
     for (int i = 1; i <= 40; ++i) values += QStringLiteral("%1(%2)").arg(i == 1 ? "" : ",").arg(i);
     ScratchDb many(QStringLiteral("create table goods (n integer); insert into goods values ") + values + QStringLiteral(";"));
@@ -128,6 +128,9 @@ TEST(ReportEvents, ABandRunningOverPagesRepeatsItsHeaderAndKeepsTheCursor)
     goods->SetRecNo(7);
     Report report;
     report.Template() = deliveryNote();
+    // A 6 mm page footer ends the body at 164 mm.
+    report.Template().pages[0].bands.push_back(
+        {BandKind::PageFooter, 6000, {}, {memoView(QStringLiteral("pageFoot"), 5000, 0, 60000, 6000, QStringLiteral("第页"))}});
     report.AddDataSet(QStringLiteral("发货明细"), goods.get());
     const auto pages = report.Prepare();
 
@@ -138,10 +141,14 @@ TEST(ReportEvents, ABandRunningOverPagesRepeatsItsHeaderAndKeepsTheCursor)
     EXPECT_EQ(heads[1].view.top, 20000);
     const auto items = placed(pages, QStringLiteral("item"));
     ASSERT_EQ(items.size(), 40u);
-    // 24 rows of 6 mm fit under the header on the first page, the rest follow the repeated header.
-    EXPECT_EQ(items[23].page, 0);
-    EXPECT_EQ(items[24].page, 1);
-    EXPECT_EQ(items[24].view.top, 26000);
+    // 23 rows of 6 mm fit between the header and the footer, the rest follow the repeated header.
+    EXPECT_EQ(items[22].page, 0);
+    EXPECT_EQ(items[23].page, 1);
+    EXPECT_EQ(items[23].view.top, 26000);
+    const auto feet = placed(pages, QStringLiteral("pageFoot"));
+    ASSERT_EQ(feet.size(), 2u);
+    EXPECT_EQ(feet[0].view.top, 164000);
+    EXPECT_EQ(feet[1].page, 1);
     EXPECT_EQ(items[39].view.text, QStringLiteral("40"));
     EXPECT_EQ(placed(pages, QStringLiteral("foot")).back().page, 1);
     // Page views print on every page; the caller's cursor is where it was.
