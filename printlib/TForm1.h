@@ -89,8 +89,6 @@ public:
     // Each requests a number for the order current in ADOQuery1, writes it and
     // marks the order; 1 obtained, 0 failed (message shown), 6 refunded order.
     int getwayb();    // the channel by the template's numbo and the shop's type
-    int linkpost();   // the logistics LINK gateway
-    int kdnpost();    // the e-order service with the carrier's own account
 
     // ---------------- Batch print dialog (TForm2.cpp) ----------------
     // Creates Form2 beside this window.
