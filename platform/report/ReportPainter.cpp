@@ -221,6 +221,21 @@ QImage pageImage(const PreparedPage& page, const PaintOptions& options)
     return image;
 }
 
+QPageSize pdfPageSize(const PreparedPage& page)
+{
+    return QPageSize(QSizeF(page.width / 1000.0, page.height / 1000.0), QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
+}
+
+QSize pdfPageSizeUm(const PreparedPage& page)
+{
+    const QSizeF points = pdfPageSize(page).size(QPageSize::Point);
+    // Rounded up to hundredths of a millimetre: the print server keeps custom sizes
+    // in those and cuts them down to whole points.
+    const auto um = [](double pt) { return 10 * int(std::ceil(pt * UmPerInch / 72 / 10)); };
+    return QSize(um(points.width()), um(points.height()));
+}
+
 QByteArray pagesPdf(const std::vector<PreparedPage>& pages, const PaintOptions& options, const QString& title)
 {
     QByteArray pdf;
@@ -235,9 +250,7 @@ QByteArray pagesPdf(const std::vector<PreparedPage>& pages, const PaintOptions& 
         o.dpi = PdfDpi;
         QPainter painter;
         for (size_t i = 0; i < pages.size(); ++i) {
-            const QPageSize size(QSizeF(pages[i].width / 1000.0, pages[i].height / 1000.0), QPageSize::Millimeter, QString(),
-                                 QPageSize::ExactMatch);
-            writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
+            writer.setPageLayout(QPageLayout(pdfPageSize(pages[i]), QPageLayout::Portrait, QMarginsF()));
             if (i == 0)
                 painter.begin(&writer);
             else
