@@ -104,6 +104,9 @@ void DesignCanvas::paintEvent(QPaintEvent*)
             shown.views.push_back(v);
         }
     }
+    // No symbology takes an expression as it stands: bar codes show sample data.
+    for (ReportView& v : shown.views)
+        if (v.kind == ViewKind::BarCode && v.text.contains(QLatin1Char('['))) v.text = QStringLiteral("1234567890");
     PaintOptions options;
     options.dpi = logicalDpiX() * zoom_ / 100.0;
     options.dotDpi = int(options.dpi);

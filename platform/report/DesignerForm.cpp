@@ -75,6 +75,7 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     FieldsPanel->SetParent(this);
     auto* area = new QScrollArea;
     area->setBackgroundRole(QPalette::Dark);
+    area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Canvas = new DesignCanvas(document_, nullptr);
     area->setWidget(Canvas);
     auto* canvasControl = new TWinControl(this, area);
@@ -83,6 +84,7 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     Inspector->setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
     Inspector->verticalHeader()->hide();
     Inspector->horizontalHeader()->setStretchLastSection(true);
+    Inspector->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     InspectorPanel = new TWinControl(this, Inspector);
     InspectorPanel->SetParent(this);
 
@@ -222,6 +224,7 @@ void DesignerForm::showProperties()
         auto* item = new QTableWidgetItem(v ? properties[row].show(*v) : QString());
         if (!v) item->setFlags(Qt::ItemIsEnabled);
         Inspector->setItem(int(row), 1, item);
+        Inspector->setRowHidden(int(row), v && !(properties[row].kinds & kindBit(v->kind)));
     }
     showing_ = false;
 }

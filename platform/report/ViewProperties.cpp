@@ -93,17 +93,17 @@ bool setFrames(ReportView& v, const QString& text)
 const std::vector<ViewProperty>& viewProperties()
 {
     static const std::vector<ViewProperty> properties = {
-        {"名称", [](const ReportView& v) { return v.name; },
+        {"名称", AllKinds, [](const ReportView& v) { return v.name; },
          [](ReportView& v, const QString& t) { v.name = t; return !t.isEmpty(); }},
-        {"左（毫米）", [](const ReportView& v) { return mm(v.left); }, length(&ReportView::left, -10000, 10000)},
-        {"上（毫米）", [](const ReportView& v) { return mm(v.top); }, length(&ReportView::top, -10000, 10000)},
-        {"宽（毫米）", [](const ReportView& v) { return mm(v.width); }, length(&ReportView::width, 0, 10000)},
-        {"高（毫米）", [](const ReportView& v) { return mm(v.height); }, length(&ReportView::height, 0, 10000)},
-        {"内容", [](const ReportView& v) { return v.text; }, [](ReportView& v, const QString& t) { v.text = t; return true; },
+        {"左（毫米）", AllKinds, [](const ReportView& v) { return mm(v.left); }, length(&ReportView::left, -10000, 10000)},
+        {"上（毫米）", AllKinds, [](const ReportView& v) { return mm(v.top); }, length(&ReportView::top, -10000, 10000)},
+        {"宽（毫米）", AllKinds, [](const ReportView& v) { return mm(v.width); }, length(&ReportView::width, 0, 10000)},
+        {"高（毫米）", AllKinds, [](const ReportView& v) { return mm(v.height); }, length(&ReportView::height, 0, 10000)},
+        {"内容", MemoKind | PictureKind | BarCodeKind, [](const ReportView& v) { return v.text; }, [](ReportView& v, const QString& t) { v.text = t; return true; },
          true},
-        {"字体", [](const ReportView& v) { return v.fontName; },
+        {"字体", MemoKind | BarCodeKind, [](const ReportView& v) { return v.fontName; },
          [](ReportView& v, const QString& t) { v.fontName = t; return !t.isEmpty(); }},
-        {"字号", [](const ReportView& v) { return QString::number(v.fontSize); },
+        {"字号", MemoKind | BarCodeKind, [](const ReportView& v) { return QString::number(v.fontSize); },
          [](ReportView& v, const QString& t) {
              bool ok = false;
              const double size = t.toDouble(&ok);
@@ -111,26 +111,26 @@ const std::vector<ViewProperty>& viewProperties()
              v.fontSize = size;
              return true;
          }},
-        {"粗体", [](const ReportView& v) { return YesNo[v.bold]; }, yesNo(&ReportView::bold)},
-        {"字色", [](const ReportView& v) { return colourText(v.fontColor); }, colour(&ReportView::fontColor, false)},
-        {"字宽（磅，0=原宽）", [](const ReportView& v) { return QString::number(v.fontWidth); },
+        {"粗体", MemoKind | BarCodeKind, [](const ReportView& v) { return YesNo[v.bold]; }, yesNo(&ReportView::bold)},
+        {"字色", MemoKind | BarCodeKind, [](const ReportView& v) { return colourText(v.fontColor); }, colour(&ReportView::fontColor, false)},
+        {"字宽（磅）", MemoKind | BarCodeKind, [](const ReportView& v) { return QString::number(v.fontWidth); },
          whole(&ReportView::fontWidth, 0, 500)},
-        {"行距（0.1毫米）", [](const ReportView& v) { return QString::number(v.lineSpacing); },
+        {"行距（0.1毫米）", MemoKind, [](const ReportView& v) { return QString::number(v.lineSpacing); },
          whole(&ReportView::lineSpacing, -100, 1000)},
-        {"水平对齐", [](const ReportView& v) { return HAligns[int(v.hAlign)]; }, choice(&ReportView::hAlign, HAligns)},
-        {"垂直对齐", [](const ReportView& v) { return VAligns[int(v.vAlign)]; }, choice(&ReportView::vAlign, VAligns)},
-        {"自动换行", [](const ReportView& v) { return YesNo[v.wordWrap]; }, yesNo(&ReportView::wordWrap)},
-        {"填充色", [](const ReportView& v) { return colourText(v.fill); }, colour(&ReportView::fill, true)},
-        {"边框", [](const ReportView& v) { return framesText(v.frames); }, setFrames},
-        {"线宽（毫米）", [](const ReportView& v) { return mm(v.penWidth); }, length(&ReportView::penWidth, 0, 100)},
-        {"线色", [](const ReportView& v) { return colourText(v.penColor); }, colour(&ReportView::penColor, false)},
-        {"条码类型", [](const ReportView& v) { return v.symbology; },
+        {"水平对齐", MemoKind, [](const ReportView& v) { return HAligns[int(v.hAlign)]; }, choice(&ReportView::hAlign, HAligns)},
+        {"垂直对齐", MemoKind, [](const ReportView& v) { return VAligns[int(v.vAlign)]; }, choice(&ReportView::vAlign, VAligns)},
+        {"自动换行", MemoKind, [](const ReportView& v) { return YesNo[v.wordWrap]; }, yesNo(&ReportView::wordWrap)},
+        {"填充色", MemoKind | PictureKind | RectangleKind, [](const ReportView& v) { return colourText(v.fill); }, colour(&ReportView::fill, true)},
+        {"边框", MemoKind | PictureKind, [](const ReportView& v) { return framesText(v.frames); }, setFrames},
+        {"线宽（毫米）", MemoKind | PictureKind | LineKind | RectangleKind, [](const ReportView& v) { return mm(v.penWidth); }, length(&ReportView::penWidth, 0, 100)},
+        {"线色", MemoKind | PictureKind | LineKind | RectangleKind, [](const ReportView& v) { return colourText(v.penColor); }, colour(&ReportView::penColor, false)},
+        {"条码类型", BarCodeKind, [](const ReportView& v) { return v.symbology; },
          [](ReportView& v, const QString& t) {
              if (!barCodeSymbologies().contains(t)) return false;
              v.symbology = t;
              return true;
          }},
-        {"条码文字", [](const ReportView& v) { return YesNo[v.showText]; }, yesNo(&ReportView::showText)},
+        {"条码文字", BarCodeKind, [](const ReportView& v) { return YesNo[v.showText]; }, yesNo(&ReportView::showText)},
     };
     return properties;
 }

@@ -416,13 +416,12 @@ TEST(ReportDesigner, TheInspectorEditsEveryLookOfAViewAndRefusesWhatItCannotTake
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.rmf"));
-    saveTemplate(path, onePage({barCodeView(QStringLiteral("bar1"), QStringLiteral("code128"), 5000, 5000, 60000, 15000, QStringLiteral("YT1"))}));
+    saveTemplate(path, onePage({barCodeView(QStringLiteral("bar1"), QStringLiteral("code128"), 5000, 5000, 60000, 15000, QStringLiteral("YT1")),
+                                memoView(QStringLiteral("memo1"), 5000, 40000, 60000, 15000, QStringLiteral("[目的地]"))}));
     Report report;
     report.LoadFromFile(path);
     DesignerForm form(nullptr, report);
     form.Show();
-    QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(QPoint(10000, 10000)));
-    ASSERT_EQ(form.Document().selection(), QStringList{QStringLiteral("bar1")});
 
     const auto row = [&](const QString& caption) {
         for (int r = 0; r < form.Inspector->rowCount(); ++r)
@@ -430,34 +429,40 @@ TEST(ReportDesigner, TheInspectorEditsEveryLookOfAViewAndRefusesWhatItCannotTake
         ADD_FAILURE() << "no row " << caption.toStdString();
         return 0;
     };
-    const auto view = [&] { return *form.FindView(QStringLiteral("bar1")); };
     const struct {
+        const char* view;
         const char* caption;
         const char* typed;       // taken
         const char* shown;       // what the inspector shows then
         std::function<bool(const ReportView&)> holds;
         const char* refused;     // left as it was
     } cases[] = {
-        {"字色", " #FF0000 ", "#ff0000", [](const ReportView& v) { return v.fontColor == QColor(Qt::red); }, "红"},
-        {"填充色", "#c8c8c8", "#c8c8c8", [](const ReportView& v) { return v.fill == QColor(200, 200, 200); }, "#12"},
-        {"填充色", "", "", [](const ReportView& v) { return !v.fill.isValid(); }, "none"},
-        {"水平对齐", "中", "中", [](const ReportView& v) { return v.hAlign == HAlign::Center; }, "居中"},
-        {"垂直对齐", "下", "下", [](const ReportView& v) { return v.vAlign == VAlign::Bottom; }, "左"},
-        {"边框", "左下", "左下", [](const ReportView& v) { return v.frames == (FrameLeft | FrameBottom); }, "外"},
-        {"边框", "下右上左", "左上右下", [](const ReportView& v) { return v.frames == FrameAll; }, "1"},
-        {"线宽（毫米）", "0.3", "0.300", [](const ReportView& v) { return v.penWidth == 300; }, "-1"},
-        {"线色", "#0000ff", "#0000ff", [](const ReportView& v) { return v.penColor == QColor(Qt::blue); }, ""},
-        {"条码类型", "qr", "qr", [](const ReportView& v) { return v.symbology == QStringLiteral("qr"); }, "code39x"},
-        {"条码文字", "否", "否", [](const ReportView& v) { return !v.showText; }, "不"},
-        {"字宽（磅，0=原宽）", "6", "6", [](const ReportView& v) { return v.fontWidth == 6; }, "6.5"},
-        {"行距（0.1毫米）", "-5", "-5", [](const ReportView& v) { return v.lineSpacing == -5; }, "x"},
-        {"粗体", "是", "是", [](const ReportView& v) { return v.bold; }, "true"},
-        {"自动换行", "否", "否", [](const ReportView& v) { return !v.wordWrap; }, ""},
-        {"字号", "12.5", "12.5", [](const ReportView& v) { return v.fontSize == 12.5; }, "0"},
+        {"bar1", "字色", " #FF0000 ", "#ff0000", [](const ReportView& v) { return v.fontColor == QColor(Qt::red); }, "红"},
+        {"memo1", "填充色", "#c8c8c8", "#c8c8c8", [](const ReportView& v) { return v.fill == QColor(200, 200, 200); }, "#12"},
+        {"memo1", "填充色", "", "", [](const ReportView& v) { return !v.fill.isValid(); }, "none"},
+        {"memo1", "水平对齐", "中", "中", [](const ReportView& v) { return v.hAlign == HAlign::Center; }, "居中"},
+        {"memo1", "垂直对齐", "下", "下", [](const ReportView& v) { return v.vAlign == VAlign::Bottom; }, "左"},
+        {"memo1", "边框", "左下", "左下", [](const ReportView& v) { return v.frames == (FrameLeft | FrameBottom); }, "外"},
+        {"memo1", "边框", "下右上左", "左上右下", [](const ReportView& v) { return v.frames == FrameAll; }, "1"},
+        {"memo1", "线宽（毫米）", "0.3", "0.300", [](const ReportView& v) { return v.penWidth == 300; }, "-1"},
+        {"memo1", "线色", "#0000ff", "#0000ff", [](const ReportView& v) { return v.penColor == QColor(Qt::blue); }, ""},
+        {"bar1", "条码类型", "qr", "qr", [](const ReportView& v) { return v.symbology == QStringLiteral("qr"); }, "code39x"},
+        {"bar1", "条码文字", "否", "否", [](const ReportView& v) { return !v.showText; }, "不"},
+        {"memo1", "字宽（磅）", "6", "6", [](const ReportView& v) { return v.fontWidth == 6; }, "6.5"},
+        {"memo1", "行距（0.1毫米）", "-5", "-5", [](const ReportView& v) { return v.lineSpacing == -5; }, "x"},
+        {"memo1", "粗体", "是", "是", [](const ReportView& v) { return v.bold; }, "true"},
+        {"memo1", "自动换行", "否", "否", [](const ReportView& v) { return !v.wordWrap; }, ""},
+        {"bar1", "字号", "12.5", "12.5", [](const ReportView& v) { return v.fontSize == 12.5; }, "0"},
     };
+    const auto pick = [&](QPoint um) { QTest::mouseClick(form.Canvas, Qt::LeftButton, Qt::NoModifier, form.Canvas->toWidget(um)); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption + std::string(" ") + c.typed);
+        const QString name = QString::fromUtf8(c.view);
+        pick(name == QStringLiteral("bar1") ? QPoint(10000, 10000) : QPoint(10000, 45000));
+        ASSERT_EQ(form.Document().selection(), QStringList{name});
+        const auto view = [&] { return *form.FindView(name); };
         const int r = row(QString::fromUtf8(c.caption));
+        EXPECT_FALSE(form.Inspector->isRowHidden(r));
         form.Inspector->item(r, 1)->setText(QString::fromUtf8(c.typed));
         EXPECT_TRUE(c.holds(view()));
         EXPECT_EQ(form.Inspector->item(r, 1)->text(), QString::fromUtf8(c.shown));
@@ -465,18 +470,27 @@ TEST(ReportDesigner, TheInspectorEditsEveryLookOfAViewAndRefusesWhatItCannotTake
         EXPECT_TRUE(c.holds(view()));
         EXPECT_EQ(form.Inspector->item(r, 1)->text(), QString::fromUtf8(c.shown));
     }
+    // Only what the view's kind draws is offered.
+    pick(QPoint(10000, 45000));
+    EXPECT_TRUE(form.Inspector->isRowHidden(row(QStringLiteral("条码类型"))));
+    pick(QPoint(10000, 10000));
+    EXPECT_TRUE(form.Inspector->isRowHidden(row(QStringLiteral("水平对齐"))));
+    EXPECT_FALSE(form.Inspector->isRowHidden(row(QStringLiteral("字号"))));
+
     // Each edit is one undo step, and the whole look is saved with the template.
     form.UndoButton->Click();
-    EXPECT_EQ(view().fontSize, 10);
+    EXPECT_EQ(form.FindView(QStringLiteral("bar1"))->fontSize, 10);
     form.SaveButton->Click();
     Report reloaded;
     reloaded.LoadFromFile(path);
-    const ReportView back = *reloaded.FindView(QStringLiteral("bar1"));
-    EXPECT_EQ(back.fontColor, QColor(Qt::red));
-    EXPECT_EQ(back.frames, FrameAll);
-    EXPECT_EQ(back.symbology, QStringLiteral("qr"));
-    EXPECT_EQ(back.lineSpacing, -5);
-    EXPECT_EQ(back.fontWidth, 6);
+    const ReportView bar = *reloaded.FindView(QStringLiteral("bar1"));
+    EXPECT_EQ(bar.fontColor, QColor(Qt::red));
+    EXPECT_EQ(bar.symbology, QStringLiteral("qr"));
+    const ReportView memo = *reloaded.FindView(QStringLiteral("memo1"));
+    EXPECT_EQ(memo.frames, FrameAll);
+    EXPECT_EQ(memo.lineSpacing, -5);
+    EXPECT_EQ(memo.fontWidth, 6);
+    EXPECT_EQ(memo.hAlign, HAlign::Center);
 }
 
 TEST(ReportDesigner, PreviewRunsTheCallersHookFirstAndClosingCanBeCancelled)
