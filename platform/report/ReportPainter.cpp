@@ -198,6 +198,10 @@ QFont reportFont(const ReportView& view, double dpi, double deviceDpi)
     font.setBold(view.bold);
     // Layout must not follow the device's pixel grid, or preview and print would differ.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Chinese and Latin need no shaping; with it, digits after Latin letters take
+    // substitute glyphs that the PDF's text map lacks, and a waybill number read
+    // back from the PDF (search, copy, a reader's text) loses its digits.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     if (view.fontWidth > 0) font.setStretch(std::clamp(int(std::lround(200.0 * view.fontWidth / view.fontSize)), 1, 4000));
     return font;
 }
