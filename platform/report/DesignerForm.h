@@ -29,10 +29,12 @@ public:
     TButton* PasteButton;
     TButton* DeleteButton;
     TButton* InsertBandButton;
+    TButton* EditBandButton;
     TButton* AddPageButton;
     TButton* PriorPageButton;
     TButton* NextPageButton;
     TButton* PageSetupButton;
+    TButton* PreviewButton;
     TButton* SaveButton;
     TButton* CloseButton;
     QTreeWidget* Fields;       // data-set fields and dictionary variables, dragged as "[name]"
@@ -43,6 +45,9 @@ public:
 
     // Runs before every save (the caller writes settings of its own there).
     TNotifyEvent OnBeforeSave;
+    // Runs before every preview: the caller readies the template or the data, or
+    // sets Show to false to have none.
+    std::function<void(TObject* Sender, bool& Show)> OnBeforePreview;
 
     bool Modified() const { return document_.modified(); }
     void SetModified(bool value) { document_.setModified(value); }
@@ -59,9 +64,13 @@ public:
 
     // Saves to the template's file; a failure is shown and leaves the file as it was.
     bool Save();
+    // The commands a caller's title bar offers too.
+    void Preview();
+    void PageSetup();
 
 private:
     void fillFields();
+    void editBand();
     void showProperties();
     void propertyEdited(int row);
 
