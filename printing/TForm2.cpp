@@ -96,7 +96,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     TColumnEh* column = DBGridEh1->Columns()->Add();
     column->SetFieldName(QStringLiteral("name"));
     column->Title()->SetCaption(QStringLiteral("快递模板名称"));
-    column->SetWidth(210);
+    column->SetWidth(200);
     DBGridEh1->SetReadOnly(true);
     DBGridEh1->SetDataSource(DataSource1);
 
@@ -140,6 +140,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     for (TControl* c : std::initializer_list<TControl*>{CheckBox1, CheckBox2, Label5, Edit3, UpDown1}) c->Hide();
 
     Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 0, 520, 330);
+    Panel1->SetColor(TColor(0xF8F4F0));   // opaque: it lies over the window's controls
     auto* helpText = makeLabel(this, Panel1,
         QStringLiteral("菜鸟模板已包含商品信息、买家留言、卖家备注、买家ID和基础设置中的自定义内容，"
                        "需要更多内容可点“编辑”添加或要求定制；“恢复”或在编辑页面删除模板即回到平台的标准模板；"
