@@ -299,13 +299,14 @@ void TForm2::TabControl1Change(TObject*)
 
 void TForm2::Edit2Change(TObject*)
 {
-    // The first 10 bytes in the program's code page: five Chinese characters.
-    const QString wanted = fromGbk(toGbk(Edit2->Text()).left(10)).toLower();
+    // The first 10 bytes in the program's code page (five Chinese characters), compared
+    // as bytes, so that a character cut at the tenth byte still matches its lead byte.
+    const QByteArray wanted = toGbk(Edit2->Text()).left(10);
     if (wanted.isEmpty()) return;
     const int start = MemTableEh1->RecNo();
     MemTableEh1->DisableControls();
     for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next())
-        if (field("name").toLower().startsWith(wanted)) {
+        if (toGbk(field("name")).left(wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0) {
             MemTableEh1->EnableControls();
             return;
         }
