@@ -338,3 +338,18 @@ TEST_F(CustomAreaTest, EditingAComponentTemplateOpensItsCloudEditorAfterARefresh
     EXPECT_EQ(Form2->listModified, 1);
     EXPECT_TRUE(service.requests("/rept/zt76.zip").isEmpty());
 }
+
+TEST_F(TemplateManagerTest, PreviewFetchesAMissingTemplateOnceAndShowsTheChosenOne)
+{
+    QFile::remove(rept("yd01.rmf"));
+    service.answer("/rept/yd01.zip", FakeAnswer{readAll(rept("zt76.rmf"))});
+    start({"中通快递"});
+    choose("韵达快递");
+    Form2->SpeedButton7Click(nullptr);
+    Form2->SpeedButton7Click(nullptr);
+    EXPECT_EQ(service.requests("/rept/yd01.zip").size(), 1);
+    EXPECT_EQ(readAll(rept("yd01.rmf")), readAll(rept("zt76.rmf")));
+    EXPECT_EQ(printCalls().filter(QRegularExpression("^22\\|4\\|")).size(), 2) << qPrintable(printCalls().join('\n'));
+    EXPECT_EQ(Form1->previewFromList, 0);
+    EXPECT_EQ(Form14->Caption(), "处理中，请稍等...");
+}
