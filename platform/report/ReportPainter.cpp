@@ -36,6 +36,9 @@ public:
         if (o_.background && !page.background.isNull())
             p_.drawImage(QRectF(0, 0, px(page.width), px(page.height)), page.background);
         for (const ReportView& v : page.views) {
+            // Code hides a box by narrowing it to nothing; its frame must go with it.
+            // A line is drawn along its one non-zero side.
+            if (v.kind != ViewKind::Line && (v.width <= 0 || v.height <= 0)) continue;
             switch (v.kind) {
             case ViewKind::Memo: memo(v); break;
             case ViewKind::Picture: picture(v); break;
