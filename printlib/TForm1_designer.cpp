@@ -35,6 +35,7 @@ TLabel* titleLabel(DesignerForm& designer, const QString& caption, int left)
 void TForm1::design()
 {
     DesignerForm designer(nullptr, *RMReport1);
+    designer.LoadPreferences(programDir() + QString::fromLatin1(DesignerForm::PreferencesFileName));
     // Only a waybill design has a template row whose rm.dba section holds the block.
     const bool waybill = jobKind == 21;
     const QString section = waybill ? templateSection : QString();

@@ -61,6 +61,8 @@ public:
     // isVisible of [InsertFields] and [Inspector]; "0" turns one off, anything else
     // or nothing leaves it on.
     void LoadPreferences(const QString& iniPath);
+    // The preferences file's name in the program folder, written by the program at start.
+    static constexpr char PreferencesFileName[] = "rmdesign.ini";
 
     // Saves to the template's file; a failure is shown and leaves the file as it was.
     bool Save();
