@@ -11,6 +11,7 @@
 #include "WaitingOrdersList.h"
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 
 namespace {
 OrderLine item(const QString& tid, const QString& name, const QString& code, const QString& spec, int quantity)
@@ -98,7 +99,10 @@ TEST_F(PickingListTest, SumsTheListedOrderLinesTickedOrNot)
     // The window covers the screen; the item name stands once per group.
     EXPECT_EQ(Form13->Width(), Screen->Width());
     EXPECT_EQ(Form13->Height(), Screen->Height());
-    EXPECT_TRUE(Form13->DBGridEh1->Columns()->Items(0)->HideDuplicates());
+    const QAbstractItemModel* shown = Form13->DBGridEh1->view()->model();
+    EXPECT_EQ(shown->index(0, 0).data().toString(), screw);
+    EXPECT_EQ(shown->index(1, 0).data().toString(), QString());
+    EXPECT_EQ(shown->index(1, 2).data().toString(), QStringLiteral("黑色"));
 }
 
 TEST_F(PickingListTest, AMergedSearchSumsOnlyTheMatchingLines)

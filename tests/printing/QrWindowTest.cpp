@@ -66,6 +66,10 @@ TEST_F(QrWindowTest, TheAddressReachesTheServiceWholeAndItsPictureIsKept)
     EXPECT_EQ(query.queryItemValue(QStringLiteral("w")), QStringLiteral("120"));
     EXPECT_EQ(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), address);
 
+    // The seller presses 确定 once the picture shows; the view draws a little after loading.
+    QDeadlineTimer shown(10000);
+    while (Formqr->CppWebBrowser1->Picture().pixelColor(72, 77) != QColor(Qt::red) && !shown.hasExpired())
+        QTest::qWait(50);
     // The page's own pixels, not a code drawn here.
     const QImage picture = pressOk();
     ASSERT_EQ(picture.size(), QSize(85, 85));
