@@ -5,7 +5,8 @@
 
 void TForm1::createPickingButton()
 {
-    SpeedButton23 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton23", 860, 8, 70, 24);
+    // Beside 订单录入 on the top bar.
+    SpeedButton23 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton23", 692, 6, 80, 28);
     SpeedButton23->SetCaption(QStringLiteral("备货单"));
     SpeedButton23->OnClick = [this](TObject* s) { SpeedButton23Click(s); };
 }
