@@ -35,9 +35,12 @@ bool PrintComponent::running() const
     return probe.waitForConnected(1000);
 }
 
+// The link is opened anew, never replaced: a send made while a notification is being
+// handled must not pull the link that delivers it from under it.
 void PrintComponent::bind()
 {
-    link_ = std::make_unique<PrinterLink>();
+    if (!link_)
+        link_ = std::make_unique<PrinterLink>();
     link_->initPrinterManager(address);
     link_->setRecvDataCallback(receiver_);
 }

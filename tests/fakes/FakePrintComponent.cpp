@@ -63,6 +63,7 @@ void FakePrintComponent::dropConnections()
     d->clients.clear();
     for (QWebSocket* client : clients) {
         client->disconnect();
+        client->flush();   // what was answered leaves first
         client->abort();
         client->deleteLater();
     }

@@ -9,6 +9,7 @@
 #include "TField.h"
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -103,6 +104,32 @@ TEST_F(ComponentTest, DroppedLinkIsOpenedAgainAndTheTaskDelivered)
     EXPECT_TRUE(waitFor([&] { return heard.size() == 2; }));
     EXPECT_EQ(component.received().size(), 2);
     EXPECT_TRUE(component.received().last().contains("P2"));
+}
+
+// The component drops the link right after a notification; the next order, sent
+// while that notification is handled (as a batch does), goes over a new link.
+TEST_F(ComponentTest, LinkDroppedMidBatchIsOpenedAgainFromTheNotification)
+{
+    component.setAnswers([&](const QJsonObject& command) {
+        if (component.received().size() == 1)
+            QTimer::singleShot(0, [&] { component.dropConnections(); });
+        return FakePrintComponent::usualAnswers(command, QStringLiteral("{}"));
+    });
+    std::unique_ptr<PrintComponent> pc;
+    QStringList heard;
+    pc = std::make_unique<PrintComponent>([&](const QByteArray& notice) {
+        heard << QString::fromUtf8(notice);
+        if (heard.size() == 1) {
+            QTest::qWait(200);   // the seller answers a box meanwhile; the link goes
+            EXPECT_TRUE(pc->sendWithRecovery(getPrinterConfigCommand("second")));
+        }
+    });
+    pc->address = component.address();
+    ASSERT_TRUE(pc->initcn());
+    DialogScript script;   // no message may show
+    ASSERT_TRUE(pc->sendWithRecovery(getPrinterConfigCommand("first")));
+    EXPECT_TRUE(waitFor([&] { return component.received().size() == 2; }));
+    EXPECT_TRUE(component.received().value(1).contains("second"));
 }
 
 TEST_F(ComponentTest, ComponentGoneIsStartedAndTheSellerAskedToRetry)
