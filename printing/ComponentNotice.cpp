@@ -1,4 +1,5 @@
 #include "ComponentNotice.h"
+#include <QJsonDocument>
 
 namespace {
 
@@ -50,6 +51,13 @@ bool flagTrue(const QString& text, const QString& key)
 }
 
 } // namespace
+
+bool noticeReadable(const QString& notice)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(notice.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError && document.isObject();
+}
 
 bool noticeRendered(const QString& notice) { return endsWithWordAndTwo(notice, QStringLiteral("rendered")); }
 

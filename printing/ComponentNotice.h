@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+// Whether the text is a notification at all: one JSON object. Anything else means
+// something other than the component answers on its port.
+bool noticeReadable(const QString& notice);
+
 // A print notification counts when the text ends with "rendered" and two more
 // characters (the closing quote and brace).
 bool noticeRendered(const QString& notice);

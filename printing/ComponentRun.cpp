@@ -1,4 +1,6 @@
 #include "ComponentRun.h"
+#include "Dialogs.h"
+#include "Forms.h"
 #include "JetSql.h"
 #include "TADODataSet.h"
 #include "TField.h"
@@ -11,6 +13,13 @@ ComponentRun::ComponentRun(TDataSet* orders, TADOQuery* scratch, Dialog dialog)
 void ComponentRun::recvcn(const QByteArray& utf8)
 {
     noticeText = QString::fromUtf8(utf8);
+    // Nothing is marked or shown from such a text; the seller learns why the run
+    // stands still and can go on from the order it stopped at.
+    if (!noticeReadable(noticeText)) {
+        Application->MessageBox(QStringLiteral("打印组件的回复无法识别，请退出菜鸟打印组件后重新打开！"),
+                                QStringLiteral("提示"), MB_OK);
+        return;
+    }
     if (componentMode == SettingsAsked) {
         if (noticeFailed(noticeText))
             return;

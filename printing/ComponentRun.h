@@ -36,7 +36,8 @@ public:
     // free for statements; `group` and `carrier` are the template's group and name.
     ComponentRun(TDataSet* orders, TADOQuery* scratch, Dialog dialog);
 
-    // Handles one notification (UTF-8, as the component sent it).
+    // Handles one notification (UTF-8, as the component sent it); a text that is no
+    // notification at all is reported to the seller and changes nothing.
     void recvcn(const QByteArray& utf8);
 
     QString group;

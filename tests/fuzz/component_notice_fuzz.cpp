@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
+    noticeReadable(text);
     if (noticeRendered(text)) check(text.contains(QStringLiteral("rendered")));
     if (noticeFailed(text)) check(text.contains(QStringLiteral("failed")));
 

@@ -8,6 +8,7 @@
 #include "TADODataSet.h"
 #include "TField.h"
 #include <QJsonArray>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTest>
@@ -245,8 +246,9 @@ TEST_F(ComponentTest, PreviewPictureOpensFromTheComponentsOutputFolder)
     EXPECT_EQ(component.commands().at(0).value("task").toObject().value("preview"), QJsonValue(true));
 }
 
-// Notifications that are not what the component sends: nothing is marked, the run
-// does not move, no picture opens, no settings change; the next real one still counts.
+// Texts that are not what the component sends: the seller is told, nothing is marked,
+// the run does not move, no picture opens, no settings change; the next real
+// notification still counts.
 TEST_F(ComponentTest, AnswersThatMakeNoSenseChangeNothing)
 {
     execSql("insert into shou (tid,gid,ordercount,outb) values ('T1',1,1,0)");
@@ -270,13 +272,20 @@ TEST_F(ComponentTest, AnswersThatMakeNoSenseChangeNothing)
     const QList<QByteArray> garbage = {"", "d", "rendered", "\"rendered", "{\"taskStatus\":\"failed\"}", "\xff\xfe\x00\x01",
                                        "previewImage", "previewImage\":\"x", "{\"horizontalOffset\":abc,\"verticalOffset\":",
                                        "needTopLogo", QByteArray(100000, '{')};
+    DialogScript script;
     for (int mode : {ComponentRun::OneOrder, ComponentRun::Preview, ComponentRun::SettingsAsked})
         for (const QByteArray& notice : garbage) {
+            script.Answer(IDOK);
             run.componentMode = mode;
             run.recvcn(notice);
         }
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(previews, 0);
+    EXPECT_EQ(settings, 0);
+    const QStringList told = script.Texts();
+    EXPECT_EQ(told.size(), 3 * (garbage.size() - 1));
+    EXPECT_EQ(QSet<QString>(told.begin(), told.end()).size(), 1);
+    EXPECT_EQ(told.value(0), "打印组件的回复无法识别，请退出菜鸟打印组件后重新打开！");
     EXPECT_EQ(column("select 快单打印 from shou"), QStringList{"False"});
 
     run.componentMode = ComponentRun::OneOrder;
