@@ -133,6 +133,28 @@ TEST_F(ComponentTest, LinkDroppedMidBatchIsOpenedAgainFromTheNotification)
     EXPECT_TRUE(component.received().value(1).contains("second"));
 }
 
+// A notification that comes while the previous one is still being handled (the
+// seller answering a box) waits for it: one at a time, in the order they came.
+TEST_F(ComponentTest, NotificationsAreHandledOneAtATimeInOrder)
+{
+    component.setAnswers([](const QJsonObject&) {
+        return QStringList{"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"};
+    });
+    QStringList steps;
+    PrintComponent pc([&](const QByteArray& notice) {
+        steps << "in " + QString::fromUtf8(notice);
+        if (steps.size() == 1)
+            QTest::qWait(200);
+        steps << "out " + QString::fromUtf8(notice);
+    });
+    pc.address = component.address();
+    ASSERT_TRUE(pc.initcn());
+    ASSERT_TRUE(pc.send(getPrinterConfigCommand("P1")));
+    ASSERT_TRUE(waitFor([&] { return steps.size() == 6; }));
+    EXPECT_EQ(steps, QStringList({"in {\"n\":1}", "out {\"n\":1}", "in {\"n\":2}", "out {\"n\":2}", "in {\"n\":3}",
+                                  "out {\"n\":3}"}));
+}
+
 TEST_F(ComponentTest, ComponentGoneIsStartedAndTheSellerAskedToRetry)
 {
     PrintComponent pc([](const QByteArray&) {});
