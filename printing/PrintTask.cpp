@@ -117,10 +117,10 @@ RowValues rowValues(const TDataSet* dataSet)
 
 QString standardTemplateAddress()
 {
-    return ServiceAddress(QStringLiteral("cloudprint")) + QStringLiteral("cloudprint/template/getStandardTemplate.json?template_id=");
+    return ServiceAddress(Service::CloudPrint) + QStringLiteral("cloudprint/template/getStandardTemplate.json?template_id=");
 }
 
-QString customAreaAddress() { return ServiceAddress(QStringLiteral("cloudprint")) + QStringLiteral("template/customArea/"); }
+QString customAreaAddress() { return ServiceAddress(Service::CloudPrint) + QStringLiteral("template/customArea/"); }
 
 QString cutPrintData(const QString& answer)
 {

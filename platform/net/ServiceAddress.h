@@ -16,6 +16,8 @@ inline constexpr char Gateway[] = "gateway";     // the logistics LINK gateway: 
 inline constexpr char Kdniao[] = "kdniao";       // the e-order service: api/Eorderservice
 inline constexpr char Zto[] = "zto";             // the region service: zto/api_utf8/baseArea?...
 inline constexpr char ImStatus[] = "imstatus";   // the shop platform's IM status: muliuserstatus.aw
+inline constexpr char CloudPrint[] = "cloudprint"; // the cloud-print templates: cloudprint/template/..., template/customArea/
+inline constexpr char PrintSetup[] = "printsetup"; // the print component's installer: waybill-print/client/CNPrintSetup.exe
 }
 
 // The configured address; a key the file lacks or leaves empty answers "http://127.0.0.1/<key>/", a
