@@ -1,7 +1,7 @@
 #include "PrintComponent.h"
+#include "ComponentNotice.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "ComponentNotice.h"
 #include "Registry.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
@@ -11,13 +11,7 @@
 
 namespace {
 const QString programName = QStringLiteral("CNPrintClient.exe");
-}
 
-PrintComponent::PrintComponent(Receiver receiver) : receiver_(std::move(receiver)) {}
-
-PrintComponent::~PrintComponent() = default;
-
-namespace {
 QString installedPath()
 {
     return RegReadString(HKEY_LOCAL_MACHINE, QLatin1String(PrintComponent::appPathsKey), QString());
@@ -25,6 +19,10 @@ QString installedPath()
 // The folder of the installed program: its path cut before the program's name.
 QString folderOf(const QString& path) { return path.left(path.indexOf(QStringLiteral("CNPrintClient"))); }
 }
+
+PrintComponent::PrintComponent(Receiver receiver) : receiver_(std::move(receiver)) {}
+
+PrintComponent::~PrintComponent() = default;
 
 // The component answers on its service port only while it runs.
 bool PrintComponent::running() const
