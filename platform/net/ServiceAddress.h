@@ -16,7 +16,8 @@ inline constexpr char Gateway[] = "gateway";     // the logistics LINK gateway: 
 inline constexpr char Kdniao[] = "kdniao";       // the e-order service: api/Eorderservice
 inline constexpr char Zto[] = "zto";             // the region service: zto/api_utf8/baseArea?...
 inline constexpr char ImStatus[] = "imstatus";   // the shop platform's IM status: muliuserstatus.aw
-inline constexpr char CloudPrint[] = "cloudprint"; // the cloud-print template service: getStandardTemplate.json?...
+inline constexpr char CloudPrint[] = "cloudprint"; // the cloud-print templates: cloudprint/template/..., template/customArea/
+inline constexpr char PrintSetup[] = "printsetup"; // the print component's installer: waybill-print/client/CNPrintSetup.exe
 // Values that are no address, read with ServiceSetting.
 inline constexpr char GatewaySecret[] = "gatewaysecret"; // the LINK gateway's digest secret
 inline constexpr char KdniaoId[] = "kdniaoid";           // the e-order service account (EBusinessID)
