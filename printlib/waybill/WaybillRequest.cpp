@@ -1,6 +1,7 @@
 #include "WaybillRequest.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "JsonText.h"
 
 namespace {
 
@@ -16,21 +17,9 @@ QByteArray str(QByteArray value, Channel channel)
     gbk::replaceAll(value, "&", toGbk(QStringLiteral("＆")));
     gbk::removeAll(value, "\\");
     if (channel != Channel::Relay) gbk::removeAll(value, "+");
-    QByteArray out = "\"";
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(value[i]);
-        if (c >= 0x80 && i + 1 < value.size()) {   // a double-byte character: its trail byte may look like ASCII
-            out += value.mid(i, 2);
-            ++i;
-        } else if (c == '"') out += "\\\"";
-        else if (c == '\'') out += "\\u0027";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20) out += "\\u00" + QByteArray::number(c, 16).rightJustified(2, '0');
-        else out += char(c);
-    }
-    return out + '"';
+    // KDNiao reads an apostrophe as the end of a string as well.
+    const QString escaped = jsonEscaped(fromGbk(value)).replace(u'\'', QStringLiteral("\\u0027"));
+    return '"' + toGbk(escaped) + '"';
 }
 
 // A number written bare: the account's seller id as digits, anything else as a string.
