@@ -138,6 +138,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createListControls();
     createSearchBar();
     createValuePanels();
+    createPickingButton();
     createDetailsButton();
     createPrintButtons();
     createOrderGrid();

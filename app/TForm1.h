@@ -481,6 +481,11 @@ public:
     void CheckBox40Click(TObject* Sender);
     void ComboBox12Select(TObject* Sender);
 
+    // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
+    TSpeedButton* SpeedButton23;     // 备货单
+    void createPickingButton();
+    void SpeedButton23Click(TObject* Sender);
+
 private:
     void createFrame();
     void createListControls();

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QUrl>
 
 namespace {
 // The new-notice mark is the red dot in the square (29, 2)-(35, 8); the square
@@ -219,10 +218,5 @@ void TForm1::Button1Click(TObject*) { Panel56->Hide(); }
 
 void TForm1::SpeedButton19Click(TObject*)
 {
-    Formqr->SpeedButton1->SetCaption(QStringLiteral("正在生成请稍等"));
-    Formqr->SpeedButton1->SetEnabled(false);
-    // Encoded, so that "&", "#" or a blank in the address stays part of the QR text.
-    const QString text = QString::fromLatin1(QUrl::toPercentEncoding(Edit7->Text()));
-    Formqr->CppWebBrowser1->Navigate(ServiceAddress(Service::Qr) + QStringLiteral("api.php?w=120&text=") + text);
-    Formqr->Show();
+    Formqr->generate(Edit7->Text());
 }

@@ -96,7 +96,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     TColumnEh* column = DBGridEh1->Columns()->Add();
     column->SetFieldName(QStringLiteral("name"));
     column->Title()->SetCaption(QStringLiteral("快递模板名称"));
-    column->SetWidth(210);
+    column->SetWidth(200);
     DBGridEh1->SetReadOnly(true);
     DBGridEh1->SetDataSource(DataSource1);
 
@@ -140,6 +140,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     for (TControl* c : std::initializer_list<TControl*>{CheckBox1, CheckBox2, Label5, Edit3, UpDown1}) c->Hide();
 
     Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 0, 520, 330);
+    Panel1->SetColor(TColor(0xF8F4F0));   // opaque: it lies over the window's controls
     auto* helpText = makeLabel(this, Panel1,
         QStringLiteral("菜鸟模板已包含商品信息、买家留言、卖家备注、买家ID和基础设置中的自定义内容，"
                        "需要更多内容可点“编辑”添加或要求定制；“恢复”或在编辑页面删除模板即回到平台的标准模板；"
@@ -298,13 +299,14 @@ void TForm2::TabControl1Change(TObject*)
 
 void TForm2::Edit2Change(TObject*)
 {
-    // The first 10 bytes in the program's code page: five Chinese characters.
-    const QString wanted = fromGbk(toGbk(Edit2->Text()).left(10)).toLower();
+    // The first 10 bytes in the program's code page (five Chinese characters), compared
+    // as bytes, so that a character cut at the tenth byte still matches its lead byte.
+    const QByteArray wanted = toGbk(Edit2->Text()).left(10);
     if (wanted.isEmpty()) return;
     const int start = MemTableEh1->RecNo();
     MemTableEh1->DisableControls();
     for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next())
-        if (field("name").toLower().startsWith(wanted)) {
+        if (toGbk(field("name")).left(wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0) {
             MemTableEh1->EnableControls();
             return;
         }

@@ -1,9 +1,36 @@
 #include "TFormqr.h"
+#include "BarCode.h"
 #include "MakeControls.h"
 #include "ProgramDir.h"
+#include "ServiceAddress.h"
 #include "SysUtils.h"
+#include <QPainter>
+#include <QUrl>
 
 TFormqr* Formqr = nullptr;
+
+namespace {
+const int side = 85;
+
+// The code drawn here, in the picture's square, when the service's page did not come:
+// an error page must never become the code on every waybill.
+QImage drawnCode(const QString& text)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const BarCodeSymbol symbol = encodeBarCode(QStringLiteral("qr"), text);
+    if (!symbol.error.isEmpty() || symbol.columns == 0) return picture;
+    const int quiet = 2;  // modules of white around the code, so that readers find its edge
+    const int module = std::max(1, side / (symbol.columns + 2 * quiet));
+    const int origin = (side - module * symbol.columns) / 2;
+    QPainter painter(&picture);
+    for (int row = 0; row < symbol.rows; ++row)
+        for (int column = 0; column < symbol.columns; ++column)
+            if (symbol.at(column, row))
+                painter.fillRect(origin + column * module, origin + row * module, module, module, Qt::black);
+    return picture;
+}
+}
 
 TFormqr::TFormqr(TComponent* AOwner) : TForm(AOwner)
 {
@@ -24,6 +51,17 @@ TFormqr::TFormqr(TComponent* AOwner) : TForm(AOwner)
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
 }
 
+void TFormqr::generate(const QString& text)
+{
+    text_ = text;
+    SpeedButton1->SetCaption(QStringLiteral("正在生成请稍等"));
+    SpeedButton1->SetEnabled(false);
+    // Encoded, so that "&", "#" or a blank in the address stays part of the QR text.
+    CppWebBrowser1->Navigate(ServiceAddress(Service::Qr) + QStringLiteral("api.php?w=120&text=") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(text)));
+    Show();
+}
+
 void TFormqr::CppWebBrowser1DocumentComplete(TObject*, const QString&)
 {
     SpeedButton1->SetCaption(QStringLiteral("确定"));
@@ -36,7 +74,8 @@ void TFormqr::SpeedButton1Click(TObject*)
     // top-left corner; taken from the browser's own rendering, so a window lying over
     // it does not end up in the picture.
     const QString file = exeDir() + QStringLiteral("qr.bmp");
-    if (!CppWebBrowser1->Picture().copy(30, 35, 85, 85).save(file, "BMP"))
-        throw Exception(QStringLiteral("Cannot create file ") + file);
+    const QImage picture =
+        CppWebBrowser1->LoadSucceeded() ? CppWebBrowser1->Picture().copy(30, 35, side, side) : drawnCode(text_);
+    if (!picture.save(file, "BMP")) throw Exception(QStringLiteral("Cannot create file ") + file);
     Hide();
 }

@@ -14,8 +14,14 @@ public:
     TPanel* Panel1;
     TSpeedButton* SpeedButton1;      // 确定 once the picture has loaded
 
+    // Asks the service for the QR picture of `text` and shows the window.
+    void generate(const QString& text);
+
     void CppWebBrowser1DocumentComplete(TObject* Sender, const QString& URL);
     void SpeedButton1Click(TObject* Sender);
+
+private:
+    QString text_;
 };
 
 extern TFormqr* Formqr;

@@ -1,6 +1,7 @@
 #include "TemplateFiles.h"
 #include "ADODB.h"
 #include "Classes.h"
+#include "DesignerForm.h"
 #include "IdHTTP.h"
 #include "IniFiles.h"
 #include "PrinterSettings.h"
@@ -67,7 +68,7 @@ void addTemplateColumns(TADOQuery* query)
     }
 }
 
-QString designerPreferencesPath() { return exeDir() + QStringLiteral("rmdesign.ini"); }
+QString designerPreferencesPath() { return exeDir() + QString::fromLatin1(DesignerForm::PreferencesFileName); }
 
 void writeDesignerPreferences(int screenWidth)
 {

@@ -1,7 +1,7 @@
 // A batch of 500 page sets (one small waybill PDF each) spooled one job at a time,
 // as the batch print does, against the same batch sent by bare lp commands. The
 // queue is held, so the numbers are the spooling alone, not the filters' work.
-#include "PrivateCups.h"
+#include "HeldQueue.h"
 #include "Printers.h"
 #include "TestPdf.h"
 
@@ -12,21 +12,6 @@ namespace {
 
 constexpr int kBatch = 500;
 
-// The server, its held PDF queue and the page set, or why there are none.
-struct HeldQueue {
-    PrivateCups cups;
-    QByteArray pdf = makePdf(1, 100, 180);
-    QString error;
-
-    HeldQueue()
-    {
-        QString answer;
-        if (!cups.started()) error = cups.error();
-        else if (!cups.run(QStringLiteral("cupsdisable"), {cups.pdfQueue()}, &answer)) error = answer;
-    }
-    ~HeldQueue() { cups.run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups.pdfQueue()}); }
-};
-
 void reportJobs(benchmark::State& state)
 {
     state.counters["jobs_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
@@ -35,6 +20,7 @@ void reportJobs(benchmark::State& state)
 void BM_SubmitPdfBatch(benchmark::State& state)
 {
     HeldQueue queue;
+    const QByteArray pdf = makePdf(1, 100, 180);
     if (!queue.error.isEmpty()) {
         state.SkipWithError(queue.error.toStdString().c_str());
         return;
@@ -42,7 +28,7 @@ void BM_SubmitPdfBatch(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
             const PrintJobResult result =
-                submitPdf(queue.cups.pdfQueue(), queue.pdf, QStringLiteral("快递单"), QSize(100000, 180000));
+                submitPdf(queue.cups.pdfQueue(), pdf, QStringLiteral("快递单"), QSize(100000, 180000));
             if (result.jobId == 0) {
                 state.SkipWithError(result.error.toStdString().c_str());
                 return;
@@ -56,8 +42,9 @@ BENCHMARK(BM_SubmitPdfBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 void BM_BareLpBatch(benchmark::State& state)
 {
     HeldQueue queue;
+    const QByteArray pdf = makePdf(1, 100, 180);
     QTemporaryFile file;
-    if (queue.error.isEmpty() && (!file.open() || file.write(queue.pdf) != queue.pdf.size()))
+    if (queue.error.isEmpty() && (!file.open() || file.write(pdf) != pdf.size()))
         queue.error = file.errorString();
     file.close();
     if (!queue.error.isEmpty()) {

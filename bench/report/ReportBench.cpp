@@ -1,7 +1,9 @@
 // A thermal waybill as sellers print 500 a day: recipient and sender blocks, the
 // destination code, cash-on-delivery boxes, two bar codes, frames and lines, its
 // texts filled by a BeforePrint handler as the print library does.
+#include "HeldQueue.h"
 #include "PreviewForm.h"
+#include "Printers.h"
 #include "Report.h"
 #include <QApplication>
 #include <QBuffer>
@@ -187,4 +189,64 @@ void BM_BarePreviewImage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BarePreviewImage)->Unit(benchmark::kMillisecond);
+
+// A day's batch: 500 orders, each its own page set prepared, drawn and spooled as one
+// job to the private server's held PDF queue, as the batch print sends them.
+constexpr int kBatch = 500;
+
+void BM_WaybillBatchSpooled(benchmark::State& state)
+{
+    HeldQueue queue;
+    if (!queue.error.isEmpty()) {
+        state.SkipWithError(queue.error.toStdString().c_str());
+        return;
+    }
+    Report report;
+    int order = 0;
+    setUp(report, order);
+    report.SetPrinterName(queue.cups.pdfQueue());
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            const QString error = report.Print();
+            if (!error.isEmpty()) {
+                state.SkipWithError(error.toStdString().c_str());
+                return;
+            }
+        }
+    }
+    state.counters["page_sets_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WaybillBatchSpooled)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 500 pages drawn straight with QPainter to PDF and spooled the same way.
+void BM_BareQPainterBatchSpooled(benchmark::State& state)
+{
+    HeldQueue queue;
+    if (!queue.error.isEmpty()) {
+        state.SkipWithError(queue.error.toStdString().c_str());
+        return;
+    }
+    const std::vector<ReportView> views = filledViews();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            QByteArray pdf;
+            QBuffer buffer(&pdf);
+            buffer.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter writer(&buffer);
+                writer.setResolution(1200);
+                writer.setPageSize(QPageSize(QSizeF(100, 180), QPageSize::Millimeter));
+                QPainter p(&writer);
+                drawBare(p, views, 1200);
+            }
+            const PrintJobResult result = submitPdf(queue.cups.pdfQueue(), pdf, QStringLiteral("快递单"), QSize(100000, 180000));
+            if (result.jobId == 0) {
+                state.SkipWithError(result.error.toStdString().c_str());
+                return;
+            }
+        }
+    }
+    state.counters["page_sets_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareQPainterBatchSpooled)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -97,6 +97,7 @@ TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner, new QWebEngin
         const auto status = info.status();
         if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
             return;
+        loadSucceeded_ = status == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
         if (!OnDocumentComplete) return;
         const QString url = info.url().toString();
         RunHandler([&] { OnDocumentComplete(this, url); });

@@ -40,6 +40,9 @@ public:
     // Runs once the top document has loaded, error pages included; a load that
     // was cancelled or replaced by another does not complete. Frames do not run it.
     TDocumentCompleteEvent OnDocumentComplete;
+    // Whether the last completed load brought its page; false when an error page
+    // stands in for it (no connection, an HTTP error).
+    bool LoadSucceeded() const { return loadSucceeded_; }
     // Runs before every navigation, of the top document and of frames. Cancel keeps
     // the current page; Navigate called inside starts once the handler returns.
     TBeforeNavigate2Event OnBeforeNavigate2;
@@ -70,6 +73,7 @@ private:
 
     Page* page_;
     bool inBeforeNavigate_ = false;
+    bool loadSucceeded_ = false;
     QUrl contentUrl_;  // the local file whose content is on its way to the page
     // Cleared when the control goes, so answers arriving later reach no handler.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

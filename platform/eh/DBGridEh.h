@@ -79,6 +79,10 @@ public:
     bool DblClickNextVal() const { return dblClickNextVal_; }
     void SetDblClickNextVal(bool value) { dblClickNextVal_ = value; }
     TEditButtonsEh* EditButtons() { return &editButtons_; }
+    // A cell whose text is the same as the one above it is shown blank, so that rows
+    // of one value read as a group.
+    bool HideDuplicates() const { return hideDuplicates_; }
+    void SetHideDuplicates(bool value) { hideDuplicates_ = value; }
 
     bool isCheckBox() const;   // bound to a Yes/No field and shown as a tick
     bool isImage() const { return imageList_ != nullptr; }
@@ -94,6 +98,7 @@ private:
     bool visible_ = true;
     TImageList* imageList_ = nullptr;
     bool dblClickNextVal_ = false;
+    bool hideDuplicates_ = false;
     TEditButtonsEh editButtons_;
 };
 

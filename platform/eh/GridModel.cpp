@@ -91,6 +91,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (column->isCheckBox() || column->isImage()) return {};
+        if (column->HideDuplicates() && index.row() > 0 &&
+            cellText(index.row() - 1, column) == cellText(index.row(), column))
+            return QString();
         return cellText(index.row(), column);
     case Qt::EditRole: return cellText(index.row(), column);
     case Qt::CheckStateRole:

@@ -9,16 +9,20 @@ QMutex overridesMutex;
 QHash<QString, QString> overrides;
 }
 
-QString ServiceAddress(const QString& key)
+QString ServiceSetting(const QString& key)
 {
     {
         QMutexLocker lock(&overridesMutex);
         const auto it = overrides.constFind(key.toLower());
         if (it != overrides.constEnd()) return *it;
     }
+    return TIniFile(exeDir() + QStringLiteral("services.ini")).ReadString(QStringLiteral("services"), key, QString()).trimmed();
+}
+
+QString ServiceAddress(const QString& key)
+{
     // A key left empty in the shipped file counts as missing.
-    const QString address =
-        TIniFile(exeDir() + QStringLiteral("services.ini")).ReadString(QStringLiteral("services"), key, QString()).trimmed();
+    const QString address = ServiceSetting(key);
     return address.isEmpty() ? QStringLiteral("http://127.0.0.1/%1/").arg(key) : address;
 }
 

@@ -16,12 +16,21 @@ inline constexpr char Gateway[] = "gateway";     // the logistics LINK gateway: 
 inline constexpr char Kdniao[] = "kdniao";       // the e-order service: api/Eorderservice
 inline constexpr char Zto[] = "zto";             // the region service: zto/api_utf8/baseArea?...
 inline constexpr char ImStatus[] = "imstatus";   // the shop platform's IM status: muliuserstatus.aw
+inline constexpr char CloudPrint[] = "cloudprint"; // the cloud-print templates: cloudprint/template/..., template/customArea/
+inline constexpr char PrintSetup[] = "printsetup"; // the print component's installer: waybill-print/client/CNPrintSetup.exe
+// Values that are no address, read with ServiceSetting.
+inline constexpr char GatewaySecret[] = "gatewaysecret"; // the LINK gateway's digest secret
+inline constexpr char KdniaoId[] = "kdniaoid";           // the e-order service account (EBusinessID)
+inline constexpr char KdniaoKey[] = "kdniaokey";         // its key, signed into DataSign
 }
 
 // The configured address; a key the file lacks or leaves empty answers "http://127.0.0.1/<key>/", a
 // placeholder that reaches no outside host. Other outside hosts (the platforms' pages)
 // use their own keys the same way.
 QString ServiceAddress(const QString& key);
+
+// A value of the same section as written; empty when the file lacks it.
+QString ServiceSetting(const QString& key);
 
 // Tests point a service at a fake server; an empty address removes the override.
 void setServiceAddressOverride(const QString& key, const QString& address);

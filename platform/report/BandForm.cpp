@@ -54,3 +54,13 @@ BandForm::BandForm(TComponent* AOwner, const QStringList& dataSets) : TForm(AOwn
     };
     CancelButton->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
 }
+
+void BandForm::SetBand(const ReportBand& band)
+{
+    SetCaption(QStringLiteral("编辑栏"));
+    KindBox->SetItemIndex(int(band.kind));
+    // A data set the program has not opened stays the band's own.
+    if (!band.dataSet.isEmpty() && DataSetBox->Items()->IndexOf(band.dataSet) < 0) DataSetBox->Items()->Add(band.dataSet);
+    DataSetBox->SetItemIndex(DataSetBox->Items()->IndexOf(band.dataSet));
+    HeightEdit->SetText(QString::number(band.height / 1000.0));
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Asks for a new band: its kind, the data set a master data band runs over, its height.
+// Asks for a band's kind, the data set a master data band runs over and its height:
+// of a new band, or of one the designer changes.
 #include "Forms.h"
 #include "Report.h"
 #include "StdCtrls.h"
@@ -13,6 +14,9 @@ public:
     TEdit* HeightEdit;
     TButton* OkButton;
     TButton* CancelButton;
+
+    // Shows the band's own values, to be changed.
+    void SetBand(const ReportBand& band);
 
     BandKind Kind() const { return BandKind(KindBox->ItemIndex()); }
     QString DataSet() const { return Kind() == BandKind::MasterData ? DataSetBox->Text() : QString(); }

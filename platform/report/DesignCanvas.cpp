@@ -104,6 +104,9 @@ void DesignCanvas::paintEvent(QPaintEvent*)
             shown.views.push_back(v);
         }
     }
+    // No symbology takes an expression as it stands: bar codes show sample data.
+    for (ReportView& v : shown.views)
+        if (v.kind == ViewKind::BarCode && v.text.contains(QLatin1Char('['))) v.text = QStringLiteral("1234567890");
     PaintOptions options;
     options.dpi = logicalDpiX() * zoom_ / 100.0;
     options.dotDpi = int(options.dpi);
@@ -113,8 +116,10 @@ void DesignCanvas::paintEvent(QPaintEvent*)
     p.restore();
 
     static const char* bandNames[] = {"页眉", "主项头", "主项数据", "主项尾", "页脚"};
-    p.setPen(QPen(Qt::darkCyan, 1, Qt::DashLine));
-    for (const ReportBand& band : page.bands) {
+    for (size_t i = 0; i < page.bands.size(); ++i) {
+        const ReportBand& band = page.bands[i];
+        const bool picked = int(i) == document_.selectedBand();
+        p.setPen(QPen(picked ? Qt::blue : Qt::darkCyan, picked ? 2 : 1, picked ? Qt::SolidLine : Qt::DashLine));
         const QRect strip(toWidget(QPoint(0, document_.bandTop(band))), toWidget(QPoint(page.width, document_.bandTop(band) + band.height)));
         p.drawRect(strip.adjusted(0, 0, -1, -1));
         p.drawText(strip.adjusted(3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
@@ -127,6 +132,10 @@ void DesignCanvas::paintEvent(QPaintEvent*)
         p.drawRect(QRect(toWidget(place.topLeft()), toWidget(place.bottomRight())));
     }
     if (selected.size() == 1) p.fillRect(handleOf(*selected.front()), Qt::blue);
+    if (drag_ == Drag::Frame) {
+        p.setPen(QPen(Qt::blue, 1, Qt::DotLine));
+        p.drawRect(frame_);
+    }
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent* event)
@@ -143,8 +152,10 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
     ReportView* hit = document_.viewAt(toPage(pressAt_));
     const bool add = event->modifiers() & Qt::ShiftModifier;
     if (!hit) {
-        document_.clearSelection();
-        drag_ = Drag::None;
+        // Free ground: the band there is picked, and a drag frames views.
+        if (!add) document_.selectBand(document_.bandAt(toPage(pressAt_)));
+        frame_ = QRect(pressAt_, QSize());
+        drag_ = Drag::Frame;
     } else {
         if (add || !document_.selection().contains(hit->name)) document_.select(hit->name, add);
         drag_ = Drag::Move;
@@ -155,6 +166,11 @@ void DesignCanvas::mousePressEvent(QMouseEvent* event)
 void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (drag_ == Drag::None) return;
+    if (drag_ == Drag::Frame) {
+        frame_ = QRect(pressAt_, event->position().toPoint()).normalized();
+        update();
+        return;
+    }
     const QPoint delta = toPage(event->position().toPoint()) - toPage(pressAt_);
     if (!dragStarted_) {
         if (delta.manhattanLength() < document_.step() / 2) return;
@@ -168,7 +184,22 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
     changed();
 }
 
-void DesignCanvas::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
+void DesignCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool framed = drag_ == Drag::Frame && frame_.width() + frame_.height() > 4;
+    drag_ = Drag::None;
+    if (framed)
+        document_.selectWithin(QRect(toPage(frame_.topLeft()), toPage(frame_.bottomRight())),
+                               event->modifiers() & Qt::ShiftModifier);
+    changed();
+}
+
+void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+    drag_ = Drag::None;
+    if (document_.selectedBand() >= 0 && onEditBand) onEditBand();
+}
 
 void DesignCanvas::keyPressEvent(QKeyEvent* event)
 {

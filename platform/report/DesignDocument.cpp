@@ -5,7 +5,7 @@
 void DesignDocument::setPageIndex(int index)
 {
     pageIndex_ = std::clamp(index, 0, int(report_.Template().pages.size()) - 1);
-    selection_.clear();
+    clearSelection();
 }
 
 int DesignDocument::bandTop(const ReportBand& band)
@@ -40,10 +40,46 @@ ReportView* DesignDocument::viewAt(QPoint um)
     return found;
 }
 
+int DesignDocument::bandAt(QPoint um)
+{
+    const auto& bands = page().bands;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const int top = bandTop(bands[i]);
+        if (um.y() >= top && um.y() < top + bands[i].height && um.x() >= 0 && um.x() <= page().width) return int(i);
+    }
+    return -1;
+}
+
 void DesignDocument::select(const QString& name, bool add)
 {
     if (!add) selection_.clear();
+    selectedBand_ = -1;
     if (!selection_.contains(name)) selection_ << name;
+}
+
+void DesignDocument::selectWithin(const QRect& um, bool add)
+{
+    if (!add) clearSelection();
+    const auto consider = [&](const ReportView& v) {
+        // A line has no height or no width: it counts by the ground it covers.
+        if (um.intersects(placeOf(v).adjusted(0, 0, 1, 1)) && !selection_.contains(v.name)) selection_ << v.name;
+    };
+    for (const ReportView& v : page().views) consider(v);
+    for (const ReportBand& band : page().bands)
+        for (const ReportView& v : band.views) consider(v);
+    if (!selection_.isEmpty()) selectedBand_ = -1;
+}
+
+void DesignDocument::clearSelection()
+{
+    selection_.clear();
+    selectedBand_ = -1;
+}
+
+void DesignDocument::selectBand(int index)
+{
+    selection_.clear();
+    selectedBand_ = index >= 0 && index < int(page().bands.size()) ? index : -1;
 }
 
 std::vector<ReportView*> DesignDocument::selectedViews()
@@ -79,7 +115,7 @@ ReportView& DesignDocument::insertView(ViewKind kind, QPoint at, const QString& 
 {
     static const char* stems[] = {"memo", "Picture", "bar", "line", "rect"};
     static const QSize sizes[] = {{30000, 6000}, {20000, 20000}, {60000, 15000}, {30000, 0}, {30000, 20000}};
-    selection_.clear();
+    clearSelection();
     beginChange();
     ReportView v;
     v.kind = kind;
@@ -116,6 +152,12 @@ void DesignDocument::resizeSelection(int dw, int dh)
 
 void DesignDocument::deleteSelection()
 {
+    if (selectedBand_ >= 0) {
+        beginChange();
+        page().bands.erase(page().bands.begin() + selectedBand_);
+        selectedBand_ = -1;
+        return;
+    }
     if (selection_.isEmpty()) return;
     beginChange();
     auto drop = [this](std::vector<ReportView>& views) {
@@ -126,14 +168,39 @@ void DesignDocument::deleteSelection()
     selection_.clear();
 }
 
+void DesignDocument::placeBand(ReportBand band)
+{
+    auto& bands = page().bands;
+    const BandKind kind = band.kind;
+    auto at = std::find_if(bands.begin(), bands.end(), [kind](const ReportBand& b) {
+        return b.kind == BandKind::PageFooter || (kind == BandKind::PageHeader && b.kind != BandKind::PageHeader);
+    });
+    if (kind == BandKind::PageFooter) at = bands.end();
+    selectBand(int(bands.insert(at, std::move(band)) - bands.begin()));
+}
+
 void DesignDocument::addBand(BandKind kind, const QString& dataSet, int height)
 {
     beginChange();
+    placeBand(ReportBand{kind, height, dataSet, {}});
+}
+
+void DesignDocument::changeBand(BandKind kind, const QString& dataSet, int height)
+{
+    if (selectedBand_ < 0) return;
+    beginChange();
     auto& bands = page().bands;
-    const auto at = std::find_if(bands.begin(), bands.end(), [kind](const ReportBand& b) {
-        return b.kind == BandKind::PageFooter || (kind == BandKind::PageHeader && b.kind != BandKind::PageHeader);
-    });
-    bands.insert(kind == BandKind::PageFooter ? bands.end() : at, ReportBand{kind, height, dataSet, {}});
+    ReportBand band = std::move(bands[size_t(selectedBand_)]);
+    bands.erase(bands.begin() + selectedBand_);
+    if (band.kind != kind) {
+        band.kind = kind;
+        placeBand(std::move(band));
+    } else {
+        bands.insert(bands.begin() + selectedBand_, std::move(band));
+    }
+    ReportBand& changed = bands[size_t(selectedBand_)];
+    changed.dataSet = dataSet;
+    changed.height = height;
 }
 
 void DesignDocument::addPage()
@@ -156,7 +223,7 @@ void DesignDocument::copySelection()
 void DesignDocument::paste()
 {
     if (copied_.empty()) return;
-    selection_.clear();
+    clearSelection();
     beginChange();
     for (ReportView v : copied_) {
         v.name = freeName(QString(v.name).remove(QRegularExpression(QStringLiteral("\\d+$"))));
@@ -174,7 +241,6 @@ void DesignDocument::undo()
     report_.Template() = std::move(undo_.back());
     undo_.pop_back();
     modified_ = true;
-    selection_.clear();
     setPageIndex(pageIndex_);
 }
 
@@ -185,6 +251,5 @@ void DesignDocument::redo()
     report_.Template() = std::move(redo_.back());
     redo_.pop_back();
     modified_ = true;
-    selection_.clear();
     setPageIndex(pageIndex_);
 }

@@ -25,10 +25,18 @@ public:
     // The topmost view at a point of the page; nullptr when none.
     ReportView* viewAt(QPoint um);
 
+    // The band whose strip holds a point of the page; -1 when none.
+    int bandAt(QPoint um);
+
+    // Views are selected, or one band (never both at once).
     QStringList selection() const { return selection_; }
     void select(const QString& name, bool add);
-    void clearSelection() { selection_.clear(); }
+    // The views that the rectangle touches, added to the selection with `add`.
+    void selectWithin(const QRect& um, bool add);
+    void clearSelection();
     std::vector<ReportView*> selectedViews();
+    void selectBand(int index);
+    int selectedBand() const { return selectedBand_; }
 
     // Each change below is one step of undo. A new view goes on the page at `at`
     // (snapped), named after its kind with the lowest number free (memo1, bar2...),
@@ -42,10 +50,15 @@ public:
     void recordChange(ReportTemplate before);
     void moveSelection(int dx, int dy);
     void resizeSelection(int dw, int dh);
+    // The selected views, or the selected band with its views.
     void deleteSelection();
     // A band of that kind on the page, placed among the others in print order (page
-    // header first, page footer last); a page after the last, of the same paper.
+    // header first, page footer last), and selected; a page after the last, of the
+    // same paper.
     void addBand(BandKind kind, const QString& dataSet, int height);
+    // The selected band takes another kind, data set or height, and moves to its
+    // place in print order with its views.
+    void changeBand(BandKind kind, const QString& dataSet, int height);
     void addPage();
     void copySelection();
     void paste();
@@ -66,10 +79,12 @@ public:
 
 private:
     QString freeName(const QString& stem) const;
+    void placeBand(ReportBand band);
 
     Report& report_;
     int pageIndex_ = 0;
     QStringList selection_;
+    int selectedBand_ = -1;
     std::vector<ReportTemplate> undo_;
     std::vector<ReportTemplate> redo_;
     std::vector<ReportView> start_;       // the selection as it stood at beginChange()

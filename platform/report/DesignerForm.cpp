@@ -4,6 +4,7 @@
 #include "IniFiles.h"
 #include "PageSetupForm.h"
 #include "TDataSet.h"
+#include "ViewProperties.h"
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScrollArea>
@@ -25,12 +26,6 @@ protected:
         return data;
     }
 };
-
-// The properties the inspector shows, in micrometres shown as millimetres.
-enum Row { RowName, RowLeft, RowTop, RowWidth, RowHeight, RowText, RowFont, RowSize, RowCount };
-const char* RowCaptions[] = {"名称", "左（毫米）", "上（毫米）", "宽（毫米）", "高（毫米）", "内容", "字体", "字号"};
-
-QString mm(int um) { return QString::number(um / 1000.0, 'f', 3); }
 
 TButton* toolButton(DesignerForm* form, TWinControl* bar, const QString& caption, int& left)
 {
@@ -64,10 +59,12 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     PasteButton = toolButton(this, ToolBar, QStringLiteral("粘贴"), left);
     DeleteButton = toolButton(this, ToolBar, QStringLiteral("删除"), left);
     InsertBandButton = toolButton(this, ToolBar, QStringLiteral("插入栏"), left);
+    EditBandButton = toolButton(this, ToolBar, QStringLiteral("编辑栏"), left);
     AddPageButton = toolButton(this, ToolBar, QStringLiteral("新增页"), left);
     PriorPageButton = toolButton(this, ToolBar, QStringLiteral("上一页"), left);
     NextPageButton = toolButton(this, ToolBar, QStringLiteral("下一页"), left);
     PageSetupButton = toolButton(this, ToolBar, QStringLiteral("页面设置"), left);
+    PreviewButton = toolButton(this, ToolBar, QStringLiteral("预览"), left);
     SaveButton = toolButton(this, ToolBar, QStringLiteral("保存"), left);
     CloseButton = toolButton(this, ToolBar, QStringLiteral("关闭"), left);
 
@@ -78,14 +75,16 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     FieldsPanel->SetParent(this);
     auto* area = new QScrollArea;
     area->setBackgroundRole(QPalette::Dark);
+    area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Canvas = new DesignCanvas(document_, nullptr);
     area->setWidget(Canvas);
     auto* canvasControl = new TWinControl(this, area);
     canvasControl->SetParent(this);
-    Inspector = new QTableWidget(RowCount, 2);
+    Inspector = new QTableWidget(int(viewProperties().size()), 2);
     Inspector->setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
     Inspector->verticalHeader()->hide();
     Inspector->horizontalHeader()->setStretchLastSection(true);
+    Inspector->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     InspectorPanel = new TWinControl(this, Inspector);
     InspectorPanel->SetParent(this);
 
@@ -103,6 +102,7 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
     OnResize(this);
 
     Canvas->onChanged = [this] { showProperties(); };
+    Canvas->onEditBand = [this] { editBand(); };
     const std::pair<TButton*, ViewKind> inserts[] = {{InsertMemoButton, ViewKind::Memo},
                                                      {InsertPictureButton, ViewKind::Picture},
                                                      {InsertBarCodeButton, ViewKind::BarCode},
@@ -137,6 +137,7 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
         document_.addBand(ask.Kind(), ask.DataSet(), ask.HeightUm());
         Redraw();
     };
+    EditBandButton->OnClick = [this](TObject*) { editBand(); };
     AddPageButton->OnClick = [this](TObject*) {
         document_.addPage();
         Redraw();
@@ -149,20 +150,15 @@ DesignerForm::DesignerForm(TComponent* AOwner, Report& report) : TForm(AOwner), 
         document_.setPageIndex(document_.pageIndex() + 1);
         Redraw();
     };
-    PageSetupButton->OnClick = [this](TObject*) {
-        ReportTemplate before = document_.report().Template();
-        PageSetupForm setup(nullptr, document_.report(), document_.pageIndex());
-        if (setup.ShowModal() != mrOk) return;
-        document_.recordChange(std::move(before));
-        Redraw();
-    };
+    PageSetupButton->OnClick = [this](TObject*) { PageSetup(); };
+    PreviewButton->OnClick = [this](TObject*) { Preview(); };
     SaveButton->OnClick = [this](TObject*) { Save(); };
     CloseButton->OnClick = [this](TObject*) { Close(); };
     OnCloseQuery = [this](TObject*, bool& canClose) {
         if (!Modified()) return;
         const int answer = Application->MessageBox(QStringLiteral("模板已修改，是否保存？"), QStringLiteral("模板设计"),
-                                                   MB_YESNO | MB_ICONQUESTION);
-        canClose = answer == IDNO || Save();
+                                                   MB_YESNOCANCEL | MB_ICONQUESTION);
+        canClose = answer == IDNO || (answer == IDYES && Save());
     };
     QObject::connect(Inspector, &QTableWidget::cellChanged, Inspector, [this](int row, int column) {
         if (column == 1 && !showing_) propertyEdited(row);
@@ -213,24 +209,22 @@ void DesignerForm::Redraw()
 void DesignerForm::showProperties()
 {
     UndoButton->SetEnabled(document_.canUndo());
+    RedoButton->SetEnabled(document_.canRedo());
     PriorPageButton->SetEnabled(document_.pageIndex() > 0);
     NextPageButton->SetEnabled(document_.pageIndex() + 1 < int(document_.report().Template().pages.size()));
-    RedoButton->SetEnabled(document_.canRedo());
+    EditBandButton->SetEnabled(document_.selectedBand() >= 0);
     const auto selected = document_.selectedViews();
     const ReportView* v = selected.size() == 1 ? selected.front() : nullptr;
     showing_ = true;
-    for (int row = 0; row < RowCount; ++row) {
-        Inspector->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(RowCaptions[row])));
-        Inspector->item(row, 0)->setFlags(Qt::ItemIsEnabled);
-        QString value;
-        if (v) {
-            const QString values[] = {v->name, mm(v->left), mm(v->top), mm(v->width), mm(v->height), v->text, v->fontName,
-                                      QString::number(v->fontSize)};
-            value = values[row];
-        }
-        auto* item = new QTableWidgetItem(value);
+    const auto& properties = viewProperties();
+    for (size_t row = 0; row < properties.size(); ++row) {
+        auto* caption = new QTableWidgetItem(QString::fromUtf8(properties[row].caption));
+        caption->setFlags(Qt::ItemIsEnabled);
+        Inspector->setItem(int(row), 0, caption);
+        auto* item = new QTableWidgetItem(v ? properties[row].show(*v) : QString());
         if (!v) item->setFlags(Qt::ItemIsEnabled);
-        Inspector->setItem(row, 1, item);
+        Inspector->setItem(int(row), 1, item);
+        Inspector->setRowHidden(int(row), v && !(properties[row].kinds & kindBit(v->kind)));
     }
     showing_ = false;
 }
@@ -239,36 +233,51 @@ void DesignerForm::propertyEdited(int row)
 {
     const auto selected = document_.selectedViews();
     if (selected.size() != 1) return;
-    const QString text = Inspector->item(row, 1)->text().trimmed();
-    bool ok = true;
-    const double number = text.toDouble(&ok);
-    const bool length = row >= RowLeft && row <= RowHeight;
-    if ((length || row == RowSize) && (!ok || number < (row == RowSize ? 1 : row <= RowTop ? -10000 : 0) || number > 10000)) {
+    const ViewProperty& property = viewProperties().at(size_t(row));
+    const QString typed = Inspector->item(row, 1)->text();
+    const QString text = property.keepsBlanks ? typed : typed.trimmed();
+    const bool isName = row == 0;   // the name leads the properties
+    ReportView changed = *selected.front();
+    const bool taken = isName && text != selected.front()->name && FindView(text);
+    if (taken || !property.set(changed, text)) {
+        if (isName)
+            Application->MessageBox(QStringLiteral("视图名称不能为空，也不能与其他视图同名。"), QStringLiteral("模板设计"),
+                                    MB_OK | MB_ICONWARNING);
         showProperties();   // a value the view cannot take: the old one comes back
         return;
     }
-    if (row == RowName && (text.isEmpty() || (text != selected.front()->name && FindView(text)))) {
-        Application->MessageBox(QStringLiteral("视图名称不能为空，也不能与其他视图同名。"), QStringLiteral("模板设计"), MB_OK | MB_ICONWARNING);
-        showProperties();
-        return;
-    }
     document_.beginChange();
-    ReportView* v = document_.selectedViews().front();
-    const int um = int(std::lround(number * 1000));
-    switch (row) {
-    case RowName:
-        v->name = text;
-        document_.select(text, false);
-        break;
-    case RowLeft: v->left = um; break;
-    case RowTop: v->top = um; break;
-    case RowWidth: v->width = um; break;
-    case RowHeight: v->height = um; break;
-    case RowText: v->text = Inspector->item(row, 1)->text(); break;
-    case RowFont: v->fontName = text; break;
-    case RowSize: v->fontSize = number; break;
-    }
+    *document_.selectedViews().front() = changed;
+    if (row == 0) document_.select(changed.name, false);
     Redraw();
+}
+
+void DesignerForm::editBand()
+{
+    const int index = document_.selectedBand();
+    if (index < 0) return;
+    BandForm ask(nullptr, document_.report().DataSetAliases());
+    ask.SetBand(document_.page().bands.at(size_t(index)));
+    if (ask.ShowModal() != mrOk) return;
+    document_.changeBand(ask.Kind(), ask.DataSet(), ask.HeightUm());
+    Redraw();
+}
+
+void DesignerForm::PageSetup()
+{
+    ReportTemplate before = document_.report().Template();
+    PageSetupForm setup(nullptr, document_.report(), document_.pageIndex());
+    if (setup.ShowModal() != mrOk) return;
+    document_.recordChange(std::move(before));
+    Redraw();
+}
+
+void DesignerForm::Preview()
+{
+    bool show = true;
+    if (OnBeforePreview) OnBeforePreview(this, show);
+    if (show) document_.report().ShowPreview();
+    Redraw();   // the hook may have changed views
 }
 
 bool DesignerForm::Save()

@@ -29,10 +29,12 @@ public:
     TButton* PasteButton;
     TButton* DeleteButton;
     TButton* InsertBandButton;
+    TButton* EditBandButton;
     TButton* AddPageButton;
     TButton* PriorPageButton;
     TButton* NextPageButton;
     TButton* PageSetupButton;
+    TButton* PreviewButton;
     TButton* SaveButton;
     TButton* CloseButton;
     QTreeWidget* Fields;       // data-set fields and dictionary variables, dragged as "[name]"
@@ -43,6 +45,9 @@ public:
 
     // Runs before every save (the caller writes settings of its own there).
     TNotifyEvent OnBeforeSave;
+    // Runs before every preview: the caller readies the template or the data, or
+    // sets Show to false to have none.
+    std::function<void(TObject* Sender, bool& Show)> OnBeforePreview;
 
     bool Modified() const { return document_.modified(); }
     void SetModified(bool value) { document_.setModified(value); }
@@ -56,12 +61,18 @@ public:
     // isVisible of [InsertFields] and [Inspector]; "0" turns one off, anything else
     // or nothing leaves it on.
     void LoadPreferences(const QString& iniPath);
+    // The preferences file's name in the program folder, written by the program at start.
+    static constexpr char PreferencesFileName[] = "rmdesign.ini";
 
     // Saves to the template's file; a failure is shown and leaves the file as it was.
     bool Save();
+    // The commands a caller's title bar offers too.
+    void Preview();
+    void PageSetup();
 
 private:
     void fillFields();
+    void editBand();
     void showProperties();
     void propertyEdited(int row);
 

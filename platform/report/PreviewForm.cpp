@@ -37,6 +37,7 @@ PreviewForm::PreviewForm(TComponent* AOwner, std::vector<PreparedPage> pages, st
     PageLabel->SetBounds(left + 10, 10, 200, 20);
     PageArea = new TScrollBox(this);
     PageArea->SetParent(this);
+    PageArea->SetColor(clGray);   // the white paper stands out
     PageImage = new TImage(this);
     PageImage->SetParent(PageArea);
 
@@ -58,6 +59,7 @@ PreviewForm::PreviewForm(TComponent* AOwner, std::vector<PreparedPage> pages, st
     OnResize = [this](TObject*) {
         ToolBar->SetBounds(0, 0, Width(), ToolBarHeight);
         PageArea->SetBounds(0, ToolBarHeight, Width(), std::max(0, Height() - ToolBarHeight));
+        placePage();
     };
     OnResize(this);
     showPage();
@@ -84,5 +86,13 @@ void PreviewForm::showPage()
     options.dpi = Screen->PixelsPerInch() * zoom_ / 100.0;
     const QImage page = pageImage(pages_[size_t(pageIndex_)], options);
     PageImage->Picture()->Bitmap()->setImage(page);
-    PageImage->SetBounds(10, 10, page.width(), page.height());
+    PageImage->SetBounds(PageImage->Left(), 10, page.width(), page.height());
+    placePage();
+}
+
+void PreviewForm::placePage()
+{
+    // Centred across the window; a page wider than it starts at the left edge.
+    const int scrollBar = 20;
+    PageImage->SetLeft(std::max(10, (PageArea->ClientWidth() - scrollBar - PageImage->Width()) / 2));
 }

@@ -28,6 +28,7 @@ public:
 
 private:
     void showPage();
+    void placePage();
     void zoomBy(int step);
 
     std::vector<PreparedPage> pages_;

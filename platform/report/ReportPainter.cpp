@@ -36,6 +36,9 @@ public:
         if (o_.background && !page.background.isNull())
             p_.drawImage(QRectF(0, 0, px(page.width), px(page.height)), page.background);
         for (const ReportView& v : page.views) {
+            // Code hides a box by narrowing it to nothing; its frame must go with it.
+            // A line is drawn along its one non-zero side.
+            if (v.kind != ViewKind::Line && (v.width <= 0 || v.height <= 0)) continue;
             switch (v.kind) {
             case ViewKind::Memo: memo(v); break;
             case ViewKind::Picture: picture(v); break;
@@ -198,6 +201,10 @@ QFont reportFont(const ReportView& view, double dpi, double deviceDpi)
     font.setBold(view.bold);
     // Layout must not follow the device's pixel grid, or preview and print would differ.
     font.setHintingPreference(QFont::PreferNoHinting);
+    // Chinese and Latin need no shaping; with it, digits after Latin letters take
+    // substitute glyphs that the PDF's text map lacks, and a waybill number read
+    // back from the PDF (search, copy, a reader's text) loses its digits.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     if (view.fontWidth > 0) font.setStretch(std::clamp(int(std::lround(200.0 * view.fontWidth / view.fontSize)), 1, 4000));
     return font;
 }
@@ -221,6 +228,21 @@ QImage pageImage(const PreparedPage& page, const PaintOptions& options)
     return image;
 }
 
+QPageSize pdfPageSize(const PreparedPage& page)
+{
+    return QPageSize(QSizeF(page.width / 1000.0, page.height / 1000.0), QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
+}
+
+QSize pdfPageSizeUm(const PreparedPage& page)
+{
+    const QSizeF points = pdfPageSize(page).size(QPageSize::Point);
+    // Rounded up to hundredths of a millimetre: the print server keeps custom sizes
+    // in those and cuts them down to whole points.
+    const auto um = [](double pt) { return 10 * int(std::ceil(pt * UmPerInch / 72 / 10)); };
+    return QSize(um(points.width()), um(points.height()));
+}
+
 QByteArray pagesPdf(const std::vector<PreparedPage>& pages, const PaintOptions& options, const QString& title)
 {
     QByteArray pdf;
@@ -235,9 +257,7 @@ QByteArray pagesPdf(const std::vector<PreparedPage>& pages, const PaintOptions& 
         o.dpi = PdfDpi;
         QPainter painter;
         for (size_t i = 0; i < pages.size(); ++i) {
-            const QPageSize size(QSizeF(pages[i].width / 1000.0, pages[i].height / 1000.0), QPageSize::Millimeter, QString(),
-                                 QPageSize::ExactMatch);
-            writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
+            writer.setPageLayout(QPageLayout(pdfPageSize(pages[i]), QPageLayout::Portrait, QMarginsF()));
             if (i == 0)
                 painter.begin(&writer);
             else

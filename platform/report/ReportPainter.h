@@ -4,6 +4,7 @@
 #include "PreparedPage.h"
 #include <QByteArray>
 #include <QFont>
+#include <QPageSize>
 
 class QPainter;
 
@@ -21,5 +22,11 @@ QFont reportFont(const ReportView& view, double dpi, double deviceDpi);
 void paintPage(QPainter& painter, const PreparedPage& page, const PaintOptions& options);
 // A white image of the page at options.dpi.
 QImage pageImage(const PreparedPage& page, const PaintOptions& options);
+// A page's size in the PDF: whole points, as the PDF writer keeps them, so up to
+// half a point off the template's millimetres.
+QPageSize pdfPageSize(const PreparedPage& page);
+// The same in micrometres: the paper a printer is asked for, so that it takes the
+// page as it is instead of centring it on paper a fraction smaller or larger.
+QSize pdfPageSizeUm(const PreparedPage& page);
 // The pages as one PDF document with their fonts embedded; `title` names it.
 QByteArray pagesPdf(const std::vector<PreparedPage>& pages, const PaintOptions& options, const QString& title);

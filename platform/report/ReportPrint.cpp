@@ -2,14 +2,18 @@
 #include "PreviewForm.h"
 #include "Printers.h"
 #include "Report.h"
+#include "ReportPainter.h"
 #include <QFileInfo>
 
 QString Report::Print(const std::vector<PreparedPage>& pages)
 {
     if (pages.empty()) return QStringLiteral("没有可打印的模板，请重新选择模板。");
-    const QSize pageSize(pages.front().width, pages.front().height);
-    const PrintJobResult result =
-        submitPdf(resolvePrinter(printerName_), PdfOf(pages), QFileInfo(fileName_).completeBaseName(), pageSize);
+    // With no printer to fall back on, the job goes to the one chosen, so the
+    // seller is told which printer is missing.
+    QString printer = resolvePrinter(printerName_);
+    if (printer.isEmpty()) printer = printerName_;
+    const PrintJobResult result = submitPdf(printer, PdfOf(pages), QFileInfo(fileName_).completeBaseName(),
+                                                  pdfPageSizeUm(pages.front()));
     return result.jobId > 0 ? QString() : result.error;
 }
 

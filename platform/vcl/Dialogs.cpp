@@ -40,6 +40,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* par
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if ((r.flags & 0x0F) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((r.flags & 0x0F) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
+    if ((r.flags & 0x0F) == MB_YESNOCANCEL) buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     auto box = std::make_unique<QMessageBox>(icon, r.caption, r.text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
     keepTitleRoom(*box);
@@ -81,6 +82,7 @@ int defaultAnswer(int flags)
 {
     switch (flags & 0x0F) {
     case MB_OKCANCEL: return IDCANCEL;
+    case MB_YESNOCANCEL: return IDCANCEL;
     case MB_YESNO: return IDNO;
     default: return IDOK;
     }

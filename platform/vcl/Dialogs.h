@@ -8,6 +8,7 @@ class TForm;
 // Buttons and icons of a message box, and its answers, with the Windows values.
 constexpr int MB_OK = 0x00;
 constexpr int MB_OKCANCEL = 0x01;
+constexpr int MB_YESNOCANCEL = 0x03;
 constexpr int MB_YESNO = 0x04;
 constexpr int MB_ICONERROR = 0x10;
 constexpr int MB_ICONQUESTION = 0x20;

@@ -137,13 +137,14 @@ TEST_F(TemplateManagerTest, RemovingATabRenumbersTheStripAndCancelWithNoTakesItB
 
 TEST_F(TemplateManagerTest, SearchMatchesTheStartOfANameOnTheFirstTenBytes)
 {
-    execSql("order.dba", "update report set name='ABC热敏' where id='ht76'");
+    execSql("order.dba", "update report set name='ABC热敏模板' where id='ht76'");
     start({"中通快递"});
     const struct {
         const char* typed;
         const char* found;
     } cases[] = {
-        {"ab", "ABC热敏"},
+        {"ab", "ABC热敏模板"},
+        {"abc热敏模板样", "ABC热敏模板"},  // the tenth byte is the first half of 板
         {"邮政快递包裹", "邮政快递包裹"},
         {"邮政快递包X", "邮政快递包裹"},   // the sixth character lies past the tenth byte
         {"EMS热", "EMS热敏"},
@@ -157,8 +158,10 @@ TEST_F(TemplateManagerTest, SearchMatchesTheStartOfANameOnTheFirstTenBytes)
 
 TEST_F(TemplateManagerTest, FirstDesignKeepsThePristineCopyThatRestoreReturnsTo)
 {
-    const QByteArray shipped = readAll(rept("yt01.rmf"));
+    // A fresh installation without the template: neither file is there.
+    const QByteArray shipped = readAll(rept("zt76.rmf"));
     QFile::remove(rept("sf01.rmf"));
+    QFile::remove(rept("sf01.rmo"));
     service.answer("/rept/sf01.zip", FakeAnswer{shipped});
     start({"中通快递"});
 
@@ -170,6 +173,7 @@ TEST_F(TemplateManagerTest, FirstDesignKeepsThePristineCopyThatRestoreReturnsTo)
     ASSERT_EQ(printCalls().filter(QRegularExpression("^21\\|5\\|")).size(), 2) << qPrintable(printCalls().join('\n'));
 
     writeAll(rept("sf01.rmf"), readAll(rept("zt01.rmf")));   // the seller's design, saved
+    ASSERT_NE(readAll(rept("zt01.rmf")), shipped);
     Form2->SpeedButton6Click(nullptr);
     EXPECT_EQ(readAll(rept("sf01.rmo")), shipped);
 
@@ -183,6 +187,7 @@ TEST_F(TemplateManagerTest, FirstDesignKeepsThePristineCopyThatRestoreReturnsTo)
 
 TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure)
 {
+    QFile::remove(rept("zt01.rmo"));   // never designed
     start({"中通快递"});
     choose("中通快递");
     const QByteArray before = readAll(rept("zt01.rmf"));
@@ -193,7 +198,8 @@ TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure
     };
     // Each request takes the next answer; the last one stays.
     for (const FakeAnswer& answer : failures) service.answer("/rept/zt01.zip", answer);
-    const QByteArray served = readAll(rept("yt01.rmf"));
+    const QByteArray served = readAll(rept("zt76.rmf"));
+    ASSERT_NE(served, before);
     service.answer("/rept/zt01.zip", FakeAnswer{served});
     for (size_t i = 0; i < std::size(failures); ++i) {
         script.ClearLog();
@@ -292,4 +298,58 @@ TEST_F(CustomAreaTest, PrintPathRadiosWriteAtOnceAndRefuseWhatCannotPrint)
     Form2->RadioButton2Enter(nullptr);
     EXPECT_EQ(stored("select zjid from report where id='yt76'"), QStringList{"2"});
     EXPECT_EQ(script.Texts(), (QStringList{"普通面单请使用自有打印组件！", "淘宝和非淘菜鸟接口已无法使用自有打印组件！"}));
+}
+
+TEST_F(TemplateManagerTest, AFirstDesignWhoseDownloadIsNoTemplateStopsBeforeTheDesigner)
+{
+    QFile::remove(rept("sf01.rmf"));
+    QFile::remove(rept("sf01.rmo"));
+    service.answer("/rept/sf01.zip", FakeAnswer::gbk("<html>稍后再试</html>"));
+    start({"中通快递"});
+    choose("顺丰速运");
+    EXPECT_ANY_THROW(Form2->SpeedButton6Click(nullptr));   // shown by the framework's exception dialog
+    EXPECT_FALSE(QFile::exists(rept("sf01.rmf")));
+    EXPECT_FALSE(QFile::exists(rept("sf01.rmo")));
+    EXPECT_TRUE(printCalls().filter(QRegularExpression("^21\\|")).isEmpty());
+    EXPECT_FALSE(Form14->Visible());
+    EXPECT_EQ(Form14->Caption(), "正在处理中，请稍等...");
+}
+
+TEST_F(CustomAreaTest, EditingAComponentTemplateOpensItsCloudEditorAfterARefresh)
+{
+    setServiceAddressOverride("cloudprint", "https://cloud.example/");
+    service.answer("/relay2/mystd.jsp", FakeAnswer::gbk("{\"101\":2001}"));
+    execSql("order.dba", "update report set zjid=1 where id in ('zt76','yt76')");
+    execSql("order.dba", "update report set numbo='KT' where id='yt76'");
+    Form2->MemTableEh1->Close();
+    Form2->ADOQuery1->Close();
+    Form2->MemTableEh1->Open();
+
+    choose("圆通热敏");
+    script.Answer(IDOK);
+    Form2->SpeedButton6Click(nullptr);
+    EXPECT_TRUE(script.Texts().value(0).startsWith("非淘菜鸟打印组件暂未提供模板编辑功能！"));
+
+    choose("中通热敏");
+    script.Answer(IDYES).Answer(IDOK);
+    Form2->SpeedButton6Click(nullptr);
+    EXPECT_EQ(opened, QStringList{"https://cloud.example/cloudprint/editor.htm?identity=seller&appKey=61894027&id=2001&resource_type=2"});
+    EXPECT_EQ(Form2->customAreaEdited, 1);
+    EXPECT_EQ(Form2->listModified, 1);
+    EXPECT_TRUE(service.requests("/rept/zt76.zip").isEmpty());
+}
+
+TEST_F(TemplateManagerTest, PreviewFetchesAMissingTemplateOnceAndShowsTheChosenOne)
+{
+    QFile::remove(rept("yd01.rmf"));
+    service.answer("/rept/yd01.zip", FakeAnswer{readAll(rept("zt76.rmf"))});
+    start({"中通快递"});
+    choose("韵达快递");
+    Form2->SpeedButton7Click(nullptr);
+    Form2->SpeedButton7Click(nullptr);
+    EXPECT_EQ(service.requests("/rept/yd01.zip").size(), 1);
+    EXPECT_EQ(readAll(rept("yd01.rmf")), readAll(rept("zt76.rmf")));
+    EXPECT_EQ(printCalls().filter(QRegularExpression("^22\\|4\\|")).size(), 2) << qPrintable(printCalls().join('\n'));
+    EXPECT_EQ(Form1->previewFromList, 0);
+    EXPECT_EQ(Form14->Caption(), "处理中，请稍等...");
 }

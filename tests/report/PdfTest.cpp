@@ -5,6 +5,22 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace {
+// The PDF's text as a reader pulls it out (pdftotext).
+QString pdfText(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("t.pdf")));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(pdf);
+    file.close();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    EXPECT_TRUE(text.waitForFinished());
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+}
+
 TEST(ReportPdf, ThermalPageHasItsSizeAndEmbeddedCjkFonts)
 {
     ReportView sans = memoView(QStringLiteral("memo2"), 5000, 5000, 90000, 10000, QStringLiteral("收件人：张三"));
@@ -35,10 +51,26 @@ TEST(ReportPdf, ThermalPageHasItsSizeAndEmbeddedCjkFonts)
     EXPECT_TRUE(list.contains(QStringLiteral("NotoSerifCJKsc"))) << list.toStdString();
     for (const QString& line : list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
         EXPECT_TRUE(line.contains(QStringLiteral(" yes "))) << "not embedded: " << line.toStdString();
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    const QString words = pdfText(pdf);
     EXPECT_TRUE(words.contains(QStringLiteral("张三"))) << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("代收货款"))) << words.toStdString();
+}
+
+TEST(ReportPdf, NumbersReadBackFromThePdfInEitherFont)
+{
+    // A waybill number after Latin letters came out of the PDF without its digits:
+    // shaping picked glyphs the PDF's text map did not know.
+    for (const char* font : {"宋体", "黑体"}) {
+        SCOPED_TRACE(font);
+        ReportView memo = memoView(QStringLiteral("memo24"), 5000, 5000, 90000, 10000, QStringLiteral("YT7301234567890 代收 571"));
+        memo.fontName = QString::fromUtf8(font);
+        ReportView bar = barCodeView(QStringLiteral("bar1"), QStringLiteral("code128"), 5000, 30000, 90000, 20000,
+                                     QStringLiteral("YT7309876543210"));
+        bar.fontName = QString::fromUtf8(font);
+        Report report;
+        report.Template() = onePage({memo, bar});
+        const QString words = pdfText(report.RenderPdf());
+        EXPECT_TRUE(words.contains(QStringLiteral("YT7301234567890 代收 571"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("YT7309876543210"))) << words.toStdString();
+    }
 }

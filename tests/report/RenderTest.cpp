@@ -66,3 +66,21 @@ TEST(ReportRender, PictureNamedByAVariableIsReadAtPrintTime)
     report.FindView(QStringLiteral("Picture1"))->text.clear();
     EXPECT_TRUE(ink(report.RenderImages(Dpi).at(0)).isNull());
 }
+
+TEST(ReportRender, AViewNarrowedToNothingLeavesNoMark)
+{
+    // The print library hides the collect-on-delivery box by setting its width to 0.
+    for (int sides : {FrameAll, FrameLeft}) {
+        ReportView memo = memoView(QStringLiteral("memo3"), 5000, 5000, 0, 10000, QStringLiteral("代收"));
+        memo.frames = sides;
+        memo.fill = Qt::black;
+        EXPECT_TRUE(inkOf(memo).isNull()) << sides;
+    }
+    ReportView line;
+    line.kind = ViewKind::Line;
+    line.name = QStringLiteral("line1");
+    line.left = 5000;
+    line.top = 5000;
+    line.width = 20000;
+    EXPECT_FALSE(inkOf(line).isNull());
+}

@@ -148,6 +148,7 @@ TEST_F(BrowserTest, EveryKindOfAddressCompletesWithItsAddress)
         SCOPED_TRACE(c.navigate.toStdString());
         EXPECT_EQ(b.load(c.navigate), c.completes);
         EXPECT_EQ(b.control.LocationURL(), c.completes);
+        EXPECT_TRUE(b.control.LoadSucceeded());
     }
 }
 
@@ -155,8 +156,15 @@ TEST_F(BrowserTest, AFailedLoadCompletesWithItsErrorPage)
 {
     Browser b;
     EXPECT_EQ(b.load(QStringLiteral("http://127.0.0.1:1/closed")), QStringLiteral("http://127.0.0.1:1/closed"));
+    EXPECT_FALSE(b.control.LoadSucceeded());
     settle();
     EXPECT_EQ(b.completed.size(), 1) << "one completion per load";
+
+    // A page the server does not have completes too, and is no page of its own.
+    b.load(server->url("/page"));
+    EXPECT_TRUE(b.control.LoadSucceeded());
+    EXPECT_EQ(b.load(server->url("/missing")), server->url("/missing"));
+    EXPECT_FALSE(b.control.LoadSucceeded());
 }
 
 TEST_F(BrowserTest, ReadsTheLiveDocument)

@@ -109,3 +109,18 @@ TEST_F(DialogsTest, ABoxWithAShortTextStillHasRoomForItsTitle)
         box->hide();
     }
 }
+
+TEST_F(DialogsTest, AYesNoCancelBoxOffersAWayBackThatNoAnswerAlsoTakes)
+{
+    DialogRequest request;
+    request.caption = "模板设计";
+    request.text = "模板已修改，是否保存？";
+    request.flags = MB_YESNOCANCEL | MB_ICONQUESTION;
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(request, nullptr);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box->show();
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_EQ(box->standardButton(box->clickedButton()), QMessageBox::Cancel);
+    // Nobody to answer (a box lost behind another window's end): nothing is decided.
+    EXPECT_EQ(defaultAnswer(request.flags), IDCANCEL);
+}

@@ -1,0 +1,103 @@
+#include "ComponentRun.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "JetSql.h"
+#include "TADODataSet.h"
+#include "TField.h"
+
+ComponentRun::ComponentRun(TDataSet* orders, TADOQuery* scratch, Dialog dialog)
+    : orders_(orders), scratch_(scratch), dialog_(std::move(dialog))
+{
+}
+
+void ComponentRun::recvcn(const QByteArray& utf8)
+{
+    noticeText = QString::fromUtf8(utf8);
+    // Nothing is marked or shown from such a text; the seller learns why the run
+    // stands still and can go on from the order it stopped at.
+    if (!noticeReadable(noticeText)) {
+        Application->MessageBox(QStringLiteral("打印组件的回复无法识别，请退出菜鸟打印组件后重新打开！"),
+                                QStringLiteral("提示"), MB_OK);
+        return;
+    }
+    if (componentMode == SettingsAsked) {
+        if (noticeFailed(noticeText))
+            return;
+        dialog_.settingsRead(readPrinterSettings(noticeText));
+    }
+    if (componentMode != Preview) {
+        if (noticeRendered(noticeText))
+            rendered();
+        return;
+    }
+    const QString address = noticePreviewImage(noticeText);
+    if (!address.isEmpty())
+        dialog_.showPreview(address);
+}
+
+void ComponentRun::rendered()
+{
+    renderedSeen = 1;
+    markPrinted();
+    if (componentMode == OneOrder)
+        dialog_.ended();
+    else if (componentMode == Batch && dialog_.advancing())
+        advance();
+}
+
+// The rows of a merged order are marked together, printed ones included.
+void ComponentRun::markPrinted()
+{
+    const TDateTime now = dialog_.now();
+    if (orders_->FieldByName(QStringLiteral("ordercount"))->AsInteger() < 2) {
+        orders_->Edit();
+        orders_->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
+        TField* outb = orders_->FieldByName(QStringLiteral("outb"));
+        if (outb->AsInteger() == 0)
+            outb->SetAsInteger(1);
+        orders_->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
+        orders_->Post();
+        return;
+    }
+    scratch_->SQL()->Clear();
+    scratch_->SQL()->Add(QStringLiteral("update shou set 快单打印=true,outb=1,printime=:star where tid=")
+                         + jet::quoteLiteral(orders_->FieldByName(QStringLiteral("tid"))->AsString()));
+    scratch_->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(now);
+    scratch_->ExecSQL();
+}
+
+bool ComponentRun::needsNumber() const
+{
+    const auto value = [this](const char* column) { return orders_->FieldByName(QString::fromUtf8(column))->AsString(); };
+    return group == QStringLiteral("热敏")
+        && ((value("目的地").isEmpty() && value("目的地编码").isEmpty()) || value("快递单号").isEmpty()
+            || carrier != value("快递"));
+}
+
+// Sends the next ticked order; an order whose number request fails is passed over,
+// and a request that must halt the run stops it where it stands.
+void ComponentRun::advance()
+{
+    orders_->Next();
+    while (!orders_->Eof()) {
+        if (orders_->FieldByName(QStringLiteral("gid"))->AsInteger() == 1) {
+            NumberResult result = NumberObtained;
+            if (needsNumber()) {
+                result = dialog_.requestNumber();
+                if (result == NumberHalts) {
+                    dialog_.numberHalted();
+                    return;
+                }
+            }
+            ++sentCount;
+            if (result != NumberSkipsOrder) {
+                dialog_.progress(QString::number(sentCount) + QStringLiteral(" / ") + QString::number(tickedCount));
+                parcelNumber = orders_->FieldByName(QStringLiteral("快递单号"))->AsString();
+                dialog_.sendOrder(dialog_.printer());
+                return;
+            }
+        }
+        orders_->Next();
+    }
+    dialog_.ended();
+}

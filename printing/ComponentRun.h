@@ -1,0 +1,61 @@
+#pragma once
+// What the print component's notifications do to a print run: a rendered waybill
+// marks its order printed and a batch goes on to the next ticked order; a preview
+// names its picture; a printer-settings reply fills the dialog. The print dialog
+// owns the run and supplies what the run asks of it.
+#include "ComponentNotice.h"
+#include "SysUtils.h"
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class TADOQuery;
+class TDataSet;
+
+class ComponentRun {
+public:
+    // What the next notification is read for.
+    enum Mode { SettingsAsked = -2, SettingsSent = -1, Preview = 0, OneOrder = 1, Batch = 2 };
+    // How a number request made while the batch advances ended (the number window's result).
+    enum NumberResult { NumberObtained = 0, NumberHalts = 1, NumberSkipsOrder = 2 };
+
+    struct Dialog {
+        std::function<void(const PrinterSettingsReply&)> settingsRead;
+        std::function<void(const QString& address)> showPreview;
+        std::function<bool()> advancing;           // the dialog is shown and not paused
+        std::function<NumberResult()> requestNumber;   // for the current order
+        std::function<void()> numberHalted;        // the shop row goes back
+        std::function<void(const QString& printer)> sendOrder;   // the task for the current order
+        std::function<QString()> printer;
+        std::function<void(const QString&)> progress;   // the progress label
+        std::function<void()> ended;               // only "完成" left
+        std::function<TDateTime()> now;
+    };
+
+    // `orders` is the order list (on the current order's head row), `scratch` a query
+    // free for statements; `group` and `carrier` are the template's group and name.
+    ComponentRun(TDataSet* orders, TADOQuery* scratch, Dialog dialog);
+
+    // Handles one notification (UTF-8, as the component sent it); a text that is no
+    // notification at all is reported to the seller and changes nothing.
+    void recvcn(const QByteArray& utf8);
+
+    QString group;
+    QString carrier;
+    int componentMode = Preview;
+    int tickedCount = 0;
+    int sentCount = 0;
+    int renderedSeen = 0;
+    QString noticeText;     // the last notification
+    QString parcelNumber;   // the number(s) of the order sent next
+
+private:
+    void rendered();
+    void markPrinted();
+    void advance();
+    bool needsNumber() const;
+
+    TDataSet* orders_;
+    TADOQuery* scratch_;
+    Dialog dialog_;
+};

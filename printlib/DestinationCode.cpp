@@ -1,0 +1,57 @@
+#include "DestinationCode.h"
+#include <QPainter>
+
+namespace {
+bool isSeparator(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
+
+QString beforeSeparator(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (isSeparator(text[i])) return text.left(i);
+    return text;
+}
+}
+
+QString shortCode(const QString& code, const QString& carrier, const QString& hub)
+{
+    if (carrier == QStringLiteral("POSTB")) {
+        const QString tail = hub.right(8);
+        int i = 0;
+        while (i < tail.size() && !(tail[i] >= QLatin1Char('0') && tail[i] <= QLatin1Char('9'))) ++i;
+        return tail.mid(i);
+    }
+    if (carrier == QStringLiteral("YTO")) {
+        for (int i = 0; i < code.size(); ++i)
+            if (isSeparator(code[i])) return beforeSeparator(code.mid(i + 1));
+        return code;
+    }
+    return beforeSeparator(code);
+}
+
+QString destinationText(const QString& destination, const QString& code, const QString& carrier)
+{
+    if (code.size() < 2) return destination;
+    if (carrier == QStringLiteral("YTO")) return code;
+    return destination + QLatin1Char(' ') + code;
+}
+
+QFont codeFont(int dpiClass)
+{
+    static const int points[] = {72, 58, 48, 41, 36};
+    QFont font(QStringLiteral("黑体"));
+    font.setBold(true);
+    font.setPointSize(dpiClass >= 0 && dpiClass <= 4 ? points[dpiClass] : 72);
+    return font;
+}
+
+QImage codeBitmap(const QString& text, const QFont& font, const QColor& colour)
+{
+    const int width = text.isEmpty() ? 150 : 50 * int(text.size());
+    QImage bitmap(width, 90, QImage::Format_RGB16);
+    bitmap.fill(Qt::white);
+    QPainter painter(&bitmap);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QRect(0, 0, width, 90), Qt::AlignLeft | Qt::AlignTop, text);
+    return bitmap;
+}

@@ -1,0 +1,136 @@
+// The four jobs: design, preview and print of waybills and delivery notes, and the
+// picking list.
+#include "TForm1.h"
+#include "IniFiles.h"
+
+namespace {
+const QString defaultPrinter = QStringLiteral("默认打印机");
+
+// The order id of a single-order job, as the main program passes it: digits only,
+// since it goes into the statement.
+QString orderIdText(const QString& text)
+{
+    bool ok = false;
+    const qlonglong id = text.trimmed().toLongLong(&ok);
+    if (!ok) throw Exception(QStringLiteral("订单编号无效：") + text);
+    return QString::number(id);
+}
+
+bool isWaybillKind(int kind) { return kind >= 21 && kind <= 23; }
+}
+
+void TForm1::Button1Click(TObject*)
+{
+    jobKind = taskKind;
+    const bool waybill = isWaybillKind(taskKind);
+    if (!(waybill ? openWaybillTemplate() : openNoteTemplate())) return;
+    ADOQuery1->Close();
+    if (waybill) {
+        ADOQuery1->SQL()->SetText(QStringLiteral("select * from shou"));
+        ADOQuery1->Open();
+        if (!taskText1.isEmpty()) ADOQuery1->Locate(QStringLiteral("id"), taskText1);
+    } else {
+        const QString id = taskText1.isEmpty() ? QStringLiteral("0") : orderIdText(taskText1);
+        ADOQuery1->SQL()->SetText(QStringLiteral("select * from shou where id=") + id);
+        ADOQuery1->Open();
+    }
+    design();
+}
+
+void TForm1::Button2Click(TObject*)
+{
+    jobKind = taskKind;
+    const bool waybill = isWaybillKind(taskKind);
+    if (!(waybill ? openWaybillTemplate() : openNoteTemplate())) return;
+    if (waybill) bfpr();
+    ADOQuery1->Close();
+    ADOQuery1->SQL()->SetText(QStringLiteral("select * from shou where id=") + orderIdText(taskText1));
+    ADOQuery1->Open();
+    // A multi-parcel order is previewed with its first number.
+    if (ADOQuery1->FieldByName(QStringLiteral("重量"))->AsInteger() < 2)
+        printWaybillNo.clear();
+    else
+        printWaybillNo = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed().section(QLatin1Char(' '), 0, 0);
+    RMReport1->ShowPreview();
+}
+
+void TForm1::Button3Click(TObject*)
+{
+    jobKind = taskKind;
+    const bool waybill = isWaybillKind(taskKind);
+    if (!(waybill ? openWaybillTemplate() : openNoteTemplate())) return;
+    if (waybill) bfpr();
+    ADOQuery1->Close();
+    if (taskText1 == QStringLiteral("0")) {
+        ADOQuery1->SQL()->SetText(QStringLiteral("select * from shou where gid=1 and ") + taskText2);
+        ADOQuery1->Open();
+        printBatch();
+        return;
+    }
+    ADOQuery1->SQL()->SetText(QStringLiteral("select * from shou where id=") + orderIdText(taskText1));
+    ADOQuery1->Open();
+    if (ADOQuery1->IsEmpty()) throw Exception(QStringLiteral("订单不存在：") + taskText1);
+
+    if (waybill && templateGroup() == QStringLiteral("热敏")) {
+        auto text = [this](const char* column) { return ADOQuery1->FieldByName(QString::fromUtf8(column))->AsString(); };
+        const bool needsNumber = text("快递单号").isEmpty() ||
+                                 (text("目的地").isEmpty() && text("目的地编码").isEmpty()) ||
+                                 (text("快递") != ADOQuery2->FieldByName(QStringLiteral("name"))->AsString() &&
+                                  ADOQuery1->FieldByName(QStringLiteral("重量"))->AsFloat() < 2);
+        if (needsNumber) {
+            requestOutcome = getwayb();
+            if (requestOutcome == 0) return;
+            if (requestOutcome == 6) {
+                ShowMessage(QStringLiteral("已申请退款订单！"));
+                return;
+            }
+        }
+    }
+
+    RMReport1->SetPrinterName(TIniFile(settingsPath()).ReadString(templateSection, QStringLiteral("PrinterName"), defaultPrinter));
+    fillPending = 1;
+    if (ADOQuery1->FieldByName(QStringLiteral("重量"))->AsInteger() <= 1) {
+        printWaybillNo.clear();
+        printPageSet();
+        return;
+    }
+    // One page set per number, in the order of the list.
+    QString numbers = taskText2;
+    if (taskText1.isEmpty() || taskText2.isEmpty() || taskText2 == QStringLiteral("nall"))
+        numbers = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed();
+    int blank;
+    while ((blank = numbers.indexOf(QLatin1Char(' '))) >= 0) {
+        printWaybillNo = numbers.left(blank);
+        printPageSet();
+        numbers.remove(0, blank + 1);
+        fillPending = 1;
+    }
+    printWaybillNo = numbers;
+    printPageSet();
+}
+
+void TForm1::Button4Click(TObject*)
+{
+    jobKind = taskKind;
+    ADOQuery6->Close();
+    ADOQuery6->SQL()->SetText(QStringLiteral("select 品名,商家编码,规格,sum(数量) as 数量 from shou where ") + taskText1 +
+                              QStringLiteral(" group by 品名,商家编码,规格"));
+    ADOQuery6->Open();
+    templateSection = QStringLiteral("A4b.rmf");
+    if (!loadTemplate(templateSection)) return;
+    if (taskKind == 27) {
+        design();
+    } else if (taskKind == 28) {
+        RMReport1->ShowPreview();
+    } else {
+        RMReport1->SetPrinterName(TIniFile(settingsPath()).ReadString(templateSection, QStringLiteral("PrinterName"), defaultPrinter));
+        fillPending = 1;
+        printPageSet();
+    }
+}
+
+void TForm1::printPageSet()
+{
+    const QString error = RMReport1->Print();
+    if (!error.isEmpty()) throw Exception(error);
+}

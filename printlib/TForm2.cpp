@@ -1,0 +1,409 @@
+#include "TForm2.h"
+#include "ADODB.h"
+#include "Dialogs.h"
+#include "IniFiles.h"
+#include "JetSql.h"
+#include "MakeControls.h"
+#include "Printers.h"
+#include "TForm1.h"
+#include "WaybillNumber.h"
+#include <algorithm>
+
+TForm2* Form2 = nullptr;
+
+namespace {
+const QString kDefaultPrinter = QStringLiteral("默认打印机");
+
+QString field(TADOQuery* q, const char* name) { return q->FieldByName(QString::fromUtf8(name))->AsString(); }
+
+TBitBtn* buttonOn(TForm* form, TPanel* panel, const char* name, const QString& caption)
+{
+    auto* button = makeControl<TBitBtn>(form, panel, name, 0, 0, panel->Width(), panel->Height());
+    button->SetCaption(caption);
+    return button;
+}
+}
+
+TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("Form2"));
+    SetCaption(QStringLiteral("打印"));
+    SetBorderStyle(bsNone);
+    SetClientWidth(396);
+    SetClientHeight(203);
+    SetPosition(poScreenCenter);
+    // The title strip drags the window, as a caption bar would.
+    SetCaptionStrip(QRect(0, 0, 360, 29));
+
+    makeLabel(this, this, QStringLiteral("打印"), 8, 5);
+    Label6 = makeLabel(this, this, "Label6", QString(), 250, 5);
+    Label6->Font()->SetColor(clWhite);
+    SpeedButton2 = makeControl<TSpeedButton>(this, this, "SpeedButton2", 370, 0, 25, 25);
+    SpeedButton2->SetCaption(QStringLiteral("×"));
+
+    makeLabel(this, this, QStringLiteral("打印机名称："), 16, 40);
+    ComboBox1 = makeControl<TComboBox>(this, this, "ComboBox1", 100, 36, 280, 22);
+    GroupBox1 = makeControl<TGroupBox>(this, this, "GroupBox1", 16, 66, 364, 74);
+    GroupBox1->SetCaption(QStringLiteral("打印偏移"));
+    makeLabel(this, GroupBox1, QStringLiteral("上下偏移（厘米）："), 10, 22);
+    Edit1 = makeControl<TEdit>(this, GroupBox1, "Edit1", 130, 18, 70, 22);
+    UpDown1 = makeControl<TUpDown>(this, GroupBox1, "UpDown1", 200, 18, 17, 22);
+    makeLabel(this, GroupBox1, QStringLiteral("左右偏移（厘米）："), 10, 48);
+    Edit2 = makeControl<TEdit>(this, GroupBox1, "Edit2", 130, 44, 70, 22);
+    UpDown2 = makeControl<TUpDown>(this, GroupBox1, "UpDown2", 200, 44, 34, 22);
+    UpDown2->SetOrientation(udHorizontal);
+    Edit1->SetText(QStringLiteral("0.00"));
+    Edit2->SetText(QStringLiteral("0.00"));
+
+    Panel3 = makeControl<TPanel>(this, this, "Panel3", 16, 156, 110, 32);
+    BitBtn1 = buttonOn(this, Panel3, "BitBtn1", QStringLiteral("单张"));
+    panel86 = makeControl<TPanel>(this, this, "panel86", 143, 156, 110, 32);
+    BitBtn2 = buttonOn(this, panel86, "BitBtn2", QStringLiteral("全部"));
+    Panel2 = makeControl<TPanel>(this, this, "Panel2", 270, 156, 110, 32);
+    BitBtn3 = buttonOn(this, Panel2, "BitBtn3", QStringLiteral("取消"));
+    Timer1 = makeData<TTimer>(this, "Timer1");
+    Timer1->SetInterval(110);
+    Timer1->SetEnabled(false);
+
+    // The arrows step by 0.1 cm with no bounds: the position is not used, only the
+    // direction (down and right add).
+    UpDown1->OnChangingEx = [this](TObject*, bool& allow, short, TUpDownDirection direction) {
+        stepOffset(Edit1, direction == updDown ? 0.1 : -0.1);
+        allow = false;
+    };
+    UpDown2->OnChangingEx = [this](TObject*, bool& allow, short, TUpDownDirection direction) {
+        stepOffset(Edit2, direction == updUp ? 0.1 : -0.1);
+        allow = false;
+    };
+    Edit1->OnChange = [this](TObject*) { offsetsChanged = 1; };
+    Edit2->OnChange = [this](TObject*) { offsetsChanged = 1; };
+    ComboBox1->OnChange = [this](TObject*) { printerChanged = 1; };
+    BitBtn1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
+    BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
+    BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
+    SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+bool TForm2::isNoteBatch() const { return Form1->jobKind == 26; }
+
+QString TForm2::printerName() const { return ComboBox1->Text(); }
+
+void TForm2::stepOffset(TEdit* edit, double by)
+{
+    edit->SetText(QString::number(edit->Text().toDouble() + by, 'f', 2));
+}
+
+void TForm2::FormShow(TObject*)
+{
+    batchTotal = Form1->ADOQuery1->RecordCount();
+    Label6->SetCaption(QStringLiteral("1 / ") + QString::number(batchTotal));
+    BitBtn3->SetEnabled(true);
+    SpeedButton2->SetEnabled(true);
+    marked_.clear();
+    purged_.clear();
+
+    const TIniFile settings(Form1->settingsPath());
+    ComboBox1->Items()->Clear();
+    for (const QString& name : settings.ReadString(QStringLiteral("printer"), QStringLiteral("item"), QString()).split(','))
+        if (!name.isEmpty()) ComboBox1->Items()->Add(QString(name).replace('*', ' '));
+    const QString use = settings.ReadString(QStringLiteral("printer"), QStringLiteral("use"), QString());
+    QString printer = settings.ReadString(Form1->templateSection, QStringLiteral("PrinterName"),
+                                          use.isEmpty() ? kDefaultPrinter : use);
+    printerChanged = 0;
+    if (printer == kDefaultPrinter) {
+        printer = use;
+        printerChanged = 1;
+    }
+    ComboBox1->SetText(printer);
+    auto offset = [&settings](const char* key) {
+        return QString::number(settings.ReadInteger(Form1->templateSection, QString::fromLatin1(key), 0) * 0.0001, 'f', 2);
+    };
+    Edit1->SetText(offset("mmPrintOffsetTop"));
+    Edit2->SetText(offset("mmPrintOffsetLeft"));
+    offsetsChanged = 0;
+}
+
+// Offsets apply from the next time the template is loaded; a new printer at once.
+void TForm2::saveSettings()
+{
+    TIniFile settings(Form1->settingsPath());
+    if (offsetsChanged || printerChanged) {
+        settings.WriteString(Form1->templateSection, QStringLiteral("PrinterName"), printerName());
+        settings.WriteInteger(Form1->templateSection, QStringLiteral("mmPrintOffsetTop"), int(Edit1->Text().toDouble() * 10000));
+        settings.WriteInteger(Form1->templateSection, QStringLiteral("mmPrintOffsetLeft"), int(Edit2->Text().toDouble() * 10000));
+        offsetsChanged = 0;
+    }
+    if (printerChanged) {
+        const QString use = settings.ReadString(QStringLiteral("printer"), QStringLiteral("use"), printerName());
+        if (printerName() != use && printerName() != kDefaultPrinter) Form1->RMReport1->SetPrinterName(printerName());
+    }
+}
+
+bool TForm2::needsNumber() const
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    if (Form1->templateGroup() != QStringLiteral("热敏")) return false;
+    return field(orders, "快递单号").isEmpty() || (field(orders, "目的地").isEmpty() && field(orders, "目的地编码").isEmpty()) ||
+           (field(orders, "快递") != field(Form1->ADOQuery2, "name") &&
+            orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2.0);
+}
+
+void TForm2::markWaybill(bool untick)
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    MarkedOrder before;
+    before.rowKey = orders->rowKey();
+    before.tid = field(orders, "tid");
+    before.merged = orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1;
+    before.wasPrinted = orders->FieldByName(QStringLiteral("快单打印"))->AsBoolean();
+    before.outb = orders->FieldByName(QStringLiteral("outb"))->AsInteger();
+    before.printime = field(orders, "printime");
+    before.gid = orders->FieldByName(QStringLiteral("gid"))->AsInteger();
+
+    const TDateTime now = TDateTime::FromQDateTime(Form1->now());
+    orders->Edit();
+    orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
+    if (before.outb == 0) orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
+    orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
+    if (untick) orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
+    orders->Post();
+    Form1->taskResult = 1;
+    if (before.merged) markMergedRowsPrinted(Form1->ADOQuery7, before.tid, now);
+
+    // Printed again after a purge: no longer waiting to be set back.
+    purged_.erase(std::remove_if(purged_.begin(), purged_.end(),
+                                 [&](const MarkedOrder& o) { return o.rowKey == before.rowKey; }),
+                  purged_.end());
+    if (std::none_of(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.rowKey == before.rowKey; }))
+        marked_.append(before);
+}
+
+// One page set, or one per waybill number of a multi-parcel order, in their order.
+void TForm2::printWaybill()
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    Form1->fillPending = 1;
+    if (orders->FieldByName(QStringLiteral("重量"))->AsInteger() < 2) {
+        Form1->printWaybillNo.clear();
+        Form1->printPageSet();
+        return;
+    }
+    const QStringList numbers = field(orders, "快递单号").trimmed().split(' ', Qt::SkipEmptyParts);
+    for (const QString& number : numbers) {
+        Form1->printWaybillNo = number;
+        Form1->fillPending = 1;
+        Form1->printPageSet();
+    }
+}
+
+void TForm2::showFinished()
+{
+    panel86->SetVisible(false);
+    Sleep(3000);
+    BitBtn3->SetCaption(QStringLiteral("完成"));
+    BitBtn3->SetEnabled(true);
+}
+
+void TForm2::BitBtn1Click(TObject*)
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    Form1->fillPending = 1;
+    saveSettings();
+    if (orders->Eof()) {
+        Close();
+        return;
+    }
+    Label6->SetCaption(QString::number(orders->RecNo()) + QStringLiteral(" / ") + QString::number(orders->RecordCount()));
+    if (needsNumber()) {
+        const int outcome = Form1->getwayb();
+        if (outcome == WaybillFailed) return;
+        if (outcome == WaybillRefunded) {
+            BitBtn1->SetCaption(QStringLiteral("下一张"));
+            ShowMessage(QStringLiteral("退款中订单无法打印，如强制打印可单独选定后再次打印！"));
+            orders->Next();
+            return;
+        }
+    }
+    markWaybill(true);
+    printWaybill();
+    ++runPosition;
+    orders->Next();
+    if (orders->Eof()) {
+        Panel3->SetVisible(false);
+        BitBtn3->SetEnabled(false);
+        showFinished();
+    } else {
+        BitBtn1->SetCaption(QStringLiteral("下一张"));
+    }
+}
+
+void TForm2::BitBtn2Click(TObject*)
+{
+    const QString state = BitBtn2->Caption();
+    if (state == QStringLiteral("全部")) {
+        Panel3->SetVisible(false);
+        BitBtn2->SetCaption(QStringLiteral("暂停"));
+        BitBtn3->SetEnabled(false);
+        queuedPages = 0;
+        runPosition = 1;
+        saveSettings();
+        Timer1->SetEnabled(true);
+    } else if (state == QStringLiteral("暂停")) {
+        BitBtn2->SetCaption(QStringLiteral("继续"));
+        BitBtn3->SetEnabled(true);
+    } else {
+        BitBtn2->SetCaption(QStringLiteral("暂停"));
+        BitBtn3->SetEnabled(false);
+        // Resume at the first order whose printing is not confirmed: a purged page's
+        // order is printed again.
+        if (!isNoteBatch()) Form1->ADOQuery1->SetRecNo(qBound(1, shownPosition, Form1->ADOQuery1->RecordCount()));
+        --runPosition;
+        Timer1->SetEnabled(true);
+    }
+}
+
+void TForm2::Timer1Timer(TObject*)
+{
+    Timer1->SetEnabled(false);
+    TADOQuery* orders = Form1->ADOQuery1;
+    const QString printer = resolvePrinter(printerName());
+    queuedPages = ::queuedPages(printer);
+    shownPosition = qMin(runPosition - queuedPages, batchTotal);
+    Label6->SetCaption(QString::number(shownPosition) + QStringLiteral(" / ") + QString::number(batchTotal));
+
+    if (BitBtn2->Caption() == QStringLiteral("继续")) {
+        // Only this run's own page is taken off the queue, never another program's.
+        if (queuedPages == 1 && cancelOwnJobs(printer) > 0) {
+            if (!isNoteBatch() && !marked_.isEmpty()) purged_.append(marked_.last());
+            return;
+        }
+        Timer1->SetEnabled(true);
+        return;
+    }
+    if (BitBtn2->Caption() == QStringLiteral("暂停") && queuedPages > 1) {
+        Timer1->SetEnabled(true);
+        return;
+    }
+    if (isNoteBatch() && Visible() && noteIndex < noteCount) {
+        orders->SetFiltered(false);
+        ++noteIndex;
+        orders->SetRecNo(noteIndex);
+        orders->SetFilter(QStringLiteral("tid=") + jet::quoteLiteral(field(orders, "tid")));
+        orders->SetFiltered(true);
+    } else if (orders->Eof() || !Visible()) {
+        Timer1->SetEnabled(true);
+        if (queuedPages == 0) {
+            Timer1->SetEnabled(false);
+            showFinished();
+        }
+        return;
+    }
+    if (BitBtn2->Caption() != QStringLiteral("暂停")) {
+        Timer1->SetEnabled(true);
+        return;
+    }
+    ++runPosition;
+    Form1->fillPending = 1;
+    if (isNoteBatch()) {
+        orders->Edit();
+        orders->FieldByName(QStringLiteral("货单打印"))->SetAsBoolean(true);
+        orders->Post();
+        Form1->taskResult = 1;
+        if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
+            Form1->ADOQuery7->Close();
+            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") +
+                                             jet::quoteLiteral(field(orders, "tid")));
+            Form1->ADOQuery7->ExecSQL();
+        }
+        Form1->printPageSet();
+        Timer1->SetEnabled(true);
+        if (noteIndex == noteCount) {
+            orders->SetFiltered(false);
+            Timer1->SetEnabled(false);
+            showFinished();
+        }
+        return;
+    }
+    if (needsNumber()) {
+        const int outcome = Form1->getwayb();
+        if (outcome == WaybillFailed) return;   // stalled: "暂停" then "继续" asks again
+        if (outcome == WaybillRefunded) {
+            orders->Next();
+            Timer1->SetEnabled(true);
+            return;
+        }
+    }
+    markWaybill(false);
+    printWaybill();
+    orders->Next();
+    Timer1->SetEnabled(true);
+}
+
+// Orders whose pages were taken off the queue at a pause were never printed: they
+// go back to how they were before this run marked them.
+void TForm2::cancelRun()
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    orders->SetFiltered(false);
+    for (const MarkedOrder& o : purged_) {
+        if (!orders->locateKey(o.rowKey)) continue;
+        orders->Edit();
+        orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(o.wasPrinted);
+        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(o.outb);
+        orders->FieldByName(QStringLiteral("printime"))->SetAsString(o.printime);
+        orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(o.gid);
+        orders->Post();
+        if (!o.merged) continue;
+        TADOQuery* statements = Form1->ADOQuery7;
+        statements->Close();
+        statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=") +
+                                   (o.wasPrinted ? QStringLiteral("true") : QStringLiteral("false")) +
+                                   QStringLiteral(",printime=") +
+                                   (o.printime.isEmpty() ? QStringLiteral("null") : jet::quoteLiteral(o.printime)) +
+                                   QStringLiteral(" where tid=") + jet::quoteLiteral(o.tid));
+        statements->ExecSQL();
+        if (o.outb == 0) {
+            statements->SQL()->SetText(QStringLiteral("update shou set outb=0 where outb=1 and tid=") + jet::quoteLiteral(o.tid));
+            statements->ExecSQL();
+        }
+    }
+    purged_.clear();
+}
+
+void TForm2::BitBtn3Click(TObject*)
+{
+    Timer1->SetEnabled(false);
+    SpeedButton2Click(nullptr);
+}
+
+void TForm2::SpeedButton2Click(TObject*)
+{
+    if (Form1->taskResult == 1 && BitBtn3->Caption() == QStringLiteral("取消")) {
+        Form1->taskResult = 2;
+        BitBtn3->SetEnabled(false);
+        SpeedButton2->SetEnabled(false);
+        Timer1->SetEnabled(false);
+        cancelRun();
+        Sleep(2000);
+    }
+    Close();
+}
+
+void TForm1::createBatchDialog() { Form2 = new TForm2(nullptr); }
+
+void TForm1::printBatch()
+{
+    Form2->BitBtn1->SetCaption(QStringLiteral("单张"));
+    Form2->Label6->SetCaption(QString());
+    Form2->panel86->SetVisible(true);
+    Form2->Panel3->SetVisible(jobKind != 26);
+    Form2->BitBtn2->SetCaption(QStringLiteral("全部"));
+    Form2->BitBtn3->SetCaption(QStringLiteral("取消"));
+    if (jobKind == 26) {
+        Form2->noteIndex = 0;
+        Form2->noteCount = ADOQuery1->RecordCount();
+    }
+    Form2->ShowModal();
+}

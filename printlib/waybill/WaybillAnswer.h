@@ -1,0 +1,31 @@
+#pragma once
+// Reading the services' answers to a waybill-number request. Answers are outside
+// data: any text, cut anywhere. A value the answer does not carry whole is absent,
+// and an absent value is never written over the order's own.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+struct WaybillMarks {
+    std::optional<QByteArray> number;           // 快递单号; set only when a number came
+    std::optional<QByteArray> destination;      // 目的地
+    std::optional<QByteArray> destinationCode;  // 目的地编码
+    std::optional<QByteArray> hub;              // 集包地
+    std::optional<QByteArray> hubCode;          // 集包地编码
+};
+
+// The relay's and the gateway's answer: the print data as JSON inside a JSON string
+// (inner quotes stand as backslash-quote).
+WaybillMarks readPlatformAnswer(const QByteArray& answer);
+// Why a platform answer without a number failed, as the seller is told it.
+QString platformFailureMessage(const QByteArray& answer);
+
+// KDNiao's answer, after its blanks and backslashes are removed. isYto: the account's
+// carrier keeps the whole mark text as the destination code.
+WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto);
+
+// The destination of a postal order: the district and the position of its postcode
+// row as two digits, or the city when there is no district.
+QByteArray postalDestination(const QByteArray& district, const QByteArray& city, int postcodeRow);
+// The hub of a postal order: "<province>-<city>" without the administrative words.
+QByteArray postalHub(const QByteArray& province, const QByteArray& city);

@@ -1,0 +1,228 @@
+#include "WaybillNumber.h"
+#include "ADODB.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "GbkBytes.h"
+#include "JetSql.h"
+#include "ServiceAddress.h"
+#include "WaybillAnswer.h"
+#include "WaybillRequest.h"
+#include "WaybillSenders.h"
+
+namespace {
+
+enum class Channel { Relay, Link, Kdn };
+
+QByteArray col(TADOQuery* q, const char* name) { return toGbk(q->FieldByName(QString::fromUtf8(name))->AsString()); }
+
+WaybillOrder readOrder(TADOQuery* q)
+{
+    WaybillOrder o;
+    o.country = col(q, "国家");
+    o.district = col(q, "区");
+    o.items = col(q, "内件信息");
+    o.channel = col(q, "channel");
+    o.orderNo = col(q, "订单号");
+    o.serial = col(q, "付款方式");
+    o.quantity = q->FieldByName(QStringLiteral("总数量"))->AsInteger();
+    o.phone = col(q, "电话");
+    o.name = col(q, "姓名");
+    o.province = col(q, "省");
+    o.city = col(q, "城市");
+    o.detail = col(q, "详细地址");
+    o.postcode = col(q, "邮编");
+    o.type = col(q, "type");
+    o.cod = !q->FieldByName(QStringLiteral("cod"))->IsNull() && q->FieldByName(QStringLiteral("cod"))->AsBoolean();
+    o.codAmount = col(q, "代收金额");
+    return o;
+}
+
+WaybillSender readSender(TADOQuery* q)
+{
+    WaybillSender s;
+    s.carrier = col(q, "快递");
+    s.district = col(q, "区县");
+    s.province = col(q, "省");
+    s.town = col(q, "街道");
+    s.city = col(q, "城市");
+    s.detail = col(q, "详址");
+    s.phone = col(q, "电话");
+    s.name = col(q, "姓名");
+    s.mobile = col(q, "手机");
+    s.tel = col(q, "固话");
+    s.postcode = col(q, "邮编");
+    s.sellerId = col(q, "seller_id");
+    return s;
+}
+
+// The postcode of a postal order from the region table, and how many rows of the
+// city came before the district's (the destination's two digits).
+struct Postcode {
+    QByteArray code = "100000";
+    int rowsBefore = 0;
+};
+
+Postcode lookUpPostcode(TADOQuery* q, const WaybillOrder& o)
+{
+    q->Close();
+    q->SQL()->SetText(QStringLiteral("select 邮编,地区 from code where 省份=") + jet::quoteLiteral(fromGbk(o.province)) +
+                      QStringLiteral(" and 城市 like ") +
+                      jet::quoteLiteral(fromGbk(gbk::safeCut(o.city, 4)) + QStringLiteral("%")));
+    q->Open();
+    Postcode found;
+    if (q->IsEmpty()) return found;
+    const QByteArray district = gbk::cut(o.district, 1, 4);
+    q->First();
+    QByteArray firstCode = col(q, "邮编");
+    int passed = 0;
+    while (!q->Eof()) {
+        if (gbk::cut(col(q, "地区"), 1, 4) == district) break;
+        ++passed;
+        q->Next();
+    }
+    found.rowsBefore = passed;
+    const QByteArray code = q->Eof() ? QByteArray() : col(q, "邮编");
+    found.code = code.isEmpty() ? firstCode : code;
+    return found;
+}
+
+// Appends the postcode to an address that does not carry it yet.
+QByteArray withPostcode(const QByteArray& address, const QByteArray& code)
+{
+    const QByteArray head = code.left(3);
+    if (address.contains(toGbk(QStringLiteral("，")) + head) || address.contains("(" + head) || address.contains(code))
+        return address;
+    return address + " " + code;
+}
+
+void set(TADOQuery* q, const char* name, const QByteArray& gbkValue)
+{
+    q->FieldByName(QString::fromUtf8(name))->SetAsString(fromGbk(gbkValue));
+}
+
+void setIfPresent(TADOQuery* q, const char* name, const std::optional<QByteArray>& value)
+{
+    if (value) set(q, name, *value);
+}
+
+void fail(const WaybillJob& job, const QString& message)
+{
+    if (job.stopBatch) job.stopBatch();
+    if (!message.isEmpty()) ShowMessage(message);
+}
+
+}
+
+void markMergedRowsPrinted(TADOQuery* statements, const QString& tid, TDateTime when)
+{
+    statements->Close();
+    statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=true,printime=:star where tid=") +
+                               jet::quoteLiteral(tid));
+    statements->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(when);
+    statements->ExecSQL();
+    statements->SQL()->SetText(QStringLiteral("update shou set outb=1 where outb=0 and tid=") + jet::quoteLiteral(tid));
+    statements->ExecSQL();
+}
+
+WaybillResult requestWaybillNumber(const WaybillJob& job)
+{
+    TADOQuery* orders = job.orders;
+    TADOQuery* shops = job.shops;
+
+    // The session comes from the shop being printed for, the sender and the carrier
+    // from the row that holds the e-waybill account (or this row when none does).
+    shops->SetRecNo(job.senderRecNo);
+    const QByteArray sess = col(shops, "sess");
+    const QByteArray sesst = col(shops, "sesst");
+    const bool otherShop = shops->FieldByName(QStringLiteral("type"))->AsString() == QStringLiteral("OTHERS");
+    if (shops->FieldByName(QStringLiteral("密码"))->AsString() != QStringLiteral("1"))
+        shops->Locate(QStringLiteral("密码"), QStringLiteral("1"));
+    const WaybillSender sender = readSender(shops);
+    shops->SetRecNo(job.senderRecNo);
+
+    WaybillOrder order = readOrder(orders);
+    if (order.items.isEmpty()) {
+        if (!orders->FieldByName(QStringLiteral("退款"))->AsString().isEmpty()) return WaybillRefunded;
+        order.items = "001";
+    }
+
+    const QString numbo = job.templates->FieldByName(QStringLiteral("numbo"))->AsString();
+    // A shop that is no platform shop has no platform session: its numbers come
+    // through the gateway, as in the main program.
+    const Channel channel = numbo == QStringLiteral("KT") ? Channel::Kdn
+                            : numbo.contains('T') || otherShop ? Channel::Link
+                                                               : Channel::Relay;
+    const bool postal = isPostalCarrier(sender.carrier);
+    Postcode postcode;
+    if (channel == Channel::Kdn && postal) {
+        postcode = lookUpPostcode(job.postcodes, order);
+        order.postcode = postcode.code;
+        order.detail = withPostcode(order.detail, postcode.code);
+    }
+
+    const QByteArray templateUrl =
+        ServiceAddress(Service::CloudPrint).toLatin1() + "getStandardTemplate.json?template_id=301";
+    std::optional<QByteArray> answer;
+    WaybillMarks marks;
+    switch (channel) {
+    case Channel::Relay:
+        answer = relaypost(job.relayUrl, sess, relayWaybillRequest(order, sender, templateUrl));
+        if (!answer) return fail(job, QStringLiteral("请检查网络是否已连接？")), WaybillFailed;
+        marks = readPlatformAnswer(*answer);
+        break;
+    case Channel::Link:
+        answer = linkpost(sesst, linkWaybillRequest(order, sender, templateUrl), "TMS_WAYBILL_GET");
+        if (!answer) return fail(job, QStringLiteral("网络连接错误！")), WaybillFailed;
+        marks = readPlatformAnswer(*answer);
+        break;
+    case Channel::Kdn: {
+        const CarrierAccount account{col(job.templates, "typtext1"), col(job.templates, "typtext2"),
+                                     col(job.templates, "typtext3")};
+        answer = kdnpost(kdnWaybillRequest(order, sender, account), "1007");
+        if (!answer) return fail(job, QStringLiteral("网络连接错误！")), WaybillFailed;
+        answer->replace(" ", "").replace("\\", "");
+        marks = readKdnAnswer(*answer, sender.carrier == "YTO");
+        if (marks.number && postal) {
+            marks.destination = postalDestination(order.district, order.city, postcode.rowsBefore);
+            marks.destinationCode.reset();
+            marks.hub = postalHub(order.province, order.city);
+            marks.hubCode.reset();
+        }
+        break;
+    }
+    }
+
+    if (!marks.number) {
+        if (channel != Channel::Kdn) return fail(job, platformFailureMessage(*answer)), WaybillFailed;
+        // The service says why in its Reason; the seller hears it.
+        const qsizetype reason = answer->indexOf("\"Reason\":\"");
+        const qsizetype end = reason < 0 ? -1 : answer->indexOf('"', reason + 10);
+        fail(job, end < 0 ? QStringLiteral("获取电子面单号失败,请点右键-获取电子面单号重试！")
+                          : QStringLiteral("获取电子面单号失败：") + fromGbk(answer->mid(reason + 10, end - reason - 10)));
+        return WaybillFailed;
+    }
+
+    const TDateTime now = job.now();
+    orders->Edit();
+    if (col(orders, "内件信息").isEmpty()) set(orders, "内件信息", order.items);
+    if (channel == Channel::Kdn && postal) {
+        set(orders, "邮编", order.postcode);
+        set(orders, "详细地址", order.detail);
+        set(orders, "地址", withPostcode(col(orders, "地址"), order.postcode));
+    }
+    orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
+    if (orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2) set(orders, "快递单号", *marks.number);
+    setIfPresent(orders, "目的地", marks.destination);
+    setIfPresent(orders, "目的地编码", marks.destinationCode);
+    setIfPresent(orders, "集包地", marks.hub);
+    setIfPresent(orders, "集包地编码", marks.hubCode);
+    orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
+    orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
+    if (orders->FieldByName(QStringLiteral("outb"))->AsInteger() == 0)
+        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
+    orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
+    orders->Post();
+    if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1)
+        markMergedRowsPrinted(job.statements, orders->FieldByName(QStringLiteral("tid"))->AsString(), now);
+    return WaybillObtained;
+}

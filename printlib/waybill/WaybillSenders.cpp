@@ -1,0 +1,67 @@
+#include "WaybillSenders.h"
+#include "Base64.h"
+#include "GatewayDigest.h"
+#include "Gbk.h"
+#include "GbkBytes.h"
+#include "IdHTTP.h"
+#include "Md5.h"
+#include "ServiceAddress.h"
+
+namespace {
+
+int requestTimeoutMs = 15000;
+
+std::optional<QByteArray> postTwice(const QString& url, const QByteArray& body)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TIdHTTP http;
+        http.SetTimeout(requestTimeoutMs);
+        http.SetReadTimeout(requestTimeoutMs);
+        try {
+            return http.Post(url, body);
+        } catch (const EHttpError&) {
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray setting(const char* key) { return ServiceSetting(QString::fromLatin1(key)).toLatin1(); }
+
+}
+
+void setWaybillRequestTimeout(int ms) { requestTimeoutMs = ms; }
+
+QByteArray kdnDataSign(const QByteArray& utf8Content)
+{
+    return base64Encode(md5Hex(utf8Content + setting(Service::KdniaoKey)).toLower().toLatin1());
+}
+
+std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, const QByteArray& request)
+{
+    auto answer = postTwice(url, "sess=" + sess + "&argu=" + request);
+    if (answer) {
+        qsizetype lead = 0;
+        while (lead < answer->size() && static_cast<unsigned char>(answer->at(lead)) <= ' ') ++lead;
+        answer->remove(0, lead);
+    }
+    return answer;
+}
+
+std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType)
+{
+    const QByteArray body = "logistic_provider_id=" + providerId + "&msg_type=" + msgType +
+                            "&logistics_interface=" + content + "&data_digest=" + gatewayDigest(content);
+    auto answer = postTwice(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"), body);
+    if (answer) *answer = gbk::trim(*answer);
+    return answer;
+}
+
+std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& requestType)
+{
+    const QByteArray utf8 = fromGbk(content).toUtf8();
+    const QByteArray body = "RequestData=" + utf8 + "&EBusinessID=" + setting(Service::KdniaoId) +
+                            "&RequestType=" + requestType + "&DataSign=" + kdnDataSign(utf8) + "&DataType=2";
+    auto answer = postTwice(ServiceAddress(Service::Kdniao) + QStringLiteral("api/Eorderservice"), body);
+    if (answer) *answer = toGbk(QString::fromUtf8(gbk::trim(*answer)));
+    return answer;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Posting a waybill-number request to the relay, the logistics gateway or the
+// e-order service. Each post is tried twice; no answer after the second try (no
+// connection, time-out, an error status) is nullopt and the caller tells the seller.
+// Every request is bounded in time, so a stalled service never holds the program.
+#include <QByteArray>
+#include <optional>
+
+// The relay: "sess=...&argu=..." to the given endpoint; the answer without leading blanks.
+std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, const QByteArray& request);
+// The gateway's link.do: content and its digest; the answer trimmed.
+std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType);
+// The e-order service: content sent as UTF-8 with its signature; the answer trimmed
+// and back in GBK.
+std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& requestType);
+
+// The e-order service's DataSign of a UTF-8 content.
+QByteArray kdnDataSign(const QByteArray& utf8Content);
+
+// Whole-request limit of each attempt, in milliseconds (tests shorten it).
+void setWaybillRequestTimeout(int ms);

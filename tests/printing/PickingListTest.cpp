@@ -1,0 +1,222 @@
+// 备货单 on the orders page: the goods of the listed orders summed, the library
+// called with the shown list's conditions, and both exports read back.
+#include "Gbk.h"
+#include "ListFixture.h"
+#include "ReportSettings.h"
+#include "Shell.h"
+#include "SheetXml.h"
+#include "TForm13.h"
+#include "TForm14.h"
+#include "TForm3.h"
+#include "WaitingOrdersList.h"
+#include <QDir>
+#include <QFile>
+#include <QTableView>
+
+namespace {
+OrderLine item(const QString& tid, const QString& name, const QString& code, const QString& spec, int quantity)
+{
+    OrderLine line = order(tid);
+    line.merchantCode = code;
+    line.extra = {{QStringLiteral("品名"), name}, {QStringLiteral("规格"), spec}, {QStringLiteral("数量"), quantity}};
+    return line;
+}
+
+const QString screw = QStringLiteral("螺丝<M3>&垫片");
+
+// A and B: the same goods, ticked and not; C: the same goods in another colour;
+// D: paid before the listed week, so not on the list.
+std::vector<OrderLine> goods()
+{
+    OrderLine a = item(QStringLiteral("A"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 2);
+    a.gid = 1;
+    OrderLine d = item(QStringLiteral("D"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 100);
+    d.payTime = QStringLiteral("2024-04-01 12:00:00");
+    return {a, item(QStringLiteral("B"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 3),
+            item(QStringLiteral("C"), screw, QStringLiteral("00123"), QStringLiteral("白色"), 1), d};
+}
+
+class PickingListTest : public ListTest {
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            opened << call.program;
+            return 0;
+        });
+    }
+    // The orders page over the lines, with the progress and picking-list windows.
+    void open(const std::vector<OrderLine>& lines)
+    {
+        insertOrders(file(QStringLiteral("order.dba")), lines);
+        createMainWindow();
+        Application->CreateForm(Form14);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form13);
+        chooseFirstWeekOfMay();
+        query(QStringLiteral("收件人"), QStringLiteral("全部"));
+    }
+    void TearDown() override
+    {
+        setShellRecorder({});
+        ListTest::TearDown();
+    }
+
+    // The picking list as the window holds it: "name|code|spec|quantity" per line.
+    static QStringList lines()
+    {
+        QStringList out;
+        TMemTableEh* t = Form13->MemTableEh1;
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList cells;
+            for (const char* c : {"品名", "商家编码", "规格", "数量"})
+                cells << t->FieldByName(QString::fromUtf8(c))->AsString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    // The print library's calls; its texts arrive as GBK.
+    QStringList libraryCalls() const
+    {
+        QFile log(file(QStringLiteral("print-calls.log")));
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        QStringList calls = fromGbk(log.readAll()).split('\n', Qt::SkipEmptyParts);
+        calls.removeIf([](const QString& call) { return !call.startsWith('2') || call.startsWith(QStringLiteral("20|")); });
+        return calls;
+    }
+    QStringList opened;
+};
+}
+
+TEST_F(PickingListTest, SumsTheListedOrderLinesTickedOrNot)
+{
+    open(goods());
+    click(Form1->SpeedButton23);
+
+    ASSERT_TRUE(Form13->Visible());
+    EXPECT_EQ(lines(), QStringList({screw + "|00123|白色|1", screw + "|00123|黑色|5"}));
+    // The window covers the screen; the item name stands once per group.
+    EXPECT_EQ(Form13->Width(), Screen->Width());
+    EXPECT_EQ(Form13->Height(), Screen->Height());
+    const QAbstractItemModel* shown = Form13->DBGridEh1->view()->model();
+    EXPECT_EQ(shown->index(0, 0).data().toString(), screw);
+    EXPECT_EQ(shown->index(1, 0).data().toString(), QString());
+    EXPECT_EQ(shown->index(1, 2).data().toString(), QStringLiteral("黑色"));
+}
+
+TEST_F(PickingListTest, AMergedSearchSumsOnlyTheMatchingLines)
+{
+    std::vector<OrderLine> parcel = orderOf(QStringLiteral("K"), 3, order(QStringLiteral("K")));
+    for (OrderLine& line : parcel) {
+        line.orderNumber = QStringLiteral("K-%1").arg(line.orderno);
+        line.extra = {{QStringLiteral("品名"), QStringLiteral("杯子")}, {QStringLiteral("数量"), 4}};
+    }
+    open(parcel);
+    query(QStringLiteral("订单号"), QStringLiteral("K-2"));
+    ASSERT_EQ(rows(), QStringList({"K/1", "K/2", "K/3"}));
+
+    click(Form1->SpeedButton23);
+    EXPECT_EQ(lines(), QStringList({QStringLiteral("杯子|||4")}));
+}
+
+TEST_F(PickingListTest, DesignPreviewAndPrintPassTheShownListToTheLibrary)
+{
+    open(goods());
+    click(Form1->SpeedButton23);
+    const QString shown = Form1->listTimeCond + Form1->listStatusCond + Form1->listSearchCond + Form1->listTabCond;
+    const QString shop = QString::number(Form1->ADOTable1->RecNo());
+
+    // A page set-up stored by an earlier print must not carry over; printer and offsets stay.
+    const QString rm = file(QStringLiteral("rm.dba"));
+    ReportSettings earlier;
+    earlier.printerName = QStringLiteral("PDF");
+    earlier.offsetTop = 5700;
+    earlier.autoLoad = false;
+    earlier.taoda = true;
+    earlier.pages = {PageSettings{10, 20, 30, 40, 2}};
+    earlier.write(rm, QStringLiteral("A4b.rmf"));
+
+    // The order list moves on; the window still shows, and passes, what was summed.
+    query(QStringLiteral("订单号"), QStringLiteral("C"));
+    click(Form13->SpeedButton3);
+    click(Form13->SpeedButton1);
+    click(Form13->SpeedButton2);
+    const QString texts = '|' + shown + "||" + shop + "|0|0|0";
+    EXPECT_EQ(libraryCalls(), QStringList({"27|1" + texts, "28|1" + texts, "29|1" + texts}));
+    EXPECT_EQ(Form1->templateFile, QStringLiteral("A4b.rmf"));
+    EXPECT_EQ(Form1->printKind, 2);
+    const ReportSettings now = ReportSettings::read(rm, QStringLiteral("A4b.rmf"), 1);
+    EXPECT_EQ(now.printerName, QStringLiteral("PDF"));
+    EXPECT_EQ(now.offsetTop, 5700);
+    EXPECT_TRUE(now.autoLoad);
+    EXPECT_FALSE(now.taoda.has_value());
+    EXPECT_TRUE(now.pages.empty());
+}
+
+TEST_F(PickingListTest, AnEmptyListIsDesignedButNotPreviewedOrPrinted)
+{
+    open(goods());
+    query(QStringLiteral("订单号"), QStringLiteral("nothing"));
+    click(Form1->SpeedButton23);
+    ASSERT_TRUE(lines().isEmpty());
+
+    click(Form13->SpeedButton3);
+    click(Form13->SpeedButton1);
+    click(Form13->SpeedButton2);
+    ASSERT_EQ(libraryCalls().size(), 1);
+    EXPECT_TRUE(libraryCalls()[0].startsWith(QStringLiteral("27|")));
+}
+
+TEST_F(PickingListTest, WithoutThePrintLibraryTheCommandsSaySo)
+{
+    removePrintLibrary();
+    DialogScript script;
+    script.Answer(IDOK).Answer(IDOK).Answer(IDOK);  // once at start, then for each command
+    open(goods());
+    click(Form1->SpeedButton23);
+    click(Form13->SpeedButton3);
+    click(Form13->SpeedButton1);
+    EXPECT_EQ(script.Texts(), QStringList(3, QStringLiteral("文件缺失，请重新安装程序！")));
+}
+
+TEST_F(PickingListTest, TheWorkbookKeepsCodesNamesAndSums)
+{
+    open(goods());
+    click(Form1->SpeedButton23);
+    click(Form13->SpeedButton7);
+
+    const QString book = file(QStringLiteral("book.xlsx"));
+    EXPECT_EQ(opened, QStringList({book}));
+    const SheetXml sheet = SheetXml::read(book);
+    EXPECT_EQ(sheet.rows, QList<QStringList>({{"品名", "商家编码", "规格属性", "数量"},
+                                              {screw, "00123", "白色", "1"},
+                                              {screw, "00123", "黑色", "5"}}));
+    EXPECT_EQ(sheet.textColumns, QSet<int>({2}));
+    EXPECT_FALSE(Form3->Visible());
+}
+
+TEST_F(PickingListTest, AWorkbookThatCannotBeWrittenGivesTheHtmlTableEscaped)
+{
+    open(goods());
+    // Something in the way of the workbook, as a copy held open by a spreadsheet program.
+    QDir(dir.path()).mkdir(QStringLiteral("book.xlsx"));
+    click(Form1->SpeedButton23);
+    DialogScript script;
+    script.Answer(IDOK);
+    click(Form13->SpeedButton7);
+
+    EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("Excel未安装或安装不完整！可在导出后另存为xls格式")}));
+    const QString book = file(QStringLiteral("book.xls"));
+    EXPECT_EQ(opened, QStringList({book}));
+    QFile f(book);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = fromGbk(f.readAll());
+    EXPECT_FALSE(html.contains('\n'));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td align='left'>螺丝&lt;M3&gt;&amp;垫片</td>"
+                                             "<td align='left' style= 'vnd.ms-excel.numberformat:@'>00123</td>"
+                                             "<td align='left'>黑色</td><td align='right'>5</td>")))
+        << qPrintable(html);
+    EXPECT_EQ(html.count(QStringLiteral("<tr>")), 3);
+    EXPECT_FALSE(Form3->Visible());
+}

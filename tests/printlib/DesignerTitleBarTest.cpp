@@ -1,0 +1,108 @@
+// The designer's title bar, driven in-process as the seller drives it: the look and
+// depth of the destination-code block come from rm.dba, show on the page as chosen,
+// and go back to rm.dba with every save.
+#include "PrintLibraryFixture.h"
+#include "Buttons.h"
+#include "ComCtrls.h"
+#include "DesignerForm.h"
+#include "DialogScript.h"
+#include "IniFiles.h"
+#include "StdCtrls.h"
+#include "TForm1.h"
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+class DesignerTitleBarTest : public InProcessLibraryTest {
+protected:
+    // Opens the design job of a waybill on the order and runs `inside` in the designer.
+    void design(int order, const std::function<void(DesignerForm&)>& inside)
+    {
+        prepare(21, 3, QByteArray::number(order));
+        DialogScript script;
+        script.Modal([&](TForm* form) { inside(*static_cast<DesignerForm*>(form)); });
+        Form1->Button1Click(nullptr);
+    }
+
+    QString setting(const char* key) const
+    {
+        return TIniFile(dir.file(QStringLiteral("rm.dba"))).ReadString(QStringLiteral("w0.rmf"), QString::fromLatin1(key), QString());
+    }
+
+    template <class T>
+    static T* control(DesignerForm& form, const char* name)
+    {
+        return static_cast<T*>(form.FindComponent(QString::fromLatin1(name)));
+    }
+
+    static void pressArrow(TUpDown* arrows, bool up)
+    {
+        for (QToolButton* b : arrows->Widget()->findChildren<QToolButton*>())
+            if (b->arrowType() == (up ? Qt::RightArrow : Qt::LeftArrow)) QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+}
+
+TEST_F(DesignerTitleBarTest, LookAndDepthComeFromTheTemplateSettings)
+{
+    struct Case {
+        const char* what;
+        QString rmDba;
+        QString depth;
+        int look;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"nothing stored", QString(), QStringLiteral("3"), 0, ""},
+        {"derived from a wide Picture9", QStringLiteral("[w0.rmf]\nclrbz=-1\nclrno=6\n"), QStringLiteral("6"), 1, "1"},
+        {"stored reverse look", QStringLiteral("[w0.rmf]\nclrbz=2\nclrno=8\n"), QStringLiteral("8"), 2, "2"},
+    };
+    const int order = addOrder(QStringLiteral("目的地编码='571 02',目的地='杭州'"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeRmDba(c.rmDba);
+        design(order, [&](DesignerForm& form) {
+            EXPECT_EQ(control<TEdit>(form, "Edit3")->Text(), c.depth);
+            EXPECT_EQ(control<TRadioGroup>(form, "RadioGroup1")->ItemIndex(), c.look);
+        });
+        EXPECT_EQ(setting("clrbz"), QString::fromLatin1(c.written));
+    }
+}
+
+TEST_F(DesignerTitleBarTest, ChosenLookShowsTheCodeAndEverySaveKeepsLookAndDepth)
+{
+    // A postal template shows the digits of the hub's last eight characters.
+    const int order = addOrder(QStringLiteral("目的地编码='571 02',目的地='杭州',集包地='杭州AB5710'"));
+    writeRmDba(QStringLiteral("[w0.rmf]\nclrno=6\n"));
+    design(order, [&](DesignerForm& form) {
+        auto* look = control<TRadioGroup>(form, "RadioGroup1");
+        auto* arrows = control<TUpDown>(form, "UpDown1");
+        look->SetItemIndex(1);   // 普通: the code as a picture over the block
+        EXPECT_TRUE(form.Modified());
+        ReportView* memo12 = form.FindView(QStringLiteral("memo12"));
+        ReportView* picture = form.FindView(QStringLiteral("Picture9"));
+        ASSERT_TRUE(memo12 && picture);
+        EXPECT_EQ(memo12->text, QStringLiteral("5710"));
+        EXPECT_EQ(picture->picture.width(), 50 * 4);
+
+        pressArrow(arrows, true);
+        EXPECT_EQ(control<TEdit>(form, "Edit3")->Text(), QStringLiteral("7"));
+        look->SetItemIndex(2);   // 反白: the code on a grey of depth 7
+        EXPECT_EQ(memo12->fill, QColor(75, 75, 75));
+        control<TSpeedButton>(form, "SpeedButton2")->Click();
+        EXPECT_FALSE(form.Modified());
+    });
+    EXPECT_EQ(setting("clrno"), QStringLiteral("7"));
+    EXPECT_EQ(setting("clrbz"), QStringLiteral("2"));
+}
+
+TEST_F(DesignerTitleBarTest, DepthArrowAtNineChangesNothing)
+{
+    const int order = addOrder(QStringLiteral("目的地编码='571 02'"));
+    writeRmDba(QStringLiteral("[w0.rmf]\nclrno=9\nclrbz=1\n"));
+    design(order, [&](DesignerForm& form) {
+        pressArrow(control<TUpDown>(form, "UpDown1"), true);
+        EXPECT_EQ(control<TEdit>(form, "Edit3")->Text(), QStringLiteral("9"));
+        EXPECT_FALSE(form.Modified());
+    });
+}

@@ -1,0 +1,188 @@
+// Waybills, delivery notes and picking lists printed through TaskKeys onto the
+// private print server's PDF queue, read back as text and bar code.
+#include "PrintLibraryFixture.h"
+#include "IniFiles.h"
+
+namespace {
+const QString thermalOrder = QStringLiteral(
+    "tid='T100',gid=1,姓名='张三',详细地址='天河路1号',固话='02012345678',手机='13812345678',快递单号='ZT7500001234',"
+    "目的地='广州',目的地编码='200-01',快递='中通',重量=1,type='d2',运费=12.5");
+}
+
+TEST_F(PrintLibraryTest, SingleThermalWaybillPrintsTheOrderWithItsNumberAsBarCode)
+{
+    writeRmDba(QStringLiteral("[t0.rmf]\nPrinterName=tess-pdf\n"));
+    const int order = addOrder(thermalOrder);
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    // A single order printed without a number request: the main program marks it.
+    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+    const QStringList pdfs = printedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = pdfText(pdfs[0]);
+    for (const QString& expected : {QStringLiteral("张三 天河路1号"), QStringLiteral("寄件人：李寄件"), QStringLiteral("目的地：广州 200-01"),
+                                    QStringLiteral("020****5678 138****5678"), QStringLiteral("付款方式：到付12.5元")})
+        EXPECT_TRUE(shows(text, expected)) << expected.toStdString() << " not in " << text.toStdString();
+    EXPECT_EQ(barCode(pdfs[0]), "ZT7500001234");
+    EXPECT_EQ(queryValue(QStringLiteral("select count(*) from shou where 快单打印=true")), QStringLiteral("0"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// Sender fields of the order win over the shop's; the order's own branch brings its
+// own sender address, even an empty one.
+TEST_F(PrintLibraryTest, SenderFieldsFallBackToTheShopFieldByField)
+{
+    struct Case {
+        const char* what;
+        QString columns;
+        QString sender;
+        QString expected;
+    };
+    execSql(QStringLiteral("update tuser set 地址='广州仓',网点='白云点'"));
+    const Case cases[] = {
+        {"nothing of the order's own", QString(), QStringLiteral("李寄件"), QStringLiteral("寄址：广州仓。寄电：02088880000。网点：白云点")},
+        {"own name, no own phone", QStringLiteral(",sendname='王寄',saddr='深圳仓'"), QStringLiteral("王寄"), QStringLiteral("寄址：广州仓。寄电：02088880000。网点：白云点")},
+        {"own branch without address", QStringLiteral(",收件网点编码='B1',收件网点='南山点',sendphone='075500001'"),
+         QStringLiteral("李寄件"), QStringLiteral("寄址：。寄电：075500001。网点：南山点")},
+    };
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int order = addOrder(QStringLiteral("快递单号='Z1',目的地='广州',快递='中通',重量=1") + c.columns);
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+        const QStringList pdfs = printedPdfs(++printed);
+        ASSERT_EQ(pdfs.size(), printed);
+        const QString text = pdfText(pdfs.last());
+        EXPECT_TRUE(shows(text, QStringLiteral("寄件人：") + c.sender)) << text.toStdString();
+        EXPECT_TRUE(shows(text, c.expected)) << text.toStdString();
+    }
+}
+
+TEST_F(PrintLibraryTest, MultiParcelOrderPrintsOnePageSetPerNumberInListOrder)
+{
+    struct Case {
+        const char* what;
+        QString text2;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"numbers chosen in the print dialog", QStringLiteral("N3 N1 N2"), {QStringLiteral("N3"), QStringLiteral("N1"), QStringLiteral("N2")}},
+        {"all the order's numbers", QStringLiteral("nall"), {QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")}},
+    };
+    const int order = addOrder(QStringLiteral("姓名='赵六',快递单号=' M1 M2 M3 ',目的地='杭州',目的地编码='300',快递='中通',重量=3"));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), c.text2), 0);
+        const QStringList pdfs = printedPdfs(printed + 3).mid(printed);
+        printed += 3;
+        ASSERT_EQ(pdfs.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const QString text = pdfText(pdfs[i]);
+            EXPECT_TRUE(text.contains(QStringLiteral("%1/3").arg(i + 1))) << text.toStdString();
+            EXPECT_EQ(barCode(pdfs[i]), c.numbers[i].toStdString());
+        }
+    }
+}
+
+TEST_F(PrintLibraryTest, DeliveryNoteListsEveryGoodsLineOfTheMergedOrder)
+{
+    // The rows of one merged parcel; the note is printed for its head row.
+    const int head = addOrder(QStringLiteral("tid='合九',gid=1,orderno=1,ordercount=3,品名='茶杯',数量=2"));
+    addOrder(QStringLiteral("tid='合九',gid=2,orderno=2,ordercount=3,品名='茶壶',数量=1"));
+    addOrder(QStringLiteral("tid='合九',gid=3,orderno=3,ordercount=3,品名='茶盘',数量=4"));
+    addOrder(QStringLiteral("tid='OTHER',gid=1,品名='雨伞',数量=1"));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    EXPECT_EQ(taskKeys(26, 1, QString::number(head), QString()), 0);
+    const QStringList pdfs = printedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = pdfText(pdfs[0]);
+    EXPECT_TRUE(shows(text, QStringLiteral("发货单 合九 李寄件"))) << text.toStdString();
+    for (const QString& line : {QStringLiteral("茶杯：2件"), QStringLiteral("茶壶：1件"), QStringLiteral("茶盘：4件")})
+        EXPECT_TRUE(shows(text, line)) << line.toStdString() << " not in " << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("茶杯")), text.indexOf(QStringLiteral("茶盘")));
+    EXPECT_FALSE(text.contains(QStringLiteral("雨伞")));
+}
+
+TEST_F(PrintLibraryTest, PickingListSumsTheListedOrdersOnly)
+{
+    addOrder(QStringLiteral("tid='A',gid=1,店铺='甲',品名='茶杯',商家编码='C1',规格='白',数量=2"));
+    addOrder(QStringLiteral("tid='B',gid=1,店铺='甲',品名='茶杯',商家编码='C1',规格='白',数量=3"));
+    addOrder(QStringLiteral("tid='C',gid=1,店铺='甲',品名='茶壶',商家编码='P1',规格='',数量=1"));
+    addOrder(QStringLiteral("tid='D',gid=1,店铺='乙',品名='茶杯',商家编码='C1',规格='白',数量=40"));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    EXPECT_EQ(taskKeys(35, 0, QStringLiteral("店铺='甲'"), QString()), 0);   // any kind above 29 prints
+    const QStringList pdfs = printedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = pdfText(pdfs[0]);
+    EXPECT_TRUE(text.contains(QStringLiteral("茶杯=5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("茶壶=1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("45"))) << text.toStdString();
+}
+
+// A thermal waybill asks for a number first only when the order cannot print as it
+// stands; a request that fails prints nothing.
+TEST_F(PrintLibraryTest, ThermalWaybillAsksForANumberOnlyWhenTheOrderNeedsOne)
+{
+    struct Case {
+        const char* what;
+        QString columns;
+        int tplRow;
+        bool asks;
+        int pageSets = 1;
+    };
+    const Case cases[] = {
+        {"number, destination and carrier match", QStringLiteral("快递单号='Z1',目的地='广州',目的地编码='',快递='中通',重量=1"), 1, false},
+        {"no number", QStringLiteral("快递单号='',目的地='广州',目的地编码='200',快递='中通',重量=1"), 1, true},
+        {"neither destination nor its code", QStringLiteral("快递单号='Z1',目的地='',目的地编码='',快递='中通',重量=1"), 1, true},
+        {"another carrier, one parcel", QStringLiteral("快递单号='Z1',目的地='广州',目的地编码='200',快递='圆通',重量=1"), 1, true},
+        {"another carrier, three parcels keep their numbers", QStringLiteral("快递单号='Z1 Z2 Z3',目的地='广州',目的地编码='200',快递='圆通',重量=3"), 1, false, 3},
+        {"a paper template never asks", QStringLiteral("快递单号='',目的地='',目的地编码='',快递='圆通',重量=1"), 2, false},
+    };
+    writeRmDba(QStringLiteral("[p1.rmf]\nPrinterName=tess-pdf\n"));
+    QFile::copy(dir.file(QStringLiteral("rept/t0.rmf")), dir.file(QStringLiteral("rept/p1.rmf")));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int order = addOrder(c.columns);
+        const qsizetype shown = messages().size();
+        EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), 0);
+        if (c.asks) {
+            // Nothing answers here: the request fails with its message, and nothing prints.
+            EXPECT_EQ(messages().size(), shown + 1);
+        } else {
+            EXPECT_EQ(messages().size(), shown) << messages().join('|').toStdString();
+            printed += c.pageSets;
+        }
+        EXPECT_EQ(printedPdfs(printed).size(), printed);
+    }
+}
+
+// The destination-code block follows the template: a template whose settings ask to
+// derive it gets the watermark picture only when it has a picture view to carry it,
+// and keeps what was derived.
+TEST_F(PrintLibraryTest, WatermarkModeIsDerivedOnceFromTheTemplateAndKept)
+{
+    struct Case {
+        int tplRow;
+        const char* section;
+        const char* derived;
+    };
+    writeRmDba(QStringLiteral("[t0.rmf]\nclrbz=-1\n[w0.rmf]\nclrbz=-1\nclrno=4\n"));
+    const int order = addOrder(QStringLiteral("姓名='孙七',快递单号='9870001',目的地='成都',目的地编码='610-02',集包地='PK61000100',"
+                                              "快递='中通',重量=1,type='cod',代收金额=30"));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& c : {Case{1, "t0.rmf", "0"}, Case{3, "w0.rmf", "1"}}) {
+        SCOPED_TRACE(c.section);
+        EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), 0);
+        const QStringList pdfs = printedPdfs(++printed);
+        ASSERT_EQ(pdfs.size(), printed);
+        EXPECT_TRUE(shows(pdfText(pdfs.last()), QStringLiteral("代收货款"))) << pdfText(pdfs.last()).toStdString();
+        EXPECT_EQ(TIniFile(dir.file(QStringLiteral("rm.dba"))).ReadString(QString::fromLatin1(c.section), QStringLiteral("clrbz"), QString()),
+                  QString::fromLatin1(c.derived));
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}

@@ -1,0 +1,258 @@
+// A waybill number requested for an order of a fresh order database: the request
+// goes where the template and the shop say, and the order is written only when a
+// number came back.
+#include "ADODB.h"
+#include "DialogScript.h"
+#include "FakeWebService.h"
+#include "Gbk.h"
+#include "ServiceAddress.h"
+#include "TestPaths.h"
+#include "WaybillNumber.h"
+#include "WaybillSenders.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WaybillNumberTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString file = dir.path() + "/order.dba";
+        ASSERT_TRUE(QFile::copy(shippedDir() + "order.dba", file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        db.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file +
+                               ";Jet OLEDB:Database Password=");
+        db.Open();
+        for (TADOQuery* q : {&orders, &templates, &shops, &statements, &postcodes}) q->SetConnection(&db);
+        exec("delete from tuser");
+        exec("insert into tuser (用户名,type,sess,sesst,密码,快递,姓名,省,城市,区县,街道,详址,电话,seller_id) values "
+             "('shop1','TB','SESS1','TOKEN1','0','STO','店主','浙江省','杭州市','西湖区','','','','1')");
+        exec("insert into tuser (用户名,type,sess,sesst,密码,快递,姓名,省,城市,区县,街道,详址,电话,手机,seller_id) values "
+             "('acct','TB','SESS2','TOKEN2','1','YTO','仓管','浙江省','杭州市','余杭区','五常','仓库','0571','139','88')");
+        exec("delete from report");
+        exec("insert into report (name,id,group,numbo,typtext1,typtext2,typtext3,sort,visible) values "
+             "('圆通热敏','yto1','热敏','','acc','pwd','site',1,0)");
+        addOrder("T1", 1, 1);
+        freshService();
+        setWaybillRequestTimeout(1000);
+    }
+    void TearDown() override
+    {
+        clearServiceAddressOverrides();
+        setWaybillRequestTimeout(15000);
+    }
+
+    // A service that has answered nothing yet.
+    void freshService()
+    {
+        service = std::make_unique<FakeWebService>();
+        setServiceAddressOverride(Service::Gateway, service->url("/"));
+        setServiceAddressOverride(Service::Kdniao, service->url("/"));
+    }
+    void exec(const QString& sql)
+    {
+        statements.SQL()->SetText(sql);
+        statements.ExecSQL();
+    }
+    void addOrder(const QString& tid, int ordercount, int weight)
+    {
+        exec(QString("insert into shou (tid,gid,ordercount,重量,姓名,电话,省,城市,区,详细地址,地址,内件信息,订单号,总数量,outb,快递) "
+                     "values ('%1',1,%2,%3,'张三','138','广西壮族自治区','南宁市','青秀区','民族大道1号',"
+                     "'广西壮族自治区 南宁市 青秀区 民族大道1号','',  'NO%1',1,0,'')")
+                 .arg(tid).arg(ordercount).arg(weight));
+    }
+    // Opens the rows as the print job does and asks for the first order's number.
+    WaybillResult request(const QString& numbo, int shopRow = 1)
+    {
+        exec("update report set numbo='" + numbo + "'");
+        for (auto [q, sql] : {std::pair{&orders, "select * from shou where gid=1 order by id"},
+                              std::pair{&templates, "select name,id,group,numbo,typtext1,typtext2,typtext3,code from report"},
+                              std::pair{&shops, "select * from tuser"}}) {
+            q->Close();
+            q->SQL()->SetText(sql);
+            q->Open();
+        }
+        shops.SetRecNo(shopRow);
+        WaybillJob job{&orders, &templates, &shops, &statements, &postcodes, shopRow, service->url("/waybgeta1.jsp"),
+                       [] { return StrToDateTime("2026-12-12 10:00:00"); }, [this] { ++batchStops; }};
+        return requestWaybillNumber(job);
+    }
+    QString cell(const QString& column, const QString& tid = "T1")
+    {
+        TADOQuery q;
+        q.SetConnection(&db);
+        q.SQL()->SetText("select " + column + " from shou where tid='" + tid + "' order by id");
+        q.Open();
+        return q.Fields(0)->AsString();
+    }
+    QByteArray formField(const QByteArray& body, const QByteArray& name)
+    {
+        for (const QByteArray& pair : body.split('&'))
+            if (pair.startsWith(name + "=")) return pair.mid(name.size() + 1);
+        return {};
+    }
+    static QByteArray platformAnswer(const char* innerUtf8)
+    {
+        QByteArray inner = toGbk(QString::fromUtf8(innerUtf8));
+        inner.replace("\"", "\\\"");
+        return "{\"response\":{\"print_data\":\"" + inner + "\"}}";
+    }
+
+    QTemporaryDir dir;
+    TADOConnection db;
+    TADOQuery orders, templates, shops, statements, postcodes;
+    std::unique_ptr<FakeWebService> service;
+    int batchStops = 0;
+};
+
+}
+
+TEST_F(WaybillNumberTest, RelayNumberIsWrittenAndOrderMarked)
+{
+    service->answer("/waybgeta1.jsp", {platformAnswer("{\"sortation\":{\"name\":\"南宁A\"},\"routingInfo\":{\"routeCode\":\"771\"},"
+                                                     "\"consolidation\":{\"code\":\"C7\",\"name\":\"南宁集\"},\"waybillCode\":\"123\"}")});
+    EXPECT_EQ(request(""), WaybillObtained);
+    const auto sent = service->requests("/waybgeta1.jsp");
+    ASSERT_EQ(sent.size(), 1);
+    // Session of the shop printed for, sender and carrier of the account row.
+    EXPECT_EQ(formField(sent[0].body, "sess"), "SESS1");
+    const QString argu = fromGbk(formField(sent[0].body, "argu"));
+    EXPECT_TRUE(argu.contains("\"cp_code\":\"YTO\"")) << argu.toStdString();
+    EXPECT_TRUE(argu.contains(QString::fromUtf8("\"name\":\"仓管\"")));
+    EXPECT_TRUE(argu.contains("\"name\":\"001\""));   // an empty item text is sent as 001
+    EXPECT_EQ(cell("快递单号"), "123");
+    EXPECT_EQ(cell("快递"), QString::fromUtf8("圆通热敏"));
+    EXPECT_EQ(cell("目的地"), QString::fromUtf8("南宁A"));
+    EXPECT_EQ(cell("目的地编码"), "771");
+    EXPECT_EQ(cell("集包地"), QString::fromUtf8("南宁集"));
+    EXPECT_EQ(cell("集包地编码"), "C7");
+    EXPECT_EQ(cell("内件信息"), "001");
+    EXPECT_EQ(cell("gid"), "0");
+    EXPECT_EQ(cell("outb"), "1");
+    EXPECT_EQ(cell("快单打印").toLower(), "true");
+    EXPECT_EQ(cell("printime"), "2026-12-12 10:00:00");
+    EXPECT_EQ(shops.RecNo(), 1);   // the shop list is back on the shop printed for
+}
+
+TEST_F(WaybillNumberTest, MultiParcelOrderIsMarkedButKeepsItsNumbers)
+{
+    exec("delete from shou");
+    addOrder("T1", 2, 3);
+    addOrder("T1", 2, 3);
+    exec("update shou set 快递单号='A B C' where tid='T1'");
+    exec("update shou set outb=2 where id=(select max(id) from shou)");
+    service->answer("/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"999\"}")});
+    EXPECT_EQ(request(""), WaybillObtained);
+    EXPECT_EQ(cell("快递单号"), "A B C");
+    EXPECT_EQ(cell("快单打印").toLower(), "true");
+    // The merged order's other row: printed at the same time, its archive mark kept.
+    TADOQuery rows;
+    rows.SetConnection(&db);
+    rows.SQL()->SetText("select 快单打印,printime,outb from shou where tid='T1' order by id");
+    rows.Open();
+    rows.Last();
+    EXPECT_TRUE(rows.Fields(0)->AsBoolean());
+    EXPECT_EQ(rows.Fields(1)->AsString(), "2026-12-12 10:00:00");
+    EXPECT_EQ(rows.Fields(2)->AsInteger(), 2);
+}
+
+TEST_F(WaybillNumberTest, ChannelByNumboAndShopType)
+{
+    const QByteArray linkAnswer = platformAnswer("{\"waybillCode\":\"L1\"}");
+    service->answer("/gateway/link.do", {linkAnswer});
+    service->answer("/api/Eorderservice", FakeAnswer::utf8("{\"Order\":{\"LogisticCode\":\"K1\"}}"));
+    service->answer("/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"R1\"}")});
+    const struct {
+        const char* numbo;
+        const char* shopType;
+        const char* path;
+        const char* number;
+    } cases[] = {
+        {"", "TB", "/waybgeta1.jsp", "R1"},   {"OT", "TB", "/gateway/link.do", "L1"},
+        {"XT", "TB", "/gateway/link.do", "L1"}, {"KT", "TB", "/api/Eorderservice", "K1"},
+        {"", "OTHERS", "/gateway/link.do", "L1"},
+    };
+    for (const auto& c : cases) {
+        exec("update shou set gid=1,快递单号=''");
+        exec(QString("update tuser set type='%1'").arg(c.shopType));
+        const qsizetype before = service->requests(c.path).size();
+        EXPECT_EQ(request(c.numbo), WaybillObtained) << c.numbo << c.shopType;
+        EXPECT_EQ(service->requests(c.path).size(), before + 1) << c.numbo << c.shopType;
+        EXPECT_EQ(cell("快递单号"), c.number) << c.numbo << c.shopType;
+    }
+    const auto link = service->requests("/gateway/link.do").last();
+    EXPECT_EQ(formField(link.body, "logistic_provider_id"), "TOKEN1");
+}
+
+// A failure tells the seller, pauses a batch and leaves the order as it was.
+TEST_F(WaybillNumberTest, FailuresLeaveTheOrderUntouched)
+{
+    const struct {
+        const char* numbo;
+        const char* path;
+        FakeAnswer answer;
+        const char* message;
+    } cases[] = {
+        {"", "/waybgeta1.jsp", FakeAnswer::gbk("oops", 500), "请检查网络是否已连接？"},
+        {"OT", "/gateway/link.do", FakeAnswer::gbk("", 500), "网络连接错误！"},
+        {"KT", "/api/Eorderservice", FakeAnswer::gbk("", 500), "网络连接错误！"},
+        {"", "/waybgeta1.jsp",
+         FakeAnswer::gbk(QString::fromUtf8("{\"sortation\":{\"name\":\"X\"},\"sub_msg\":\"余额不足\",\"a\":1}")),
+         "获取电子面单号失败，请检查可用单号数量！"},
+        {"", "/waybgeta1.jsp", FakeAnswer::gbk("{\"sub_msg\":\"地址错误\"}"), "地址错误"},
+        {"OT", "/gateway/link.do", {QByteArray("\xd5\xc5\x81", 3)}, "获取电子面单号失败,请点右键-获取电子面单号重试！"},
+        {"KT", "/api/Eorderservice", FakeAnswer::utf8(QString::fromUtf8("{\"Success\":false,\"Reason\":\"账号不存在\"}")),
+         "获取电子面单号失败：账号不存在"},
+    };
+    for (const auto& c : cases) {
+        freshService();
+        service->answer(c.path, c.answer);
+        DialogScript script;
+        script.Answer(IDOK);
+        const int stops = batchStops;
+        EXPECT_EQ(request(c.numbo), WaybillFailed) << c.message;
+        EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(batchStops, stops + 1) << c.message;
+        EXPECT_EQ(orders.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(cell("快递单号"), "");
+        EXPECT_EQ(cell("目的地"), "");
+        EXPECT_EQ(cell("内件信息"), "");
+        EXPECT_EQ(cell("gid"), "1");
+        EXPECT_EQ(cell("outb"), "0");
+    }
+}
+
+TEST_F(WaybillNumberTest, RefundedOrderWithoutItemsIsNotSent)
+{
+    exec("update shou set 退款='退款中'");
+    EXPECT_EQ(request(""), WaybillRefunded);
+    EXPECT_TRUE(service->requests().isEmpty());
+}
+
+TEST_F(WaybillNumberTest, PostalCarrierGetsPostcodeAndPostalMarks)
+{
+    exec("update tuser set 快递='YZPY' where 密码='1'");
+    exec("delete from code where 省份='广西壮族自治区'");
+    exec("insert into code (省份,城市,地区,邮编) values ('广西壮族自治区','南宁市','兴宁区','530001'),"
+         "('广西壮族自治区','南宁市','江南区',''),('广西壮族自治区','南宁市','青秀区','530022')");
+    service->answer("/api/Eorderservice",
+                    FakeAnswer::utf8("{\"Order\":{\"LogisticCode\":\"9\",\"MarkDestination\":\"ignored-A1\"}}"));
+    EXPECT_EQ(request("KT"), WaybillObtained);
+    EXPECT_EQ(cell("邮编"), "530022");
+    EXPECT_EQ(cell("详细地址"), QString::fromUtf8("民族大道1号 530022"));
+    EXPECT_EQ(cell("地址"), QString::fromUtf8("广西壮族自治区 南宁市 青秀区 民族大道1号 530022"));
+    EXPECT_EQ(cell("集包地"), QString::fromUtf8("广西-南宁"));
+    EXPECT_EQ(cell("目的地"), QString::fromUtf8("青秀区02"));
+    const QString data = QString::fromUtf8(formField(service->requests("/api/Eorderservice").last().body, "RequestData"));
+    EXPECT_TRUE(data.contains("\"PostCode\":\"530022\"")) << data.toStdString();
+    EXPECT_TRUE(data.contains(QString::fromUtf8("\"Address\":\"民族大道1号 530022\""))) << data.toStdString();
+
+    // An address that carries the postcode already is left as it is; a city the
+    // region table lacks gets 100000.
+    exec("update shou set gid=1,快递单号='',详细地址='民族大道1号(530022)',城市='无名市'");
+    EXPECT_EQ(request("KT"), WaybillObtained);
+    EXPECT_EQ(cell("邮编"), "100000");
+    EXPECT_EQ(cell("详细地址"), QString::fromUtf8("民族大道1号(530022) 100000"));
+}
