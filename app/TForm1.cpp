@@ -140,6 +140,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createValuePanels();
     createPickingButton();
     createDetailsButton();
+    createPrintButtons();
     createOrderGrid();
 
     // History page.
