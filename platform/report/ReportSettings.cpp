@@ -60,12 +60,18 @@ ReportSettings ReportSettings::read(const QString& iniPath, const QString& secti
     return s;
 }
 
-void ReportSettings::write(const QString& iniPath, const QString& section) const
+void ReportSettings::writePrinter(const QString& iniPath, const QString& section) const
 {
     TIniFile ini(iniPath);
     ini.WriteString(section, PrinterName, printerName);
     ini.WriteInteger(section, OffsetTop, offsetTop);
     ini.WriteInteger(section, OffsetLeft, offsetLeft);
+}
+
+void ReportSettings::write(const QString& iniPath, const QString& section) const
+{
+    writePrinter(iniPath, section);
+    TIniFile ini(iniPath);
     ini.WriteInteger(section, AutoLoad, autoLoad ? 1 : 0);
     ini.WriteString(section, Taoda, text(taoda));
     ini.WriteString(section, ColorPrint, text(colorPrint));

@@ -27,4 +27,7 @@ struct ReportSettings {
     static ReportSettings read(const QString& iniPath, const QString& section, int templatePages);
     // Raises Exception when the file cannot be written.
     void write(const QString& iniPath, const QString& section) const;
+    // Only the printer and the offsets, as the program's print dialogs set them; the
+    // report's own switches and page set-up stay as they are.
+    void writePrinter(const QString& iniPath, const QString& section) const;
 };

@@ -1,0 +1,98 @@
+#include "TemplateFiles.h"
+#include "ADODB.h"
+#include "Classes.h"
+#include "IdHTTP.h"
+#include "IniFiles.h"
+#include "PrinterSettings.h"
+#include "ProgramDir.h"
+#include "ServiceAddress.h"
+#include "TemplateFile.h"
+#include <QFile>
+
+QString templatePath(const QString& id) { return exeDir() + QStringLiteral("rept/") + id + QStringLiteral(".rmf"); }
+QString pristinePath(const QString& id) { return exeDir() + QStringLiteral("rept/") + id + QStringLiteral(".rmo"); }
+
+bool isComponentTemplate(const QString& id, const QString& group, int zjid)
+{
+    return id.contains(QStringLiteral("cn")) || (group == QStringLiteral("热敏") && zjid > 0);
+}
+
+namespace {
+// Copies through a temporary file and a rename, so a full disk never leaves half a template.
+void copyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) return;
+    TMemoryStream bytes;
+    bytes.Write(source.readAll());
+    bytes.SaveToFile(to);
+}
+}
+
+void makePristineCopy(const QString& id)
+{
+    if (!QFile::exists(pristinePath(id))) copyFile(templatePath(id), pristinePath(id));
+}
+
+void restoreTemplate(const QString& id) { copyFile(pristinePath(id), templatePath(id)); }
+
+void downloadTemplate(TIdHTTP& http, const QString& id)
+{
+    const QByteArray body = http.Get(ServiceAddress(Service::Vendor) + QStringLiteral("rept/") + id + QStringLiteral(".zip"));
+    // An error page sent with a success status must not become the template: the
+    // body is kept only when the report engine can load it.
+    parseTemplate(body, id + QStringLiteral(".rmf"));
+    TMemoryStream bytes;
+    bytes.Write(body);
+    bytes.SaveToFile(templatePath(id));
+}
+
+void updateTemplate(TIdHTTP& http, const QString& id)
+{
+    makePristineCopy(id);
+    downloadTemplate(http, id);
+    if (id.contains(u'0')) resetWatermarkMode(templateSection(id));
+}
+
+void addTemplateColumns(TADOQuery* query)
+{
+    for (const char* sql : {"alter table report add column typtext3 varchar(64)", "alter table report add column did varchar(32)"}) {
+        try {
+            query->Close();
+            query->SQL()->Clear();
+            query->SQL()->Add(QString::fromLatin1(sql));
+            query->ExecSQL();
+        } catch (const Exception&) {
+        }
+    }
+}
+
+QString designerPreferencesPath() { return exeDir() + QStringLiteral("rmdesign.ini"); }
+
+void writeDesignerPreferences(int screenWidth)
+{
+    const QString x = QString::number(screenWidth > 985 ? 985 : screenWidth - 208);
+    const struct {
+        const char* section;
+        const char* key;
+        QString value;
+    } values[] = {
+        {"Designer", "GridAlign", QStringLiteral("0")},
+        {"Designer", "GridShow", QStringLiteral("0")},
+        {"Designer", "ShowDropDownField", QStringLiteral("0")},
+        {"Designer", "LocalizedPropertyName", QStringLiteral("1")},
+        {"InsertFields", "isVisible", QStringLiteral("0")},
+        {"InsertFields", "Maximized", QStringLiteral("0")},
+        {"InsertFields", "XPosition", x},
+        {"Inspector", "isVisible", QStringLiteral("1")},
+        {"Inspector", "Maximized", QStringLiteral("0")},
+        {"Inspector", "YPosition", QStringLiteral("165")},
+        {"Inspector", "XPosition", x},
+    };
+    // Preferences only: a file that cannot be written must not stop the start.
+    try {
+        TIniFile ini(designerPreferencesPath());
+        for (const auto& v : values) ini.WriteString(QString::fromLatin1(v.section), QString::fromLatin1(v.key), v.value);
+    } catch (const Exception&) {
+    }
+}

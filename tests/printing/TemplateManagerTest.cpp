@@ -1,0 +1,295 @@
+// The waybill-template window as the seller drives it: the list, the strip of
+// templates in frequent use, renaming, search, restore, update and the shop's
+// custom areas of component templates.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "IniFiles.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm2.h"
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+}
+
+class TemplateManagerTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setServiceAddressOverride(Service::Vendor, service.url("/"));
+        setServiceAddressOverride(Service::Relay2, service.url("/relay2/"));
+        setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            opened << call.program;
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        setShellRecorder({});
+        clearServiceAddressOverrides();
+        AppTest::TearDown();
+    }
+
+    // Starts the program with these templates in the strip.
+    void start(const QStringList& strip)
+    {
+        QString text = QStringLiteral("[sec]\ncount=%1\n").arg(strip.size());
+        for (int i = 0; i < strip.size(); ++i) text += QStringLiteral("item%1=%2\n").arg(i).arg(strip[i]);
+        writeSettings(text);
+        answerLogin(script);
+        startProgram();
+        script.ClearLog();
+    }
+    void choose(const QString& name)
+    {
+        ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("name"), name, {})) << qPrintable(name);
+        Form2->DBGridEh1CellClick(nullptr);
+    }
+    QStringList tabs(TTabControl* strip) const
+    {
+        QStringList names;
+        for (int i = 0; i < strip->Tabs()->Count(); ++i) names << strip->Tabs()->Strings(i);
+        return names;
+    }
+    QStringList stored(const QString& sql) const { return queryColumn(QStringLiteral("order.dba"), sql); }
+    QString rept(const QString& name) const { return file(QStringLiteral("rept/") + name); }
+
+    DialogScript script;
+    FakeWebService service;
+    QStringList opened;
+};
+
+TEST_F(TemplateManagerTest, RenamingToAnotherTemplatesNameKeepsNamesUniqueAndTheStripFollows)
+{
+    start({"中通快递", "圆通速递"});
+    choose("中通快递");
+    Form2->Edit1->SetText("圆通速递");
+    Form2->SpeedButton9Click(nullptr);
+
+    EXPECT_EQ(Form2->field("name"), "圆通速递");
+    EXPECT_EQ(tabs(Form2->TabControl1), (QStringList{"圆通速递", "圆通速递r"}));
+    // Nothing reaches the database or the order page before 确定.
+    EXPECT_EQ(stored("select name from report where id='zt01'"), QStringList{"中通快递"});
+    EXPECT_EQ(tabs(Form1->TabControl1), (QStringList{"中通快递", "圆通速递"}));
+
+    Form2->SpeedButton4Click(nullptr);
+    EXPECT_EQ(stored("select name from report where id in ('zt01','yt01') order by sort"),
+              (QStringList{"圆通速递", "圆通速递r"}));
+    EXPECT_EQ(tabs(Form1->TabControl1), (QStringList{"圆通速递", "圆通速递r"}));
+    EXPECT_EQ(tabs(Form1->TabControl3), (QStringList{"圆通速递", "圆通速递r"}));
+
+    // A template renamed to its own name keeps it, yet the window counts it as a change.
+    Form2->FormShow(nullptr);
+    Form2->SpeedButton9Click(nullptr);
+    EXPECT_EQ(stored("select count(*) from report where name like '%rr'"), QStringList{"0"});
+    EXPECT_EQ(Form2->listModified, 1);
+}
+
+TEST_F(TemplateManagerTest, RemovingATabRenumbersTheStripAndCancelWithNoTakesItBack)
+{
+    start({"中通快递", "圆通速递", "申通快递"});
+    Form2->FormShow(nullptr);
+    Form2->TabControl1->SetTabIndex(1);
+    Form2->SpeedButton3Click(nullptr);
+    EXPECT_EQ(tabs(Form2->TabControl1), (QStringList{"中通快递", "申通快递"}));
+
+    script.Answer(IDNO);
+    Form2->SpeedButton5Click(nullptr);
+    EXPECT_EQ(script.Texts(), QStringList{"已经有更改，是否保存？"});
+    EXPECT_EQ(tabs(Form2->TabControl1), (QStringList{"中通快递", "圆通速递", "申通快递"}));
+    EXPECT_EQ(stored("select \"index\" from report where id in ('zt01','yt01','st01') order by sort"),
+              (QStringList{"0", "1", "2"}));
+
+    Form2->FormShow(nullptr);
+    Form2->TabControl1->SetTabIndex(1);
+    Form2->SpeedButton3Click(nullptr);
+    Form2->SpeedButton4Click(nullptr);
+    EXPECT_EQ(stored("select \"index\" from report where id in ('zt01','yt01','st01') order by sort"),
+              (QStringList{"0", "-1", "1"}));
+    EXPECT_EQ(tabs(Form1->TabControl1), (QStringList{"中通快递", "申通快递"}));
+
+    // The last tab stays; a template already in the strip is not added twice.
+    Form2->TabControl1->SetTabIndex(0);
+    Form2->SpeedButton3Click(nullptr);
+    script.Answer(IDOK).Answer(IDOK);
+    Form2->SpeedButton3Click(nullptr);
+    choose("申通快递");
+    Form2->SpeedButton1Click(nullptr);
+    EXPECT_EQ(script.Texts().mid(1), (QStringList{"    请至少保留一个常用模版！   ", "请在所有模板中选一个常用模板中没有的名称！"}));
+    EXPECT_EQ(tabs(Form2->TabControl1), QStringList{"申通快递"});
+}
+
+TEST_F(TemplateManagerTest, SearchMatchesTheStartOfANameOnTheFirstTenBytes)
+{
+    execSql("order.dba", "update report set name='ABC热敏' where id='ht76'");
+    start({"中通快递"});
+    const struct {
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {"ab", "ABC热敏"},
+        {"邮政快递包裹", "邮政快递包裹"},
+        {"邮政快递包X", "邮政快递包裹"},   // the sixth character lies past the tenth byte
+        {"EMS热", "EMS热敏"},
+        {"无此模板", "EMS热敏"},           // no match: the list stays where it was
+    };
+    for (const auto& c : cases) {
+        Form2->Edit2->SetText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(Form2->field("name"), QString::fromUtf8(c.found)) << c.typed;
+    }
+}
+
+TEST_F(TemplateManagerTest, FirstDesignKeepsThePristineCopyThatRestoreReturnsTo)
+{
+    const QByteArray shipped = readAll(rept("yt01.rmf"));
+    QFile::remove(rept("sf01.rmf"));
+    service.answer("/rept/sf01.zip", FakeAnswer{shipped});
+    start({"中通快递"});
+
+    choose("顺丰速运");
+    Form2->SpeedButton6Click(nullptr);   // fetched on first use, then designed
+    Form2->SpeedButton6Click(nullptr);
+    EXPECT_EQ(service.requests("/rept/sf01.zip").size(), 1);
+    EXPECT_EQ(readAll(rept("sf01.rmo")), shipped);
+    ASSERT_EQ(printCalls().filter(QRegularExpression("^21\\|5\\|")).size(), 2) << qPrintable(printCalls().join('\n'));
+
+    writeAll(rept("sf01.rmf"), readAll(rept("zt01.rmf")));   // the seller's design, saved
+    Form2->SpeedButton6Click(nullptr);
+    EXPECT_EQ(readAll(rept("sf01.rmo")), shipped);
+
+    script.Answer(IDNO).Answer(IDYES);
+    Form2->SpeedButton8Click(nullptr);
+    EXPECT_EQ(readAll(rept("sf01.rmf")), readAll(rept("zt01.rmf")));
+    Form2->SpeedButton8Click(nullptr);
+    EXPECT_EQ(readAll(rept("sf01.rmf")), shipped);
+    EXPECT_EQ(script.Texts().value(0), "模板-顺丰速运将被恢复到初始状态，是否继续？");
+}
+
+TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure)
+{
+    start({"中通快递"});
+    choose("中通快递");
+    const QByteArray before = readAll(rept("zt01.rmf"));
+    const FakeAnswer failures[] = {
+        FakeAnswer{"server error", 500},
+        FakeAnswer::gbk("<html>页面不存在</html>"),   // an error page with a success status
+        FakeAnswer{before.left(before.size() / 2)},   // cut off on the way
+    };
+    // Each request takes the next answer; the last one stays.
+    for (const FakeAnswer& answer : failures) service.answer("/rept/zt01.zip", answer);
+    const QByteArray served = readAll(rept("yt01.rmf"));
+    service.answer("/rept/zt01.zip", FakeAnswer{served});
+    for (size_t i = 0; i < std::size(failures); ++i) {
+        script.ClearLog();
+        script.Answer(IDYES).Answer(IDOK);
+        Form2->SpeedButton10Click(nullptr);
+        const QStringList texts = script.Texts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[1].startsWith("模板更新失败，原模板未改变！")) << qPrintable(texts[1]);
+        EXPECT_FALSE(texts.contains("已经是最新版，无需更新！"));
+        EXPECT_EQ(readAll(rept("zt01.rmf")), before);
+        EXPECT_FALSE(Form14->Visible());
+    }
+    EXPECT_EQ(TIniFile(file("rm.dba")).ReadString("zt01.rmf", "clrbz", "none"), "none");
+
+    // A template served well replaces the file; the pristine copy keeps the first state.
+    script.ClearLog();
+    script.Answer(IDYES);
+    Form2->SpeedButton10Click(nullptr);
+    EXPECT_EQ(script.Texts().size(), 1);
+    EXPECT_EQ(readAll(rept("zt01.rmf")), served);
+    EXPECT_EQ(readAll(rept("zt01.rmo")), before);
+    EXPECT_EQ(TIniFile(file("rm.dba")).ReadInteger("zt01.rmf", "clrbz", 0), -1);
+}
+
+class CustomAreaTest : public TemplateManagerTest {
+protected:
+    void SetUp() override
+    {
+        TemplateManagerTest::SetUp();
+        execSql("order.dba", "update tuser set 密码='1', sess='S1'");
+        execSql("order.dba", "update report set did='101', cmid='old1' where id='zt76'");
+        execSql("order.dba", "update report set did='102', cmid='old2' where id='yt76'");
+        start({"中通热敏"});
+    }
+    QStringList areas() const { return stored("select cmid from report where id in ('zt76','yt76','st76') order by sort"); }
+};
+
+TEST_F(CustomAreaTest, AValidAnswerReplacesTheCustomAreasInOneGo)
+{
+    service.answer("/relay2/mystd.jsp", FakeAnswer::gbk(" {\"101\":2001,\"102\":2002}\r\n"));
+    service.answer("/relay2/mystd.jsp", FakeAnswer::gbk("{}"));
+    EXPECT_TRUE(Form2->mystd(1));
+    EXPECT_EQ(areas(), (QStringList{"2001", "2002", ""}));
+    EXPECT_EQ(service.requests("/relay2/mystd.jsp").value(0).body, "sess=S1");
+
+    // An object without pairs: the shop has no custom areas left.
+    EXPECT_TRUE(Form2->mystd(0));
+    EXPECT_EQ(areas(), (QStringList{"", "", ""}));
+}
+
+TEST_F(CustomAreaTest, AnEmptyRefusedOrFailedAnswerLeavesEveryCustomArea)
+{
+    const FakeAnswer answers[] = {
+        FakeAnswer::gbk(""),
+        FakeAnswer::gbk("error_session_invalid"),
+        FakeAnswer::gbk("{\"101\":1' or '1'='1}"),
+        FakeAnswer{"", 503},
+    };
+    for (const FakeAnswer& answer : answers) service.answer("/relay2/mystd.jsp", answer);
+    for (size_t i = 0; i < std::size(answers); ++i) {
+        script.ClearLog();
+        script.Answer(IDOK);
+        EXPECT_FALSE(Form2->mystd(1));
+        EXPECT_EQ(script.Texts(), QStringList{"数据获取失败！请检查网络是否已连接？"});
+        EXPECT_EQ(areas(), (QStringList{"old1", "old2", ""}));
+    }
+
+    // Without the shop's authorisation nothing is asked.
+    execSql("order.dba", "update tuser set sess=''");
+    Form1->ADOTable1->Close();
+    Form1->ADOTable1->Open();
+    const int asked = service.requests("/relay2/mystd.jsp").size();
+    script.ClearLog();
+    script.Answer(IDOK);
+    EXPECT_FALSE(Form2->mystd(1));
+    EXPECT_EQ(script.Texts(), QStringList{"菜鸟电子面单模板需要在基础设置中获取授权后才能编辑！"});
+    EXPECT_EQ(service.requests("/relay2/mystd.jsp").size(), asked);
+}
+
+TEST_F(CustomAreaTest, PrintPathRadiosWriteAtOnceAndRefuseWhatCannotPrint)
+{
+    choose("中通快递");
+    script.Answer(IDOK);
+    Form2->RadioButton1Enter(nullptr);
+    choose("中通热敏");
+    Form2->RadioButton1Enter(nullptr);
+    EXPECT_EQ(stored("select zjid from report where id in ('zt01','zt76') order by sort"), (QStringList{"0", "1"}));
+    EXPECT_TRUE(Form2->currentIsComponent());
+
+    execSql("order.dba", "update report set zjid=2 where id='yt76'");
+    Form2->MemTableEh1->Close();
+    Form2->ADOQuery1->Close();
+    Form2->MemTableEh1->Open();
+    choose("圆通热敏");
+    script.Answer(IDOK);
+    Form2->RadioButton2Enter(nullptr);
+    EXPECT_EQ(stored("select zjid from report where id='yt76'"), QStringList{"2"});
+    EXPECT_EQ(script.Texts(), (QStringList{"普通面单请使用自有打印组件！", "淘宝和非淘菜鸟接口已无法使用自有打印组件！"}));
+}
