@@ -378,9 +378,20 @@ public:
     // Posts the grid's current row and writes the list row behind it back.
     void SetPrinterA();
 
+    // ---------------- Delivery notes (printing/TForm1_notes.cpp) ----------------
+    TSpeedButton* SpeedButton14;     // 发货单预览: left click previews, right click designs
+    TSpeedButton* SpeedButton20;     // 发货单设置 (settings page)
+    void createNoteButtons();
+    void SpeedButton14Click(TObject* Sender);
+    void SpeedButton14MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SpeedButton20Click(TObject* Sender);
+
     // ---------------- Waybill numbers (waybills/TForm1_waybills.cpp) ----------------
     // 更新电子面单信息: sends the grid's current order to the issuer of its waybill.
     void N12Click(TObject* Sender);
+    // The e-waybill subscription query for the current template's carrier: 0 when it
+    // failed (the seller has been told), 1 when it completed.
+    int waybserch();
 
     // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------
     void SpeedButton1Click(TObject* Sender);

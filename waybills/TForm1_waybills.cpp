@@ -3,3 +3,4 @@
 #include "TForm1.h"
 
 void TForm1::N12Click(TObject*) {}
+int TForm1::waybserch() { return 1; }

@@ -1,5 +1,7 @@
 // A print library for tests: every TaskKeys call appends one line to the file named by
 // $TESS_FAKE_PRINT_LOG: kind|template row|text 1|text 2|shop row|DPI class|time low|time high.
+// It returns $TESS_FAKE_PRINT_RESULT (0 when unset): 1 tells that one order's waybill or
+// delivery note went to the printer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,8 @@ __attribute__((visibility("default"))) int32_t TaskKeys(int32_t kind, int32_t tp
                      dpi, timeLo, timeHi);
         std::fclose(f);
     }
-    return 0;
+    const char* result = std::getenv("TESS_FAKE_PRINT_RESULT");
+    return result ? std::atoi(result) : 0;
 }
 
 __attribute__((visibility("default"))) const char* md5Basegw(const char*, const char*, const char*) { return ""; }
