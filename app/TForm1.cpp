@@ -139,6 +139,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createSearchBar();
     createValuePanels();
     createDetailsButton();
+    createPrintButtons();
     createOrderGrid();
 
     // History page.

@@ -377,11 +377,29 @@ public:
     // ---------------- Printing (printing/TForm1_printing.cpp) ----------------
     // Posts the grid's current row and writes the list row behind it back.
     void SetPrinterA();
+    TSpeedButton* SpeedButton15;     // 编辑添加: the waybill template manager
+    TSpeedButton* SpeedButton5;      // 快递单打印
+    TSpeedButton* SpeedButton8;      // 快递单预览
+    void createPrintButtons();
+    void TabControl1Change(TObject* Sender);
+    void SpeedButton5Click(TObject* Sender);
+    void SpeedButton8Click(TObject* Sender);
+    void SpeedButton15Click(TObject* Sender);
+    // One order through the print dialog, or the ticked orders of the list as a batch.
+    void print();
+    // Reads the list again and keeps the grid on its row (the one before, when the
+    // list shrank under it).
+    void keepRowReload();
+    // What the print library appends to "select * from shou where gid=1 and " to take
+    // the ticked orders of the list, in list order.
+    QString batchTail() const;
 
     // ---------------- Delivery notes (printing/TForm1_notes.cpp) ----------------
+    TSpeedButton* SpeedButton13;     // 发货单打印
     TSpeedButton* SpeedButton14;     // 发货单预览: left click previews, right click designs
     TSpeedButton* SpeedButton20;     // 发货单设置 (settings page)
     void createNoteButtons();
+    void SpeedButton13Click(TObject* Sender);
     void SpeedButton14Click(TObject* Sender);
     void SpeedButton14MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SpeedButton20Click(TObject* Sender);
@@ -389,8 +407,10 @@ public:
     // ---------------- Waybill numbers (waybills/TForm1_waybills.cpp) ----------------
     // 更新电子面单信息: sends the grid's current order to the issuer of its waybill.
     void N12Click(TObject* Sender);
-    // The e-waybill subscription query for the current template's carrier: 0 when it
-    // failed (the seller has been told), 1 when it completed.
+    // 获取电子面单号: the subscription for the current thermal template, in the number window.
+    void N3Click(TObject* Sender);
+    // Reads the shop's e-waybill subscription for the current template's carrier into
+    // the waybill account row and the number window: 1 done, 0 failed (already told).
     int waybserch();
 
     // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------

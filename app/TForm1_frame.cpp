@@ -64,15 +64,21 @@ void TForm1::createFrame()
     ScrollBox1 = makeControl<TScrollBox>(this, Panel1, "ScrollBox1", 8, 0, 600, 36);
     TabControl1->SetParent(ScrollBox1);
     TabControl1->SetBounds(0, 0, 584, 30);
-    Panel4 = makeControl<TPanel>(this, Panel1, "Panel4", 626, 0, 300, 36);
-    Panel62 = makeControl<TPanel>(this, Panel1, "Panel62", 936, 0, 100, 36);
-    // The delivery-note tabs and the 详单 button move with the action panel, so the
-    // template strip widens and narrows beside them instead of running under them.
-    makeLabel(this, Panel4, QStringLiteral("发货单："), 0, 6);
+    Panel4 = makeControl<TPanel>(this, Panel1, "Panel4", 626, 0, 490, 36);
+    Panel62 = makeControl<TPanel>(this, Panel1, "Panel62", 1126, 0, 100, 36);
+    // The waybill buttons, the delivery-note tabs and the 详单 button move with the action
+    // panel, so the template strip widens and narrows beside them instead of running under them.
+    SpeedButton15->SetParent(Panel4);
+    SpeedButton15->SetBounds(0, 0, 28, 28);
+    SpeedButton5->SetParent(Panel4);
+    SpeedButton5->SetBounds(34, 0, 76, 28);
+    SpeedButton8->SetParent(Panel4);
+    SpeedButton8->SetBounds(114, 0, 76, 28);
+    makeLabel(this, Panel4, QStringLiteral("发货单："), 200, 6);
     TabControl5->SetParent(Panel4);
-    TabControl5->SetBounds(56, 0, 160, 30);
+    TabControl5->SetBounds(256, 0, 160, 30);
     SpeedButton17->SetParent(Panel4);
-    SpeedButton17->SetBounds(228, 0, 60, 28);
+    SpeedButton17->SetBounds(428, 0, 60, 28);
 
     // History page head, kept in step with the orders page's.
     ScrollBox2 = makeControl<TScrollBox>(this, TabSheet5, "ScrollBox2", 8, 8, 600, 36);

@@ -2,13 +2,13 @@
 #include "Dialogs.h"
 #include "MakeControls.h"
 #include "OrderHeadRow.h"
+#include "PrintSetup.h"
 #include "PrinterSettings.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
 #include "TForm29.h"
 #include "TForm4.h"
-#include "TForm6.h"
 #include "TimeBase.h"
 
 TForm5* Form5 = nullptr;
@@ -41,13 +41,6 @@ void stepOffset(TEdit* edit, int step, bool floorAtZero)
     edit->SetText(offsetText(value));
 }
 
-bool shopCarrierSkipsAccount(const QString& carrier)
-{
-    static const QStringList skipping = {QStringLiteral("HHTT"), QStringLiteral("DBL"), QStringLiteral("ANE"),
-                                         QStringLiteral("YCWL"), QStringLiteral("YD"),  QStringLiteral("KYSY")};
-    return skipping.contains(carrier);
-}
-
 QString shopField(const char* name) { return Form1->ADOTable1->FieldByName(QString::fromUtf8(name))->AsString(); }
 QString orderField(const char* name) { return Form1->ADOQuery1->FieldByName(QString::fromUtf8(name))->AsString(); }
 }
@@ -72,7 +65,6 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
 
     makeLabel(this, this, QStringLiteral("打印机名称："), 16, 46);
     ComboBox1 = makeControl<TComboBox>(this, this, "ComboBox1", 104, 42, 279, 24);
-    ComboBox1->SetStyle(csDropDownList);
 
     GroupBox1 = makeControl<TGroupBox>(this, this, "GroupBox1", 16, 74, 367, 76);
     GroupBox1->SetCaption(QStringLiteral("打印偏移"));
@@ -88,11 +80,11 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
     CheckBox1 = makeControl<TCheckBox>(this, this, "CheckBox1", 16, 158, 150, 20);
     CheckBox1->SetCaption(QStringLiteral("打印快递LOGO"));
     // The seconds per page of the printer: kept for the print library, never shown.
-    auto* speedLabel = makeLabel(this, this, QStringLiteral("数据传输速度（秒/ 张）："), 180, 160);
+    Label6 = makeLabel(this, this, "Label6", QStringLiteral("数据传输速度（秒/ 张）："), 180, 160);
     Edit3 = makeControl<TEdit>(this, this, "Edit3", 330, 156, 40, 22);
     Edit3->SetText(QStringLiteral("0"));
     UpDown3 = makeControl<TUpDown>(this, this, "UpDown3", 370, 156, 16, 22);
-    for (TControl* c : std::initializer_list<TControl*>{speedLabel, Edit3, UpDown3}) c->Hide();
+    for (TControl* c : std::initializer_list<TControl*>{Label6, Edit3, UpDown3}) c->Hide();
 
     BitBtn1 = makeButton(this, Panel3, "Panel3", "BitBtn1", "应用", 16);
     BitBtn2 = makeButton(this, panel86, "panel86", "BitBtn2", "确定", 183);
@@ -128,7 +120,7 @@ void TForm5::BitBtn3Click(TObject*)
 {
     Form1->ADOTable1->SetRecNo(Form12->shopRecNo);
     BitBtn2->SetCaption(QStringLiteral("确定"));
-    Form1->reloadListRows(Form1->MemTableEh1->RecNo());
+    Form1->keepRowReload();
     Close();
 }
 
@@ -180,22 +172,11 @@ bool TForm5::needsNumber() const
 
 bool TForm5::accountChecked()
 {
-    const QString carrier = shopField("快递");
-    if (Form2->field("numbo") == QStringLiteral("KT") && shopCarrierSkipsAccount(carrier)) return true;
-    if (carrier == Form2->field("code")) return true;
-    // The query is asked once more at once: a passing hiccup of the service should not
-    // cost the seller a print. A second failure stops the print every time; the query
-    // has told the seller why.
-    if (Form1->waybserch() == 0 && Form1->waybserch() == 0) {
-        Close();
-        return false;
-    }
-    if (Form12->Label7->Visible()) {
-        Close();
-        if (!Form6->Visible()) Form12->Show();
-        return false;
-    }
-    return true;
+    // A failed query stops the print every time: a number drawn without the account's
+    // subscription is refused at hand-over.
+    if (subscriptionReady()) return true;
+    Close();
+    return false;
 }
 
 bool TForm5::numberObtained()
@@ -216,7 +197,7 @@ void TForm5::printNote()
     Form1->MemTableEh1->SetRecNo(Form1->ADOQuery1->RecNo());
     if (result == OrderPrinted) {
         markOrder(QStringLiteral("货单打印"), false);
-        Form1->reloadListRows(Form1->MemTableEh1->RecNo());
+        Form1->keepRowReload();
     }
     Close();
 }
@@ -255,7 +236,7 @@ void TForm5::offerShipping()
                          !Form29->CheckBox1->Checked()) ||
                         Form1->CheckBox48->Checked();
     if (!wanted) {
-        Form1->reloadListRows(Form1->MemTableEh1->RecNo());
+        Form1->keepRowReload();
         return;
     }
     Form29->SetTag(1);

@@ -23,6 +23,7 @@ public:
     TEdit* Edit2;            // 左右偏移（厘米）
     TUpDown* UpDown2;
     TCheckBox* CheckBox1;    // 打印快递LOGO
+    TLabel* Label6;          // the speed's caption
     TEdit* Edit3;            // seconds per page; never shown
     TUpDown* UpDown3;
     TPanel* panel86;
@@ -35,6 +36,7 @@ public:
     int tickedCount = 0;
     QString parcelNumber;    // "" or "nall": every number of the order
     int renderedSeen = 0;
+    int componentMode = 0;   // 0: a preview through the print component
 
     void UpDown1ChangingEx(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction);
     void UpDown2ChangingEx(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction);
@@ -47,8 +49,8 @@ private:
     // Writes the printer and the offsets of the template; false (the seller told
     // which box is wrong) when an offset is not a number of centimetres in range.
     bool storeOffsets();
-    // The shop's e-waybill account for the template's carrier; false when the print
-    // must stop (the dialog is then closed).
+    // The shop's e-waybill subscription for the template's carrier; false when the
+    // print must stop (the dialog is then closed).
     bool accountChecked();
     // Asks the number window for a number for the order the list stands on; false
     // when none was obtained (the dialog is then closed).

@@ -1,5 +1,49 @@
 #include "TForm28.h"
+#include "MakeControls.h"
+#include "TForm5.h"
 
 TForm28* Form28 = nullptr;
 
-TForm28::TForm28(TComponent* AOwner) : TForm(AOwner) { SetName(QStringLiteral("Form28")); }
+namespace {
+const QString All = QStringLiteral("全部");
+}
+
+TForm28::TForm28(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("Form28"));
+    SetCaption(QStringLiteral("一单多包"));
+    SetBorderStyle(bsDialog);
+    SetPosition(poScreenCenter);
+    SetClientWidth(300);
+    SetClientHeight(130);
+    makeLabel(this, this, QStringLiteral("本单为一单多包，可指定打印单号"), 20, 16);
+    makeLabel(this, this, QStringLiteral("快递单号："), 20, 52);
+    ComboBox1 = makeControl<TComboBox>(this, this, "ComboBox1", 96, 48, 184, 24);
+    ComboBox1->Items()->Add(All);
+    ComboBox1->SetItemIndex(0);
+    BitBtn2 = makeControl<TBitBtn>(this, this, "BitBtn2", 96, 90, 80, 28);
+    BitBtn2->SetCaption(QStringLiteral("确认"));
+    BitBtn3 = makeControl<TBitBtn>(this, this, "BitBtn3", 200, 90, 80, 28);
+    BitBtn3->SetCaption(QStringLiteral("取消"));
+    BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
+    BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
+}
+
+void TForm28::offer(const QString& waybills)
+{
+    ComboBox1->Clear();
+    ComboBox1->Items()->Add(All);
+    for (const QString& number : waybills.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        ComboBox1->Items()->Add(number);
+    ComboBox1->SetItemIndex(0);
+}
+
+void TForm28::BitBtn2Click(TObject*)
+{
+    Hide();
+    const QString chosen = ComboBox1->Text();
+    Form5->parcelNumber = chosen == All ? QStringLiteral("nall") : chosen;
+    Form5->ShowModal();
+}
+
+void TForm28::BitBtn3Click(TObject*) { Hide(); }

@@ -1,10 +1,22 @@
 #pragma once
-// The waybill-number chooser.
+// The waybill-number chooser: an order with several parcels printed alone prints all
+// its numbers or the one chosen here.
+#include "Buttons.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 
 class TForm28 : public TForm {
 public:
     explicit TForm28(TComponent* AOwner);
+
+    TComboBox* ComboBox1;   // 快递单号: "全部" or one number
+    TBitBtn* BitBtn2;       // 确认
+    TBitBtn* BitBtn3;       // 取消
+
+    // Fills the list with "全部" and each blank-separated number of `waybills`.
+    void offer(const QString& waybills);
+    void BitBtn2Click(TObject* Sender);
+    void BitBtn3Click(TObject* Sender);
 };
 
 extern TForm28* Form28;

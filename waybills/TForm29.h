@@ -1,5 +1,6 @@
 #pragma once
 // The ship-now prompt shown after printing.
+#include "Buttons.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 
@@ -8,8 +9,13 @@ public:
     explicit TForm29(TComponent* AOwner);
 
     TCheckBox* CheckBox1;   // 以后不再提示
+    TBitBtn* BitBtn2;       // 是
+    TBitBtn* BitBtn3;       // 否
 
     void FormCreate(TObject* Sender);
+    // Tag 1: the printed order is the current, ticked one and stays current.
+    void BitBtn2Click(TObject* Sender);
+    void BitBtn3Click(TObject* Sender);
 };
 
 extern TForm29* Form29;

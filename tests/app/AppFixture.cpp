@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Gbk.h"
 #include "Program.h"
 #include "ProgramDir.h"
 #include "TForm1.h"
@@ -90,7 +91,8 @@ QStringList AppTest::printCalls() const
 {
     QFile log(file(QStringLiteral("print-calls.log")));
     if (!log.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    // The library gets its texts in GBK.
+    return fromGbk(log.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
 void AppTest::removePrintLibrary() { QFile::remove(file(QStringLiteral("libprint.so"))); }

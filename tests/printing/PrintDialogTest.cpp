@@ -2,9 +2,11 @@
 // for the template, the print library's call, and the order marked printed only when
 // the library reports that it printed. Also the delivery-note window and buttons.
 #include "AppFixture.h"
+#include "FakeWebService.h"
 #include "IniFiles.h"
 #include "ListCondition.h"
 #include "OrderGenerator.h"
+#include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
@@ -30,9 +32,15 @@ QByteArray readAll(const QString& path)
 
 class PrintDialogTest : public AppTest {
 protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setServiceAddressOverride(Service::Relay, relay.url("/"));
+    }
     void TearDown() override
     {
         qunsetenv("TESS_FAKE_PRINT_RESULT");
+        clearServiceAddressOverrides();
         AppTest::TearDown();
     }
 
@@ -87,6 +95,7 @@ protected:
     }
 
     DialogScript script;
+    FakeWebService relay;
     qsizetype startCalls = 0;
 };
 
@@ -136,17 +145,20 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
     struct Case {
         const char* what;
         const char* waybill;      // empty: the print needs a number first
-        const char* shopCarrier;  // not ZTO: the shop's account is checked first
+        const char* shopCarrier;  // not ZTO: the shop's subscription is read first
+        const char* subscription; // the relay's answer to that
         int libraryResult;
         int numberResult;
         bool notApplied;          // the carrier's e-waybill was never applied for
         int libraryCalls;
     };
     const Case cases[] = {
-        {"library reports nothing printed", "7300001", "ZTO", 0, 0, false, 1},
-        {"library reports a refunded order", "7300001", "ZTO", 6, 0, false, 1},
-        {"number request refused", "", "ZTO", 1, 1, false, 0},
-        {"carrier not applied for", "", "YTO", 1, 0, true, 0},
+        {"library reports nothing printed", "7300001", "ZTO", "", 0, 0, false, 1},
+        {"library reports a refunded order", "7300001", "ZTO", "", 6, 0, false, 1},
+        {"number request refused", "", "ZTO", "", 1, 1, false, 0},
+        {"carrier not applied for", "", "YTO", "cainiao_waybill_none", 1, 0, true, 0},
+        {"subscription query failed", "", "YTO", "<html>busy</html>", 1, 0, false, 0},
+        {"subscription query failed again", "", "YTO", "<html>busy</html>", 1, 0, false, 0},
     };
     std::vector<OrderLine> lines;
     for (const Case& c : cases) {
@@ -156,6 +168,10 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
         lines.push_back(orderOf(QString::fromUtf8(c.what), 1, like)[0]);
     }
     start(lines);
+    Form1->waybillChannel = 1;
+    // The relay answers the subscription queries in turn.
+    for (const Case& c : cases)
+        if (*c.subscription) relay.answer(QStringLiteral("/waybserch1.jsp"), FakeAnswer::gbk(QString::fromUtf8(c.subscription)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString tid = QString::fromUtf8(c.what);
@@ -168,7 +184,6 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
             fetchModeSeen = Form1->numberFetchMode;
             Form1->numberFetchResult = c.numberResult;
         };
-        Form12->Label7->SetVisible(c.notApplied);
         const qsizetype before = calls().size();
         onOrder(tid);
         prepare(QStringLiteral("中通快递"), 0, QStringLiteral("0.00"), QStringLiteral("0.00"));
@@ -177,9 +192,10 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
 
         EXPECT_EQ(calls().size() - before, c.libraryCalls);
         EXPECT_EQ(marks(tid), "0/0/0/0");
-        if (QString::fromUtf8(c.waybill).isEmpty() && !c.notApplied) {
+        if (!*c.subscription && QString::fromUtf8(c.waybill).isEmpty()) {
             EXPECT_EQ(fetchModeSeen, 1);
         }
+        EXPECT_EQ(fetchModeSeen != -1, !*c.subscription && QString::fromUtf8(c.waybill).isEmpty());
         EXPECT_EQ(Form12->Visible(), c.notApplied);
         EXPECT_EQ(Form1->numberFetchMode, 0);
         Form12->Hide();

@@ -1,0 +1,303 @@
+// The orders page's 快递单打印 as a seller presses it: one order goes to the print
+// dialog (through the number chooser when it has several parcels), the ticked orders
+// go to the print library as one batch over the list's own conditions and order,
+// and the library's answer decides the reload and the ship-now prompt.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "IniFiles.h"
+#include "ListCondition.h"
+#include "OrderGenerator.h"
+#include "ServiceAddress.h"
+#include "TForm1.h"
+#include "TForm12.h"
+#include "TForm16.h"
+#include "TForm2.h"
+#include "TForm28.h"
+#include "TForm29.h"
+#include "TForm5.h"
+#include "WaitingOrdersList.h"
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+OrderLine waiting(int n)
+{
+    OrderLine o;
+    o.tid = QStringLiteral("T%1").arg(n, 3, 10, QLatin1Char('0'));
+    o.payTime = QStringLiteral("2024-05-03 10:%1:00").arg(n, 2, 10, QLatin1Char('0'));
+    o.name = QStringLiteral("收件人%1").arg(n);
+    o.items = QStringLiteral("商品%1").arg(n);
+    return o;
+}
+
+std::vector<OrderLine> fiveOrders()
+{
+    std::vector<OrderLine> lines;
+    for (int n = 1; n <= 5; ++n) lines.push_back(waiting(n));
+    return lines;
+}
+
+struct Call {
+    int kind = 0;
+    int templateRow = 0;
+    QString text1, text2;
+};
+
+Call parse(const QString& line)
+{
+    const QStringList f = line.split(QLatin1Char('|'));
+    return {f.value(0).toInt(), f.value(1).toInt(), f.value(2), f.value(3)};
+}
+}  // namespace
+
+class PrintDispatchTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setServiceAddressOverride(Service::Relay, relay.url("/"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("TESS_FAKE_PRINT_RESULT");
+        clearServiceAddressOverrides();
+        AppTest::TearDown();
+    }
+
+    // The program on these orders, with a paper and a thermal template in the strip,
+    // listing the waiting orders of May newest first; `search` lists whole orders.
+    void start(const std::vector<OrderLine>& lines, const QString& search = QString())
+    {
+        insertOrders(file(QStringLiteral("order.dba")), lines);
+        writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通快递\nitem1=中通热敏\n"));
+        answerLogin(script);
+        startProgram();
+        setWaitingOrdersOfMay(search.isEmpty() ? listcond::plainHead : listcond::mergedHead, search);
+        if (!search.isEmpty()) Form1->listSql += QLatin1Char(')');
+        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+        Form1->reopenList();
+        script.ClearLog();
+    }
+    void chooseTab(int index)
+    {
+        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(index), Qt::LeftButton);
+    }
+    void tick(const QString& condition)
+    {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where ") + condition);
+        Form1->reloadListRows(1);
+    }
+    void pressPrint() { QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton); }
+    // The shop's waybill carrier, so that no subscription query is needed before a batch.
+    void shopCarrier(const QString& code)
+    {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='%1'").arg(code));
+        Form1->ADOTable1->Close();
+        Form1->ADOTable1->Open();
+    }
+    QList<Call> batches() const
+    {
+        QList<Call> calls;
+        for (const QString& line : printCalls())
+            if (parse(line).kind == 23 || parse(line).kind == 26) calls << parse(line);
+        return calls;
+    }
+    // What the print library selects with a batch's tail.
+    QStringList selected(const QString& tail) const
+    {
+        return queryColumn(QStringLiteral("order.dba"), QStringLiteral("select tid from shou where gid=1 and ") + tail);
+    }
+
+    DialogScript script;
+    FakeWebService relay;
+};
+
+TEST_F(PrintDispatchTest, ThreeTickedOrdersOnAThermalTabGoToTheLibraryAsOneBatchInListOrder)
+{
+    start(fiveOrders());
+    shopCarrier(QStringLiteral("ZTO"));
+    tick(QStringLiteral("tid in ('T001','T003','T005')"));
+    chooseTab(1);
+    EXPECT_EQ(Form2->field("name"), "中通热敏");
+    EXPECT_EQ(Form1->waybillChannel, 1);
+    pressPrint();
+
+    const QList<Call> calls = batches();
+    ASSERT_EQ(calls.size(), 1) << qPrintable(printCalls().join('\n'));
+    EXPECT_EQ(calls[0].kind, 23);
+    EXPECT_EQ(calls[0].text1, "0");
+    EXPECT_EQ(calls[0].templateRow, Form2->MemTableEh1->RecNo());
+    EXPECT_EQ(calls[0].text2, Form1->listTimeCond + Form1->listStatusCond + Form1->listSearchCond
+                                  + Form1->listTabCond + Form1->listOrderBy);
+    EXPECT_EQ(selected(calls[0].text2), (QStringList{"T005", "T003", "T001"}));
+    EXPECT_EQ(Form1->templateFile, "zt76.rmf");
+    EXPECT_TRUE(relay.requests().isEmpty());
+    EXPECT_EQ(script.Texts(), QStringList());
+}
+
+TEST_F(PrintDispatchTest, TheLibrarysAnswerDecidesPromptReloadAndSelection)
+{
+    struct Case {
+        const char* result;
+        bool askAfterPrint;
+        bool prompt;
+        bool unticked;
+    };
+    start(fiveOrders());
+    shopCarrier(QStringLiteral("ZTO"));
+    chooseTab(1);
+    for (const Case c : {Case{"1", true, true, false}, Case{"1", false, false, false}, Case{"2", true, false, true},
+                         Case{"0", true, false, false}}) {
+        SCOPED_TRACE(std::string(c.result) + (c.askAfterPrint ? " asked" : ""));
+        qputenv("TESS_FAKE_PRINT_RESULT", c.result);
+        Form1->CheckBox1->SetChecked(false);
+        Form1->CheckBox1->SetChecked(true);   // every listed order ticked
+        Form1->CheckBox48->SetChecked(c.askAfterPrint);
+        Form1->MemTableEh1->SetRecNo(5);
+        TForm* shown = nullptr;
+        if (c.prompt) script.Modal([&](TForm* f) { shown = f; }, IDCANCEL);
+        pressPrint();
+
+        EXPECT_EQ(shown, c.prompt ? static_cast<TForm*>(Form29) : nullptr);
+        EXPECT_EQ(Form1->CheckBox1->Checked(), !c.unticked);
+        // A reload on the last row keeps the grid one row higher; no reload leaves it.
+        const bool reloaded = std::string(c.result) != "0" && !c.prompt;
+        EXPECT_EQ(Form1->MemTableEh1->RecNo(), reloaded ? 4 : 5);
+        EXPECT_EQ(script.Pending(), 0);
+    }
+    EXPECT_EQ(batches().size(), 4);
+}
+
+TEST_F(PrintDispatchTest, AMergedOrderTickedThroughAFurtherRowIsPrinted)
+{
+    // T010's second line alone carries what the seller searches for.
+    std::vector<OrderLine> lines = fiveOrders();
+    for (OrderLine line : orderOf(QStringLiteral("T010"), 2, waiting(10))) {
+        if (line.orderno == 2) line.items = QStringLiteral("红围巾");
+        lines.push_back(line);
+    }
+    lines[1].items = QStringLiteral("红围巾");  // T002
+    start(lines, QStringLiteral("内件信息 like '%红围巾%'"));
+    shopCarrier(QStringLiteral("ZTO"));
+    tick(QStringLiteral("tid in ('T002','T010') and orderno=1"));
+    chooseTab(0);
+    pressPrint();
+
+    const QList<Call> calls = batches();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(selected(calls[0].text2), (QStringList{"T010", "T002"}));
+}
+
+TEST_F(PrintDispatchTest, OneTickedOrderGoesToThePrintDialogWithTheTemplatesOffsets)
+{
+    start(fiveOrders());
+    {
+        TIniFile ini(file(QStringLiteral("rm.dba")));
+        ini.WriteInteger(QStringLiteral("zt01.rmf"), QStringLiteral("mmPrintOffsetTop"), 5700);
+        ini.WriteInteger(QStringLiteral("zt01.rmf"), QStringLiteral("mmPrintOffsetLeft"), -2500);
+    }
+    tick(QStringLiteral("tid='T002'"));
+    Form1->MemTableEh1->SetRecNo(1);
+    chooseTab(0);
+    QString order, top, left, parcel = QStringLiteral("unset");
+    int ticked = -1;
+    script.Modal([&](TForm* f) {
+        ASSERT_EQ(f, Form5);
+        order = Form1->ADOQuery1->FieldByName(QStringLiteral("tid"))->AsString();
+        top = Form5->Edit1->Text();
+        left = Form5->Edit2->Text();
+        parcel = Form5->parcelNumber;
+        ticked = Form5->tickedCount;
+    });
+    pressPrint();
+
+    EXPECT_EQ(order, "T002");
+    EXPECT_EQ(ticked, 1);
+    EXPECT_EQ(top, "0.57");
+    EXPECT_EQ(left, "-0.25");
+    EXPECT_EQ(parcel, "");
+    EXPECT_FALSE(Form5->Label6->Visible());
+    EXPECT_TRUE(batches().isEmpty());
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+TEST_F(PrintDispatchTest, AnOrderOfSeveralParcelsPrintedAloneOffersItsNumbers)
+{
+    std::vector<OrderLine> lines = fiveOrders();
+    lines[2].waybill = QStringLiteral(" 7001 7002 ");
+    lines[2].extra[QStringLiteral("重量")] = 2;
+    lines[3].waybill = QStringLiteral("8001 8002");
+    lines[3].extra[QStringLiteral("重量")] = 1;
+    start(lines);
+    chooseTab(0);
+
+    tick(QStringLiteral("tid='T004'"));   // one parcel: straight to the dialog
+    script.Modal([](TForm* f) { EXPECT_EQ(f, Form5); });
+    pressPrint();
+    EXPECT_FALSE(Form28->Visible());
+    EXPECT_EQ(script.Pending(), 0);
+
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=0"));
+    tick(QStringLiteral("tid='T003'"));
+    pressPrint();
+    ASSERT_TRUE(Form28->Visible());
+    QStringList offered;
+    for (int i = 0; i < Form28->ComboBox1->Items()->Count(); ++i) offered << Form28->ComboBox1->Items()->Strings(i);
+    EXPECT_EQ(offered, (QStringList{"全部", "7001", "7002"}));
+
+    QString parcel;
+    script.Modal([&](TForm*) { parcel = Form5->parcelNumber; });
+    QTest::mouseClick(Form28->BitBtn2->Widget(), Qt::LeftButton);
+    EXPECT_EQ(parcel, "nall");
+    EXPECT_FALSE(Form28->Visible());
+}
+
+TEST_F(PrintDispatchTest, PrintAndTemplateSettingsNeedTheirRights)
+{
+    start(fiveOrders());
+    tick(QStringLiteral("tid in ('T001','T002')"));
+    TMemTableEh* user = Form16->MemTableEh1;
+    user->Edit();
+    user->FieldByName("odedit")->SetAsBoolean(false);
+    user->FieldByName("mbedit")->SetAsBoolean(false);
+    user->Post();
+    script.Answer(IDOK).Answer(IDOK);
+    pressPrint();
+    QTest::mouseClick(Form1->SpeedButton15->Widget(), Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), (QStringList{"无此权限，请用主账号登录！", "无此权限，请用主账号登录！"}));
+    EXPECT_TRUE(batches().isEmpty());
+    EXPECT_FALSE(Form2->Visible());
+}
+
+TEST_F(PrintDispatchTest, AThermalBatchForAnotherCarrierReadsTheSubscriptionFirst)
+{
+    // The shop's account has no e-waybill for this carrier: nothing is printed, the
+    // number window offers the application.
+    start(fiveOrders());
+    tick(QStringLiteral("tid in ('T001','T002')"));
+    chooseTab(1);
+    relay.answer(QStringLiteral("/waybserch1.jsp"), FakeAnswer::gbk(QStringLiteral("  cainiao_waybill_none")));
+    relay.answer(QStringLiteral("/waybserch1.jsp"),
+                 FakeAnswer::gbk(QStringLiteral(
+                     "cainiao_waybill_ok [{\"branch_code\":\"B1\",\"branch_name\":\"西湖网点\",\"quantity\":0,"
+                     "\"cp_code\":\"ZTO\",\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"西湖区\",\"detail\":\"文三路1号\"},"
+                     "{\"branch_code\":\"B2\",\"branch_name\":\"滨江网点\",\"quantity\":20,\"cp_code\":\"ZTO\","
+                     "\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"滨江区\",\"detail\":\"江南大道2号\"}]")));
+    pressPrint();
+    ASSERT_EQ(relay.requests(QStringLiteral("/waybserch1.jsp")).size(), 1);
+    EXPECT_EQ(QString::fromLatin1(relay.requests(QStringLiteral("/waybserch1.jsp"))[0].body), "sess=&argu=ZTO");
+    EXPECT_TRUE(batches().isEmpty());
+    EXPECT_TRUE(Form12->Visible());
+    EXPECT_TRUE(Form12->Label7->Visible());
+    Form12->Hide();
+
+    // Two branches, the first used up: the second is chosen and the batch goes out.
+    const int shop = Form1->ADOTable1->RecNo();
+    pressPrint();
+    EXPECT_EQ(batches().size(), 1);
+    EXPECT_EQ(Form1->ADOTable1->RecNo(), shop);
+    EXPECT_EQ(Form12->Label6->Caption(), "20");
+    EXPECT_EQ(queryValue(QStringLiteral("order.dba"), QStringLiteral("select branch_code||'/'||网点||'/'||区县||'/'||快递 from tuser")),
+              "B2/滨江网点/滨江区/ZTO");
+    EXPECT_EQ(script.Pending(), 0);
+}
