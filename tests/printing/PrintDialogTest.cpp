@@ -325,3 +325,28 @@ TEST_F(PrintDialogTest, DeliveryNotePreviewWithoutOrdersSaysSo)
     EXPECT_EQ(script.Texts(), (QStringList{"没有订单数据，无法继续！", "请先录入订单！"}));
     EXPECT_TRUE(calls().isEmpty());
 }
+
+TEST_F(PrintDialogTest, DeliveryNotePrintGoesThroughTheDialogForOneOrderAndAsABatchForMore)
+{
+    start(concat({orderOf("T1", 1), orderOf("T2", 1), orderOf("T3", 1)}));
+    libraryReports(1);
+    execSql("order.dba", "update shou set gid=1 where tid='T2'");
+    Form1->reloadListRows(1);
+    onOrder("T2");
+    bool logoShown = true;
+    script.Modal([&](TForm*) {
+        logoShown = Form5->CheckBox1->Visible();
+        Form5->BitBtn2->Click();
+    });
+    Form1->SpeedButton13->Click();
+    EXPECT_EQ(calls(), QStringList{QStringLiteral("26|1|%1||1|0|0|0").arg(idOf("T2"))});
+    EXPECT_FALSE(logoShown);
+    EXPECT_EQ(Form1->printKind, 1);
+    EXPECT_EQ(marks("T2"), "0/-1/0/0");
+
+    execSql("order.dba", "update shou set gid=1 where tid in ('T1','T3')");
+    Form1->reloadListRows(1);
+    Form1->SpeedButton13->Click();
+    ASSERT_EQ(calls().size(), 2);
+    EXPECT_TRUE(calls()[1].startsWith("26|1|0|")) << qPrintable(calls()[1]);
+}
