@@ -127,7 +127,6 @@ void TForm5::BitBtn3Click(TObject*)
 void TForm5::BitBtn2Click(TObject*)
 {
     if (BitBtn2->Caption() != QStringLiteral("确定")) return;
-    renderedSeen = 0;
     if (!storeOffsets()) return;
     if (Form1->printKind == 1) {
         printNote();

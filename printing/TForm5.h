@@ -35,7 +35,6 @@ public:
 
     int tickedCount = 0;
     QString parcelNumber;    // "" or "nall": every number of the order
-    int renderedSeen = 0;
     int componentMode = 0;   // 0: a preview through the print component
 
     void UpDown1ChangingEx(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction);
