@@ -188,6 +188,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createSenderControls();
     createNoticeControls();
     createUsersButton();
+    createNoteButtons();
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 

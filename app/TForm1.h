@@ -394,6 +394,16 @@ public:
     // the ticked orders of the list, in list order.
     QString batchTail() const;
 
+    // ---------------- Delivery notes (printing/TForm1_notes.cpp) ----------------
+    TSpeedButton* SpeedButton13;     // 发货单打印
+    TSpeedButton* SpeedButton14;     // 发货单预览: left click previews, right click designs
+    TSpeedButton* SpeedButton20;     // 发货单设置 (settings page)
+    void createNoteButtons();
+    void SpeedButton13Click(TObject* Sender);
+    void SpeedButton14Click(TObject* Sender);
+    void SpeedButton14MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SpeedButton20Click(TObject* Sender);
+
     // ---------------- Waybill numbers (waybills/TForm1_waybills.cpp) ----------------
     // 更新电子面单信息: sends the grid's current order to the issuer of its waybill.
     void N12Click(TObject* Sender);

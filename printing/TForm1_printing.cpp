@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ListCondition.h"
 #include "MakeControls.h"
+#include "PrintSetup.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
 #include "Rights.h"
@@ -30,18 +31,6 @@ bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarr
 {
     static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
     return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
-}
-
-// The subscription query when the shop's carrier is not the template's; false when
-// nothing may be printed (the query failed, or the carrier's e-waybill was never applied for).
-bool subscriptionReady()
-{
-    if (ownAccountWithoutSubscription(Form2->field("numbo"), text(Form1->ADOTable1, "快递"))) return true;
-    if (text(Form1->ADOTable1, "快递") == Form2->field("code")) return true;
-    if (Form1->waybserch() == 0) return false;
-    if (!Form12->Label7->Visible()) return true;
-    if (!Form6->Visible()) Form12->Show();
-    return false;
 }
 
 // The parcel chooser for an order with several numbers; true when it took over.
@@ -80,6 +69,18 @@ bool isComponentJob(const QString& file)
            || (Form2->field("group") == Thermal && Form2->MemTableEh1->FieldByName(QStringLiteral("zjid"))->AsInteger() > 0);
 }
 }  // namespace
+
+// The subscription query when the shop's carrier is not the template's; false when
+// nothing may be printed (the query failed, or the carrier's e-waybill was never applied for).
+bool subscriptionReady()
+{
+    if (ownAccountWithoutSubscription(Form2->field("numbo"), text(Form1->ADOTable1, "快递"))) return true;
+    if (text(Form1->ADOTable1, "快递") == Form2->field("code")) return true;
+    if (Form1->waybserch() == 0) return false;
+    if (!Form12->Label7->Visible()) return true;
+    if (!Form6->Visible()) Form12->Show();
+    return false;
+}
 
 void TForm1::createPrintButtons()
 {
@@ -220,6 +221,15 @@ bool templateReady()
     return true;
 }
 
+bool listEmpty()
+{
+    if (Form1->MemTableEh1->Active() && !Form1->MemTableEh1->IsEmpty()) return false;
+    ShowMessage(NoOrders);
+    Form1->N11Click(Form1);
+    return true;
+}
+}  // namespace
+
 void setUpPrinters()
 {
     const QString fallback = defaultPrinter();
@@ -236,15 +246,6 @@ void setUpPrinters()
     Form5->Edit1->SetText(offsetText(saved.offsetTop));
     Form5->Edit2->SetText(offsetText(saved.offsetLeft));
 }
-
-bool listEmpty()
-{
-    if (Form1->MemTableEh1->Active() && !Form1->MemTableEh1->IsEmpty()) return false;
-    ShowMessage(NoOrders);
-    Form1->N11Click(Form1);
-    return true;
-}
-}  // namespace
 
 void TForm1::SpeedButton5Click(TObject*)
 {

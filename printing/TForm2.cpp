@@ -3,6 +3,7 @@
 #include "Dpi.h"
 #include "Gbk.h"
 #include "MakeControls.h"
+#include "OrderHeadRow.h"
 #include "PrinterSettings.h"
 #include "ProgramDir.h"
 #include "ServiceAddress.h"
@@ -502,11 +503,7 @@ void TForm2::fetchOnFirstUse(const QString& id, const QString& idleTitle)
 QString TForm2::currentOrderHeadId() const
 {
     // The template is shown over the first line of the current order.
-    TADOQuery* orders = Form1->ADOQuery1;
-    if (!orders->Active() || orders->IsEmpty()) return QString();
-    if (Form1->MemTableEh1->Active() && !Form1->MemTableEh1->IsEmpty()) orders->SetRecNo(Form1->MemTableEh1->RecNo());
-    while (orders->FieldByName(QStringLiteral("gid"))->AsInteger() > 1 && !orders->Bof()) orders->Prior();
-    return orders->FieldByName(QStringLiteral("id"))->AsString();
+    return moveToOrderHead();
 }
 
 bool TForm2::mystd(int requireSession)

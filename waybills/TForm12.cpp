@@ -26,6 +26,8 @@ TForm12::TForm12(TComponent* AOwner) : TForm(AOwner)
     SpeedButton12->SetCaption(QStringLiteral("复制"));
     SpeedButton12->SetHint(QStringLiteral("复制链接地址"));
     SpeedButton12->SetVisible(false);
+    SpeedButton5 = makeControl<TSpeedButton>(this, this, "SpeedButton5", 204, 208, 80, 28);
+    SpeedButton5->SetCaption(QStringLiteral("获取单号"));
     SpeedButton1 = makeControl<TSpeedButton>(this, this, "SpeedButton1", 294, 208, 80, 28);
     SpeedButton1->SetCaption(QStringLiteral("关闭"));
     SpeedButton1->OnClick = [this](TObject*) { Hide(); };

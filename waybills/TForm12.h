@@ -18,6 +18,7 @@ public:
     TLabel* Label7;           // no e-waybill for this carrier yet: the apply link
     TSpeedButton* SpeedButton12;  // 复制链接地址
     TSpeedButton* SpeedButton1;   // 关闭
+    TSpeedButton* SpeedButton5;   // 获取单号: sets Form1->numberFetchResult
 
     int shopRecNo = 0;          // row of the current shop in Form1->ADOTable1
     QString subscriptionReply;  // the last subscription answer that passed its checks

@@ -1,0 +1,11 @@
+#pragma once
+// What the print commands and the print dialog share before anything is printed.
+
+// The print dialog's printer box, speed and offsets from the printer settings file
+// for the main window's templateFile; the installed printers written to it.
+void setUpPrinters();
+
+// The subscription query when the shop's carrier is not the template's; false when
+// nothing may be printed (the query failed, or the carrier's e-waybill was never
+// applied for: the number window then shows the way to apply).
+bool subscriptionReady();

@@ -1,0 +1,352 @@
+// The print dialog as the seller uses it for one order: the printer and offsets kept
+// for the template, the print library's call, and the order marked printed only when
+// the library reports that it printed. Also the delivery-note window and buttons.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "IniFiles.h"
+#include "ListCondition.h"
+#include "OrderGenerator.h"
+#include "ServiceAddress.h"
+#include "TForm1.h"
+#include "TForm12.h"
+#include "TForm2.h"
+#include "TForm4.h"
+#include "TForm5.h"
+#include "WaitingOrdersList.h"
+#include <QFile>
+
+namespace {
+std::vector<OrderLine> concat(std::initializer_list<std::vector<OrderLine>> parts)
+{
+    std::vector<OrderLine> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+}
+
+class PrintDialogTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setServiceAddressOverride(Service::Relay, relay.url("/"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("TESS_FAKE_PRINT_RESULT");
+        clearServiceAddressOverrides();
+        AppTest::TearDown();
+    }
+
+    // The program started over these orders, listed; the shop's e-waybill carrier is `shopCarrier`.
+    void start(const std::vector<OrderLine>& lines, const QString& shopCarrier = QStringLiteral("ZTO"))
+    {
+        insertOrders(file(QStringLiteral("order.dba")), lines);
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='%1'").arg(shopCarrier));
+        answerLogin(script);
+        startProgram();
+        setWaitingOrdersOfMay(listcond::plainHead, QString());
+        Form1->listOrderBy = QStringLiteral(" order by tid,orderno");
+        Form1->reopenList();
+        script.ClearLog();
+        startCalls = printCalls().size();
+    }
+    // The library calls since the start.
+    QStringList calls() const { return printCalls().mid(startCalls); }
+    void libraryReports(int result) { qputenv("TESS_FAKE_PRINT_RESULT", QByteArray::number(result)); }
+    void onOrder(const QString& tid, int orderno = 1)
+    {
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid;orderno"), QVariantList{tid, orderno}));
+    }
+    QString idOf(const QString& tid) const
+    {
+        return queryValue(QStringLiteral("order.dba"), QStringLiteral("select id from shou where tid='%1' and orderno=1").arg(tid));
+    }
+    // The print commands' preparation of the dialog for one order of the template.
+    void prepare(const QString& templateName, int printKind, const QString& top, const QString& left)
+    {
+        ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("name"), templateName));
+        Form1->printKind = printKind;
+        Form1->templateFile = (printKind == 1 ? Form4->currentId() : Form2->currentId()) + QStringLiteral(".rmf");
+        Form5->ComboBox1->Items()->SetText(QStringLiteral("PDF\nOffice"));
+        Form5->ComboBox1->SetItemIndex(0);
+        Form5->Edit1->SetText(top);
+        Form5->Edit2->SetText(left);
+        Form5->tickedCount = 1;
+        Form5->parcelNumber.clear();
+    }
+    void pressPrint()
+    {
+        script.Modal([](TForm*) { Form5->BitBtn2->Click(); });
+        Form5->ShowModal();
+    }
+    QString marks(const QString& tid) const
+    {
+        return queryColumn(QStringLiteral("order.dba"),
+                           QStringLiteral("select 快单打印||'/'||货单打印||'/'||outb||'/'||(printime is not null and printime<>'') "
+                                          "from shou where tid='%1' order by orderno").arg(tid))
+            .join(' ');
+    }
+
+    DialogScript script;
+    FakeWebService relay;
+    qsizetype startCalls = 0;
+};
+
+TEST_F(PrintDialogTest, OneOrderPrintsWithItsOffsetsAndIsMarkedWhenTheLibraryPrintedIt)
+{
+    OrderLine like;
+    like.waybill = QStringLiteral("7300001");
+    like.carrier = QStringLiteral("中通快递");
+    start(concat({orderOf("T1", 1, like), orderOf("T2", 1, like)}));
+    libraryReports(1);
+    onOrder("T2");
+    prepare(QStringLiteral("中通快递"), 0, QStringLiteral("0.57"), QStringLiteral("-0.25"));
+
+    pressPrint();
+
+    ASSERT_EQ(calls().size(), 1);
+    EXPECT_TRUE(calls()[0].startsWith(QStringLiteral("23|1|%1||1|").arg(idOf("T2")))) << qPrintable(calls()[0]);
+    EXPECT_EQ(marks("T2"), "-1/0/1/1");
+    EXPECT_EQ(marks("T1"), "0/0/0/0");
+    const TIniFile ini(file("rm.dba"));
+    EXPECT_EQ(ini.ReadString("zt01.rmf", "PrinterName", ""), "PDF");
+    EXPECT_EQ(ini.ReadString("zt01.rmf", "mmPrintOffsetTop", ""), "5700");
+    EXPECT_EQ(ini.ReadString("zt01.rmf", "mmPrintOffsetLeft", ""), "-2500");
+    EXPECT_FALSE(Form5->Visible());
+}
+
+TEST_F(PrintDialogTest, AMergedOrderIsPrintedFromItsHeadRowAndMarkedOnEveryRow)
+{
+    OrderLine like;
+    like.waybill = QStringLiteral("7300001");
+    like.carrier = QStringLiteral("中通快递");
+    start(orderOf("M1", 3, like));
+    libraryReports(1);
+    onOrder("M1", 3);
+    prepare(QStringLiteral("中通快递"), 0, QStringLiteral("0.00"), QStringLiteral("0.00"));
+
+    pressPrint();
+
+    ASSERT_EQ(calls().size(), 1);
+    EXPECT_TRUE(calls()[0].startsWith(QStringLiteral("23|1|%1|").arg(idOf("M1"))));
+    EXPECT_EQ(marks("M1"), "-1/0/1/1 -1/0/1/1 -1/0/1/1");
+}
+
+// Whatever keeps the waybill off the printer keeps the order unprinted.
+TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
+{
+    struct Case {
+        const char* what;
+        const char* waybill;      // empty: the print needs a number first
+        const char* shopCarrier;  // not ZTO: the shop's subscription is read first
+        const char* subscription; // the relay's answer to that
+        int libraryResult;
+        int numberResult;
+        bool notApplied;          // the carrier's e-waybill was never applied for
+        int libraryCalls;
+    };
+    const Case cases[] = {
+        {"library reports nothing printed", "7300001", "ZTO", "", 0, 0, false, 1},
+        {"library reports a refunded order", "7300001", "ZTO", "", 6, 0, false, 1},
+        {"number request refused", "", "ZTO", "", 1, 1, false, 0},
+        {"carrier not applied for", "", "YTO", "cainiao_waybill_none", 1, 0, true, 0},
+        {"subscription query failed", "", "YTO", "<html>busy</html>", 1, 0, false, 0},
+        {"subscription query failed again", "", "YTO", "<html>busy</html>", 1, 0, false, 0},
+    };
+    std::vector<OrderLine> lines;
+    for (const Case& c : cases) {
+        OrderLine like;
+        like.waybill = QString::fromUtf8(c.waybill);
+        like.carrier = QStringLiteral("中通快递");
+        lines.push_back(orderOf(QString::fromUtf8(c.what), 1, like)[0]);
+    }
+    start(lines);
+    Form1->waybillChannel = 1;
+    // The relay answers the subscription queries in turn.
+    for (const Case& c : cases)
+        if (*c.subscription) relay.answer(QStringLiteral("/waybserch1.jsp"), FakeAnswer::gbk(QString::fromUtf8(c.subscription)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString tid = QString::fromUtf8(c.what);
+        Form1->ADOTable1->Edit();
+        Form1->ADOTable1->FieldByName(QStringLiteral("快递"))->SetAsString(QString::fromUtf8(c.shopCarrier));
+        Form1->ADOTable1->Post();
+        libraryReports(c.libraryResult);
+        int fetchModeSeen = -1;
+        Form12->SpeedButton5->OnClick = [&](TObject*) {
+            fetchModeSeen = Form1->numberFetchMode;
+            Form1->numberFetchResult = c.numberResult;
+        };
+        const qsizetype before = calls().size();
+        onOrder(tid);
+        prepare(QStringLiteral("中通快递"), 0, QStringLiteral("0.00"), QStringLiteral("0.00"));
+
+        pressPrint();
+
+        EXPECT_EQ(calls().size() - before, c.libraryCalls);
+        EXPECT_EQ(marks(tid), "0/0/0/0");
+        if (!*c.subscription && QString::fromUtf8(c.waybill).isEmpty()) {
+            EXPECT_EQ(fetchModeSeen, 1);
+        }
+        EXPECT_EQ(fetchModeSeen != -1, !*c.subscription && QString::fromUtf8(c.waybill).isEmpty());
+        EXPECT_EQ(Form12->Visible(), c.notApplied);
+        EXPECT_EQ(Form1->numberFetchMode, 0);
+        Form12->Hide();
+    }
+}
+
+TEST_F(PrintDialogTest, OffsetsThatAreNoCentimetresStopThePrintWithAMessage)
+{
+    OrderLine like;
+    like.waybill = QStringLiteral("7300001");
+    like.carrier = QStringLiteral("中通快递");
+    start(orderOf("T1", 1, like));
+    libraryReports(1);
+    struct Case {
+        const char* top;
+        const char* left;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "0.00", "上下偏移请填写 -10.00 到 10.00 之间的厘米数，例如 0.25 或 -0.25！"},
+        {"99", "0.00", "上下偏移请填写 -10.00 到 10.00 之间的厘米数，例如 0.25 或 -0.25！"},
+        {"0.25", "1,5", "左右偏移请填写 -10.00 到 10.00 之间的厘米数，例如 0.25 或 -0.25！"},
+        {"", "0.00", "上下偏移请填写 -10.00 到 10.00 之间的厘米数，例如 0.25 或 -0.25！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top + std::string(" / ") + c.left);
+        onOrder("T1");
+        prepare(QStringLiteral("中通快递"), 0, QString::fromUtf8(c.top), QString::fromUtf8(c.left));
+        script.ClearLog();
+        script.Modal([](TForm*) { Form5->BitBtn2->Click(); }).Answer(IDOK);
+        Form5->ShowModal();
+        EXPECT_EQ(script.Texts().value(1), QString::fromUtf8(c.message));
+        EXPECT_EQ(script.Pending(), 0);
+    }
+    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_EQ(marks("T1"), "0/0/0/0");
+    EXPECT_EQ(TIniFile(file("rm.dba")).ReadString("zt01.rmf", "mmPrintOffsetTop", "none"), "none");
+}
+
+TEST_F(PrintDialogTest, OffsetArrowsStepATenthOfACentimetre)
+{
+    start({});
+    Form5->Edit1->SetText(QStringLiteral("0.57"));
+    Form5->Edit2->SetText(QStringLiteral("abc"));
+    Form5->Edit3->SetText(QStringLiteral("0.05"));
+    bool allow = true;
+    Form5->UpDown1ChangingEx(nullptr, allow, 0, updUp);      // up moves the print up the paper
+    Form5->UpDown2ChangingEx(nullptr, allow, 0, updUp);      // right
+    Form5->UpDown3ChangingEx(nullptr, allow, 0, updDown);    // never below nought
+    EXPECT_EQ(Form5->Edit1->Text(), "0.47");
+    EXPECT_EQ(Form5->Edit2->Text(), "0.10");
+    EXPECT_EQ(Form5->Edit3->Text(), "0.00");
+}
+
+TEST_F(PrintDialogTest, ADeliveryNoteIsPrintedForTheHeadRowAndMarkedOnlyWhenItPrinted)
+{
+    start(concat({orderOf("M1", 2), orderOf("T2", 1)}));
+    Form4->goToDefault();
+    for (int result : {0, 1}) {
+        SCOPED_TRACE(result);
+        libraryReports(result);
+        onOrder("M1", 2);
+        prepare(QStringLiteral("中通快递"), 1, QStringLiteral("0.00"), QStringLiteral("0.00"));
+        pressPrint();
+        EXPECT_EQ(calls().last(), QStringLiteral("26|1|%1||1|0|0|0").arg(idOf("M1")));
+        EXPECT_EQ(marks("M1"), result ? "0/-1/0/0 0/-1/0/0" : "0/0/0/0 0/0/0/0");
+    }
+    EXPECT_EQ(marks("T2"), "0/0/0/0");
+}
+
+TEST_F(PrintDialogTest, DeliveryNoteButtonsPassTheDefaultNoteAndTheOrdersHeadRow)
+{
+    start(concat({orderOf("M1", 2), orderOf("T2", 1)}));
+    const QString m1 = idOf("M1");
+    onOrder("M1", 2);
+
+    Form1->SpeedButton14->Click();                                                    // left click: preview
+    Form1->SpeedButton14->OnMouseDown(nullptr, mbRight, {}, 0, 0);                    // right click: design
+    Form1->SpeedButton14->OnMouseDown(nullptr, mbLeft, {}, 0, 0);                     // a left press designs nothing
+    EXPECT_EQ(calls(), (QStringList{QStringLiteral("25|1|%1||1|0|0|0").arg(m1),
+                                         QStringLiteral("24|1|%1||1|0|0|0").arg(m1)}));
+
+    // The name column changes nothing; the 默认 column makes that note the only default.
+    Form4->goToDefault();
+    Form4->ADOQuery1->SetRecNo(2);
+    Form4->DBGridEh2CellClick(Form4->DBGridEh2->Columns()->Items(0));
+    EXPECT_EQ(queryColumn("order.dba", "select id from report where 默认<>0"), QStringList{"fh01"});
+    Form4->DBGridEh2CellClick(Form4->DBGridEh2->Columns()->Items(1));
+    EXPECT_EQ(queryColumn("order.dba", "select id from report where 默认<>0"), QStringList{"fh02"});
+
+    onOrder("T2");
+    Form1->SpeedButton14->Click();
+    EXPECT_EQ(calls().last(), QStringLiteral("25|2|%1||1|0|0|0").arg(idOf("T2")));
+    EXPECT_EQ(Form1->templateFile, "fh02.rmf");
+}
+
+TEST_F(PrintDialogTest, RestoreBringsBackTheNoteAsItWasBeforeItsFirstDesign)
+{
+    start(orderOf("T1", 1));
+    const QString rmf = file("rept/fh01.rmf");
+    const QByteArray shipped = readAll(rmf);
+    ASSERT_NE(shipped, QByteArray("<missing>"));
+    Form4->goToDefault();
+
+    Form4->SpeedButton6Click(nullptr);
+    QFile f(rmf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("seller's first design");
+    f.close();
+    Form4->SpeedButton6Click(nullptr);   // the pristine copy is made once
+    EXPECT_EQ(readAll(file("rept/fh01.rmo")), shipped);
+
+    script.Answer(IDNO).Answer(IDYES);
+    Form4->SpeedButton2Click(nullptr);
+    EXPECT_EQ(readAll(rmf), QByteArray("seller's first design"));
+    Form4->SpeedButton2Click(nullptr);
+    EXPECT_EQ(readAll(rmf), shipped);
+    EXPECT_EQ(script.Texts().value(0), "模板-发货单A4将被恢复到初始状态，是否继续？");
+}
+
+TEST_F(PrintDialogTest, DeliveryNotePreviewWithoutOrdersSaysSo)
+{
+    start({});
+    script.Answer(IDOK).Answer(IDOK);
+    Form1->SpeedButton14->Click();
+    Form4->SpeedButton1Click(nullptr);
+    EXPECT_EQ(script.Texts(), (QStringList{"没有订单数据，无法继续！", "请先录入订单！"}));
+    EXPECT_TRUE(calls().isEmpty());
+}
+
+TEST_F(PrintDialogTest, DeliveryNotePrintGoesThroughTheDialogForOneOrderAndAsABatchForMore)
+{
+    start(concat({orderOf("T1", 1), orderOf("T2", 1), orderOf("T3", 1)}));
+    libraryReports(1);
+    execSql("order.dba", "update shou set gid=1 where tid='T2'");
+    Form1->reloadListRows(1);
+    onOrder("T2");
+    bool logoShown = true;
+    script.Modal([&](TForm*) {
+        logoShown = Form5->CheckBox1->Visible();
+        Form5->BitBtn2->Click();
+    });
+    Form1->SpeedButton13->Click();
+    EXPECT_EQ(calls(), QStringList{QStringLiteral("26|1|%1||1|0|0|0").arg(idOf("T2"))});
+    EXPECT_FALSE(logoShown);
+    EXPECT_EQ(Form1->printKind, 1);
+    EXPECT_EQ(marks("T2"), "0/-1/0/0");
+
+    execSql("order.dba", "update shou set gid=1 where tid in ('T1','T3')");
+    Form1->reloadListRows(1);
+    Form1->SpeedButton13->Click();
+    ASSERT_EQ(calls().size(), 2);
+    EXPECT_TRUE(calls()[1].startsWith("26|1|0|")) << qPrintable(calls()[1]);
+}
