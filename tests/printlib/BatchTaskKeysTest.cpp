@@ -6,20 +6,8 @@
 #include "QtWindowDriver.h"
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <functional>
 
 namespace {
-bool waitFor(const std::function<bool()>& condition, int ms = 60000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 void settle()
 {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -95,7 +83,7 @@ TEST_F(BatchTaskKeysTest, RunPrintsTickedOrdersInListOrderAndMarksEach)
         const int result = printBatch(c.kind, QStringLiteral("1=1 order by id desc"), [&](QWidget* dialog) {
             EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("1 / 3"));
             click(dialog, QStringLiteral("全部"));
-            ASSERT_TRUE(waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
             click(dialog, QStringLiteral("完成"));
         });
         EXPECT_EQ(result, 1);
@@ -127,12 +115,12 @@ TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
         const QString oldest = out.split('\n', Qt::SkipEmptyParts).value(0).section(' ', 0, 0);
         ASSERT_FALSE(oldest.isEmpty());
         ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {oldest}));
-        ASSERT_TRUE(waitFor([&] { return queued() == 1; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
     };
     const QString done = QStringLiteral("true");
     const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
         click(dialog, QStringLiteral("全部"));
-        ASSERT_TRUE(waitFor([&] { return queued() == 2; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
         settle();
         EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), done);
         EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), done);
@@ -140,16 +128,16 @@ TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
 
         printOldest();
         click(dialog, QStringLiteral("暂停"));
-        ASSERT_TRUE(waitFor([&] { return queued() == 0; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
         settle();
         EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("2 / 3"));   // 丙's page is gone: it is next again
 
         click(dialog, QStringLiteral("继续"));   // 丙 again, then 丁
-        ASSERT_TRUE(waitFor([&] { return queued() == 2; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
         EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
         printOldest();
         click(dialog, QStringLiteral("暂停"));
-        ASSERT_TRUE(waitFor([&] { return queued() == 0; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
         settle();
         click(dialog, QStringLiteral("取消"));
     });

@@ -1,6 +1,7 @@
 #include "QtWindowDriver.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -59,4 +60,14 @@ QString QtWindowDriver::progress(QWidget* window)
     for (QLabel* label : window->findChildren<QLabel*>())
         if (form.match(label->text()).hasMatch()) return label->text();
     return QString();
+}
+
+bool QtWindowDriver::waitFor(const std::function<bool()>& condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
