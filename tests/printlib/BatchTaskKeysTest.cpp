@@ -147,3 +147,19 @@ TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
     EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
     EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丁")), QStringLiteral("0"));
 }
+
+// The library's own message box inside the run, answered through Qt: a refunded order
+// is skipped with the seller told why, and nothing is marked.
+TEST_F(BatchTaskKeysTest, SingleStepSkipsARefundedOrderWithItsMessage)
+{
+    execSql(QStringLiteral("update shou set 快递单号='',内件信息='',退款='退款中' where 姓名='甲'"));
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("单张"));
+        EXPECT_TRUE(QtWindowDriver::button(dialog, QStringLiteral("下一张")));
+        click(dialog, QStringLiteral("取消"));
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("退款中订单无法打印，如强制打印可单独选定后再次打印！")});
+    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    EXPECT_TRUE(printedPdfs(1, 2000).isEmpty());
+}
