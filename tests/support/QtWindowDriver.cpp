@@ -64,10 +64,13 @@ QString QtWindowDriver::progress(QWidget* window)
 
 bool QtWindowDriver::waitFor(const std::function<bool()>& condition, int ms)
 {
+    // Sleeps between looks instead of spinning, so a benchmark's CPU time is the work's.
+    QTimer look;
+    look.start(20);
     QDeadlineTimer deadline(ms);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
