@@ -92,21 +92,24 @@ void TForm1::Button3Click(TObject*)
     if (ADOQuery1->FieldByName(QStringLiteral("重量"))->AsInteger() <= 1) {
         printWaybillNo.clear();
         printPageSet();
-        return;
-    }
-    // One page set per number, in the order of the list.
-    QString numbers = taskText2;
-    if (taskText1.isEmpty() || taskText2.isEmpty() || taskText2 == QStringLiteral("nall"))
-        numbers = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed();
-    int blank;
-    while ((blank = numbers.indexOf(QLatin1Char(' '))) >= 0) {
-        printWaybillNo = numbers.left(blank);
+    } else {
+        // One page set per number, in the order of the list.
+        QString numbers = taskText2;
+        if (taskText1.isEmpty() || taskText2.isEmpty() || taskText2 == QStringLiteral("nall"))
+            numbers = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed();
+        int blank;
+        while ((blank = numbers.indexOf(QLatin1Char(' '))) >= 0) {
+            printWaybillNo = numbers.left(blank);
+            printPageSet();
+            numbers.remove(0, blank + 1);
+            fillPending = 1;
+        }
+        printWaybillNo = numbers;
         printPageSet();
-        numbers.remove(0, blank + 1);
-        fillPending = 1;
     }
-    printWaybillNo = numbers;
-    printPageSet();
+    // The main program marks a single order printed only on this: every page set of
+    // it reached the printer. A refused page set threw before here.
+    taskResult = 1;
 }
 
 void TForm1::Button4Click(TObject*)

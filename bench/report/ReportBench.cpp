@@ -1,7 +1,7 @@
 // A thermal waybill as sellers print 500 a day: recipient and sender blocks, the
 // destination code, cash-on-delivery boxes, two bar codes, frames and lines, its
 // texts filled by a BeforePrint handler as the print library does.
-#include "HeldQueue.h"
+#include "SpoolBatch.h"
 #include "PreviewForm.h"
 #include "Printers.h"
 #include "Report.h"
@@ -204,14 +204,10 @@ void BM_WaybillBatchSpooled(benchmark::State& state)
     Report report;
     int order = 0;
     setUp(report, order);
-    report.SetPrinterName(queue.cups.pdfQueue());
     for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i) {
-            const QString error = report.Print();
-            if (!error.isEmpty()) {
-                state.SkipWithError(error.toStdString().c_str());
-                return;
-            }
+        if (const QString error = spoolBatch(queue, report, kBatch); !error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
         }
     }
     state.counters["page_sets_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);

@@ -1,6 +1,8 @@
 // What every call through TaskKeys may rely on: kinds that only store, results that
 // never leak into the next call, and no error that escapes into the program.
 #include "PrintLibraryFixture.h"
+#include "FakeWebService.h"
+#include "IniFiles.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include <QDir>
@@ -46,7 +48,7 @@ TEST_F(PrintLibraryTest, HostileCallsShowOneMessageReturnZeroAndLeaveTheLibraryU
     EXPECT_TRUE(printedPdfs(1, 2000).isEmpty());
 
     // The next sound call prints.
-    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 1);
     EXPECT_EQ(printedPdfs(1).size(), 1);
 }
 
@@ -56,7 +58,7 @@ TEST_F(PrintLibraryTest, MissingTemplateFileIsReportedAndNothingElsePrints)
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
     // The first job loads t0; the second names p1, which has no file: the report must
     // not print the template it still holds.
-    ASSERT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+    ASSERT_EQ(taskKeys(23, 1, QString::number(order), QString()), 1);
     ASSERT_EQ(printedPdfs(1).size(), 1);
     EXPECT_EQ(taskKeys(23, 2, QString::number(order), QString()), 0);
     EXPECT_EQ(messages().size(), 1);
@@ -69,7 +71,7 @@ TEST_F(PrintLibraryTest, KindZeroDisconnectsAndTheNextJobConnectsAgain)
     const int order = addOrder(QStringLiteral("姓名='王五',快递单号='ZT1',目的地='广州',目的地编码='200-01',快递='中通',重量=1"));
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
     EXPECT_EQ(taskKeys(0, 0, nullptr, nullptr), 0);
-    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 1);
     EXPECT_EQ(printedPdfs(1).size(), 1);
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
@@ -86,7 +88,7 @@ TEST_F(PrintLibraryTest, ServerNamedAtStartIsTheDatabaseTheJobsRead)
     const QByteArray savedRoot = qgetenv("TESSALY_LAN_ROOT");
     qputenv("TESSALY_LAN_ROOT", QFile::encodeName(lan.path()));
     EXPECT_EQ(taskKeys(20, 0, "0", "srv"), 0);
-    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 1);
     if (hadRoot) qputenv("TESSALY_LAN_ROOT", savedRoot);
     else qunsetenv("TESSALY_LAN_ROOT");
     const QStringList pdfs = printedPdfs(1);
@@ -114,4 +116,37 @@ TEST_F(InProcessLibraryTest, EachJobTakesTheRelayBaseOfItsShop)
         EXPECT_EQ(Form1->relayWaybillUrl, QString::fromLatin1(c.url));
     }
     clearServiceAddressOverrides();
+}
+
+// The main program marks a single order printed only when its pages went out: 1 then,
+// 0 whenever the job ended without printing.
+TEST_F(PrintLibraryTest, SingleOrderResultSaysWhetherItsPagesWentOut)
+{
+    struct Case {
+        const char* what;
+        int tplRow;
+        QString number;
+        int result;
+        int printed;
+    };
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), FakeAnswer::gbk(QStringLiteral("down"), 500));
+    TIniFile services(dir.file(QStringLiteral("services.ini")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay2"), relay.url(QStringLiteral("/")));
+    const Case cases[] = {
+        {"printed", 1, QStringLiteral("ZT1"), 1, 1},
+        {"template file missing", 2, QStringLiteral("ZT1"), 0, 0},
+        {"number request failed", 1, QString(), 0, 0},
+    };
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int order = addOrder(QStringLiteral("姓名='王五',快递单号='%1',目的地='广州',目的地编码='200-01',快递='中通',重量=1").arg(c.number));
+        EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), c.result);
+        printed += c.printed;
+        EXPECT_EQ(printedPdfs(printed + 1, 2000).size(), printed);
+    }
+    EXPECT_FALSE(relay.requests().isEmpty());   // the request did reach the service
 }

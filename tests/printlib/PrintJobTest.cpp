@@ -14,8 +14,8 @@ TEST_F(PrintLibraryTest, SingleThermalWaybillPrintsTheOrderWithItsNumberAsBarCod
     writeRmDba(QStringLiteral("[t0.rmf]\nPrinterName=tess-pdf\n"));
     const int order = addOrder(thermalOrder);
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
-    // A single order printed without a number request: the main program marks it.
-    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+    // A single order printed without a number request: the main program marks it on 1.
+    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 1);
     const QStringList pdfs = printedPdfs(1);
     ASSERT_EQ(pdfs.size(), 1);
     const QString text = pdfText(pdfs[0]);
@@ -49,7 +49,7 @@ TEST_F(PrintLibraryTest, SenderFieldsFallBackToTheShopFieldByField)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int order = addOrder(QStringLiteral("快递单号='Z1',目的地='广州',快递='中通',重量=1") + c.columns);
-        EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 0);
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 1);
         const QStringList pdfs = printedPdfs(++printed);
         ASSERT_EQ(pdfs.size(), printed);
         const QString text = pdfText(pdfs.last());
@@ -74,7 +74,7 @@ TEST_F(PrintLibraryTest, MultiParcelOrderPrintsOnePageSetPerNumberInListOrder)
     int printed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(taskKeys(23, 1, QString::number(order), c.text2), 0);
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), c.text2), 1);
         const QStringList pdfs = printedPdfs(printed + 3).mid(printed);
         printed += 3;
         ASSERT_EQ(pdfs.size(), 3);
@@ -94,7 +94,7 @@ TEST_F(PrintLibraryTest, DeliveryNoteListsEveryGoodsLineOfTheMergedOrder)
     addOrder(QStringLiteral("tid='合九',gid=3,orderno=3,ordercount=3,品名='茶盘',数量=4"));
     addOrder(QStringLiteral("tid='OTHER',gid=1,品名='雨伞',数量=1"));
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
-    EXPECT_EQ(taskKeys(26, 1, QString::number(head), QString()), 0);
+    EXPECT_EQ(taskKeys(26, 1, QString::number(head), QString()), 1);
     const QStringList pdfs = printedPdfs(1);
     ASSERT_EQ(pdfs.size(), 1);
     const QString text = pdfText(pdfs[0]);
@@ -148,7 +148,7 @@ TEST_F(PrintLibraryTest, ThermalWaybillAsksForANumberOnlyWhenTheOrderNeedsOne)
         SCOPED_TRACE(c.what);
         const int order = addOrder(c.columns);
         const qsizetype shown = messages().size();
-        EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), 0);
+        EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), c.asks ? 0 : 1);
         if (c.asks) {
             // Nothing answers here: the request fails with its message, and nothing prints.
             EXPECT_EQ(messages().size(), shown + 1);
@@ -177,7 +177,7 @@ TEST_F(PrintLibraryTest, WatermarkModeIsDerivedOnceFromTheTemplateAndKept)
     int printed = 0;
     for (const Case& c : {Case{1, "t0.rmf", "0"}, Case{3, "w0.rmf", "1"}}) {
         SCOPED_TRACE(c.section);
-        EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), 0);
+        EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), 1);
         const QStringList pdfs = printedPdfs(++printed);
         ASSERT_EQ(pdfs.size(), printed);
         EXPECT_TRUE(shows(pdfText(pdfs.last()), QStringLiteral("代收货款"))) << pdfText(pdfs.last()).toStdString();

@@ -1,0 +1,165 @@
+// The batch print as tessdesk runs it: TaskKeys with "0" and the list's WHERE tail,
+// the library's own batch dialog worked through Qt as the seller works it, pages on
+// the private print server, and the orders marked in the order database.
+#include "PrintLibraryFixture.h"
+#include "Printers.h"
+#include "QtWindowDriver.h"
+#include <QAbstractButton>
+#include <QCoreApplication>
+
+namespace {
+void settle()
+{
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+class BatchTaskKeysTest : public PrintLibraryTest {
+protected:
+    void SetUp() override
+    {
+        PrintLibraryTest::SetUp();
+        if (HasFatalFailure()) return;
+        writeRmDba(QStringLiteral("[printer]\nitem=%1\nuse=%1\n[t0.rmf]\nPrinterName=%1\n[note0.rmf]\nPrinterName=%1\n")
+                       .arg(cups->pdfQueue()));
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")})
+            addOrder(QStringLiteral("tid='%1',姓名='%1',gid=1,ordercount=1,重量=1,快递='中通',快递单号='ZT%1',目的地='广州',"
+                                    "目的地编码='200-01',outb=0").arg(name));
+        execSql(QStringLiteral("update shou set gid=0 where 姓名='乙'"));   // not ticked
+        ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    }
+    void TearDown() override
+    {
+        cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()});
+        cups->run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups->pdfQueue()});
+        PrintLibraryTest::TearDown();
+    }
+
+    // TaskKeys prints the ticked orders of the list; `drive` works the batch dialog
+    // while it is open. A dialog the drive left open is closed with its "×".
+    int printBatch(int kind, const QString& whereTail, const std::function<void(QWidget*)>& drive)
+    {
+        QtWindowDriver driver;
+        driver.onWindow(QStringLiteral("打印"), [&](QWidget* dialog) {
+            drive(dialog);
+            if (QAbstractButton* close = QtWindowDriver::button(dialog, QStringLiteral("×")); dialog->isVisible() && close)
+                close->click();
+        });
+        const int result = taskKeys(kind, 1, QStringLiteral("0"), whereTail);
+        boxes = driver.boxTexts();
+        return result;
+    }
+    static void click(QWidget* dialog, const QString& caption)
+    {
+        QAbstractButton* button = QtWindowDriver::button(dialog, caption);
+        ASSERT_TRUE(button) << caption.toStdString();
+        button->click();
+    }
+    QString mark(const QString& column, const QString& name)
+    {
+        return queryValue(QStringLiteral("select %1 from shou where 姓名='%2'").arg(column, name)).toLower();
+    }
+    int queued() { return queuedPages(cups->pdfQueue()); }
+
+    QStringList boxes;
+};
+}
+
+// Waybills and delivery notes alike: the ticked orders in the list's order, each
+// marked in its own column, the untouched order left alone.
+TEST_F(BatchTaskKeysTest, RunPrintsTickedOrdersInListOrderAndMarksEach)
+{
+    struct Case {
+        int kind;
+        QString column;
+        QString other;
+        QString outb;   // a waybill sends the order on its way; a note does not
+    };
+    int printed = 0;
+    for (const Case& c : {Case{23, QStringLiteral("快单打印"), QStringLiteral("货单打印"), QStringLiteral("1")},
+                          Case{26, QStringLiteral("货单打印"), QStringLiteral("快单打印"), QStringLiteral("0")}}) {
+        SCOPED_TRACE(c.kind);
+        execSql(QStringLiteral("update shou set 快单打印=false,货单打印=false,outb=0"));
+        execSql(QStringLiteral("update shou set gid=1 where 姓名<>'乙'"));
+        const int result = printBatch(c.kind, QStringLiteral("1=1 order by id desc"), [&](QWidget* dialog) {
+            EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("1 / 3"));
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+            click(dialog, QStringLiteral("完成"));
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        const QStringList pdfs = printedPdfs(printed + 3).mid(printed);
+        printed += 3;
+        ASSERT_EQ(pdfs.size(), 3);
+        const QStringList order{QStringLiteral("丁"), QStringLiteral("丙"), QStringLiteral("甲")};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(shows(pdfText(pdfs[i]), order[i])) << i << ": " << pdfText(pdfs[i]).toStdString();
+            EXPECT_EQ(mark(c.column, order[i]), QStringLiteral("true")) << order[i].toStdString();
+            EXPECT_NE(mark(c.other, order[i]), QStringLiteral("true")) << order[i].toStdString();
+            EXPECT_EQ(mark(QStringLiteral("outb"), order[i]), c.outb) << order[i].toStdString();
+        }
+        EXPECT_NE(mark(c.column, QStringLiteral("乙")), QStringLiteral("true"));
+    }
+}
+
+// The printer holds its queue: the run waits while two pages are queued. Pausing
+// after the first printed takes this run's waiting page off the queue, "继续" prints
+// that order again, and a cancel after the next such pause sets the order whose page
+// never printed back to unprinted while the printed ones stay marked.
+TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
+{
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+    auto printOldest = [&] {
+        QString out;
+        ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), cups->pdfQueue()}, &out)) << out.toStdString();
+        const QString oldest = out.split('\n', Qt::SkipEmptyParts).value(0).section(' ', 0, 0);
+        ASSERT_FALSE(oldest.isEmpty());
+        ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {oldest}));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
+    };
+    const QString done = QStringLiteral("true");
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+        settle();
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), done);
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), done);
+        EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);   // held back while two pages wait
+
+        printOldest();
+        click(dialog, QStringLiteral("暂停"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
+        settle();
+        EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("2 / 3"));   // 丙's page is gone: it is next again
+
+        click(dialog, QStringLiteral("继续"));   // 丙 again, then 丁
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
+        printOldest();
+        click(dialog, QStringLiteral("暂停"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
+        settle();
+        click(dialog, QStringLiteral("取消"));
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), done);
+    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), done);
+    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
+    EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丁")), QStringLiteral("0"));
+}
+
+// The library's own message box inside the run, answered through Qt: a refunded order
+// is skipped with the seller told why, and nothing is marked.
+TEST_F(BatchTaskKeysTest, SingleStepSkipsARefundedOrderWithItsMessage)
+{
+    execSql(QStringLiteral("update shou set 快递单号='',内件信息='',退款='退款中' where 姓名='甲'"));
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("单张"));
+        EXPECT_TRUE(QtWindowDriver::button(dialog, QStringLiteral("下一张")));
+        click(dialog, QStringLiteral("取消"));
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("退款中订单无法打印，如强制打印可单独选定后再次打印！")});
+    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    EXPECT_TRUE(printedPdfs(1, 2000).isEmpty());
+}
