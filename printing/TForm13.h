@@ -1,6 +1,6 @@
 #pragma once
 // The picking list: the goods of the listed orders summed per item name, merchant
-// code and specification, to be designed, previewed, printed or exported.
+// code and variant, to be designed, previewed, printed or exported.
 #include "ADODB.h"
 #include "Buttons.h"
 #include "DBGridEh.h"

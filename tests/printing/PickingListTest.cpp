@@ -14,11 +14,11 @@
 #include <QTableView>
 
 namespace {
-OrderLine item(const QString& tid, const QString& name, const QString& code, const QString& spec, int quantity)
+OrderLine item(const QString& tid, const QString& name, const QString& code, const QString& variant, int quantity)
 {
     OrderLine line = order(tid);
     line.merchantCode = code;
-    line.extra = {{QStringLiteral("品名"), name}, {QStringLiteral("规格"), spec}, {QStringLiteral("数量"), quantity}};
+    line.extra = {{QStringLiteral("品名"), name}, {QStringLiteral("规格"), variant}, {QStringLiteral("数量"), quantity}};
     return line;
 }
 
@@ -63,7 +63,7 @@ protected:
         ListTest::TearDown();
     }
 
-    // The picking list as the window holds it: "name|code|spec|quantity" per line.
+    // The picking list as the window holds it: "name|code|variant|quantity" per line.
     static QStringList lines()
     {
         QStringList out;
