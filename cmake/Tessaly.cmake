@@ -21,10 +21,11 @@ function(tess_add_test name)
     TIMEOUT 600)
 endfunction()
 
-# tess_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program, run by scripts/bench only.
+# tess_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program, built and run by
+# scripts/bench only (target `benchmarks`), so a test build does not wait for it.
 function(tess_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${B_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY TESS_BENCHMARKS ${name})
