@@ -11,10 +11,10 @@
 
 void TForm1::createNoteButtons()
 {
-    SpeedButton13 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton13", 786, 6, 90, 28);
+    SpeedButton13 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton13", 1066, 6, 90, 28);
     SpeedButton13->SetCaption(QStringLiteral("发货单打印"));
     SpeedButton13->OnClick = [this](TObject* s) { SpeedButton13Click(s); };
-    SpeedButton14 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton14", 692, 6, 90, 28);
+    SpeedButton14 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton14", 972, 6, 90, 28);
     SpeedButton14->SetCaption(QStringLiteral("发货单预览"));
     SpeedButton14->SetHint(QStringLiteral("左键单击预览，右键编辑"));
     SpeedButton14->OnClick = [this](TObject* s) { SpeedButton14Click(s); };

@@ -6,7 +6,7 @@
 void TForm1::createPickingButton()
 {
     // Beside 订单录入 on the top bar.
-    SpeedButton23 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton23", 692, 6, 80, 28);
+    SpeedButton23 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton23", 688, 6, 80, 28);
     SpeedButton23->SetCaption(QStringLiteral("备货单"));
     SpeedButton23->OnClick = [this](TObject* s) { SpeedButton23Click(s); };
 }

@@ -86,11 +86,11 @@ void TForm1::createPrintButtons()
 {
     // In the page's top row after 订单录入 and 备货单: the head row below keeps its width for the
     // template strip at every window width.
-    SpeedButton5 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton5", 776, 6, 80, 28);
+    SpeedButton5 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton5", 772, 6, 80, 28);
     SpeedButton5->SetCaption(QStringLiteral("快递单打印"));
-    SpeedButton8 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton8", 860, 6, 80, 28);
+    SpeedButton8 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton8", 856, 6, 80, 28);
     SpeedButton8->SetCaption(QStringLiteral("快递单预览"));
-    SpeedButton15 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton15", 944, 6, 28, 28);
+    SpeedButton15 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton15", 940, 6, 28, 28);
     SpeedButton15->SetCaption(QStringLiteral("+"));
     SpeedButton15->SetHint(QStringLiteral("编辑添加"));
     SpeedButton15->OnClick = [this](TObject* s) { SpeedButton15Click(s); };
