@@ -141,19 +141,26 @@ void BM_WaybillPdf(benchmark::State& state)
 }
 BENCHMARK(BM_WaybillPdf)->Threads(1)->Threads(2)->UseRealTime();
 
+// The same waybill drawn with nothing but QPainter into a PDF: the baseline.
+QByteArray bareWaybillPdf(const std::vector<ReportView>& views)
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QSizeF(100, 180), QPageSize::Millimeter));
+    QPainter p(&writer);
+    drawBare(p, views, 1200);
+    p.end();
+    return pdf;
+}
+
 void BM_BareQPainterPdf(benchmark::State& state)
 {
     const std::vector<ReportView> views = filledViews();
     for (auto _ : state) {
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QSizeF(100, 180), QPageSize::Millimeter));
-        QPainter p(&writer);
-        drawBare(p, views, 1200);
-        p.end();
+        const QByteArray pdf = bareWaybillPdf(views);
         benchmark::DoNotOptimize(pdf.data());
     }
     state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -225,16 +232,7 @@ void BM_BareQPainterBatchSpooled(benchmark::State& state)
     const std::vector<ReportView> views = filledViews();
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
-            QByteArray pdf;
-            QBuffer buffer(&pdf);
-            buffer.open(QIODevice::WriteOnly);
-            {
-                QPdfWriter writer(&buffer);
-                writer.setResolution(1200);
-                writer.setPageSize(QPageSize(QSizeF(100, 180), QPageSize::Millimeter));
-                QPainter p(&writer);
-                drawBare(p, views, 1200);
-            }
+            const QByteArray pdf = bareWaybillPdf(views);
             const PrintJobResult result = submitPdf(queue.cups.pdfQueue(), pdf, QStringLiteral("快递单"), QSize(100000, 180000));
             if (result.jobId == 0) {
                 state.SkipWithError(result.error.toStdString().c_str());
