@@ -62,6 +62,7 @@ private:
     int committed_ = 0;              // of them, stored for good
     int ordersStored_ = 0;           // orders of the order or template pass stored for good
     int linesInBatch_ = 0;
+    qint64 batchStartMs_ = 0;
     qint64 lastProgressMs_ = -1;
     QString lastPayTime_, committedPayTime_;
     QStringList unmatchedItems_;     // order numbers of item rows that found no line

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 QString columnText(sqlite3_stmt* s, int column)
@@ -41,31 +43,36 @@ OrderWriter::~OrderWriter()
     if (connection_->InTransaction()) connection_->RollbackTrans();
 }
 
+TFieldType OrderWriter::typeOf(const char* column) const
+{
+    const auto known = typesByAddress_.constFind(column);
+    if (known != typesByAddress_.constEnd()) return *known;
+    const TFieldType type = types_.value(QByteArray(column), TFieldType::ftString);
+    typesByAddress_.insert(column, type);
+    return type;
+}
+
+void OrderWriter::Values::add(const char* column, CellValue value)
+{
+    cells_.emplace_back(column, std::move(value));
+    key_.append(reinterpret_cast<const char*>(&column), sizeof column);
+}
+
 void OrderWriter::Values::text(const char* column, const QString& value)
 {
-    const TFieldType type = writer_.types_.value(QByteArray(column), TFieldType::ftString);
     try {
-        cells_.emplace_back(column, valueFromString(type, value));
+        add(column, valueFromString(writer_.typeOf(column), value));
     } catch (const Exception&) {
         throw Exception(refusedValue(column, value));
     }
-    key_ += column;
-    key_ += ',';
 }
 
 void OrderWriter::Values::integer(const char* column, qint64 value)
 {
-    cells_.emplace_back(column, valueFromInteger(writer_.types_.value(QByteArray(column)), value));
-    key_ += column;
-    key_ += ',';
+    add(column, valueFromInteger(writer_.typeOf(column), value));
 }
 
-void OrderWriter::Values::yesNo(const char* column, bool value)
-{
-    cells_.emplace_back(column, valueFromBoolean(TFieldType::ftBoolean, value));
-    key_ += column;
-    key_ += ',';
-}
+void OrderWriter::Values::yesNo(const char* column, bool value) { add(column, valueFromBoolean(TFieldType::ftBoolean, value)); }
 
 SqlStatement& OrderWriter::statement(const Values& values, bool insert)
 {
@@ -99,11 +106,8 @@ void OrderWriter::bindAll(SqlStatement& s, const Values& values, qint64 id)
         case CellKind::Null: sqlite3_bind_null(h, i); break;
         case CellKind::Integer: sqlite3_bind_int64(h, i, cell.integer); break;
         case CellKind::Float: sqlite3_bind_double(h, i, cell.real); break;
-        case CellKind::Text: {
-            const QByteArray utf8 = cell.text.toUtf8();
-            sqlite3_bind_text(h, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            break;
-        }
+        // The values outlive the step: SQLite reads the text in place.
+        case CellKind::Text: sqlite3_bind_text16(h, i, cell.text.utf16(), int(cell.text.size() * 2), SQLITE_STATIC); break;
         }
     }
     if (id >= 0) sqlite3_bind_int64(h, i + 1, id);
@@ -139,10 +143,9 @@ void OrderWriter::remember(qint64 id, const Values& values)
     QString oid, order;
     bool multiLine = false;
     for (const auto& [column, cell] : values.cells_) {
-        const QByteArray name(column);
-        if (name == "oid") oid = cell.text;
-        else if (name == "订单号") order = cell.text;
-        else if (name == "odlb") multiLine = cell.integer == 1;
+        if (std::strcmp(column, "oid") == 0) oid = cell.text;
+        else if (std::strcmp(column, "订单号") == 0) order = cell.text;
+        else if (std::strcmp(column, "odlb") == 0) multiLine = cell.integer == 1;
     }
     if (!oid.isEmpty()) byOid_.insert(oid, id);
     if (order.isEmpty()) return;

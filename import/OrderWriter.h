@@ -22,7 +22,8 @@ public:
     explicit OrderWriter(const QString& connectionString);
     ~OrderWriter();
 
-    // The values of one row, column by column.
+    // The values of one row, column by column. Columns are named by string literals:
+    // their addresses identify them, so a row of many columns costs no name lookups.
     class Values {
     public:
         explicit Values(const OrderWriter& writer) : writer_(writer) {}
@@ -33,7 +34,8 @@ public:
     private:
         friend class OrderWriter;
         const OrderWriter& writer_;
-        QByteArray key_;
+        void add(const char* column, CellValue value);
+        QByteArray key_;  // the columns' addresses: rows of one shape share a statement
         std::vector<std::pair<const char*, CellValue>> cells_;
     };
     Values values() const { return Values(*this); }
@@ -67,7 +69,10 @@ private:
     void beginIfNeeded();
 
     std::unique_ptr<TADOConnection> connection_;
+    TFieldType typeOf(const char* column) const;
+
     QHash<QByteArray, TFieldType> types_;
+    mutable QHash<const char*, TFieldType> typesByAddress_;
     std::map<QByteArray, std::unique_ptr<SqlStatement>> statements_;
     QHash<QString, qint64> byOid_;
     QHash<QString, FirstRow> byOrder_;

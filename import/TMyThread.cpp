@@ -19,9 +19,11 @@ namespace {
 
 std::atomic<int> runningImports = 0;
 
-// Lines written per transaction: few enough that the order list and the print library
-// wait for the file a moment at most, many enough that the disk is not the limit.
-constexpr int kBatchLines = 1000;
+// A transaction is committed after this long, or this many lines: each commit waits for
+// the disk, so a batch spans many rows, yet is short enough that the order list and the
+// print library wait for the file a moment at most.
+constexpr qint64 kBatchMs = 500;
+constexpr int kBatchLines = 20000;
 // The progress line changes at most this often.
 constexpr qint64 kProgressMs = 100;
 
@@ -158,8 +160,9 @@ bool ImportRun::stopRequested() const { return thread_.Terminated(); }
 void ImportRun::orderWritten(int lines)
 {
     ++stored_;
+    if (linesInBatch_ == 0) batchStartMs_ = progressClock().elapsed();
     linesInBatch_ += lines;
-    if (linesInBatch_ >= kBatchLines) commitAll();
+    if (linesInBatch_ >= kBatchLines || progressClock().elapsed() - batchStartMs_ >= kBatchMs) commitAll();
 }
 
 void ImportRun::commitAll()
