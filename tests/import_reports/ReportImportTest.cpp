@@ -140,6 +140,19 @@ TEST_F(ImportTest, TheListWindowWidensToTheLastOrderImported)
     EXPECT_TRUE(f->listTimeCond.startsWith(QStringLiteral("pay_time>='2024-04-01 ")));
 }
 
+TEST_F(ImportTest, AQuoteInsideAFieldStopsTheRunAtItsRow)
+{
+    QList<ReportOrderRow> orders = twoOrders();
+    orders[1].message = QStringLiteral("他说\"快\"") + QString(50000, QChar(u'字'));  // 100 KB
+    DialogScript script;
+    script.Answer(IDOK);
+    runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(orders)), QString());
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("导入失败：第2条订单（3009008007006005004）：")));
+    EXPECT_TRUE(script.Texts()[0].endsWith(QStringLiteral("\n已导入订单数量：1")));
+    EXPECT_EQ(rows("tid", "1=1 group by tid"), (QList<QStringList>{{"3001002003004005006"}}));
+}
+
 TEST_F(ImportTest, ReimportUpdatesEveryLineInPlace)
 {
     const QString orders = writeFile(QStringLiteral("orders.csv"), orderReport(twoOrders()));
