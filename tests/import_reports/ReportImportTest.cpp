@@ -258,7 +258,7 @@ TEST_F(ImportTest, ItemRowsThatMatchNoLineAreReportedAndChangeNothing)
 TEST_F(ImportTest, CancellingKeepsWholeOrdersAndSaysHowMany)
 {
     QList<ReportOrderRow> orders;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         ReportOrderRow row;
         row.number = QStringLiteral("%1").arg(4000000000000000000LL + i * 10000LL);
         row.lineCount = QStringLiteral("3");
@@ -281,7 +281,7 @@ TEST_F(ImportTest, CancellingKeepsWholeOrdersAndSaysHowMany)
     const QString said = script.Texts().first();
     EXPECT_TRUE(said.startsWith(QStringLiteral("导入已取消。\n已导入订单数量："))) << said.toStdString();
     EXPECT_EQ(said.section(QStringLiteral("："), 1).toInt(), perOrder.size());
-    EXPECT_LT(perOrder.size(), 3000);
+    EXPECT_LT(perOrder.size(), 10000);
     for (const QStringList& count : perOrder) EXPECT_EQ(count, QStringList{"3"});
 }
 
