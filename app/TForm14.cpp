@@ -1,6 +1,7 @@
 #include "TForm14.h"
 #include "Dpi.h"
 #include "TForm1.h"
+#include <utility>
 
 TForm14* Form14 = nullptr;
 
@@ -31,10 +32,19 @@ TForm14::TForm14(TComponent* AOwner) : TForm(AOwner)
     Button1->SetCaption(QStringLiteral("OK"));
     Button1->SetBounds(102, 26, 75, 24);
     Button1->Hide();
+    Button2 = new TButton(this);
+    Button2->SetParent(this);
+    Button2->SetCaption(QStringLiteral("取消"));
+    Button2->SetBounds(102, 26, 75, 24);
+    Button2->Hide();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+    Button2->OnClick = [this](TObject*) {
+        Button2->SetEnabled(false);
+        if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
+    };
 }
 
 void TForm14::FormCreate(TObject*)
@@ -49,6 +59,8 @@ void TForm14::FormShow(TObject*)
     Label1->SetCaption(QString());
     SetLeft((Screen->Width() - Width()) / 2);
     Button1->Hide();
+    Button2->Hide();
+    cancel_ = nullptr;
     // A caller that wants its own caption says so with one asking for patience.
     if (!Caption().contains(QStringLiteral("耐心"))) SetCaption(QStringLiteral("数据处理中，请稍等..."));
 }
@@ -67,5 +79,15 @@ void TForm14::finishAsNotice(const QString& text)
     SetWidth(scaled(100) + Label1->Width());
     SetLeft((Screen->Width() - Width()) / 2);
     Button1->SetLeft(Width() / 2 - scaled(38));
+    Button2->Hide();
+    cancel_ = nullptr;
     Button1->Show();
+}
+
+void TForm14::offerCancel(std::function<void()> cancel)
+{
+    cancel_ = std::move(cancel);
+    Button2->SetLeft(Width() / 2 - scaled(38));
+    Button2->SetEnabled(true);
+    Button2->Show();
 }

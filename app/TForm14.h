@@ -3,6 +3,7 @@
 // OK button when the box finishes as a notice.
 #include "Forms.h"
 #include "StdCtrls.h"
+#include <functional>
 
 class TForm14 : public TForm {
 public:
@@ -10,6 +11,7 @@ public:
 
     TLabel* Label1;
     TButton* Button1;   // OK
+    TButton* Button2;   // 取消: shown by a run that can be stopped
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -18,6 +20,12 @@ public:
     // Ends a run as a notice: the final text, the window sized to it and centred, and
     // OK shown; the user's OK closes it.
     void finishAsNotice(const QString& text);
+    // Shows 取消 under the label; pressing it calls `cancel` once and disables the
+    // button. Hidden again when the box is next shown or finishes as a notice.
+    void offerCancel(std::function<void()> cancel);
+
+private:
+    std::function<void()> cancel_;
 };
 
 extern TForm14* Form14;
