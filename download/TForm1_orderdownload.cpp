@@ -9,14 +9,15 @@
 #include "TForm19.h"
 #include "TMyThreada.h"
 #include "TWebBrowser.h"
+#include <QWidget>
 
 void TForm1::createDownloadButtons()
 {
-    // At the end of the top row, after the print buttons.
-    SpeedButton10 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton10", 1160, 6, 60, 28);
+    // On the orders page head, right of the action panel; the menu opens below it.
+    SpeedButton10 = makeControl<TSpeedButton>(this, Panel62, "SpeedButton10", 4, 0, 60, 28);
     SpeedButton10->SetCaption(QStringLiteral("下载"));
     SpeedButton10->SetHint(QStringLiteral("订单同步下载"));
-    SpeedButton70 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton70", 1220, 6, 16, 28);
+    SpeedButton70 = makeControl<TSpeedButton>(this, Panel62, "SpeedButton70", 64, 0, 16, 28);
     SpeedButton70->SetCaption(QStringLiteral("▾"));
     PopupMenu5 = makeData<TPopupMenu>(this, "PopupMenu5");
     MenuItem5 = makeData<TMenuItem>(this, "MenuItem5");
@@ -106,9 +107,9 @@ void TForm1::openSoldItemsPages()
 
 void TForm1::SpeedButton70Click(TObject*)
 {
-    const int x = Left() + SpeedButton10->Left();
-    const int y = Top() + Panel1->Top() + SpeedButton10->Top() + SpeedButton10->Height() + scaled(100);
-    PopupMenu5->Popup(x, y);
+    // Just below the download button, wherever the head has placed it.
+    const QPoint below = SpeedButton10->Widget()->mapToGlobal(QPoint(0, SpeedButton10->Height()));
+    PopupMenu5->Popup(below.x(), below.y());
 }
 
 void TForm1::MenuItem5Click(TObject*)
