@@ -161,3 +161,21 @@ TEST_F(TradeRowsTest, OtherStatusesAreAskedForWholeAndStampTheirPrintTime)
     EXPECT_EQ(shopValue(QStringLiteral("firsttime")), "");
     EXPECT_EQ(shopValue(QStringLiteral("lasttime")), "");
 }
+
+TEST_F(TradeRowsTest, AMemoThatCannotBeFetchedLeavesThatTradeForTheNextDownload)
+{
+    FakeTrade before = fakeTrade(QStringLiteral("B1"), 1);
+    FakeTrade flagged = fakeTrade(QStringLiteral("B2"), 1);
+    flagged.sellerFlag = 1;
+    relay.answer(QStringLiteral("/orderfu.jsp"), FakeAnswer{"", 500});
+    relay.answer(QStringLiteral("/order.jsp"),
+                 FakeAnswer::gbk(tradePage({before, flagged, fakeTrade(QStringLiteral("B3"), 1)}, true)));
+    openOrdersPage();
+
+    download();
+
+    // Sent twice, then the listing ends as if it had no next page.
+    EXPECT_EQ(sent(QStringLiteral("orderfu.jsp")).size(), 2);
+    EXPECT_EQ(sent(QStringLiteral("order.jsp")).size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("订单号")), QList<QStringList>{{"B1"}});
+}
