@@ -2,6 +2,7 @@
 #include "DownloadFixture.h"
 #include "TForm1.h"
 #include "TForm14.h"
+#include "TForm16.h"
 #include "TForm19.h"
 #include "TForm2.h"
 #include "TMyThreada.h"
@@ -70,7 +71,7 @@ TEST_F(DownloadTest, TheNormalInterfaceResetsTheCaptionAndTheFastOneKeepsIt)
     EXPECT_EQ(Form1->SpeedButton10->Caption(), "刷新");
 }
 
-TEST_F(DownloadTest, AStaleListIsQueriedFirstAndAnUnauthorisedShopIsSentToTheAuthorisation)
+TEST_F(DownloadTest, AStaleListIsQueriedFirstAndOnlyAnAuthorisedShopOfARightfulUserDownloads)
 {
     servePages(QStringLiteral("order.jsp"), {{fakeTrade(QStringLiteral("A1"))}});
     openOrdersPage();
@@ -81,6 +82,20 @@ TEST_F(DownloadTest, AStaleListIsQueriedFirstAndAnUnauthorisedShopIsSentToTheAut
     download();
     EXPECT_EQ(listStale, 0);
     EXPECT_EQ(sent(QStringLiteral("order.jsp")).size(), 1);
+
+    // A user without the order right may not download.
+    TMemTableEh* user = Form16->MemTableEh1;
+    user->Edit();
+    user->FieldByName(QStringLiteral("odedit"))->SetAsBoolean(false);
+    user->Post();
+    script.Answer(IDOK);
+    Form1->SpeedButton10->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"无此权限，请用主账号登录！"});
+    EXPECT_FALSE(Form1->downloadThread);
+    user->Edit();
+    user->FieldByName(QStringLiteral("odedit"))->SetAsBoolean(true);
+    user->Post();
+    script.ClearLog();
 
     int authorisations = 0;
     Form1->SpeedButton7->OnClick = [&](TObject*) { ++authorisations; };
