@@ -490,6 +490,19 @@ public:
     // so that the close writes them back.
     void CheckBox40Click(TObject* Sender);
     void ComboBox12Select(TObject* Sender);
+    // The download button, its menu and the download mode (download/TForm1_orderdownload.cpp).
+    TSpeedButton* SpeedButton10;     // 下载 / 刷新
+    TSpeedButton* SpeedButton70;     // the arrow beside it: PopupMenu5
+    TPopupMenu* PopupMenu5;
+    TMenuItem *MenuItem5, *N39;      // 全量下载, 增量下载
+    void createDownloadButtons();
+    void SpeedButton10Click(TObject* Sender);
+    void SpeedButton70Click(TObject* Sender);
+    void MenuItem5Click(TObject* Sender);
+    void N39Click(TObject* Sender);
+    void RadioGroup1Click(TObject* Sender);
+    // The web road: the platform's sold-items pages in the reader window.
+    void openSoldItemsPages();
 
     // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
     TSpeedButton* SpeedButton23;     // 备货单

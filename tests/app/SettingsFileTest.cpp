@@ -61,6 +61,7 @@ TEST_F(AppTest, AFreshSettingsFileGivesTheDefaultsAndIsWrittenBackInOrder)
 TEST_F(AppTest, AStoredSecondDownloadModeShowsAsTheThirdAndIsWrittenBackSo)
 {
     writeSettings("[secna]\nradiog=2\n");
+    execSql("order.dba", "update tuser set ver=1");  // the interface modes need the second relay base
     DialogScript script;
     answerLogin(script);
     startProgram();

@@ -116,6 +116,12 @@ void FakeWebService::answer(const QString& path, const FakeAnswer& answer)
     d->script[path].append(answer);
 }
 
+void FakeWebService::clearAnswers(const QString& path)
+{
+    QMutexLocker lock(&d->mutex);
+    d->script.remove(path);
+}
+
 QList<FakeRequest> FakeWebService::requests() const
 {
     QMutexLocker lock(&d->mutex);

@@ -45,6 +45,8 @@ public:
     // answers in turn; the last one stays and answers every later request. A path
     // with nothing queued answers 404.
     void answer(const QString& path, const FakeAnswer& answer);
+    // Forgets the answers queued for `path`, the one that stays included.
+    void clearAnswers(const QString& path);
 
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requests(const QString& path) const;

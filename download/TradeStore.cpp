@@ -1,0 +1,355 @@
+#include "TradeStore.h"
+#include "Gbk.h"
+#include "OrderAnswer.h"
+#include "SysUtils.h"
+#include <sqlite3.h>
+
+namespace {
+const QString tradeClosed = QStringLiteral("TRADE_CLOSED");
+
+// 退款 by refund_status; a status not listed leaves the column as it is.
+std::optional<QString> refundText(const QString& status)
+{
+    static const QHash<QString, QString> texts{
+        {QStringLiteral("NO_REFUND"), QString()},
+        {QStringLiteral("WAIT_SELLER_AGREE"), QStringLiteral("已申请")},
+        {QStringLiteral("WAIT_BUYER_RETURN_GOODS"), QStringLiteral("已同意")},
+        {QStringLiteral("WAIT_SELLER_CONFIRM_GOODS"), QStringLiteral("已退货")},
+        {QStringLiteral("SELLER_REFUSE_BUYER"), QStringLiteral("已拒绝")},
+        {QStringLiteral("SUCCESS"), QStringLiteral("已退款")},
+        {QStringLiteral("CLOSED"), QString()},
+    };
+    const auto it = texts.find(status);
+    if (it == texts.end()) return std::nullopt;
+    return *it;
+}
+
+bool refunded(const TradeLine& line)
+{
+    const QString status = line.refundStatus.value_or(QStringLiteral("NO_REFUND"));
+    return status != QLatin1String("NO_REFUND") && status != QLatin1String("CLOSED");
+}
+
+QString orEmpty(const OptText& t) { return t.value_or(QString()); }
+
+QString phones(const QString& landline, const QString& mobile) { return (landline + ' ' + mobile).trimmed(); }
+
+QString withoutFirst(QString text, const QString& part)
+{
+    const qsizetype at = part.isEmpty() ? -1 : text.indexOf(part);
+    if (at >= 0) text.remove(at, part.size());
+    return text;
+}
+
+// The street address of a trade whose street repeats the province after the town's
+// length in bytes: province, city, district and town are cut from it.
+struct Street {
+    QString text;
+    bool recut = false;
+};
+Street streetOf(const TradeRecord& t)
+{
+    Street s{orEmpty(t.receiverAddress)};
+    if (!t.receiverTown) return s;
+    const QString province = orEmpty(t.receiverState);
+    const qsizetype n = toGbk(*t.receiverTown).size();
+    if (toGbk(s.text).mid(n, 6) != toGbk(province).left(6)) return s;
+    s.text = withoutFirst(s.text, province + orEmpty(t.receiverCity) + orEmpty(t.receiverDistrict) + *t.receiverTown);
+    s.recut = true;
+    return s;
+}
+}
+
+TradeStore::TradeStore(sqlite3* db, TradeStoreChoice choice, DetailRequest detail)
+    : db_(db), choice_(std::move(choice)), detail_(std::move(detail))
+{
+    // Trades are found by their own order number, exactly as the relay writes it.
+    exec("CREATE INDEX IF NOT EXISTS shou_order_number ON shou (订单号 COLLATE BINARY)");
+}
+
+TradeStore::~TradeStore()
+{
+    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
+}
+
+TradeStore::PageResult TradeStore::storePage(const std::vector<TradeRecord>& trades,
+                                             const std::function<void(int)>& rowStarted)
+{
+    // The relay is asked before the transaction opens, so that no slow answer holds
+    // the order database locked.
+    PageResult result;
+    std::vector<Details> details;
+    details.reserve(trades.size());
+    for (const TradeRecord& t : trades) {
+        Details d;
+        if (t.sellerFlag.value_or(0) > 0) {
+            const std::optional<QString> answer = detail_(QStringLiteral("orderfu.jsp"), t.tid);
+            if (!answer) break;
+            d.memo = readSellerMemo(*answer);
+        }
+        if (t.hasBuyerMessage.value_or(false)) {
+            const std::optional<QString> answer = detail_(QStringLiteral("orderfull.jsp"), t.tid);
+            if (!answer) break;
+            d.message = readBuyerMessage(*answer);
+        }
+        details.push_back(std::move(d));
+    }
+    result.detailFailed = details.size() < trades.size();
+    if (details.empty()) return result;
+
+    exec("BEGIN IMMEDIATE");
+    try {
+        for (size_t i = 0; i < details.size(); ++i) writeTrade(trades[i], details[i], rowStarted);
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    result.trades = int(details.size());
+    return result;
+}
+
+void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::function<void(int)>& rowStarted)
+{
+    const Street street = streetOf(t);
+    const QString province = orEmpty(t.receiverState), city = orEmpty(t.receiverCity),
+                  district = orEmpty(t.receiverDistrict), town = orEmpty(t.receiverTown);
+    const QString fullAddress = province + city + district + street.text;
+    const QString name = orEmpty(t.receiverName), mobile = orEmpty(t.receiverMobile), landline = orEmpty(t.receiverPhone);
+    const QString created = orEmpty(t.created), type = orEmpty(t.type);
+    const bool cod = type == QLatin1String("cod");
+    // Cash on delivery is paid at creation.
+    const QString payTime = cod ? created : orEmpty(t.payTime);
+    const size_t n = t.lines.size();
+    double refundedAmount = 0;
+    if (n >= 2)
+        for (const TradeLine& line : t.lines)
+            if (refunded(line)) refundedAmount += line.totalFee.value_or(0);
+    const int odlb = refundedAmount > 0 ? 2 : choice_.autoMerge ? 1 : 2;
+
+    if (t.status == tradeClosed && choice_.statusIndex == 0)
+        releaseClosed(t, withoutFirst(province, city) + city + district + street.text);
+
+    Columns head;
+    auto put = [&head](const char* column, const QVariant& value) { head.emplace_back(column, value); };
+    if (t.buyerNick) {
+        put("昵称", *t.buyerNick);
+        put("buyer_nick", *t.buyerNick);
+    }
+    if (t.codFee || t.orderTaxFee) put("其它", t.codFee.value_or(0) + t.orderTaxFee.value_or(0));
+    if (t.created) {
+        put("creatime", created);
+        if (choice_.statusIndex != 0 && choice_.statusText != QLatin1String("货到付款")) put("printime", created);
+    }
+    if (t.hasBuyerMessage) put("message", *t.hasBuyerMessage ? -1 : 0);
+    if (d.message) put("买家留言", *d.message);
+    if (t.payTime || (cod && t.created)) {
+        put("pay_time", payTime);
+        put("paytime", payTime);
+    }
+    if (t.payment) {
+        const double paid = *t.payment - refundedAmount;
+        put("付款总额", paid);
+        if (cod) put("代收金额", paid);
+    }
+    if (cod) put("cod", -1);
+    if (t.postFee) put("运费", *t.postFee);
+    if (t.receiverAddress || street.recut) put("详细地址", street.text);
+    if (t.receiverCity) put("城市", city);
+    if (t.receiverDistrict) put("区", district);
+    if (t.receiverMobile) put("手机", mobile);
+    if (t.receiverPhone) put("固话", landline);
+    if (t.receiverMobile || t.receiverPhone) put("电话", phones(landline, mobile));
+    if (t.receiverName) {
+        put("姓名", name);
+        put("name", name);
+    }
+    if (t.receiverState) put("省", province);
+    if (t.receiverState || street.recut) put("地址", fullAddress);
+    if (t.receiverTown) put("town", town);
+    if (t.sellerFlag) put("旗帜", *t.sellerFlag);
+    if (d.memo) put("卖家备注", *d.memo);
+    if (t.tradeFrom) put("trade_from", *t.tradeFrom);
+    if (t.type) put("type", type);
+    if (t.yfxFee) put("运费险", *t.yfxFee);
+
+    std::vector<std::pair<qint64, QString>> stored = storedRows(t.tid);
+    std::vector<bool> taken(stored.size(), false);
+    // A line goes to the stored row of its oid, else to a stored row that has none yet.
+    auto storedRowFor = [&](const TradeLine* line) -> qint64 {
+        const QString oid = line ? orEmpty(line->oid) : QString();
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t j = 0; j < stored.size(); ++j) {
+                if (taken[j]) continue;
+                const bool fits = pass == 0 ? !oid.isEmpty() && stored[j].second == oid : stored[j].second.isEmpty();
+                if (!fits) continue;
+                taken[j] = true;
+                return stored[j].first;
+            }
+        return 0;
+    };
+
+    const QString status = lineStatus(t);
+    for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) {
+        const TradeLine* line = n ? &t.lines[i] : nullptr;
+        Columns row;
+        if (i == 0) {
+            row = head;
+        } else {
+            for (const auto& [column, value] :
+                 std::initializer_list<std::pair<const char*, QVariant>>{
+                     {"手机", mobile}, {"详细地址", street.text}, {"省", province}, {"buyer_nick", orEmpty(t.buyerNick)},
+                     {"paytime", payTime}, {"姓名", name}, {"name", name}, {"固话", landline},
+                     {"电话", phones(landline, mobile)}, {"昵称", orEmpty(t.buyerNick)}, {"地址", fullAddress},
+                     {"城市", city}, {"区", district}, {"town", town}, {"pay_time", payTime}, {"creatime", created},
+                     {"type", type}})
+                row.emplace_back(column, value);
+        }
+        row.emplace_back("tid", t.tid);
+        row.emplace_back("订单号", t.tid);
+        row.emplace_back("店铺", choice_.shop);
+        row.emplace_back("gid", 0);
+        row.emplace_back("orderno", int(i + 1));
+        row.emplace_back("ordercount", 1);
+        if (n >= 2) row.emplace_back("odlb", odlb);
+        row.emplace_back("内件信息", QStringLiteral("-"));
+        row.emplace_back("statu", status);
+        if (line) {
+            if (line->itemMealName || line->skuPropertiesName) {
+                QString variant = orEmpty(line->itemMealName);
+                if (line->skuPropertiesName) {
+                    if (!variant.isEmpty()) variant += ' ';
+                    variant += *line->skuPropertiesName;
+                }
+                row.emplace_back("规格", variant);
+                row.emplace_back("properties", variant);
+            }
+            if (line->num) {
+                row.emplace_back("数量", *line->num);
+                row.emplace_back("总数量", *line->num);
+            }
+            if (line->numIid) row.emplace_back("num_iid", *line->numIid);
+            if (line->oid) row.emplace_back("oid", *line->oid);
+            if (line->outerSkuId && !line->outerSkuId->isEmpty()) row.emplace_back("商家编码", *line->outerSkuId);
+            else if (line->outerIid) row.emplace_back("商家编码", *line->outerIid);
+            if (line->picPath) row.emplace_back("pic", *line->picPath);
+            if (line->price) row.emplace_back("单价", *line->price);
+            if (line->refundStatus)
+                if (const std::optional<QString> refund = refundText(*line->refundStatus)) row.emplace_back("退款", *refund);
+            if (line->sellerType)
+                row.emplace_back("channel", *line->sellerType == QLatin1String("C") ? QStringLiteral("TB") : QStringLiteral("TM"));
+            if (line->title) row.emplace_back("品名", *line->title);
+        }
+        if (const qint64 id = storedRowFor(line)) update(id, row);
+        else insert(row);
+        ++rows_;
+        if (rowStarted) rowStarted(rows_);
+    }
+}
+
+QString TradeStore::lineStatus(const TradeRecord& t) const
+{
+    if (t.status == tradeClosed) return QStringLiteral("已关闭");
+    if (choice_.statusIndex == 0 || choice_.statusText == QLatin1String("退款中") ||
+        choice_.statusText == QLatin1String("货到付款"))
+        return QStringLiteral("等待发货");
+    return choice_.statusText;
+}
+
+// Orders merged under a trade that is now closed become the heads of their own orders again.
+void TradeStore::releaseClosed(const TradeRecord& t, const QString& address)
+{
+    sqlite3_stmt* s = statement(
+        "UPDATE shou SET gid=0,orderno=1,ordercount=1,\"昵称\"=buyer_nick,tid=\"订单号\",\"姓名\"=?,\"电话\"=?,\"地址\"=?"
+        " WHERE \"订单号\"<>tid COLLATE BINARY AND tid=? COLLATE BINARY");
+    const QByteArray values[] = {orEmpty(t.receiverName).toUtf8(),
+                                 phones(orEmpty(t.receiverPhone), orEmpty(t.receiverMobile)).toUtf8(), address.toUtf8(),
+                                 t.tid.toUtf8()};
+    for (int i = 0; i < 4; ++i) sqlite3_bind_text(s, i + 1, values[i].constData(), int(values[i].size()), SQLITE_TRANSIENT);
+    run(s);
+}
+
+std::vector<std::pair<qint64, QString>> TradeStore::storedRows(const QString& tid)
+{
+    sqlite3_stmt* s = statement("SELECT id, oid FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id");
+    const QByteArray key = tid.toUtf8();
+    sqlite3_bind_text(s, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    std::vector<std::pair<qint64, QString>> rows;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        rows.emplace_back(sqlite3_column_int64(s, 0),
+                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))));
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) fail();
+    return rows;
+}
+
+sqlite3_stmt* TradeStore::statement(const QByteArray& sql)
+{
+    sqlite3_stmt*& s = statements_[sql];
+    if (!s && sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
+        statements_.remove(sql);
+        fail();
+    }
+    return s;
+}
+
+void TradeStore::run(sqlite3_stmt* s)
+{
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) fail();
+}
+
+void TradeStore::exec(const char* sql)
+{
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+}
+
+namespace {
+void bindValue(sqlite3_stmt* s, int index, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: sqlite3_bind_double(s, index, value.toDouble()); break;
+    case QMetaType::Int:
+    case QMetaType::LongLong: sqlite3_bind_int64(s, index, value.toLongLong()); break;
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+}
+
+void TradeStore::update(qint64 id, const Columns& columns)
+{
+    QByteArray sql = "UPDATE shou SET ";
+    for (const auto& c : columns) sql += '"' + QByteArray(c.first) + "\"=?,";
+    sql.chop(1);
+    sql += " WHERE id=?";
+    sqlite3_stmt* s = statement(sql);
+    int index = 0;
+    for (const auto& c : columns) bindValue(s, ++index, c.second);
+    sqlite3_bind_int64(s, ++index, id);
+    run(s);
+}
+
+void TradeStore::insert(const Columns& columns)
+{
+    QByteArray sql = "INSERT INTO shou (";
+    QByteArray marks;
+    for (const auto& c : columns) {
+        sql += '"' + QByteArray(c.first) + "\",";
+        marks += "?,";
+    }
+    sql.chop(1);
+    marks.chop(1);
+    sql += ") VALUES (" + marks + ')';
+    sqlite3_stmt* s = statement(sql);
+    int index = 0;
+    for (const auto& c : columns) bindValue(s, ++index, c.second);
+    run(s);
+}
+
+void TradeStore::fail() { throw Exception(QString::fromUtf8(sqlite3_errmsg(db_))); }
