@@ -1,5 +1,6 @@
 #pragma once
 // What the print commands and the print dialog share before anything is printed.
+#include <QString>
 
 // The print dialog's printer box, speed and offsets from the printer settings file
 // for the main window's templateFile; the installed printers written to it.
@@ -9,3 +10,7 @@ void setUpPrinters();
 // nothing may be printed (the query failed, or the carrier's e-waybill was never
 // applied for: the number window then shows the way to apply).
 bool subscriptionReady();
+
+// A template on the carrier's own account for these carriers draws its numbers
+// without a subscription.
+bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier);

@@ -26,13 +26,6 @@ const QString NoLibrary = QStringLiteral("文件缺失，请重新安装程序�
 
 QString text(TDataSet* rows, const char* field) { return rows->FieldByName(QString::fromUtf8(field))->AsString(); }
 
-// Carriers whose own-account numbers are not drawn against a subscription.
-bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
-{
-    static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
-    return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
-}
-
 // The parcel chooser for an order with several numbers; true when it took over.
 bool offerParcels(TDataSet* order)
 {
@@ -69,6 +62,12 @@ bool isComponentJob(const QString& file)
            || (Form2->field("group") == Thermal && Form2->MemTableEh1->FieldByName(QStringLiteral("zjid"))->AsInteger() > 0);
 }
 }  // namespace
+
+bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
+{
+    static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
+    return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
+}
 
 // The subscription query when the shop's carrier is not the template's; false when
 // nothing may be printed (the query failed, or the carrier's e-waybill was never applied for).
@@ -268,6 +267,7 @@ void TForm1::SpeedButton5Click(TObject*)
         print();
         return;
     }
+    if (!Form5->initcn(1)) return;
     // The print component prints every ticked order of the list itself.
     ADOQuery3->Close();
     ADOQuery3->SQL()->Clear();
@@ -316,7 +316,12 @@ void TForm1::SpeedButton8Click(TObject*)
     ADOQuery1->SetRecNo(MemTableEh1->RecNo());
     while (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() > 1 && ADOQuery1->RecNo() > 1) ADOQuery1->Prior();
 
-    if (isComponentJob(templateFile)) return;  // previewed by the print component's client
+    if (isComponentJob(templateFile)) {
+        if (!Form5->initcn(0)) return;
+        Form5->parcelNumber = text(ADOQuery1, "快递单号").trimmed();
+        Form5->prewcn(QString());
+        return;
+    }
     if (!taskKeysFn) {
         ShowMessage(NoLibrary);
         return;
