@@ -145,10 +145,9 @@ void TForm5::BitBtn2Click(TObject*)
         return;
     }
     if (caption == QStringLiteral("继续")) {
-        // The order the run stands on was sent last and may not have printed.
         BitBtn3->SetEnabled(false);
         BitBtn2->SetCaption(QStringLiteral("暂停"));
-        prewcn(ComboBox1->Text());
+        run_->resume();
         return;
     }
     if (!storeOffsets()) return;

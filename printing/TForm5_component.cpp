@@ -128,7 +128,14 @@ void TForm5::runEnded()
 
 void TForm5::startComponentRun()
 {
+    // The component takes a task without a printer for a preview: nothing would print.
+    if (ComboBox1->Text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("请选择打印机！"));
+        return;
+    }
     run_->renderedSeen = 0;
+    run_->awaitingRender = false;
+    run_->halted = false;
     run_->group = Form2->field("group");
     run_->carrier = Form2->field("name");
     componentMode = ComponentRun::SettingsSent;
@@ -164,8 +171,12 @@ void TForm5::startComponentRun()
             Form1->N3Click(BitBtn2);
             return;
         }
-        // The run halts where it stands; 暂停 and 取消 leave it.
-        if (requestNumber() == ComponentRun::NumberHalts) return;
+        // The run halts where it stands: 暂停 and 继续 ask again, 取消 leaves it.
+        if (requestNumber() == ComponentRun::NumberHalts) {
+            run_->sentCount = 0;
+            run_->halted = true;
+            return;
+        }
     }
     parcelNumber = orderField("快递单号").trimmed();
     prewcn(ComboBox1->Text());
@@ -190,5 +201,5 @@ void TForm5::prewcn(const QString& printer)
                                 QStringLiteral("提示信息"), MB_OK);
         return;
     }
-    component_->sendWithRecovery(task.text);
+    if (component_->sendWithRecovery(task.text) && !printer.isEmpty()) run_->awaitingRender = true;
 }
