@@ -229,19 +229,20 @@ bool listEmpty()
 }
 }  // namespace
 
-void setUpPrinters()
+void setUpPrinters(bool waybillPrinters)
 {
     const QString fallback = defaultPrinter();
     const QStringList printers = installedPrinters();
-    QString chosen = readTemplatePrinter(Form1->templateFile, QString()).printerName;
-    if (chosen.isEmpty()) chosen = fallback;
+    const TemplatePrinter saved = readTemplatePrinter(Form1->templateFile, QString());
+    const QString chosen = saved.printerName.isEmpty() ? fallback : saved.printerName;
     Form5->ComboBox1->Clear();
     for (const QString& printer : printers) Form5->ComboBox1->Items()->Add(printer);
     // A saved printer that is gone is still shown, for the seller to see what changed.
     Form5->ComboBox1->SetText(chosen);
-    writePrinterList(fallback, printers);
-    Form5->Edit3->SetText(readPrinterSpeed(chosen));
-    const TemplatePrinter saved = readTemplatePrinter(Form1->templateFile, QString());
+    if (waybillPrinters) {
+        writePrinterList(fallback, printers);
+        Form5->Edit3->SetText(readPrinterSpeed(chosen));
+    }
     Form5->Edit1->SetText(offsetText(saved.offsetTop));
     Form5->Edit2->SetText(offsetText(saved.offsetLeft));
 }

@@ -6,6 +6,7 @@
 #include "PrinterSettings.h"
 #include "TForm1.h"
 #include "TForm12.h"
+#include "TForm13.h"
 #include "TForm2.h"
 #include "TForm29.h"
 #include "TForm4.h"
@@ -237,8 +238,8 @@ void TForm5::printNote()
 
 void TForm5::printPickingList()
 {
-    const QString conditions = Form1->listTimeCond + Form1->listStatusCond + Form1->listSearchCond + Form1->listTabCond;
-    if (libraryBound()) Form1->taskKeys(29, 1, conditions, QString(), Form1->ADOTable1->RecNo(), 0, 0);
+    // The list the picking-list window shows, though the order list may have moved on.
+    if (libraryBound()) Form1->taskKeys(29, 1, Form13->conditions, QString(), Form1->ADOTable1->RecNo(), 0, 0);
     Close();
 }
 
