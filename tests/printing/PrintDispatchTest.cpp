@@ -14,6 +14,7 @@
 #include "TForm2.h"
 #include "TForm28.h"
 #include "TForm29.h"
+#include "TForm4.h"
 #include "TForm5.h"
 #include "WaitingOrdersList.h"
 #include <QTest>
@@ -262,12 +263,26 @@ TEST_F(PrintDispatchTest, PrintAndTemplateSettingsNeedTheirRights)
     user->FieldByName("odedit")->SetAsBoolean(false);
     user->FieldByName("mbedit")->SetAsBoolean(false);
     user->Post();
-    script.Answer(IDOK).Answer(IDOK);
+    script.Answer(IDOK).Answer(IDOK).Answer(IDOK);
     pressPrint();
     QTest::mouseClick(Form1->SpeedButton15->Widget(), Qt::LeftButton);
-    EXPECT_EQ(script.Texts(), (QStringList{"无此权限，请用主账号登录！", "无此权限，请用主账号登录！"}));
+    QTest::mouseClick(Form1->SpeedButton6->Widget(), Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList(3, "无此权限，请用主账号登录！"));
     EXPECT_TRUE(batches().isEmpty());
     EXPECT_FALSE(Form2->Visible());
+}
+
+TEST_F(PrintDispatchTest, TheSettingsPagesWaybillButtonOpensTheManagerOnTheStripsTemplate)
+{
+    start(fiveOrders());
+    chooseTab(1);
+    ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("name"), QStringLiteral("中通快递")));
+    Form1->PageControl1->SetActivePage(Form1->TabSheet2);
+    QTest::mouseClick(Form1->SpeedButton6->Widget(), Qt::LeftButton);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Form2->currentId(), "zt76");
+    EXPECT_EQ(Form2->Edit1->Text(), "中通热敏");
+    EXPECT_TRUE(Form2->RadioButton2->Checked());
 }
 
 TEST_F(PrintDispatchTest, AThermalBatchForAnotherCarrierReadsTheSubscriptionFirst)
@@ -350,4 +365,29 @@ TEST_F(PrintDispatchTest, AMissingTemplateIsFetchedOnFirstUseAndACloudTemplateOn
     EXPECT_EQ(script.Texts(), (QStringList{"请使用或加入一个不是菜鸟的电子面单模板！", "请使用或加入一个不是菜鸟的电子面单模板！"}));
     EXPECT_EQ(batches().size(), 1);
     EXPECT_EQ(relay.requests(QStringLiteral("/rept/zt76cn.zip")).size(), 0);
+}
+
+TEST_F(PrintDispatchTest, ADeliveryNoteBatchTakesTheListInItsOrderAndClearsTheSelectionWhateverTheLibrarySays)
+{
+    start(fiveOrders());
+    for (const int result : {1, 0}) {
+        SCOPED_TRACE(result);
+        qputenv("TESS_FAKE_PRINT_RESULT", QByteArray::number(result));
+        Form1->CheckBox1->SetChecked(true);   // 全选 ticks every listed order
+        const QString tail = Form1->batchTail();
+        ASSERT_EQ(selected(tail), QStringList({"T005", "T004", "T003", "T002", "T001"}));
+        const int before = int(printCalls().size());
+        QTest::mouseClick(Form1->SpeedButton13->Widget(), Qt::LeftButton);
+
+        ASSERT_EQ(printCalls().size(), before + 1);
+        EXPECT_EQ(printCalls().last(), QStringLiteral("26|%1|0|%2|%3|0|0|0")
+                                           .arg(Form4->ADOQuery1->RecNo()).arg(tail).arg(Form1->ADOTable1->RecNo()));
+        EXPECT_EQ(Form4->currentId(), "fh01") << "the default delivery note";
+        EXPECT_EQ(Form1->printKind, 1);
+        // The main program marks nothing itself; the list is read again with nothing ticked.
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where gid=1 or 货单打印"), "0");
+        EXPECT_FALSE(Form1->CheckBox1->Checked());
+        EXPECT_EQ(Form1->MemTableEh1->FieldByName("gid")->AsInteger(), 0);
+        EXPECT_EQ(script.Pending(), 0);
+    }
 }
