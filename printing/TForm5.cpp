@@ -152,8 +152,9 @@ void TForm5::BitBtn2Click(TObject*)
         return;
     }
     if (!storeOffsets()) return;
-    if (Form1->printKind == 0 && Form2->field("group") == QStringLiteral("热敏")) {
-        // The print command left the list on the first ticked order.
+    if (Form1->printKind != 2) {
+        // The print command left the list on the ticked order, which need not be the
+        // row the grid stands on: the ticked one is printed, on paper as on a thermal roll.
         if (tickedCount >= 1)
             Form1->MemTableEh1->SetRecNo(Form1->ADOQuery1->RecNo());
         else
