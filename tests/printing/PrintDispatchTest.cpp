@@ -391,3 +391,32 @@ TEST_F(PrintDispatchTest, ADeliveryNoteBatchTakesTheListInItsOrderAndClearsTheSe
         EXPECT_EQ(script.Pending(), 0);
     }
 }
+
+TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWindow)
+{
+    start(fiveOrders());
+    Form1->Show();
+    Form1->Widget()->setWindowState(Qt::WindowNoState);   // a window the seller sizes
+    for (const int width : {1366, 1}) {   // the window refuses to be narrower than it allows
+        SCOPED_TRACE(width);
+        Form1->SetWidth(width);
+        QTest::qWait(20);
+        QWidget* page = Form1->TabSheet1->Widget();
+        const QList<TSpeedButton*> row{Form1->SpeedButton58, Form1->SpeedButton23, Form1->SpeedButton5, Form1->SpeedButton8,
+                                       Form1->SpeedButton15, Form1->SpeedButton14, Form1->SpeedButton13};
+        for (int i = 0; i < row.size(); ++i) {
+            QWidget* b = row[i]->Widget();
+            const QRect r = b->geometry();
+            EXPECT_TRUE(b->isVisible()) << i;
+            EXPECT_TRUE(page->rect().contains(r)) << i << " at " << r.x() << "+" << r.width() << " in " << page->width();
+            EXPECT_GE(r.width(), b->sizeHint().width()) << i << ": its caption is cut";
+            // What a click in its middle reaches is the button, not something over it.
+            QWidget* hit = page->childAt(r.center());
+            EXPECT_TRUE(hit == b || b->isAncestorOf(hit)) << i;
+            for (int j = i + 1; j < row.size(); ++j) EXPECT_FALSE(r.intersects(row[j]->Widget()->geometry())) << i << "/" << j;
+        }
+        // The row starts past the option boxes before it.
+        EXPECT_GE(Form1->SpeedButton58->Left(), Form1->CheckBox48->Left() + Form1->CheckBox48->Widget()->sizeHint().width());
+    }
+    EXPECT_LT(Form1->Width(), 1366);
+}
