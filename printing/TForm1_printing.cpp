@@ -93,8 +93,8 @@ void TForm1::createPrintButtons()
     SpeedButton15->SetCaption(QStringLiteral("+"));
     SpeedButton15->SetHint(QStringLiteral("编辑添加"));
     SpeedButton15->OnClick = [this](TObject* s) { SpeedButton15Click(s); };
-    // The settings page's way to the same template manager, beside 发货单设置.
-    SpeedButton6 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton6", 394, 16, 90, 24);
+    // The settings page's way to the same template manager, before 发货单设置.
+    SpeedButton6 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton6", 490, 16, 90, 24);
     SpeedButton6->SetCaption(QStringLiteral("快递单设置"));
     SpeedButton6->OnClick = [this](TObject* s) { SpeedButton15Click(s); };
     SpeedButton5->OnClick = [this](TObject* s) { SpeedButton5Click(s); };

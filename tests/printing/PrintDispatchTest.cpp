@@ -277,8 +277,15 @@ TEST_F(PrintDispatchTest, TheSettingsPagesWaybillButtonOpensTheManagerOnTheStrip
     start(fiveOrders());
     chooseTab(1);
     ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("name"), QStringLiteral("中通快递")));
+    Form1->Show();
     Form1->PageControl1->SetActivePage(Form1->TabSheet2);
-    QTest::mouseClick(Form1->SpeedButton6->Widget(), Qt::LeftButton);
+    // It stands apart from the page's other buttons, its caption whole.
+    QWidget* button = Form1->SpeedButton6->Widget();
+    EXPECT_GE(button->width(), button->sizeHint().width());
+    for (QWidget* other : Form1->TabSheet2->Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != button && other->isVisible())
+            EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(Form2->currentId(), "zt76");
     EXPECT_EQ(Form2->Edit1->Text(), "中通热敏");
