@@ -9,6 +9,7 @@
 #include "OrderGenerator.h"
 #include "PrintComponent.h"
 #include "Registry.h"
+#include "Shell.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
@@ -201,4 +202,25 @@ TEST_F(ComponentDialogTest, ApplyWritesThePrinterBackAndOneTickedOrderPrintsAlon
     EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetTop"), 0), 3500);
     EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetLeft"), 0), -2000);
     EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("logo"), -1), 1);
+}
+
+TEST_F(ComponentDialogTest, PreviewIsDrawnByTheComponentAndItsPictureOpens)
+{
+    start(0);
+    QStringList opened;
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
+        opened << call.program;
+        return 0;
+    });
+    Form1->MemTableEh1->SetRecNo(2);
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+    setShellRecorder({});
+
+    const QJsonObject task = component.commands().last().value("task").toObject();
+    EXPECT_TRUE(task.value("preview").toBool());
+    EXPECT_EQ(task.value("printer").toString(), "");
+    EXPECT_EQ(printed(), QStringList({"ZT2"}));
+    EXPECT_EQ(opened, QStringList({file(QStringLiteral("component/output/ZT2.jpg"))}));
+    EXPECT_TRUE(marked().isEmpty()) << "a preview prints nothing";
 }
