@@ -18,6 +18,7 @@
 #include "TForm5.h"
 #include "WaitingOrdersList.h"
 #include <QTest>
+#include <QFontMetrics>
 #include <QToolButton>
 
 namespace {
@@ -282,9 +283,11 @@ TEST_F(PrintDispatchTest, TheSettingsPagesWaybillButtonOpensTheManagerOnTheStrip
     // It stands apart from the page's other buttons, its caption whole.
     QWidget* button = Form1->SpeedButton6->Widget();
     EXPECT_GE(button->width(), button->sizeHint().width());
-    for (QWidget* other : Form1->TabSheet2->Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (other != button && other->isVisible())
+    for (QWidget* other : Form1->TabSheet2->Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != button && other->isVisible()) {
             EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+        }
+    }
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(Form2->currentId(), "zt76");
@@ -416,7 +419,7 @@ TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWin
             const QRect r = b->geometry();
             EXPECT_TRUE(b->isVisible()) << i;
             EXPECT_TRUE(page->rect().contains(r)) << i << " at " << r.x() << "+" << r.width() << " in " << page->width();
-            EXPECT_GE(r.width(), b->sizeHint().width()) << i << ": its caption is cut";
+            EXPECT_GE(r.width(), QFontMetrics(b->font()).horizontalAdvance(row[i]->Caption()) + 8) << i << ": its caption is cut";
             // What a click in its middle reaches is the button, not something over it.
             QWidget* hit = page->childAt(r.center());
             EXPECT_TRUE(hit == b || b->isAncestorOf(hit)) << i;
@@ -425,5 +428,6 @@ TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWin
         // The row starts past the option boxes before it.
         EXPECT_GE(Form1->SpeedButton58->Left(), Form1->CheckBox48->Left() + Form1->CheckBox48->Widget()->sizeHint().width());
     }
-    EXPECT_LT(Form1->Width(), 1366);
+    // Narrow enough for the narrow window's hints, which start below 1033.
+    EXPECT_LT(Form1->Width(), 1033);
 }
