@@ -380,6 +380,7 @@ public:
     TSpeedButton* SpeedButton15;     // 编辑添加: the waybill template manager
     TSpeedButton* SpeedButton5;      // 快递单打印
     TSpeedButton* SpeedButton8;      // 快递单预览
+    TSpeedButton* SpeedButton6;      // 快递单设置 (settings page): as SpeedButton15
     void createPrintButtons();
     void TabControl1Change(TObject* Sender);
     void SpeedButton5Click(TObject* Sender);

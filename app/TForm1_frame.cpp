@@ -6,6 +6,7 @@
 #include "Rights.h"
 #include "TForm1.h"
 #include <QEvent>
+#include <functional>
 
 namespace {
 // The framework shows a control's hint only while its ShowHint is on; a control
@@ -19,6 +20,22 @@ protected:
     {
         return event->type() == QEvent::ToolTip && !watched->property("showHint").toBool();
     }
+};
+
+// Runs an action whenever the watched widget changes size.
+class ResizeRelay : public QObject {
+public:
+    ResizeRelay(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
 };
 
 void setShowHint(TControl* control, bool show)
@@ -96,6 +113,10 @@ void TForm1::createFrame()
     SpeedButton35->OnClick = [this](TObject* s) { SpeedButton35Click(s); };
 
     OnResize = [this](TObject* s) { FormResize(s); };
+    // The pages take their size after the window: the orders page's own resize lays
+    // its head out again, or the first layout keeps the page's size from before the
+    // window was shown and the template strip stays narrow.
+    TabSheet1->Widget()->installEventFilter(new ResizeRelay(TabSheet1->Widget(), [this] { FormResize(this); }));
 }
 
 void TForm1::selectPageButton(TSpeedButton* button)

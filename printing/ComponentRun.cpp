@@ -38,6 +38,7 @@ void ComponentRun::recvcn(const QByteArray& utf8)
 void ComponentRun::rendered()
 {
     renderedSeen = 1;
+    awaitingRender = false;
     markPrinted();
     if (componentMode == OneOrder)
         dialog_.ended();
@@ -74,17 +75,36 @@ bool ComponentRun::needsNumber() const
             || carrier != value("快递"));
 }
 
-// Sends the next ticked order; an order whose number request fails is passed over,
-// and a request that must halt the run stops it where it stands.
+void ComponentRun::resume()
+{
+    if (awaitingRender) {
+        dialog_.sendOrder(dialog_.printer());
+    } else if (halted) {
+        halted = false;
+        sendFromCurrent();
+    } else {
+        advance();
+    }
+}
+
 void ComponentRun::advance()
 {
     orders_->Next();
+    sendFromCurrent();
+}
+
+// Sends the ticked order the list stands on, or the next one; an order whose number
+// request fails is passed over, and a request that must halt the run stops it where
+// it stands.
+void ComponentRun::sendFromCurrent()
+{
     while (!orders_->Eof()) {
         if (orders_->FieldByName(QStringLiteral("gid"))->AsInteger() == 1) {
             NumberResult result = NumberObtained;
             if (needsNumber()) {
                 result = dialog_.requestNumber();
                 if (result == NumberHalts) {
+                    halted = true;
                     dialog_.numberHalted();
                     return;
                 }

@@ -39,6 +39,10 @@ public:
     // Handles one notification (UTF-8, as the component sent it); a text that is no
     // notification at all is reported to the seller and changes nothing.
     void recvcn(const QByteArray& utf8);
+    // Goes on with a paused batch. The order sent last goes again while it has not been
+    // reported rendered; one that was goes on to the next ticked order, so that nothing
+    // prints twice; an order whose number request halted the run asks for its number again.
+    void resume();
 
     QString group;
     QString carrier;
@@ -48,11 +52,14 @@ public:
     int renderedSeen = 0;
     QString noticeText;     // the last notification
     QString parcelNumber;   // the number(s) of the order sent next
+    bool awaitingRender = false;   // the order sent last has not been reported rendered
+    bool halted = false;           // the current order's number request halted the run
 
 private:
     void rendered();
     void markPrinted();
     void advance();
+    void sendFromCurrent();
     bool needsNumber() const;
 
     TDataSet* orders_;

@@ -58,13 +58,3 @@ void resetWatermarkMode(const QString& section)
 {
     TIniFile(printerSettingsPath()).WriteInteger(section, QStringLiteral("clrbz"), -1);
 }
-
-void resetPickingListSettings()
-{
-    TIniFile ini(printerSettingsPath());
-    const QString section = QStringLiteral("A4b.rmf");
-    ini.WriteString(section, QStringLiteral("AutoLoadSetting"), QStringLiteral("1"));
-    for (const char* key : {"taoda", "DoublePass", "PageCount", "Page_1_TopMargin", "Page_1_LeftMargin",
-                            "Page_1_RightMargin", "Page_1_BottomMargin", "Page_1_PageBin", "ColorPrint"})
-        ini.WriteString(section, QString::fromLatin1(key), QString());
-}

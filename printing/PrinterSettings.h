@@ -34,7 +34,3 @@ QString readPrinterSpeed(const QString& printer);
 
 // clrbz -1: the destination block's look is taken from the template at its next use.
 void resetWatermarkMode(const QString& section);
-
-// Before the picking list's print dialog: the report engine keeps the template's own
-// page set-up and switches and takes only the printer and the offsets from the file.
-void resetPickingListSettings();

@@ -3,11 +3,13 @@
 #include "Dpi.h"
 #include "Gbk.h"
 #include "MakeControls.h"
+#include "PrintSetup.h"
 #include "ReportSettings.h"
 #include "Shell.h"
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm3.h"
+#include "TForm5.h"
 #include "WorkbookWriter.h"
 
 TForm13* Form13 = nullptr;
@@ -116,6 +118,7 @@ void TForm13::SpeedButton2Click(TObject*)
     if (isEmpty()) return;
     Form1->templateFile = templateName;
     Form1->printKind = 2;
+    setUpPrinters(false);
     // Every picking-list print starts from the template's own page set-up; the printer
     // and offsets chosen earlier stay.
     const QString iniPath = Form1->exeDir + QStringLiteral("rm.dba");
@@ -126,7 +129,8 @@ void TForm13::SpeedButton2Click(TObject*)
     settings.doublePass.reset();
     settings.pages.clear();
     settings.write(iniPath, templateName);
-    callLibrary(29);
+    Form5->CheckBox1->Hide();
+    Form5->ShowModal();
 }
 
 void TForm13::SpeedButton7Click(TObject*)

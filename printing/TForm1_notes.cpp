@@ -8,6 +8,7 @@
 #include "TForm1.h"
 #include "TForm4.h"
 #include "TForm5.h"
+#include "TopRow.h"
 
 void TForm1::createNoteButtons()
 {
@@ -21,9 +22,11 @@ void TForm1::createNoteButtons()
     SpeedButton14->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         SpeedButton14MouseDown(s, b, sh, x, y);
     };
-    SpeedButton20 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton20", 490, 16, 90, 24);
+    SpeedButton20 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton20", 590, 16, 90, 24);
     SpeedButton20->SetCaption(QStringLiteral("发货单设置"));
     SpeedButton20->OnClick = [this](TObject* s) { SpeedButton20Click(s); };
+    // The last of the top row's buttons is made: the row takes its places.
+    layOutOrdersTopRow(this);
 }
 
 void TForm1::SpeedButton13Click(TObject*)

@@ -26,13 +26,6 @@ const QString NoLibrary = QStringLiteral("文件缺失，请重新安装程序�
 
 QString text(TDataSet* rows, const char* field) { return rows->FieldByName(QString::fromUtf8(field))->AsString(); }
 
-// Carriers whose own-account numbers are not drawn against a subscription.
-bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
-{
-    static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
-    return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
-}
-
 // The parcel chooser for an order with several numbers; true when it took over.
 bool offerParcels(TDataSet* order)
 {
@@ -70,6 +63,12 @@ bool isComponentJob(const QString& file)
 }
 }  // namespace
 
+bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
+{
+    static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
+    return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
+}
+
 // The subscription query when the shop's carrier is not the template's; false when
 // nothing may be printed (the query failed, or the carrier's e-waybill was never applied for).
 bool subscriptionReady()
@@ -94,6 +93,10 @@ void TForm1::createPrintButtons()
     SpeedButton15->SetCaption(QStringLiteral("+"));
     SpeedButton15->SetHint(QStringLiteral("编辑添加"));
     SpeedButton15->OnClick = [this](TObject* s) { SpeedButton15Click(s); };
+    // The settings page's way to the same template manager, before 发货单设置.
+    SpeedButton6 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton6", 490, 16, 90, 24);
+    SpeedButton6->SetCaption(QStringLiteral("快递单设置"));
+    SpeedButton6->OnClick = [this](TObject* s) { SpeedButton15Click(s); };
     SpeedButton5->OnClick = [this](TObject* s) { SpeedButton5Click(s); };
     SpeedButton8->OnClick = [this](TObject* s) { SpeedButton8Click(s); };
     TabControl1->OnChange = [this](TObject* s) { TabControl1Change(s); };
@@ -230,19 +233,20 @@ bool listEmpty()
 }
 }  // namespace
 
-void setUpPrinters()
+void setUpPrinters(bool waybillPrinters)
 {
     const QString fallback = defaultPrinter();
     const QStringList printers = installedPrinters();
-    QString chosen = readTemplatePrinter(Form1->templateFile, QString()).printerName;
-    if (chosen.isEmpty()) chosen = fallback;
+    const TemplatePrinter saved = readTemplatePrinter(Form1->templateFile, QString());
+    const QString chosen = saved.printerName.isEmpty() ? fallback : saved.printerName;
     Form5->ComboBox1->Clear();
     for (const QString& printer : printers) Form5->ComboBox1->Items()->Add(printer);
     // A saved printer that is gone is still shown, for the seller to see what changed.
     Form5->ComboBox1->SetText(chosen);
-    writePrinterList(fallback, printers);
-    Form5->Edit3->SetText(readPrinterSpeed(chosen));
-    const TemplatePrinter saved = readTemplatePrinter(Form1->templateFile, QString());
+    if (waybillPrinters) {
+        writePrinterList(fallback, printers);
+        Form5->Edit3->SetText(readPrinterSpeed(chosen));
+    }
     Form5->Edit1->SetText(offsetText(saved.offsetTop));
     Form5->Edit2->SetText(offsetText(saved.offsetLeft));
 }
@@ -268,6 +272,7 @@ void TForm1::SpeedButton5Click(TObject*)
         print();
         return;
     }
+    if (!Form5->initcn(1)) return;
     // The print component prints every ticked order of the list itself.
     ADOQuery3->Close();
     ADOQuery3->SQL()->Clear();
@@ -316,7 +321,12 @@ void TForm1::SpeedButton8Click(TObject*)
     ADOQuery1->SetRecNo(MemTableEh1->RecNo());
     while (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() > 1 && ADOQuery1->RecNo() > 1) ADOQuery1->Prior();
 
-    if (isComponentJob(templateFile)) return;  // previewed by the print component's client
+    if (isComponentJob(templateFile)) {
+        if (!Form5->initcn(0)) return;
+        Form5->parcelNumber = text(ADOQuery1, "快递单号").trimmed();
+        Form5->prewcn(QString());
+        return;
+    }
     if (!taskKeysFn) {
         ShowMessage(NoLibrary);
         return;

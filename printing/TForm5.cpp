@@ -6,6 +6,7 @@
 #include "PrinterSettings.h"
 #include "TForm1.h"
 #include "TForm12.h"
+#include "TForm13.h"
 #include "TForm2.h"
 #include "TForm29.h"
 #include "TForm4.h"
@@ -45,7 +46,13 @@ QString shopField(const char* name) { return Form1->ADOTable1->FieldByName(QStri
 QString orderField(const char* name) { return Form1->ADOQuery1->FieldByName(QString::fromUtf8(name))->AsString(); }
 }
 
-TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
+TForm5::TForm5(TComponent* AOwner)
+    : TForm(AOwner),
+      run_(std::make_unique<ComponentRun>(Form1->ADOQuery1, Form1->ADOQuery3, runDialog())),
+      component_(std::make_unique<PrintComponent>([this](const QByteArray& notice) { run_->recvcn(notice); })),
+      tickedCount(run_->tickedCount),
+      parcelNumber(run_->parcelNumber),
+      componentMode(run_->componentMode)
 {
     SetName(QStringLiteral("Form5"));
     SetCaption(QStringLiteral("打印"));
@@ -95,6 +102,9 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
     UpDown3->OnChangingEx = [this](TObject* s, bool& a, short v, TUpDownDirection d) { UpDown3ChangingEx(s, a, v, d); };
     BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
     BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
+    BitBtn1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
+    CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
     SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
 }
 
@@ -120,15 +130,41 @@ void TForm5::BitBtn3Click(TObject*)
 {
     Form1->ADOTable1->SetRecNo(Form12->shopRecNo);
     BitBtn2->SetCaption(QStringLiteral("确定"));
+    if (run_->renderedSeen == 0)
+        ShowMessage(QStringLiteral("请检查打印机是否正常连接或者在屏幕右下角右键点击菜鸟打印组件退出后重新打开！"));
     Form1->keepRowReload();
     Close();
 }
 
 void TForm5::BitBtn2Click(TObject*)
 {
-    if (BitBtn2->Caption() != QStringLiteral("确定")) return;
+    const QString caption = BitBtn2->Caption();
+    if (caption == QStringLiteral("暂停")) {
+        BitBtn2->SetCaption(QStringLiteral("继续"));
+        BitBtn3->SetEnabled(true);
+        SpeedButton4->SetEnabled(true);
+        return;
+    }
+    if (caption == QStringLiteral("继续")) {
+        BitBtn3->SetEnabled(false);
+        BitBtn2->SetCaption(QStringLiteral("暂停"));
+        run_->resume();
+        return;
+    }
     if (!storeOffsets()) return;
-    if (Form1->printKind == 1) {
+    if (Form1->printKind != 2) {
+        // The print command left the list on the ticked order, which need not be the
+        // row the grid stands on: the ticked one is printed, on paper as on a thermal roll.
+        if (tickedCount >= 1)
+            Form1->MemTableEh1->SetRecNo(Form1->ADOQuery1->RecNo());
+        else
+            Form1->ADOQuery1->SetRecNo(Form1->MemTableEh1->RecNo());
+        while (Form1->ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() > 1 && !Form1->ADOQuery1->Bof())
+            Form1->ADOQuery1->Prior();
+    }
+    if (componentTemplate()) {
+        startComponentRun();
+    } else if (Form1->printKind == 1) {
         printNote();
     } else if (Form1->printKind == 2) {
         printPickingList();
@@ -137,7 +173,7 @@ void TForm5::BitBtn2Click(TObject*)
     }
 }
 
-bool TForm5::storeOffsets()
+bool TForm5::storeOffsets(std::optional<int> logo)
 {
     struct Box {
         TEdit* edit;
@@ -156,7 +192,7 @@ bool TForm5::storeOffsets()
     p.printerName = ComboBox1->Text();
     p.offsetTop = *boxes[0].value;
     p.offsetLeft = *boxes[1].value;
-    writeTemplatePrinter(Form1->templateFile, p);
+    writeTemplatePrinter(Form1->templateFile, p, logo);
     return true;
 }
 
@@ -203,8 +239,8 @@ void TForm5::printNote()
 
 void TForm5::printPickingList()
 {
-    const QString conditions = Form1->listTimeCond + Form1->listStatusCond + Form1->listSearchCond + Form1->listTabCond;
-    if (libraryBound()) Form1->taskKeys(29, 1, conditions, QString(), Form1->ADOTable1->RecNo(), 0, 0);
+    // The list the picking-list window shows, though the order list may have moved on.
+    if (libraryBound()) Form1->taskKeys(29, 1, Form13->conditions, QString(), Form1->ADOTable1->RecNo(), 0, 0);
     Close();
 }
 

@@ -5,6 +5,7 @@
 // queue. The dialog paces its run by the printer's queue, so here the printer takes
 // every page off the held queue as soon as it is spooled.
 #include "ADODB.h"
+#include "DrainingPrinter.h"
 #include "Gbk.h"
 #include "SpoolBatch.h"
 #include "Library.h"
@@ -14,11 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <benchmark/benchmark.h>
-#include <atomic>
 #include <cstdint>
-#include <thread>
 
 namespace {
 constexpr int kBatch = 500;
@@ -59,29 +57,6 @@ QString preparedFolder(const TempProgramDir& dir, const QString& queue)
     connection.CommitTrans();
     return QString();
 }
-
-// The printer: takes every page off the held queue as it comes, until told to stop.
-class DrainingPrinter {
-public:
-    explicit DrainingPrinter(const PrivateCups& cups)
-        : thread_([this, &cups] {
-              while (!stop_) {
-                  cups.run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups.pdfQueue()});
-                  QThread::msleep(30);
-              }
-          })
-    {
-    }
-    ~DrainingPrinter()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 void BM_BatchThroughTaskKeys(benchmark::State& state)
 {

@@ -48,7 +48,9 @@ TEST_F(AppTest, AFreshSettingsFileGivesTheDefaultsAndIsWrittenBackInOrder)
     closeProgram(script);
 
     const QStringList expected = QStringList{
-        "[sec]", "reg=1", "count=0",                  // reg is written at every start
+        // The installation's strip of common templates; reg is written at every start.
+        "[sec]", "count=6", "item0=中通快递", "item1=圆通速递", "item2=申通快递", "item3=韵达快递", "item4=中通热敏",
+        "item5=圆通热敏", "reg=1",
         "[secna]", "radiog=1",
         "[secm]", "count=0", "days=1",
         "[secms]", "count=0",

@@ -8,6 +8,8 @@
 #include "TForm13.h"
 #include "TForm14.h"
 #include "TForm3.h"
+#include "TForm5.h"
+#include "DialogScript.h"
 #include "WaitingOrdersList.h"
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,7 @@ protected:
         Application->CreateForm(Form14);
         Application->CreateForm(Form3);
         Application->CreateForm(Form13);
+        Application->CreateForm(Form5);
         chooseFirstWeekOfMay();
         query(QStringLiteral("收件人"), QStringLiteral("全部"));
     }
@@ -141,7 +144,22 @@ TEST_F(PickingListTest, DesignPreviewAndPrintPassTheShownListToTheLibrary)
     query(QStringLiteral("订单号"), QStringLiteral("C"));
     click(Form13->SpeedButton3);
     click(Form13->SpeedButton1);
+    // 打印 goes through the print dialog, on the printer and offsets kept for the list.
+    QString printer, top;
+    bool logoShown = true;
+    DialogScript script;
+    script.Modal([&](TForm* f) {
+        ASSERT_EQ(f, Form5);
+        printer = Form5->ComboBox1->Text();
+        top = Form5->Edit1->Text();
+        logoShown = Form5->CheckBox1->Visible();
+        EXPECT_TRUE(libraryCalls().size() == 2) << "nothing printed before 确定";
+        Form5->BitBtn2->Click();
+    });
     click(Form13->SpeedButton2);
+    EXPECT_EQ(printer, "PDF");
+    EXPECT_EQ(top, "0.57");
+    EXPECT_FALSE(logoShown);
     const QString texts = '|' + shown + "||" + shop + "|0|0|0";
     EXPECT_EQ(libraryCalls(), QStringList({"27|1" + texts, "28|1" + texts, "29|1" + texts}));
     EXPECT_EQ(Form1->templateFile, QStringLiteral("A4b.rmf"));

@@ -78,7 +78,7 @@ protected:
         Form5->ComboBox1->SetItemIndex(0);
         Form5->Edit1->SetText(top);
         Form5->Edit2->SetText(left);
-        Form5->tickedCount = 1;
+        Form5->tickedCount = 0;   // nothing ticked: the order the grid stands on
         Form5->parcelNumber.clear();
     }
     void pressPrint()

@@ -14,9 +14,11 @@
 #include "TForm2.h"
 #include "TForm28.h"
 #include "TForm29.h"
+#include "TForm4.h"
 #include "TForm5.h"
 #include "WaitingOrdersList.h"
 #include <QTest>
+#include <QFontMetrics>
 #include <QToolButton>
 
 namespace {
@@ -262,12 +264,35 @@ TEST_F(PrintDispatchTest, PrintAndTemplateSettingsNeedTheirRights)
     user->FieldByName("odedit")->SetAsBoolean(false);
     user->FieldByName("mbedit")->SetAsBoolean(false);
     user->Post();
-    script.Answer(IDOK).Answer(IDOK);
+    script.Answer(IDOK).Answer(IDOK).Answer(IDOK);
     pressPrint();
     QTest::mouseClick(Form1->SpeedButton15->Widget(), Qt::LeftButton);
-    EXPECT_EQ(script.Texts(), (QStringList{"无此权限，请用主账号登录！", "无此权限，请用主账号登录！"}));
+    QTest::mouseClick(Form1->SpeedButton6->Widget(), Qt::LeftButton);
+    EXPECT_EQ(script.Texts(), QStringList(3, "无此权限，请用主账号登录！"));
     EXPECT_TRUE(batches().isEmpty());
     EXPECT_FALSE(Form2->Visible());
+}
+
+TEST_F(PrintDispatchTest, TheSettingsPagesWaybillButtonOpensTheManagerOnTheStripsTemplate)
+{
+    start(fiveOrders());
+    chooseTab(1);
+    ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("name"), QStringLiteral("中通快递")));
+    Form1->Show();
+    Form1->PageControl1->SetActivePage(Form1->TabSheet2);
+    // It stands apart from the page's other buttons, its caption whole.
+    QWidget* button = Form1->SpeedButton6->Widget();
+    EXPECT_GE(button->width(), button->sizeHint().width());
+    for (QWidget* other : Form1->TabSheet2->Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != button && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(button->geometry())) << other->objectName().toStdString();
+        }
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(Form2->currentId(), "zt76");
+    EXPECT_EQ(Form2->Edit1->Text(), "中通热敏");
+    EXPECT_TRUE(Form2->RadioButton2->Checked());
 }
 
 TEST_F(PrintDispatchTest, AThermalBatchForAnotherCarrierReadsTheSubscriptionFirst)
@@ -350,4 +375,59 @@ TEST_F(PrintDispatchTest, AMissingTemplateIsFetchedOnFirstUseAndACloudTemplateOn
     EXPECT_EQ(script.Texts(), (QStringList{"请使用或加入一个不是菜鸟的电子面单模板！", "请使用或加入一个不是菜鸟的电子面单模板！"}));
     EXPECT_EQ(batches().size(), 1);
     EXPECT_EQ(relay.requests(QStringLiteral("/rept/zt76cn.zip")).size(), 0);
+}
+
+TEST_F(PrintDispatchTest, ADeliveryNoteBatchTakesTheListInItsOrderAndClearsTheSelectionWhateverTheLibrarySays)
+{
+    start(fiveOrders());
+    for (const int result : {1, 0}) {
+        SCOPED_TRACE(result);
+        qputenv("TESS_FAKE_PRINT_RESULT", QByteArray::number(result));
+        Form1->CheckBox1->SetChecked(true);   // 全选 ticks every listed order
+        const QString tail = Form1->batchTail();
+        ASSERT_EQ(selected(tail), QStringList({"T005", "T004", "T003", "T002", "T001"}));
+        const int before = int(printCalls().size());
+        QTest::mouseClick(Form1->SpeedButton13->Widget(), Qt::LeftButton);
+
+        ASSERT_EQ(printCalls().size(), before + 1);
+        EXPECT_EQ(printCalls().last(), QStringLiteral("26|%1|0|%2|%3|0|0|0")
+                                           .arg(Form4->ADOQuery1->RecNo()).arg(tail).arg(Form1->ADOTable1->RecNo()));
+        EXPECT_EQ(Form4->currentId(), "fh01") << "the default delivery note";
+        EXPECT_EQ(Form1->printKind, 1);
+        // The main program marks nothing itself; the list is read again with nothing ticked.
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where gid=1 or 货单打印"), "0");
+        EXPECT_FALSE(Form1->CheckBox1->Checked());
+        EXPECT_EQ(Form1->MemTableEh1->FieldByName("gid")->AsInteger(), 0);
+        EXPECT_EQ(script.Pending(), 0);
+    }
+}
+
+TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWindow)
+{
+    start(fiveOrders());
+    Form1->Show();
+    Form1->Widget()->setWindowState(Qt::WindowNoState);   // a window the seller sizes
+    for (const int width : {1366, 1}) {   // the window refuses to be narrower than it allows
+        SCOPED_TRACE(width);
+        Form1->SetWidth(width);
+        QTest::qWait(20);
+        QWidget* page = Form1->TabSheet1->Widget();
+        const QList<TSpeedButton*> row{Form1->SpeedButton58, Form1->SpeedButton23, Form1->SpeedButton5, Form1->SpeedButton8,
+                                       Form1->SpeedButton15, Form1->SpeedButton14, Form1->SpeedButton13};
+        for (int i = 0; i < row.size(); ++i) {
+            QWidget* b = row[i]->Widget();
+            const QRect r = b->geometry();
+            EXPECT_TRUE(b->isVisible()) << i;
+            EXPECT_TRUE(page->rect().contains(r)) << i << " at " << r.x() << "+" << r.width() << " in " << page->width();
+            EXPECT_GE(r.width(), QFontMetrics(b->font()).horizontalAdvance(row[i]->Caption()) + 8) << i << ": its caption is cut";
+            // What a click in its middle reaches is the button, not something over it.
+            QWidget* hit = page->childAt(r.center());
+            EXPECT_TRUE(hit == b || b->isAncestorOf(hit)) << i;
+            for (int j = i + 1; j < row.size(); ++j) EXPECT_FALSE(r.intersects(row[j]->Widget()->geometry())) << i << "/" << j;
+        }
+        // The row starts past the option boxes before it.
+        EXPECT_GE(Form1->SpeedButton58->Left(), Form1->CheckBox48->Left() + Form1->CheckBox48->Widget()->sizeHint().width());
+    }
+    // Narrow enough for the narrow window's hints, which start below 1033.
+    EXPECT_LT(Form1->Width(), 1033);
 }

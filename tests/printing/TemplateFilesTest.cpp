@@ -62,6 +62,6 @@ TEST_F(TemplateFilesTest, AnOlderDatabaseGainsTheTemplateColumnsAtStart)
     startProgram();
     EXPECT_EQ(queryColumn("order.dba", "select count(*) from pragma_table_info('report') where name in ('did','typtext3')"),
               QStringList{"2"});
-    EXPECT_EQ(Form1->TabControl1->Tabs()->Count(), 0);
+    EXPECT_EQ(Form1->TabControl1->Tabs()->Count(), 6);   // the shipped strip
     EXPECT_TRUE(QFile::exists(designerPreferencesPath()));
 }

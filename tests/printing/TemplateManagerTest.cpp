@@ -75,6 +75,20 @@ protected:
     QStringList opened;
 };
 
+TEST_F(TemplateManagerTest, AFreshProgramFolderShowsTheStripInTheOrderOfTheTemplatesIndex)
+{
+    answerLogin(script);
+    startProgram();
+    const QStringList strip = stored(QStringLiteral("select name from report where \"index\">=0 order by \"index\""));
+    ASSERT_EQ(strip, QStringList({"中通快递", "圆通速递", "申通快递", "韵达快递", "中通热敏", "圆通热敏"}));
+    EXPECT_EQ(tabs(Form1->TabControl1), strip);
+    EXPECT_EQ(tabs(Form2->TabControl1), strip);
+    // A tab makes its template the current one: every shipped name is a template.
+    Form1->TabControl1->SetTabIndex(5);
+    Form1->TabControl1Change(Form1->TabControl1);
+    EXPECT_EQ(Form2->currentId(), "yt76");
+}
+
 TEST_F(TemplateManagerTest, RenamingToAnotherTemplatesNameKeepsNamesUniqueAndTheStripFollows)
 {
     start({"中通快递", "圆通速递"});

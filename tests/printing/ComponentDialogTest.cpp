@@ -1,0 +1,226 @@
+// The print dialog on a print-component template, driven as the seller does from
+// 快递单打印: the printer's settings asked for and written back, every ticked order
+// sent in list order and marked as the component reports it rendered, pause and
+// continue, and 完成.
+#include "AppFixture.h"
+#include "FakePrintComponent.h"
+#include "IniFiles.h"
+#include "ListCondition.h"
+#include "OrderGenerator.h"
+#include "PrintComponent.h"
+#include "Registry.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm5.h"
+#include "WaitingOrdersList.h"
+#include <QDir>
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+const QString Template = QStringLiteral("中通热敏");
+
+QString cmd(const QJsonObject& c) { return c.value(QStringLiteral("cmd")).toString(); }
+QJsonObject printerOf(const QJsonObject& c) { return c.value(QStringLiteral("printer")).toObject(); }
+QString documentOf(const QJsonObject& c)
+{
+    return c.value(QStringLiteral("task")).toObject().value(QStringLiteral("documents")).toArray().at(0).toObject()
+        .value(QStringLiteral("documentID")).toString();
+}
+}  // namespace
+
+class ComponentDialogTest : public AppTest {
+protected:
+    // Five waiting orders with their numbers and routing, the thermal template set to
+    // print through the component, and the shop on the template's carrier, so that
+    // no number or subscription request is needed.
+    void start(int ticked)
+    {
+        std::vector<OrderLine> lines;
+        for (int n = 1; n <= 5; ++n) {
+            OrderLine o;
+            o.tid = QStringLiteral("T%1").arg(n);
+            o.payTime = QStringLiteral("2024-05-03 10:0%1:00").arg(n);
+            o.waybill = QStringLiteral("ZT%1").arg(n);
+            o.carrier = Template;
+            o.extra = {{QStringLiteral("目的地"), QStringLiteral("杭州")}};
+            lines.push_back(o);
+        }
+        insertOrders(file(QStringLiteral("order.dba")), lines);
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='ZTO',密码='1'"));
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update report set zjid=1 where name='%1'").arg(Template));
+        writeSettings(QStringLiteral("[sec]\ncount=1\nitem0=%1\n").arg(Template));
+        TIniFile(file(QStringLiteral("rm.dba"))).WriteString(QStringLiteral("zt76.rmf"), QStringLiteral("PrinterName"), QStringLiteral("P1"));
+        QDir().mkpath(file(QStringLiteral("component")));
+        ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, QLatin1String(PrintComponent::appPathsKey), QString(),
+                                   file(QStringLiteral("component/CNPrintClient.exe"))));
+        answerLogin(script);
+        startProgram();
+        Form5->printComponent().address = component.address();
+        setWaitingOrdersOfMay(listcond::plainHead, QString());
+        Form1->listOrderBy = QStringLiteral(" order by tid,orderno");
+        Form1->reopenList();
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where tid<='T%1'").arg(ticked));
+        Form1->reloadListRows(1);
+        script.ClearLog();
+    }
+    // 快递单打印 with `inDialog` done in the shown dialog once the component's printer
+    // settings have reached it.
+    void pressPrint(const std::function<void()>& inDialog)
+    {
+        script.Modal([&](TForm* f) {
+            ASSERT_EQ(f, Form5);
+            ASSERT_TRUE(QTest::qWaitFor([] { return Form5->CheckBox1->Checked(); }, 5000));
+            inDialog();
+        });
+        QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton);
+    }
+    static bool finished() { return Form5->BitBtn1->Caption() == QStringLiteral("完成"); }
+    QStringList printed() const
+    {
+        QStringList documents;
+        for (const QJsonObject& c : component.commands())
+            if (cmd(c) == QStringLiteral("print")) documents << documentOf(c);
+        return documents;
+    }
+    QStringList marked() const
+    {
+        return queryColumn(QStringLiteral("order.dba"),
+                           QStringLiteral("select tid from shou where 快单打印 and outb=1 and printime is not null order by tid"));
+    }
+
+    DialogScript script;
+    FakePrintComponent component;
+};
+
+TEST_F(ComponentDialogTest, TickedOrdersPrintInListOrderEachMarkedAsItRenders)
+{
+    start(4);
+    {
+        TIniFile rm(file(QStringLiteral("rm.dba")));
+        rm.WriteInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetTop"), 3500);
+    }
+    QStringList progress;
+    pressPrint([&] {
+        EXPECT_EQ(Form5->Label7->Caption(), "1 / 4");
+        Form5->BitBtn2->Click();
+        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        progress << Form5->Label7->Caption();
+        EXPECT_FALSE(Form5->panel86->Visible());
+        EXPECT_FALSE(Form5->Panel2->Visible());
+        Form5->BitBtn1->Click();
+    });
+
+    EXPECT_EQ(printed(), QStringList({"ZT1", "ZT2", "ZT3", "ZT4"}));
+    EXPECT_EQ(marked(), QStringList({"T1", "T2", "T3", "T4"}));
+    EXPECT_EQ(progress, QStringList({"4 / 4"}));
+    EXPECT_TRUE(component.invalid().isEmpty()) << qPrintable(component.invalid().join('\n'));
+
+    // The printer's settings were asked for, its logos ticked the box and were written
+    // back, and the run started with the dialog's offsets in millimetres.
+    const QList<QJsonObject> c = component.commands();
+    ASSERT_GE(c.size(), 3);
+    EXPECT_EQ(cmd(c[0]), "getPrinterConfig");
+    EXPECT_EQ(c[0].value("printer").toString(), "P1");
+    EXPECT_EQ(cmd(c[1]), "setPrinterConfig");
+    EXPECT_EQ(printerOf(c[1]).keys(), QStringList({"name", "needBottomLogo", "needTopLogo"}));
+    EXPECT_EQ(cmd(c[2]), "setPrinterConfig");
+    EXPECT_EQ(printerOf(c[2]).value("verticalOffset").toDouble(), 3.5);
+    EXPECT_TRUE(printerOf(c[2]).value("needTopLogo").toBool());
+    EXPECT_EQ(printerOf(c[2]).value("orientation").toInt(), 0);
+
+    // 完成 gave the dialog back its buttons for the next print.
+    EXPECT_EQ(Form5->BitBtn1->Caption(), "应用");
+    EXPECT_EQ(Form5->BitBtn2->Caption(), "确定");
+    EXPECT_TRUE(Form5->BitBtn3->Enabled());
+    EXPECT_FALSE(Form5->Visible());
+}
+
+TEST_F(ComponentDialogTest, PauseHoldsTheRunAndContinuePrintsEveryOrderOnce)
+{
+    start(3);
+    // The component loses the first task it gets and answers everything else.
+    int prints = 0;
+    component.setAnswers([&](const QJsonObject& c) {
+        if (cmd(c) == QStringLiteral("print") && ++prints == 1) return QStringList();
+        return FakePrintComponent::usualAnswers(c, QStringLiteral(
+            "{\"printer\":{\"needTopLogo\":true,\"needBottomLogo\":true,\"horizontalOffset\":0,\"verticalOffset\":0}}"));
+    });
+    pressPrint([&] {
+        Form5->BitBtn2->Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 1; }, 5000));
+        Form5->BitBtn2->Click();   // 暂停
+        EXPECT_EQ(Form5->BitBtn2->Caption(), "继续");
+        EXPECT_TRUE(Form5->BitBtn3->Enabled());
+
+        // 继续 sends the order that was never reported again; paused at once, its
+        // report marks it but sends nothing more.
+        Form5->BitBtn2->Click();
+        EXPECT_FALSE(Form5->BitBtn3->Enabled());
+        Form5->BitBtn2->Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return marked() == QStringList({"T1"}); }, 5000));
+        QTest::qWait(100);
+        EXPECT_EQ(printed(), QStringList({"ZT1", "ZT1"}));
+
+        // 继续 after that report goes on with the next order, not the printed one.
+        Form5->BitBtn2->Click();
+        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        Form5->BitBtn1->Click();
+    });
+    EXPECT_EQ(printed(), QStringList({"ZT1", "ZT1", "ZT2", "ZT3"}));
+    EXPECT_EQ(marked(), QStringList({"T1", "T2", "T3"}));
+}
+
+TEST_F(ComponentDialogTest, ApplyWritesThePrinterBackAndOneTickedOrderPrintsAlone)
+{
+    start(0);
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where tid='T2'"));
+    Form1->reloadListRows(1);
+    pressPrint([&] {
+        EXPECT_EQ(Form5->Label7->Caption(), "");
+        Form5->Edit1->SetText(QStringLiteral("0.35"));
+        Form5->Edit2->SetText(QStringLiteral("-0.2"));
+        Form5->BitBtn1->Click();   // 应用
+        Form5->BitBtn2->Click();
+        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        Form5->BitBtn1->Click();
+    });
+    EXPECT_EQ(printed(), QStringList({"ZT2"}));
+    EXPECT_EQ(marked(), QStringList({"T2"}));
+
+    QJsonObject applied;
+    for (const QJsonObject& c : component.commands())
+        if (cmd(c) == QStringLiteral("setPrinterConfig") && printerOf(c).contains("paperSize")) {
+            applied = printerOf(c);
+            break;
+        }
+    EXPECT_EQ(applied.value("horizontalOffset").toDouble(), -2);
+    EXPECT_EQ(applied.value("verticalOffset").toDouble(), 3.5);
+    EXPECT_FALSE(applied.contains("orientation"));
+    TIniFile rm(file(QStringLiteral("rm.dba")));
+    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetTop"), 0), 3500);
+    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetLeft"), 0), -2000);
+    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("logo"), -1), 1);
+}
+
+TEST_F(ComponentDialogTest, PreviewIsDrawnByTheComponentAndItsPictureOpens)
+{
+    start(0);
+    QStringList opened;
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
+        opened << call.program;
+        return 0;
+    });
+    Form1->MemTableEh1->SetRecNo(2);
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+    setShellRecorder({});
+
+    const QJsonObject task = component.commands().last().value("task").toObject();
+    EXPECT_TRUE(task.value("preview").toBool());
+    EXPECT_EQ(task.value("printer").toString(), "");
+    EXPECT_EQ(printed(), QStringList({"ZT2"}));
+    EXPECT_EQ(opened, QStringList({file(QStringLiteral("component/output/ZT2.jpg"))}));
+    EXPECT_TRUE(marked().isEmpty()) << "a preview prints nothing";
+}

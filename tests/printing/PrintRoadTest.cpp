@@ -1,0 +1,155 @@
+// The whole road of a waybill print, as the seller walks it: orders on the orders
+// page, ticked, 快递单打印 pressed, the print run worked through its window, and the
+// pages arriving in a print queue with the orders' own texts on them. The real print
+// library prints, to a private print server whose PDF queue reads the pages back.
+#include "AppFixture.h"
+#include "CupsTest.h"
+#include "IniFiles.h"
+#include "ListCondition.h"
+#include "OrderGenerator.h"
+#include "QtWindowDriver.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm5.h"
+#include "WaitingOrdersList.h"
+#include <QAbstractButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+int jobNumber(const QString& file)
+{
+    static const QRegularExpression id(QStringLiteral("job-(\\d+)\\.pdf$"));
+    return id.match(file).captured(1).toInt();
+}
+
+// The text of a printed page; some CJK fonts give back the radicals' forms.
+QString pdfText(const QString& file)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+void click(QWidget* window, const QString& caption)
+{
+    QAbstractButton* button = QtWindowDriver::button(window, caption);
+    ASSERT_TRUE(button) << caption.toStdString();
+    button->click();
+}
+}  // namespace
+
+class PrintRoadTest : public AppTest {
+protected:
+    static void SetUpTestSuite() { cups = new PrivateCups; }
+    static void TearDownTestSuite()
+    {
+        delete cups;
+        cups = nullptr;
+    }
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(cups->started()) << cups->error().toStdString();
+        installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
+        std::vector<OrderLine> lines;
+        const QStringList names{"甲一", "乙二", "丙三", "丁四", "戊五"};
+        for (int n = 0; n < names.size(); ++n) {
+            OrderLine o;
+            o.tid = QStringLiteral("T%1").arg(n + 1);
+            o.payTime = QStringLiteral("2024-05-03 10:0%1:00").arg(n + 1);
+            o.name = names[n];
+            o.waybill = QStringLiteral("ZT%1").arg(n + 1);
+            o.carrier = QStringLiteral("中通快递");
+            lines.push_back(o);
+        }
+        insertOrders(file(QStringLiteral("order.dba")), lines);
+        TIniFile rm(file(QStringLiteral("rm.dba")));
+        rm.WriteString(QStringLiteral("zt01.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
+        before = cups->printedFiles();
+        answerLogin(script);
+        startProgram();
+        setWaitingOrdersOfMay(listcond::plainHead, QString());
+        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+        Form1->reopenList();
+        // The paper template 中通快递, first in the shipped strip.
+        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
+        script.ClearLog();
+    }
+    void tick(const QString& condition)
+    {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where ") + condition);
+        Form1->reloadListRows(1);
+    }
+    void pressPrint() { QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton); }
+    // The pages printed since the test began, in job order, once `count` have come.
+    QStringList printed(int count)
+    {
+        QStringList fresh;
+        QtWindowDriver::waitFor([&] {
+            fresh.clear();
+            for (const QString& f : cups->printedFiles())
+                if (!before.contains(f) && !pdfText(f).isEmpty()) fresh << f;
+            return fresh.size() >= count;
+        }, 30000);
+        std::sort(fresh.begin(), fresh.end(), [](const QString& a, const QString& b) { return jobNumber(a) < jobNumber(b); });
+        return fresh;
+    }
+    QStringList marked() const
+    {
+        return queryColumn(QStringLiteral("order.dba"),
+                           QStringLiteral("select 姓名 from shou where 快单打印 and outb=1 order by tid"));
+    }
+
+    static PrivateCups* cups;
+    QStringList before;
+    DialogScript script;
+};
+
+PrivateCups* PrintRoadTest::cups = nullptr;
+
+TEST_F(PrintRoadTest, TickedOrdersPrintInListOrderThroughTheBatchRun)
+{
+    tick(QStringLiteral("tid in ('T1','T3','T4')"));
+    QtWindowDriver driver;
+    QString progress;
+    driver.onWindow(QStringLiteral("打印"), [&](QWidget* run) {
+        progress = QtWindowDriver::progress(run);
+        click(run, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(run, QStringLiteral("完成")) != nullptr; }));
+        click(run, QStringLiteral("完成"));
+    });
+    pressPrint();
+
+    EXPECT_EQ(progress, "1 / 3");
+    EXPECT_TRUE(driver.boxTexts().isEmpty()) << driver.boxTexts().join('|').toStdString();
+    const QStringList pages = printed(3);
+    ASSERT_EQ(pages.size(), 3);
+    // Newest payment first, as the list shows them.
+    const QStringList order{"丁四", "丙三", "甲一"};
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(pdfText(pages[i]).contains(order[i])) << i << ": " << pdfText(pages[i]).toStdString();
+    EXPECT_EQ(marked(), QStringList({"甲一", "丙三", "丁四"}));
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+TEST_F(PrintRoadTest, OneTickedOrderPrintsFromThePrintDialogAndIsMarked)
+{
+    tick(QStringLiteral("tid='T2'"));
+    QString printer;
+    script.Modal([&](TForm* f) {
+        ASSERT_EQ(f, Form5);
+        printer = Form5->ComboBox1->Text();
+        Form5->BitBtn2->Click();
+    });
+    pressPrint();
+
+    EXPECT_EQ(printer, cups->pdfQueue());
+    const QStringList pages = printed(1);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pdfText(pages[0]).contains(QStringLiteral("乙二"))) << pdfText(pages[0]).toStdString();
+    EXPECT_EQ(marked(), QStringList({"乙二"}));
+}
