@@ -491,6 +491,9 @@ public:
     void CheckBox40Click(TObject* Sender);
     void ComboBox12Select(TObject* Sender);
 
+    // ---------------- Authorisation (accounts/TForm1_accounts.cpp) ----------------
+    void SpeedButton7Click(TObject* Sender);  // 电子面单授权
+
     // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
     TSpeedButton* SpeedButton23;     // 备货单
     void createPickingButton();
