@@ -7,6 +7,7 @@
 #include "MakeControls.h"
 #include "Registry.h"
 #include "Shell.h"
+#include "WindowGlyphs.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm9.h"
@@ -101,35 +102,36 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
 
     Panel2 = place<TPanel>(this, this, "Panel2", 0, 0, 1018, 36);
     Panel2->SetColor(titleColour);
-    Label1 = caption(this, Panel2, "Label1", QStringLiteral("应用授权"), 14, 9);
+    Label1 = makeControl<TLabel>(this, Panel2, "Label1", scaled(14), scaled(8), 0, 0);
     Label1->Font()->SetColor(clWhite);
     Label1->Font()->SetSize(11);
+    Label1->SetCaption(QStringLiteral("应用授权"));
     SpeedButton5 = place<TSpeedButton>(this, Panel2, "SpeedButton5", 1018 - 40, 4, 32, 28);
     SpeedButton5->SetCaption(QStringLiteral("×"));
     SpeedButton5->Font()->SetColor(clWhite);
     SpeedButton5->Font()->SetSize(14);
 
-    RadioGroup2 = place<TRadioGroup>(this, this, "RadioGroup2", 20, 46, 520, 48);
+    RadioGroup2 = place<TRadioGroup>(this, this, "RadioGroup2", 20, 44, 520, 58);
     RadioGroup2->SetCaption(QStringLiteral("接口类型"));
     RadioGroup2->SetColumns(3);
     addItems(RadioGroup2, {QStringLiteral("淘宝天猫接口"), QStringLiteral("非淘菜鸟接口"), QStringLiteral("快递自有接口")});
-    SpeedButton9 = place<TSpeedButton>(this, this, "SpeedButton9", 552, 62, 70, 26);
+    SpeedButton9 = place<TSpeedButton>(this, this, "SpeedButton9", 552, 66, 70, 28);
     SpeedButton9->SetCaption(QStringLiteral(" 帮 助"));
-    RadioGroup1 = place<TRadioGroup>(this, this, "RadioGroup1", 636, 46, 362, 48);
+    RadioGroup1 = place<TRadioGroup>(this, this, "RadioGroup1", 636, 44, 362, 58);
     RadioGroup1->SetCaption(QStringLiteral("授权方式"));
     RadioGroup1->SetColumns(2);
     addItems(RadioGroup1, {QStringLiteral("通过本系统直接授权"), QStringLiteral("通过默认浏览器授权")});
 
-    RadioGroup3 = place<TRadioGroup>(this, this, "RadioGroup3", 20, 100, 978, 122);
+    RadioGroup3 = place<TRadioGroup>(this, this, "RadioGroup3", 20, 108, 978, 128);
     RadioGroup3->SetCaption(QStringLiteral("选择快递（授权开通电子面单）"));
     RadioGroup3->SetColumns(6);
     for (const CarrierFields& c : carrierTable()) RadioGroup3->Items()->Add(c.name);
-    RadioGroup4 = place<TRadioGroup>(this, this, "RadioGroup4", 20, 228, 978, 48);
+    RadioGroup4 = place<TRadioGroup>(this, this, "RadioGroup4", 20, 242, 978, 58);
     RadioGroup4->SetCaption(QStringLiteral("免审直接使用电子面单"));
     RadioGroup4->SetColumns(4);
     addItems(RadioGroup4, {QStringLiteral("顺丰"), QStringLiteral("快捷"), QStringLiteral("邮政"), QStringLiteral("邮政包裹")});
 
-    Panel5 = place<TPanel>(this, this, "Panel5", 0, 284, 1018, 368);
+    Panel5 = place<TPanel>(this, this, "Panel5", 0, 304, 1018, 348);
     caption(this, Panel5, nullptr, QStringLiteral("授权码："), 20, 22);
     Edit2 = place<TEdit>(this, Panel5, "Edit2", 84, 18, 650, 26);
     SpeedButton2 = place<TSpeedButton>(this, Panel5, "SpeedButton2", 744, 18, 70, 26);
@@ -145,36 +147,38 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     CheckBox1->Hide();
 
     // The sender panel first: the steps panel lies over it.
-    Panel9 = place<TPanel>(this, Panel5, "Panel9", 10, 60, 998, 300);
-    caption(this, Panel9, nullptr, QStringLiteral("省份："), 10, 14);
-    ComboBox1 = place<TComboBox>(this, Panel9, "ComboBox1", 56, 10, 150, 24);
-    caption(this, Panel9, nullptr, QStringLiteral("城市："), 220, 14);
-    ComboBox2 = place<TComboBox>(this, Panel9, "ComboBox2", 266, 10, 150, 24);
-    caption(this, Panel9, nullptr, QStringLiteral("区县："), 430, 14);
-    ComboBox3 = place<TComboBox>(this, Panel9, "ComboBox3", 476, 10, 150, 24);
+    Panel9 = place<TPanel>(this, Panel5, "Panel9", 10, 99, 998, 240);
+    caption(this, Panel9, nullptr, QStringLiteral("省份："), 10, 12);
+    ComboBox1 = place<TComboBox>(this, Panel9, "ComboBox1", 56, 8, 150, 24);
+    caption(this, Panel9, nullptr, QStringLiteral("城市："), 220, 12);
+    ComboBox2 = place<TComboBox>(this, Panel9, "ComboBox2", 266, 8, 150, 24);
+    caption(this, Panel9, nullptr, QStringLiteral("区县："), 430, 12);
+    ComboBox3 = place<TComboBox>(this, Panel9, "ComboBox3", 476, 8, 150, 24);
     for (TComboBox* box : {ComboBox1, ComboBox2, ComboBox3}) box->SetDropDownCount(20);
-    Edit10 = labelledEdit(this, Panel9, "Edit10", QStringLiteral("乡镇："), 640, 686, 10, 200);
-    Edit3 = labelledEdit(this, Panel9, "Edit3", QStringLiteral("具体地址："), 10, 84, 46, 600);
-    Edit4 = labelledEdit(this, Panel9, "Edit4", QStringLiteral("寄件人："), 10, 84, 82, 150);
-    Edit5 = labelledEdit(this, Panel9, "Edit5", QStringLiteral("手机："), 250, 296, 82, 150);
-    Edit6 = labelledEdit(this, Panel9, "Edit6", QStringLiteral("固话："), 460, 506, 82, 150);
-    Label52 = caption(this, Panel9, "Label52", QStringLiteral("客户编码："), 10, 122);
-    Edit7 = place<TEdit>(this, Panel9, "Edit7", 84, 118, 180, 24);
-    Label53 = caption(this, Panel9, "Label53", QStringLiteral("密码："), 280, 122);
-    Edit8 = place<TEdit>(this, Panel9, "Edit8", 326, 118, 180, 24);
-    Label54 = caption(this, Panel9, "Label54", QStringLiteral("快递网点："), 520, 122);
-    Edit9 = place<TEdit>(this, Panel9, "Edit9", 594, 118, 180, 24);
-    Label56 = caption(this, Panel9, "Label56", QStringLiteral("快递网点系统内显示的正式名称或编号"), 784, 122);
+    Edit10 = labelledEdit(this, Panel9, "Edit10", QStringLiteral("乡镇："), 640, 686, 8, 200);
+    Edit3 = labelledEdit(this, Panel9, "Edit3", QStringLiteral("具体地址："), 10, 84, 40, 600);
+    Edit4 = labelledEdit(this, Panel9, "Edit4", QStringLiteral("寄件人："), 10, 84, 72, 150);
+    Edit5 = labelledEdit(this, Panel9, "Edit5", QStringLiteral("手机："), 250, 296, 72, 150);
+    Edit6 = labelledEdit(this, Panel9, "Edit6", QStringLiteral("固话："), 460, 506, 72, 150);
+    Label52 = caption(this, Panel9, "Label52", QStringLiteral("客户编码："), 10, 108);
+    Edit7 = place<TEdit>(this, Panel9, "Edit7", 84, 104, 180, 24);
+    Label53 = caption(this, Panel9, "Label53", QStringLiteral("密码："), 280, 108);
+    Edit8 = place<TEdit>(this, Panel9, "Edit8", 326, 104, 180, 24);
+    Label54 = caption(this, Panel9, "Label54", QStringLiteral("快递网点："), 520, 108);
+    Edit9 = place<TEdit>(this, Panel9, "Edit9", 594, 104, 180, 24);
+    Label56 = caption(this, Panel9, "Label56", QStringLiteral("快递网点系统内显示的正式名称或编号"), 784, 108);
     Label56->Font()->SetColor(clGray);
-    Label55 = caption(this, Panel9, "Label55", QStringLiteral("点此查看获取客户编码和密码流程"), 84, 152);
+    Label55 = caption(this, Panel9, "Label55", QStringLiteral("点此查看获取客户编码和密码流程"), 84, 136);
     Label55->Font()->SetColor(clBlue);
     Label55->Font()->SetStyle(fsUnderline);
-    SpeedButton1 = place<TSpeedButton>(this, Panel9, "SpeedButton1", 84, 190, 120, 30);
+    SpeedButton1 = place<TSpeedButton>(this, Panel9, "SpeedButton1", 84, 166, 120, 30);
     SpeedButton1->SetCaption(QStringLiteral("在线申请"));
     SpeedButton1->Font()->SetStyle(fsBold);
     setAccountFields(false);
 
+    // Opaque, so that the sender panel beneath it does not show through.
     Panel11 = place<TPanel>(this, Panel5, "Panel11", 10, 99, 998, 240);
+    Panel11->SetColor(clBtnFace);
     struct Row {
         TLabel** label;
         const char* labelName;
@@ -205,8 +209,10 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
         *r.label = caption(this, Panel11, r.labelName, QString::fromUtf8(r.labelText), 10, top + 8);
         *r.panel = place<TPanel>(this, Panel11, r.panelName, 80, top, 139, 32);
         *r.step = place<TSpeedButton>(this, *r.panel, r.stepName, 0, 0, 112, 32);
+        (*r.step)->Font()->SetColor(titleColour);
+        (*r.step)->Font()->SetStyle(fsBold | fsUnderline);
         *r.copy = place<TSpeedButton>(this, *r.panel, r.copyName, 114, 0, 24, 32);
-        (*r.copy)->SetCaption(QStringLiteral("⧉"));
+        paintCopyGlyph((*r.copy)->Glyph(), scaled(24), scaled(32));
         (*r.copy)->SetHint(QStringLiteral("复制链接地址"));
         *r.hint = caption(this, Panel11, r.hintName, QString::fromUtf8(r.hintText), 236, top + 8);
         (*r.hint)->Font()->SetColor(clGray);
@@ -217,11 +223,13 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     Panel8->SetColor(clWhite);
     for (size_t row = 0; row < provinceRows.size(); ++row) {
         const int top = 12 + int(row) * 32;
-        TLabel* initials = caption(this, Panel8, nullptr, QString::fromUtf8(provinceRows[row].first), 12, top);
+        TLabel* initials = caption(this, Panel8, nullptr, QString(), 12, top);
         initials->Font()->SetStyle(fsBold);
+        initials->SetCaption(QString::fromUtf8(provinceRows[row].first));
         int left = 90;
         for (const ProvinceLabel& p : provinceRows[row].second) {
             TLabel* label = caption(this, Panel8, nullptr, QString::fromUtf8(p.caption), left, top);
+            label->Font()->SetColor(titleColour);
             label->SetHint(QString::fromUtf8(p.text));
             label->SetTag(p.municipality ? 1 : 0);
             label->OnClick = [this, label](TObject*) { provinceClick(label); };

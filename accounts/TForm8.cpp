@@ -1,5 +1,5 @@
 #include "TForm8.h"
-#include "CloseGlyph.h"
+#include "WindowGlyphs.h"
 #include "Dpi.h"
 #include "JsonText.h"
 #include "MakeControls.h"

@@ -1,5 +1,5 @@
 #include "TForm9.h"
-#include "CloseGlyph.h"
+#include "WindowGlyphs.h"
 #include "Dpi.h"
 #include "GrantCapture.h"
 #include "GrantPages.h"

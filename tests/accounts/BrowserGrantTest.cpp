@@ -5,6 +5,7 @@
 #include "AccountsFixture.h"
 #include "TForm1.h"
 #include "TForm6.h"
+#include "TForm30.h"
 #include "TForm9.h"
 #include "TWebBrowser.h"
 
@@ -107,4 +108,24 @@ TEST_F(BrowserGrantTest, NewWindowsOpenInTheSecondBrowser)
     EXPECT_EQ(Form9->CppWebBrowser1->Width(), Form9->Width());
     Form9->SpeedButton4->Click();
     EXPECT_FALSE(Form9->Visible());
+}
+
+TEST_F(BrowserGrantTest, GrantErrorAsksForTheGrantPageAgainUnderTheBusyWindow)
+{
+    const QString code = QString(32, QLatin1Char('e'));
+    web.answer("/cnmember/login2.htm", redirectTo(base("cngrant") + "error.htm?reason=timeout"));
+    web.answer("/cngrant/error.htm", FakeAnswer::utf8("<html><body>error</body></html>"));
+    web.answer("/cngrant/permission/isv/grantpage.do", redirectTo(base("landing") + "cncode.jsp?ext=121&accessCode=" + code));
+    web.answer("/landing/cncode.jsp", landingPage(code));
+    Form6->RadioGroup2->SetItemIndex(1);
+    script.Answer(IDNO);
+    Form6->SpeedButton7->Click();
+
+    ASSERT_TRUE(waitUntil([] { return !Form6->Edit2->Text().isEmpty() && !Form9->Visible(); }));
+    EXPECT_EQ(Form6->Edit2->Text(), code);
+    EXPECT_EQ(Form30->Caption(), u("正在处理，请稍等..."));
+    EXPECT_FALSE(Form30->Visible());
+    const QByteArray retry = web.requests("/cngrant/permission/isv/grantpage.do").value(0).query;
+    EXPECT_EQ(retry, "isvAppKey=847291&ext=121&redirectUrl=" +
+                         QString(base("landing") + "cncode.jsp").replace(":", "%3A").replace("/", "%2F").toUtf8());
 }

@@ -1,4 +1,4 @@
-#include "CloseGlyph.h"
+#include "WindowGlyphs.h"
 #include "Graphics.h"
 #include <QPainter>
 
@@ -13,6 +13,21 @@ void paintCloseGlyph(TBitmap* glyph, int width, int height, bool hovered)
     const QPoint c(width / 2, height / 2);
     p.drawLine(c + QPoint(-side / 2, -side / 2), c + QPoint(side / 2, side / 2));
     p.drawLine(c + QPoint(-side / 2, side / 2), c + QPoint(side / 2, -side / 2));
+    p.end();
+    glyph->changed();
+}
+
+void paintCopyGlyph(TBitmap* glyph, int width, int height)
+{
+    glyph->SetSize(width, height);
+    glyph->image().fill(Qt::transparent);
+    QPainter p(&glyph->image());
+    p.setPen(QPen(QColor(0x1e, 0x5a, 0x9c), 1.2));
+    const int w = width * 2 / 5, h = height * 2 / 5;
+    const QPoint c(width / 2, height / 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRect(c + QPoint(-w / 2 - 2, -h / 2 - 2), QSize(w, h)));
+    p.drawRect(QRect(c + QPoint(-w / 2 + 2, -h / 2 + 2), QSize(w, h)));
     p.end();
     glyph->changed();
 }
