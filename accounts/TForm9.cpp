@@ -33,7 +33,6 @@ TForm9::TForm9(TComponent* AOwner) : TForm(AOwner)
     SpeedButton4->Glyph()->Assign(SpeedButton6->Glyph());
     SpeedButton4->SetHint(QStringLiteral("关闭"));
 
-    ScrollBox1 = makeControl<TScrollBox>(this, this, "ScrollBox1", 0, scaled(barHeight), 0, 0);
     CppWebBrowser2 = makeControl<TWebBrowser>(this, this, "CppWebBrowser2", 0, scaled(barHeight), scaled(1025), scaled(728));
     CppWebBrowser1 = makeControl<TWebBrowser>(this, this, "CppWebBrowser1", 0, scaled(barHeight), scaled(1025), scaled(728));
 

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own browser window: a frameless full-screen window with a slim top
-// bar and two browsers. Grant pages, help pages, template pages and print previews
-// open in its first browser; a page that opens a new window gets the second one.
+// bar and two browsers. Grant pages and help pages open in its first browser (the
+// print component client keeps its preview folder itself and shows previews in the
+// desktop's picture viewer); a page that opens a new window gets the second one.
 // When a grant completes in it, the grant goes into the authorisation window and
 // this window closes.
 #include "Buttons.h"
@@ -20,11 +21,7 @@ public:
     TSpeedButton* SpeedButton6;      // hidden: the close glyph as it normally looks
     TWebBrowser* CppWebBrowser1;     // the browser every caller navigates
     TWebBrowser* CppWebBrowser2;     // beneath it: new windows of the first
-    // Visible: print previews go to the desktop's picture viewer; hidden: to this window.
-    TScrollBox* ScrollBox1;
 
-    // The folder where the print component writes its preview pictures ("" until found).
-    QString previewDir;
     // The address of the document that completed last.
     QString completedAddress;
 
