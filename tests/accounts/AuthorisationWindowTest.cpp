@@ -5,6 +5,8 @@
 #include "AccountsFixture.h"
 #include "TForm1.h"
 #include "TForm2.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
 #include "TForm6.h"
 
 namespace {
@@ -46,6 +48,44 @@ TEST_F(AuthorisationWindowTest, CarrierFollowsTheCurrentTemplate)
         EXPECT_EQ(carrier3(), u(c.list3)) << c.gname;
         EXPECT_EQ(carrier4(), u(c.list4)) << c.gname;
     }
+}
+
+TEST_F(AuthorisationWindowTest, SenderComesFromTheShopUntilTheSellerTypesOne)
+{
+    execSql("order.dba", "update tuser set 姓名='张三', 地址='文一路1号', 手机='13900000001', prov='浙江省', city='杭州市'");
+    Form1->ADOTable1->Close();
+    Form1->ADOTable1->Open();
+    Form6->Edit3->SetText("");
+    openFor("圆通", "");
+    EXPECT_EQ(Form6->Edit4->Text(), u("张三"));
+    EXPECT_EQ(Form6->Edit3->Text(), u("文一路1号"));
+    EXPECT_EQ(Form6->ComboBox2->Text(), u("杭州市"));
+
+    Form6->Edit4->SetText(u("李四"));
+    execSql("order.dba", "update tuser set 姓名='王五'");
+    Form1->ADOTable1->Close();
+    Form1->ADOTable1->Open();
+    openFor("圆通", "");
+    EXPECT_EQ(Form6->Edit4->Text(), u("李四"));
+}
+
+TEST_F(AuthorisationWindowTest, AccountHelpLinkShowsTheCarriersWay)
+{
+    setServiceAddressOverride("ucphone", "400-000-0000");
+    QStringList opened;
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> { opened << call.program; return 0; });
+    Form6->RadioGroup2->SetItemIndex(2);
+    script.Answer(IDOK).Answer(IDOK);
+    chooseCarrier("德邦");
+    Form6->Label55->Click();
+    chooseCarrier("优速");
+    Form6->Label55->Click();
+    chooseCarrier("圆通");
+    Form6->Label55->Click();
+    setShellRecorder({});
+    EXPECT_EQ(script.Texts(), (QStringList{u("联系快递网点开通后，在软件客户编码中输入月结编码点确定即可！"),
+                                           u("在线申请审核通过后将收到内有客户编码的短信，输入客户编码后点确定即可！电话:400-000-0000")}));
+    EXPECT_EQ(opened, QStringList{base("landing") + "kdn/yt.html"});
 }
 
 TEST_F(AuthorisationWindowTest, KindRowFollowsTheShopAndTheHelpButtonStaysHidden)
@@ -131,6 +171,12 @@ TEST_F(AuthorisationWindowTest, ProvincePanelFillsTheBoxesFromTheRegionTable)
     EXPECT_EQ(Form6->ComboBox2->Text(), "");
     Form6->ComboBox2DropDown(Form6->ComboBox2);
     EXPECT_GT(Form6->ComboBox2->Items()->IndexOf(u("杭州市")), -1);
+
+    // A quote in a typed province finds nothing and breaks nothing.
+    Form6->ComboBox1->SetText(u("浙江'省"));
+    Form6->ComboBox2->Clear();
+    Form6->ComboBox2DropDown(Form6->ComboBox2);
+    EXPECT_EQ(Form6->ComboBox2->Items()->Count(), 0);
 
     Form6->provinceClick(label("北京"));
     EXPECT_EQ(Form6->ComboBox1->Text(), u("北京市"));

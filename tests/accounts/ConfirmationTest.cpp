@@ -60,6 +60,7 @@ TEST_F(ConfirmationTest, ShopSessionTakesOverAdminThenAddsAndUpdatesShops)
     EXPECT_EQ(Form1->shopSess, "AT1");
     EXPECT_EQ(Form1->Edit1->Text(), u("张三"));
     EXPECT_EQ(Form6->Edit2->Text(), "");
+    EXPECT_EQ(queryColumn("order.dba", "select user from userid"), QStringList{a});
 
     // A second shop is added beside the first; it takes no shop name and is no
     // waybill account.
