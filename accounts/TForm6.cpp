@@ -302,6 +302,8 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
     SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
     CppWebBrowser1->OnDocumentComplete = [this](TObject* s, const QString& url) { CppWebBrowser1DocumentComplete(s, url); };
+    // The steps as kind 0 shows them, the kind the window starts with.
+    RadioGroup2Click(RadioGroup2);
 }
 
 // ---- Preparing and showing

@@ -135,6 +135,9 @@ bool TForm6::confirmShop(const QString& code)
     QByteArray answer;
     try {
         TIdHTTP http;
+        // A relay that stalls must not hold the window for good.
+        http.SetTimeout(15000);
+        http.SetReadTimeout(15000);
         answer = gbk::trim(http.Post(Form1->Label65->Caption() + QStringLiteral("addr.jsp"), "sess=" + toGbk(session)));
     } catch (const Exception&) {
         Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);

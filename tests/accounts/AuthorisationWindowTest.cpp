@@ -7,6 +7,7 @@
 #include "TForm2.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
+#include "TForm31.h"
 #include "TForm6.h"
 
 namespace {
@@ -105,6 +106,24 @@ TEST_F(AuthorisationWindowTest, KindRowFollowsTheShopAndTheHelpButtonStaysHidden
     EXPECT_FALSE(Form6->SpeedButton9->Visible());
 }
 
+TEST_F(AuthorisationWindowTest, ShopWindowAuthorisesTheShopAlone)
+{
+    Form6->RadioGroup2->SetItemIndex(1);
+    Form31->ComboBox1->SetItemIndex(0);
+    script.Modal([](TForm*) {}, mrCancel);
+    Form31->SpeedButton4->Click();
+    EXPECT_EQ(Form6->RadioGroup2->ItemIndex(), 0);
+    for (TControl* hidden : std::initializer_list<TControl*>{Form6->RadioGroup2, Form6->RadioGroup3, Form6->RadioGroup4,
+                                                             Form6->Panel14, Form6->Label49})
+        EXPECT_FALSE(hidden->Visible()) << hidden->Name().toStdString();
+
+    // The main window's button shows the carriers and the third step again.
+    openFor("圆通", "");
+    for (TControl* shown : std::initializer_list<TControl*>{Form6->RadioGroup2, Form6->RadioGroup3, Form6->RadioGroup4,
+                                                            Form6->Panel14, Form6->Label49})
+        EXPECT_TRUE(shown->Visible()) << shown->Name().toStdString();
+}
+
 TEST_F(AuthorisationWindowTest, AccountFieldsFollowTheCarrierInTheOwnKind)
 {
     Form6->RadioGroup2->SetItemIndex(2);
@@ -135,6 +154,9 @@ TEST_F(AuthorisationWindowTest, AccountFieldsFollowTheCarrierInTheOwnKind)
 
 TEST_F(AuthorisationWindowTest, CodeIsKeptPerKind)
 {
+    // As created: kind 0, whose first step has no page.
+    EXPECT_EQ(Form6->SpeedButton7->Caption(), u("获取接口授权码"));
+    EXPECT_FALSE(Form6->Panel12->Visible());
     Form6->RadioGroup2->SetItemIndex(0);
     Form6->Edit2->SetText("shop-code");
     Form6->RadioGroup2->SetItemIndex(2);
