@@ -119,6 +119,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     DBLookupComboboxEh1->SetListField(QStringLiteral("用户名;lb"));
     SpeedButton7 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton7", 216, 8, 100, 24);
     SpeedButton7->SetCaption(QStringLiteral("电子面单授权"));
+    SpeedButton7->OnClick = [this](TObject* s) { SpeedButton7Click(s); };
     CheckBox47 = makeCheckBox(this, TabSheet1, "CheckBox47", QStringLiteral("订单自动合并"), 324, 10);
     CheckBox48 = makeCheckBox(this, TabSheet1, "CheckBox48", QStringLiteral("打印后提示发货"), 464, 10);
     ComboBox10 = makeControl<TComboBox>(this, TabSheet1, "ComboBox10", 604, 8, 120, 24);

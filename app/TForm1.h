@@ -505,6 +505,9 @@ public:
     // The web road: the platform's sold-items pages in the reader window.
     void openSoldItemsPages();
 
+    // ---------------- Authorisation (accounts/TForm1_accounts.cpp) ----------------
+    void SpeedButton7Click(TObject* Sender);  // 电子面单授权
+
     // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
     TSpeedButton* SpeedButton23;     // 备货单
     void createPickingButton();

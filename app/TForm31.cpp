@@ -90,6 +90,7 @@ void TForm31::SpeedButton4Click(TObject*)
     }
     Panel1->Hide();
     // The authorisation window stores the shop and takes Edit1 as its name.
+    Form6->prepareShopOnly();
     Form6->ShowModal();
 }
 

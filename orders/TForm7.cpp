@@ -192,14 +192,18 @@ TForm7::TForm7(TComponent* AOwner) : TForm(AOwner)
     addLabel(this, this, QStringLiteral("网点信息："), 7, 318);
     const char* carriers[13] = {"中通", "申通", "百世", "圆通", "韵达", "顺丰", "宅急送",
                                 "天天", "优速", "快捷", "全峰", "国通", "德邦"};
-    TSpeedButton** carrierButtons[13] = {&SpeedButton4,  &SpeedButton5,  &SpeedButton6,  &SpeedButton7, &SpeedButton8,
-                                         &SpeedButton9,  &SpeedButton10, &SpeedButton11, &SpeedButton12,
-                                         &SpeedButton13, &SpeedButton14, &SpeedButton15, &SpeedButton16};
+    // Named as the branch lookup knows them: 中通 is SpeedButton6, 申通 4, 百世 5, then in order.
+    const std::pair<TSpeedButton**, const char*> carrierButtons[13] = {
+        {&SpeedButton6, "SpeedButton6"},   {&SpeedButton4, "SpeedButton4"},   {&SpeedButton5, "SpeedButton5"},
+        {&SpeedButton7, "SpeedButton7"},   {&SpeedButton8, "SpeedButton8"},   {&SpeedButton9, "SpeedButton9"},
+        {&SpeedButton10, "SpeedButton10"}, {&SpeedButton11, "SpeedButton11"}, {&SpeedButton12, "SpeedButton12"},
+        {&SpeedButton13, "SpeedButton13"}, {&SpeedButton14, "SpeedButton14"}, {&SpeedButton15, "SpeedButton15"},
+        {&SpeedButton16, "SpeedButton16"}};
     for (int i = 0; i < 13; ++i) {
-        const QByteArray name = "SpeedButton" + QByteArray::number(i + 4);
-        *carrierButtons[i] = place<TSpeedButton>(this, this, name.constData(), 75 + i * 54, 315, 50, 20);
-        (*carrierButtons[i])->SetCaption(QString::fromUtf8(carriers[i]));
+        *carrierButtons[i].first = place<TSpeedButton>(this, this, carrierButtons[i].second, 75 + i * 54, 315, 50, 20);
+        (*carrierButtons[i].first)->SetCaption(QString::fromUtf8(carriers[i]));
     }
+    createBranchButtons();
 
     CppWebBrowser1 = place<TWebBrowser>(this, this, "CppWebBrowser1", -300, -300, 200, 200);
 

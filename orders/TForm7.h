@@ -63,7 +63,8 @@ public:
     TMemo* Memo2;                    // 其它
     TSpeedButton* SpeedButton18;     // 查看
 
-    // 网点信息: the carriers' branch lookup; this window only places them.
+    // 网点信息: the carriers' branch lookup (accounts/TForm7_branches.cpp), in the
+    // row 中通 (6), 申通 (4), 百世 (5), then 7 to 16.
     TSpeedButton* SpeedButton4;
     TSpeedButton* SpeedButton5;
     TSpeedButton* SpeedButton6;
@@ -112,6 +113,22 @@ public:
     void Image10MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Image10MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SpeedButton3Click(TObject* Sender);
+
+    // The branch lookup's buttons (accounts/TForm7_branches.cpp).
+    void createBranchButtons();
+    void SpeedButton4Click(TObject* Sender);
+    void SpeedButton5Click(TObject* Sender);
+    void SpeedButton6Click(TObject* Sender);
+    void SpeedButton7Click(TObject* Sender);
+    void SpeedButton8Click(TObject* Sender);
+    void SpeedButton9Click(TObject* Sender);
+    void SpeedButton10Click(TObject* Sender);
+    void SpeedButton11Click(TObject* Sender);
+    void SpeedButton12Click(TObject* Sender);
+    void SpeedButton13Click(TObject* Sender);
+    void SpeedButton14Click(TObject* Sender);
+    void SpeedButton15Click(TObject* Sender);
+    void SpeedButton16Click(TObject* Sender);
 
     // The item area, built afresh by each filling.
     void newItemArea();

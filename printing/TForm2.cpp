@@ -552,13 +552,18 @@ bool TForm2::mystd(int requireSession)
         db->RollbackTrans();
         throw;
     }
+    reloadKeepingRow();
+    return true;
+}
+
+void TForm2::reloadKeepingRow()
+{
     const int position = MemTableEh1->RecNo();
     MemTableEh1->Close();
     ADOQuery1->Close();
     MemTableEh1->Open();
     MemTableEh1->SetRecNo(position);
     syncQuery();
-    return true;
 }
 
 void TForm2::SpeedButton7Click(TObject*)

@@ -97,6 +97,9 @@ public:
     bool takeTemplate(const QString& name);
     // Puts ADOQuery1 on the list's position.
     void syncQuery();
+    // Reads the list again from the database after a statement changed the templates,
+    // staying on the same row number.
+    void reloadKeepingRow();
     // Fetches a missing template file under the progress window, which then takes
     // `idleTitle`; raises when the download fails.
     void fetchOnFirstUse(const QString& id, const QString& idleTitle);

@@ -1,0 +1,120 @@
+// 在线申请: the checks in their order, the branch stored, the postcode looked up,
+// the application sent for the carriers that take one, the carrier-own code made.
+#include "AccountsFixture.h"
+#include "Md5.h"
+#include "TForm1.h"
+#include "TForm6.h"
+#include <QUrlQuery>
+
+namespace {
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+}
+
+class ApplicationTest : public AccountsTest {
+protected:
+    void SetUp() override
+    {
+        AccountsTest::SetUp();
+        // The shipped region table carries no postcodes; the city's first row then answers.
+        execSql("order.dba", "update code set 邮编='310012' where 城市='杭州市' and 地区='西湖区';"
+                             "update code set 邮编='310000' where 城市='杭州市' and 地区<>'西湖区'");
+        Form6->RadioGroup2->SetItemIndex(2);
+    }
+    void sender(const char* province, const char* city, const char* district, const char* address, const char* name,
+                const char* mobile, const char* landline)
+    {
+        Form6->ComboBox1->SetText(u(province));
+        Form6->ComboBox2->SetText(u(city));
+        Form6->ComboBox3->SetText(u(district));
+        Form6->Edit3->SetText(u(address));
+        Form6->Edit4->SetText(u(name));
+        Form6->Edit5->SetText(u(mobile));
+        Form6->Edit6->SetText(u(landline));
+    }
+    QStringList apply()
+    {
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form6->SpeedButton1->Click();
+        return script.Texts();
+    }
+};
+
+TEST_F(ApplicationTest, ChecksComeInTheirOrder)
+{
+    chooseCarrier("中通");
+    struct Case {
+        std::array<const char*, 7> sender;
+        const char* message;
+    } cases[] = {
+        {{"", "杭州市", "西湖区", "路1号", "王五", "13900000001", ""}, "省份必须录入！"},
+        {{"浙江省", "", "西湖区", "路1号", "王五", "13900000001", ""}, "城市必须录入！"},
+        {{"浙江省", "杭州市", "西湖区", "", "王五", "13900000001", ""}, "具体地址必须录入！"},
+        {{"浙江省", "杭州市", "西湖区", "路1号", "", "13900000001", ""}, "寄件人必须录入！"},
+        {{"浙江省", "杭州市", "西湖区", "路1号", "王五", "", ""}, "手机和固话必须至少录入一个！"},
+        {{"浙江省", "杭州市", "西湖区", "路1号", "王五", "1390000000", ""}, "请输入正确的手机号码！"},
+        {{"浙江省", "杭州市", "西湖区", "路1号", "王五", "23900000001", ""}, "请输入正确的手机号码！"},
+        {{"浙江省", "杭州市", "西湖区", "路1号", "王五", "", "571-1"}, "固定电话请加区号！"},
+        {{"火星省", "杭州市", "西湖区", "路1号", "王五", "", "0571-1"}, "地址录入有误！"},
+    };
+    for (const Case& c : cases) {
+        const auto& s = c.sender;
+        sender(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
+        EXPECT_EQ(apply(), QStringList{u(c.message)}) << c.message;
+        EXPECT_EQ(Form6->Edit2->Text(), "");
+    }
+}
+
+TEST_F(ApplicationTest, BranchIsStoredBeforeTheSenderIsChecked)
+{
+    chooseCarrier("韵达");
+    sender("", "", "", "", "", "", "");
+    EXPECT_EQ(apply(), QStringList{u("快递网点必须录入！")});
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText(u("西湖'一部"));
+    EXPECT_EQ(apply(), QStringList{u("省份必须录入！")});
+    EXPECT_EQ(queryColumn("order.dba", "select typtext3 from report where gname='韵达' and \"group\"='热敏'"),
+              QStringList{u("西湖'一部")});
+}
+
+TEST_F(ApplicationTest, CarriersThatTakeApplicationsGetOneAndEveryOneGetsItsCode)
+{
+    chooseCarrier("韵达");
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText(u("一部"));
+    sender("浙江省", "杭州市", "西湖区", "文'一路", "王五", "13900000001", "0571-1");
+    web.answer("/kdniao/api/Eorderservice", FakeAnswer::utf8(R"({"Success":false,"Reason":"已 存在"})"));
+    EXPECT_EQ(apply(), QStringList{u(R"({"Success":false,"Reason":"已存在"})")});
+
+    const QUrlQuery form(QString::fromUtf8(web.requests("/kdniao/api/Eorderservice").value(0).body));
+    EXPECT_EQ(form.queryItemValue("RequestType"), "1107");
+    const QString data = form.queryItemValue("RequestData", QUrl::FullyDecoded);
+    EXPECT_TRUE(data.startsWith(u("{'ShipperCode':'YD','Company':'快递鸟','Name':'王五','Mobile': '13900000001'"))) << data.toStdString();
+    EXPECT_TRUE(data.contains(u("'Address':'文\\'一路','StationName':'一部'}"))) << data.toStdString();
+    EXPECT_FALSE(data.contains("StationCode"));
+
+    EXPECT_EQ(Form6->ownAccountCode, md5Hex(u("韵达文'一路王五139000000010571-1")));
+    EXPECT_EQ(Form6->Edit2->Text(), Form6->ownAccountCode);
+    EXPECT_EQ(Form1->Edit5->Text(), "310012");
+    EXPECT_EQ(Form1->Edit3->Text(), u("文'一路"));
+    EXPECT_EQ(Form1->Edit1->Text(), u("王五"));
+    EXPECT_EQ(Form1->Edit4->Text(), "0571-1");
+}
+
+TEST_F(ApplicationTest, ApplyingCarrierNeedsAMobileAndDirectCarriersSendNothing)
+{
+    chooseCarrier("优速");
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText("S1");
+    // A district the table lacks: the city's postcode, in before the refusal.
+    sender("浙江省", "杭州市", "未名区", "路1号", "王五", "", "0571-1");
+    EXPECT_EQ(apply(), QStringList{u("手机号用于接收开通短信和重要信息必须录入！")});
+    EXPECT_EQ(Form1->Edit5->Text(), "310000");
+
+    Form6->RadioGroup2->SetItemIndex(0);
+    Form6->RadioGroup4->SetItemIndex(0);  // 顺丰, used directly
+    EXPECT_FALSE(Form6->Panel11->Visible());
+    EXPECT_EQ(apply(), QStringList{});
+    EXPECT_TRUE(web.requests().isEmpty());
+    EXPECT_EQ(Form6->Edit2->Text(), md5Hex(u("顺丰路1号王五0571-1")));
+}

@@ -1,0 +1,94 @@
+// The order details window's carrier buttons: the carrier's lookup page for the
+// recipient's region, and the page's search field filled by script inside the
+// carrier page window, with the seller's clipboard left as it was.
+#include "AccountsFixture.h"
+#include "Clipbrd.h"
+#include "ServiceAddress.h"
+#include "TForm7.h"
+#include "TForm8.h"
+
+namespace {
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void region(const char* province, const char* city, const char* district)
+{
+    Form7->Edit6->SetText(u(province));
+    Form7->Edit7->SetText(u(city));
+    Form7->Edit8->SetText(u(district));
+}
+}
+
+class BranchLookupTest : public AccountsTest {
+protected:
+    void SetUp() override
+    {
+        AccountsTest::SetUp();
+        for (const char* key : {"site_zto", "site_sto", "site_tt", "site_uc", "site_yunda"})
+            setServiceAddressOverride(QString::fromLatin1(key), base(key));
+    }
+    void TearDown() override
+    {
+        Form8->SpeedButton4->Click();
+        AccountsTest::TearDown();
+    }
+    // The query the carrier's page was asked for with.
+    QByteArray requested(const QString& path)
+    {
+        EXPECT_TRUE(waitUntil([&] { return !web.requests(path).isEmpty(); })) << path.toStdString();
+        return web.requests(path).value(0).query;
+    }
+};
+
+TEST_F(BranchLookupTest, EachCarrierGetsItsRegionText)
+{
+    struct Case {
+        const char* region[3];
+        TSpeedButton* TForm7::*button;
+        const char* path;
+        const char* query;
+        const char* fill;
+        int step;
+    } cases[] = {
+        {{"北京市", "北京市", "朝阳区"}, &TForm7::SpeedButton6, "/site_zto/GuestService/SiteQuery",
+         "Province=%E5%8C%97%E4%BA%AC%E5%B8%82-%E5%8C%97%E4%BA%AC%E5%B8%82", "", 0},
+        {{"山西省", "大同市", "矿区"}, &TForm7::SpeedButton6, "/site_zto/GuestService/SiteQuery", nullptr, "大同矿新区", 1},
+        {{"浙江省", "嘉兴市", "桐乡市"}, &TForm7::SpeedButton6, "/site_zto/GuestService/SiteQuery", nullptr, "桐乡", 1},
+        {{"浙江省", "宁波市", "鄞州"}, &TForm7::SpeedButton11, "/site_tt/staticFile/pages/networkQuery.html", nullptr, "桐乡", 1},
+        {{"浙江省", "鄞州市", "鄞州"}, &TForm7::SpeedButton11, "/site_tt/staticFile/pages/networkQuery.html", nullptr, "桐乡", 0},
+        {{"广西壮族自治区", "南宁市", "青秀区"}, &TForm7::SpeedButton12, "/site_uc/service/queryCity.html",
+         "city=%25E5%258D%2597%25E5%25AE%2581%25E5%25B8%2582&province=%25E5%25B9%25BF%25E8%25A5%25BF", "青秀", 1},
+        {{"火星省", "某市", "某区"}, &TForm7::SpeedButton4, "/site_sto/Service/SiteList", "provinceId=", "某区", 1},
+    };
+    for (const Case& c : cases) {
+        web.answer(u(c.path), FakeAnswer::utf8("<html><body>page</body></html>"));
+        region(c.region[0], c.region[1], c.region[2]);
+        (Form7->*c.button)->Click();
+        if (c.query) EXPECT_EQ(requested(u(c.path)), c.query) << c.path;
+        EXPECT_EQ(Form8->fillText, u(c.fill)) << c.region[2];
+        EXPECT_EQ(Form8->autoStep, c.step) << c.region[2];
+        EXPECT_TRUE(Form8->Visible());
+        Form8->autoStep = 0;
+    }
+}
+
+TEST_F(BranchLookupTest, PageFieldIsFilledByScriptAndTheClipboardIsLeftAlone)
+{
+    // The page keeps its search field and button where the page step looks for them:
+    // the screen is 1920 wide and the page starts under the 34-pixel bar.
+    web.answer("/site_yunda/fuwuwangdian.html",
+               FakeAnswer::utf8("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">"
+                                "<input id=\"q\" style=\"position:absolute;left:1171px;top:332px;width:100px;height:24px\">"
+                                "<button style=\"position:absolute;left:1336px;top:327px;width:60px;height:24px\" "
+                                "onclick=\"document.getElementById('r').textContent='查询:'+document.getElementById('q').value\">"
+                                "查询</button><div id=\"r\"></div></body></html>"));
+    Clipboard()->SetAsText(u("卖家自己的文字"));
+    region("浙江省", "杭州市", "西湖区");
+    Form7->SpeedButton8->Click();
+
+    ASSERT_TRUE(waitUntil([] {
+        const auto document = Form8->CppWebBrowser1->Document(2000);
+        return document && document->bodyText.contains(u("查询:西湖区"));
+    }));
+    EXPECT_EQ(Form8->autoStep, 0);
+    EXPECT_EQ(Clipboard()->AsText(), u("卖家自己的文字"));
+}

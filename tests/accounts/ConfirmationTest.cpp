@@ -1,0 +1,254 @@
+// 确定 of the authorisation window: the shop session through the relay's profile,
+// the logistics access code proven at the gateway, the carrier's own account, and
+// the carrier's template moved to the front of the strip.
+#include "AccountsFixture.h"
+#include "Gbk.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm31.h"
+#include "TForm6.h"
+
+namespace {
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char* const profileA =
+    R"({"nick":"小店A","user_id":2088001,"type":"B","addr":"文一路1号","city":"杭州市","province":"浙江省",)"
+    R"("contact_name":"张三","mobile_phone":"13900000001"})";
+}
+
+class ConfirmationTest : public AccountsTest {
+protected:
+    // Confirms `code` with the window's current choices.
+    void confirm(const QString& code)
+    {
+        Form6->Edit2->SetText(code);
+        Form6->SpeedButton4->Click();
+    }
+    int shops() const { return queryValue("order.dba", "select count(*) from tuser").toInt(); }
+};
+
+TEST_F(ConfirmationTest, ShopSessionTakesOverAdminThenAddsAndUpdatesShops)
+{
+    // The relay answers the three confirmations in turn.
+    web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(profileA)));
+    web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(R"({"nick":"小店B","type":"C"})")));
+    web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(profileA)));
+    Form31->Edit1->SetText(u("我的店"));
+    Form6->RadioGroup2->SetItemIndex(0);
+    script.Answer(IDOK);
+    confirm("AT1&RT1&x");
+
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    EXPECT_EQ(web.requests("/relay2/addr.jsp").value(0).body, "sess=AT1");
+    EXPECT_EQ(shops(), 1);
+    const QString a = u("小店A");
+    EXPECT_EQ(shopValue(a, "sess"), "AT1");
+    EXPECT_EQ(shopValue(a, "resess"), "RT1&x");
+    EXPECT_EQ(shopValue(a, "密码"), "1");
+    EXPECT_EQ(shopValue(a, "cp"), "-1");
+    EXPECT_EQ(shopValue(a, "shop"), u("我的店"));
+    EXPECT_EQ(shopValue(a, "type"), "TM");
+    EXPECT_EQ(shopValue(a, "ver"), "1");
+    EXPECT_EQ(shopValue(a, "seller_id"), "2088001");
+    EXPECT_EQ(shopValue(a, "地址"), u("文一路1号"));
+    EXPECT_FALSE(shopValue(a, "firsttime").isEmpty());
+    EXPECT_EQ(Form31->Edit1->Text(), "");
+    EXPECT_EQ(Form1->Label61->Caption(), Form1->Label65->Caption());
+    EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 2);
+    EXPECT_EQ(Form1->waybillChannel, 1);
+    EXPECT_EQ(Form1->shopSess, "AT1");
+    EXPECT_EQ(Form1->Edit1->Text(), u("张三"));
+    EXPECT_EQ(Form6->Edit2->Text(), "");
+    EXPECT_EQ(queryColumn("order.dba", "select user from userid"), QStringList{a});
+
+    // A second shop is added beside the first; it takes no shop name and is no
+    // waybill account.
+    Form31->Edit1->SetText(u("别的店"));
+    script.Answer(IDOK);
+    confirm("AT2&RT2");
+    EXPECT_EQ(shops(), 2);
+    EXPECT_EQ(shopValue(u("小店B"), "sess"), "AT2");
+    EXPECT_EQ(shopValue(u("小店B"), "密码"), "");
+    EXPECT_EQ(shopValue(u("小店B"), "type"), "TB");
+    EXPECT_EQ(Form31->Edit1->Text(), u("别的店"));
+    EXPECT_FALSE(Form1->CheckBox83->Checked());
+
+    // The first nick again: its row is renewed in place.
+    const QString firstTime = shopValue(a, "firsttime");
+    script.Answer(IDOK);
+    confirm("AT3&RT3");
+    EXPECT_EQ(shops(), 2);
+    EXPECT_EQ(shopValue(a, "sess"), "AT3");
+    EXPECT_EQ(shopValue(a, "firsttime"), firstTime);
+    EXPECT_TRUE(Form1->CheckBox83->Checked());
+}
+
+TEST_F(ConfirmationTest, RefusedShopSessionsStoreNothing)
+{
+    struct Case {
+        FakeAnswer answer;
+        const char* message;
+    } cases[] = {
+        {FakeAnswer::gbk(u(R"({"error_response":{"msg":"invalid session"}})")), "店铺授权失败，请重新获取授权！"},
+        {FakeAnswer::gbk("busy", 503), "数据获取失败！请检查网络是否已连接？"},
+    };
+    for (const Case& c : cases) {
+        FakeWebService relay;
+        relay.answer("/addr.jsp", c.answer);
+        Form1->Label65->SetCaption(relay.url("/"));
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm("AT1&RT1");
+        EXPECT_EQ(script.Texts(), QStringList{u(c.message)});
+        EXPECT_EQ(queryValue("order.dba", "select 用户名 || sess from tuser"), "admin");
+        EXPECT_EQ(Form6->Edit2->Text(), "AT1&RT1");
+    }
+}
+
+TEST_F(ConfirmationTest, CodeBoxRefusesEmptyCodesAndAddresses)
+{
+    script.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    confirm("");
+    Form6->RadioGroup2->SetItemIndex(2);
+    confirm("");
+    QStringList opened;
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> { opened << call.program; return 0; });
+    confirm("http://example.test/page");
+    setShellRecorder({});
+    EXPECT_EQ(script.Texts(), (QStringList{u("  授权码不能是空的，请先点击上面获取授权按钮！  "),
+                                           u("  授权码不能是空的，请先点击线下申请按钮！  "),
+                                           u("这是一个网址不是授权码，请将复制的网址粘贴到一个常用的浏览器中！")}));
+    EXPECT_EQ(opened, QStringList{"http://example.test/page"});
+    EXPECT_EQ(Form6->Edit2->Text(), "");
+}
+
+TEST_F(ConfirmationTest, AccessCodeIsStoredOnlyWhenTheGatewayProvesIt)
+{
+    Form6->RadioGroup2->SetItemIndex(1);
+    chooseCarrier("中通");
+    const QString code(40, QLatin1Char('K'));
+    const QString path = "/gateway/gateway/link.do";
+    // Two refusals, then the proof.
+    web.answer(path, FakeAnswer::gbk(R"({"success":"false","errorCode":"S12"})"));
+    web.answer(path, FakeAnswer::gbk(""));
+    web.answer(path, FakeAnswer::gbk(u(R"({"success":"true","result":{"waybill_apply_subscription_info":[{"cpCode":"ZTO",)"
+                                         R"("province":"浙江省","city":"杭州市","district":"西湖区","detail":"文三路2号"}]}})")));
+    for (int refusal = 0; refusal < 2; ++refusal) {
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm(code);
+        EXPECT_EQ(script.Texts(), QStringList{u("请稍等几分钟待授权码生效后重试，您也可以先申请开通电子面单再进行授权！")});
+        EXPECT_EQ(queryValue("order.dba", "select sesst || 密码 from tuser"), "");
+    }
+
+    script.ClearLog();
+    script.Answer(IDOK);
+    confirm(code);
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    const QByteArray body = web.requests(path).last().body;
+    EXPECT_TRUE(body.startsWith("logistic_provider_id=" + code.toLatin1() +
+                                "&msg_type=TMS_WAYBILL_SUBSCRIPTION_QUERY&logistics_interface={}&data_digest="))
+        << body.toStdString();
+    const QString admin = "admin";
+    EXPECT_EQ(shopValue(admin, "sesst"), code);
+    EXPECT_EQ(shopValue(admin, "密码"), "1");
+    EXPECT_EQ(shopValue(admin, "快递"), "ZTO");
+    EXPECT_EQ(shopValue(admin, "区县"), u("西湖区"));
+    EXPECT_EQ(shopValue(admin, "街道"), "");
+    EXPECT_EQ(shopValue(admin, "地址"), u("文三路2号"));
+    EXPECT_EQ(shopValue(admin, "type"), "OTHERS");
+    EXPECT_EQ(shopValue(admin, "seller_id"), "12");
+    EXPECT_EQ(queryValue("order.dba", "select numbo from report where name='中通热敏'"), "OT");
+    EXPECT_EQ(Form1->waybillChannel, 2);
+    EXPECT_EQ(Form1->Edit28->Text(), u("西湖区"));
+}
+
+class OwnAccountTest : public ConfirmationTest {
+protected:
+    void prepareDatabase() override
+    {
+        execSql("order.dba", "insert into report (name, \"group\", id, \"index\", code, sort, gname) values "
+                             "('圆通热敏-2', '热敏', 'yt77', -1, 'YTO', 30, '圆通');"
+                             "update code set 邮编='310012' where 城市='杭州市' and 地区='西湖区'");
+    }
+    // The sender typed into the window.
+    void typeSender()
+    {
+        Form6->ComboBox1->SetText(u("浙江省"));
+        Form6->ComboBox2->SetText(u("杭州市"));
+        Form6->ComboBox3->SetText(u("西湖区"));
+        Form6->Edit3->SetText(u("文一路'1号"));
+        Form6->Edit4->SetText(u("王\"五"));
+        Form6->Edit5->SetText("13900000009");
+        Form6->Edit6->SetText("");
+    }
+};
+
+TEST_F(OwnAccountTest, AppliedAccountWritesItsTemplatesAndLeadsTheStrip)
+{
+    for (TTabControl* strip : {Form2->TabControl1, Form1->TabControl1}) {
+        strip->Tabs()->Clear();
+        for (const char* name : {"中通快递", "圆通速递", "圆通热敏"}) strip->Tabs()->Add(u(name));
+    }
+    Form6->RadioGroup2->SetItemIndex(2);
+    chooseCarrier("圆通");
+    typeSender();
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText(u("西湖'网点"));
+    web.answer("/kdniao/api/Eorderservice", FakeAnswer::utf8(R"({"EBusinessID":"5093861","Success" : true})"));
+    script.Answer(IDOK);
+    Form6->SpeedButton1->Click();
+    EXPECT_EQ(script.Texts(), QStringList{u("已成功提交，请等待审核结果！")});
+    EXPECT_EQ(Form6->Edit2->Text(), Form6->ownAccountCode);
+
+    // A wrong code and a customer code still showing its hint are refused.
+    script.ClearLog();
+    script.Answer(IDOK).Answer(IDOK);
+    confirm("0123");
+    Form6->Edit2->SetText(Form6->ownAccountCode);
+    Form6->SpeedButton4->Click();
+    EXPECT_EQ(script.Texts(), (QStringList{u("  授权码不正确！  "), u("客户编码必须录入！")}));
+
+    Form6->Edit7Enter(Form6->Edit7);
+    Form6->Edit7->SetText("O'Brien");
+    Form6->Edit8->SetText("p\"w'd");
+    script.ClearLog();
+    script.Answer(IDOK);
+    Form6->SpeedButton4->Click();
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+
+    const QStringList rows = queryColumn("order.dba", "select typtext1 || '|' || typtext2 || '|' || typtext3 || '|' || numbo "
+                                                      "from report where gname='圆通' and \"group\"='热敏' order by sort");
+    EXPECT_EQ(rows, QStringList(2, u("O'Brien|p\"w'd|西湖'网点|KT")));
+    EXPECT_EQ(shopValue("admin", "快递"), "YTO");
+    EXPECT_EQ(shopValue("admin", "姓名"), u("王\"五"));
+    EXPECT_EQ(shopValue("admin", "地址"), u("文一路'1号"));
+    EXPECT_EQ(shopValue("admin", "邮编"), "310012");
+
+    const QStringList strip{u("圆通热敏"), u("圆通热敏-2"), u("中通快递"), u("圆通速递")};
+    EXPECT_EQ(Form2->TabControl1->Tabs()->Text().split("\r\n", Qt::SkipEmptyParts), strip);
+    EXPECT_EQ(Form1->TabControl1->Tabs()->Text().split("\r\n", Qt::SkipEmptyParts), strip);
+    EXPECT_EQ(Form1->TabControl3->Tabs()->Text().split("\r\n", Qt::SkipEmptyParts), strip);
+    for (int i = 0; i < strip.size(); ++i)
+        EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name='" + strip[i] + "'"), QString::number(i));
+    EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name='顺丰热敏'"), "-1");
+}
+
+TEST_F(OwnAccountTest, EmsInGuangdongNeedsNoCustomerCode)
+{
+    Form6->RadioGroup2->SetItemIndex(2);
+    chooseCarrier("EMS");
+    EXPECT_EQ(Form6->Edit7->Text(), u("大客户号,广东网点不需要"));
+    EXPECT_FALSE(Form6->Edit8->Visible());
+    typeSender();
+    Form6->ComboBox1->SetText(u("广东省"));
+    Form6->ComboBox2->SetText(u("广州市"));
+    Form6->ComboBox3->SetText(u("天河区"));
+    Form6->Edit2->SetText(Form6->ownAccountCode = "CODE");
+    script.Answer(IDOK);
+    Form6->SpeedButton4->Click();
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    // The hint is no customer code.
+    EXPECT_EQ(queryValue("order.dba", "select typtext1 || numbo from report where name='EMS热敏'"), "KT");
+}
