@@ -7,6 +7,7 @@
 #include "TForm12.h"
 #include "TForm2.h"
 #include "TForm6.h"
+#include "WaybillChannel.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <optional>
@@ -88,11 +89,6 @@ void takeOwnAccount(TDataSet* account)
     Form12->SpeedButton12->SetVisible(false);
 }
 
-// Leaves the shop table on the seller's current shop whichever way the query ends.
-struct ShopKept {
-    int at = Form1->ADOTable1->RecNo();
-    ~ShopKept() { Form1->ADOTable1->SetRecNo(at); }
-};
 }  // namespace
 
 void TForm1::N3Click(TObject*)
@@ -108,9 +104,7 @@ void TForm1::N3Click(TObject*)
 
 int TForm1::waybserch()
 {
-    ShopKept kept;
-    if (ADOTable1->FieldByName(QStringLiteral("密码"))->AsString() != QStringLiteral("1"))
-        ADOTable1->Locate(QStringLiteral("密码"), QStringLiteral("1"), locateOpts);
+    WaybillAccountRow account(ADOTable1);
     if (MemTableEh1->Active() && MemTableEh1->RecNo() > 0) ADOQuery1->SetRecNo(MemTableEh1->RecNo());
 
     if (waybillChannel != 1 && waybillChannel != 2) {

@@ -1,0 +1,65 @@
+#include "WaybillChannel.h"
+#include "ADODB.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "GbkBytes.h"
+#include "IdHTTP.h"
+#include "ServiceAddress.h"
+#include "TForm1.h"
+#include "WaybillSenders.h"
+
+void moveToWaybillAccountRow(TADOTable* shops)
+{
+    if (shops->FieldByName(QStringLiteral("密码"))->AsString() != QStringLiteral("1"))
+        shops->Locate(QStringLiteral("密码"), QStringLiteral("1"), Form1->locateOpts);
+}
+
+WaybillAccountRow::WaybillAccountRow(TADOTable* shops) : shops_(shops), sellerRecNo_(shops->RecNo())
+{
+    moveToWaybillAccountRow(shops);
+}
+
+WaybillAccountRow::~WaybillAccountRow() { restore(); }
+
+void WaybillAccountRow::restore()
+{
+    if (restored_) return;
+    restored_ = true;
+    shops_->SetRecNo(sellerRecNo_);
+}
+
+QString TForm1::waybget(const QString& providerId, const QString& logisticsInterface, const QString& msgType)
+{
+    // Copies first: a caller may pass answerText itself as the content.
+    const QByteArray provider = toGbk(providerId);
+    const QByteArray content = toGbk(logisticsInterface);
+    const QByteArray type = toGbk(msgType);
+    QByteArray digest;
+    if (md5BasegwFn) digest = QByteArray(md5BasegwFn(provider.constData(), content.constData(), type.constData()));
+    answerText = QString::fromLatin1(digest);
+
+    const QByteArray body = "logistic_provider_id=" + provider + "&msg_type=" + type + "&logistics_interface=" + content +
+                            "&data_digest=" + digest;
+    QByteArray answer;
+    try {
+        answer = IdHTTP1->Post(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"), body);
+    } catch (const EHttpError&) {
+        ShowMessage(QStringLiteral("网络连接错误！"));
+    }
+    answerText = fromGbk(gbk::trim(answer));
+    return answerText;
+}
+
+QString TForm1::waybgetk(const QString& requestData, const QString& requestType)
+{
+    QString data = requestData;
+    data.replace(QStringLiteral("\r\n"), QStringLiteral(";"));
+    // The print library's client: the signed envelope, sent once more when the first
+    // post fails, the answer trimmed and back in GBK.
+    const auto answer = kdnpost(toGbk(data), requestType.toLatin1());
+    if (!answer) {
+        ShowMessage(QStringLiteral("网络连接错误！"));
+        return QStringLiteral("err");
+    }
+    return fromGbk(*answer);
+}
