@@ -6,6 +6,7 @@
 #include "IdHTTP.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
+#include "TForm6.h"
 #include "WaybillSenders.h"
 
 void moveToWaybillAccountRow(TADOTable* shops)
@@ -28,18 +29,21 @@ void WaybillAccountRow::restore()
     shops_->SetRecNo(sellerRecNo_);
 }
 
+QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType)
+{
+    QByteArray digest;
+    if (Form1->md5BasegwFn)
+        digest = QByteArray(Form1->md5BasegwFn(providerId.constData(), content.constData(), msgType.constData()));
+    return "logistic_provider_id=" + providerId + "&msg_type=" + msgType + "&logistics_interface=" + content +
+           "&data_digest=" + digest;
+}
+
+void openAuthorisationWindow() { Form6->ShowModal(); }
+
 QString TForm1::waybget(const QString& providerId, const QString& logisticsInterface, const QString& msgType)
 {
     // Copies first: a caller may pass answerText itself as the content.
-    const QByteArray provider = toGbk(providerId);
-    const QByteArray content = toGbk(logisticsInterface);
-    const QByteArray type = toGbk(msgType);
-    QByteArray digest;
-    if (md5BasegwFn) digest = QByteArray(md5BasegwFn(provider.constData(), content.constData(), type.constData()));
-    answerText = QString::fromLatin1(digest);
-
-    const QByteArray body = "logistic_provider_id=" + provider + "&msg_type=" + type + "&logistics_interface=" + content +
-                            "&data_digest=" + digest;
+    const QByteArray body = linkEnvelope(toGbk(providerId), toGbk(logisticsInterface), toGbk(msgType));
     QByteArray answer;
     try {
         answer = IdHTTP1->Post(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"), body);

@@ -3,6 +3,8 @@
 // e-waybill account), the current row when it carries "1" itself, the current row
 // when no row does. Holding a WaybillAccountRow keeps the shop table there; the
 // seller's own shop row is current again when it goes, on every way out.
+#include <QByteArray>
+
 class TADOTable;
 
 class WaybillAccountRow {
@@ -14,6 +16,8 @@ public:
 
     // Puts the shop table back on the seller's row now (the destructor then does nothing more).
     void restore();
+    // Leaves the shop table on the account row for good (a batch run restores it).
+    void keep() { restored_ = true; }
     int sellerRecNo() const { return sellerRecNo_; }
 
 private:
@@ -24,3 +28,10 @@ private:
 
 // Moves the shop table to the e-waybill account row as above, without coming back.
 void moveToWaybillAccountRow(TADOTable* shops);
+
+// The LINK gateway's form body: the content in GBK as it is, and its data_digest from
+// the print library's md5Basegw (empty when no library is bound).
+QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType);
+
+// Opens the authorisation window for the seller to grant access again.
+void openAuthorisationWindow();
