@@ -47,6 +47,8 @@ struct ChannelCase {
     const char* destination, *destinationCode, *hub;
 };
 
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.path; }
+
 class EachChannelTest : public NumberWindowTest, public ::testing::WithParamInterface<ChannelCase> {};
 
 TEST_P(EachChannelTest, BringsTheNumberIntoTheOrderAndTheGrid)
