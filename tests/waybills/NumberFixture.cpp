@@ -41,7 +41,7 @@ void NumberWindowTest::TearDown()
     AppTest::TearDown();
 }
 
-void NumberWindowTest::start(const std::vector<OrderLine>& lines, const QString& numbo)
+void NumberWindowTest::start(const std::vector<OrderLine>& lines, const QString& numbo, const QString& sql)
 {
     insertOrders(file(QStringLiteral("order.dba")), lines);
     execSql(QStringLiteral("order.dba"),
@@ -52,6 +52,7 @@ void NumberWindowTest::start(const std::vector<OrderLine>& lines, const QString&
                            "update report set numbo='%1', typtext1='acct', typtext2='pw', typtext3='site', did='301'"
                            " where name='中通热敏'")
                 .arg(numbo));
+    if (!sql.isEmpty()) execSql(QStringLiteral("order.dba"), sql);
     writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通快递\nitem1=中通热敏\n"));
     answerLogin(script);
     startProgram();
