@@ -20,13 +20,6 @@ const QString InfoCaption = QStringLiteral("提示信息");
 
 QString orderColumn(const char* name) { return Form1->ADOQuery1->FieldByName(QString::fromUtf8(name))->AsString(); }
 
-// Carriers whose own accounts draw numbers without a subscription of the template's code.
-bool ownAccountCarrier(const QString& carrier)
-{
-    static const QStringList codes{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
-    return codes.contains(carrier);
-}
-
 int tickedOrders()
 {
     TADOQuery* q = Form1->ADOQuery3;
@@ -63,8 +56,7 @@ void TForm12::SpeedButton5Click(TObject*)
         shopRecNo = shops->RecNo();
         account.emplace(shops);
         const QString carrier = shops->FieldByName(QStringLiteral("快递"))->AsString();
-        if (!(Form2->field("numbo") == QStringLiteral("KT") && ownAccountCarrier(carrier)) &&
-            carrier != Form2->field("code")) {
+        if (!ownAccountWithoutSubscription(Form2->field("numbo"), carrier) && carrier != Form2->field("code")) {
             Form1->numberFetchResult = 1;
             account->restore();
             if (mode == 0) Form1->N3Click(Form1);
@@ -258,4 +250,12 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
         Form14->Hide();
         Close();
     }
+}
+
+int TForm12::requestForPrint()
+{
+    Form1->numberFetchMode = 1;
+    SpeedButton5->Click();
+    Form1->numberFetchMode = 0;
+    return Form1->numberFetchResult;
 }

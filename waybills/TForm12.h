@@ -44,6 +44,9 @@ public:
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
     void SpeedButton5Click(TObject* Sender);   // waybills/NumberButton.cpp
+    // The number of the order on the list query's row (its first row, grid on it) for a
+    // preview or print: the click in mode 1; answers numberFetchResult.
+    int requestForPrint();
     void Timer2Timer(TObject* Sender);         // waybills/BatchNumberRun.cpp
     void ComboBox1Change(TObject* Sender);
     void Label7Click(TObject* Sender);

@@ -9,6 +9,12 @@
 #include "TForm6.h"
 #include "WaybillSenders.h"
 
+bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
+{
+    static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
+    return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
+}
+
 void moveToWaybillAccountRow(TADOTable* shops)
 {
     if (shops->FieldByName(QStringLiteral("密码"))->AsString() != QStringLiteral("1"))

@@ -4,6 +4,7 @@
 // when no row does. Holding a WaybillAccountRow keeps the shop table there; the
 // seller's own shop row is current again when it goes, on every way out.
 #include <QByteArray>
+#include <QString>
 
 class TADOTable;
 
@@ -25,6 +26,10 @@ private:
     int sellerRecNo_;
     bool restored_ = false;
 };
+
+// Carriers whose own-account numbers (a "KT" template) are not drawn against a
+// subscription of the template's carrier code.
+bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier);
 
 // Moves the shop table to the e-waybill account row as above, without coming back.
 void moveToWaybillAccountRow(TADOTable* shops);

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -166,4 +167,28 @@ TEST_F(OneOrderTest, ItemTextIsComposedFromTheTickedOptionsWhenTheOrderHasNone)
     EXPECT_EQ(orderValue("T001", "内件信息"), "连衣裙SKU9*3");
     EXPECT_EQ(gridValue("内件信息"), "连衣裙SKU9*3");
     EXPECT_TRUE(relay.requests("/waybgeta1.jsp").value(0).body.contains(toGbk(QStringLiteral("连衣裙SKU9*3"))));
+}
+
+TEST_F(OneOrderTest, APreviewOfAThermalWaybillFetchesTheMissingNumberFirst)
+{
+    start({waitingOrder(1), waitingOrder(2)});
+    relay.answer("/waybgeta1.jsp", relayNumber("N-P"));
+    relay.answer("/waybgeta1.jsp", FakeAnswer::gbk("{\"sub_msg\":\"x\"}"));
+    selectOrder(QStringLiteral("T002"));
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+
+    EXPECT_EQ(orderValue("T002", "快递单号"), "N-P");
+    EXPECT_EQ(Form1->numberFetchMode, 0);
+    const QStringList calls = printCalls();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_TRUE(calls.last().startsWith("22|")) << qPrintable(calls.join('\n'));
+    EXPECT_FALSE(Form12->Visible());
+
+    // A failed request ends the preview.
+    selectOrder(QStringLiteral("T001"));
+    script.Answer(IDOK);
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+    EXPECT_EQ(printCalls(), calls) << "no preview";
+    EXPECT_EQ(script.Texts(), QStringList{"{\"sub_msg\":\"x\"}"});
+    EXPECT_EQ(relay.requests("/waybgeta1.jsp").size(), 2);
 }
