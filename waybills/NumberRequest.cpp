@@ -3,7 +3,6 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "ServiceAddress.h"
-#include <QStringDecoder>
 #include "MemTableEh.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -81,13 +80,6 @@ void writeTemplateColumn(const char* name, const QVariant& value)
     Form2->ADOQuery1->Edit();
     Form2->ADOQuery1->FieldByName(field)->SetValue(value);
     Form2->ADOQuery1->Post();
-}
-
-QString readableAnswer(const QByteArray& answer)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(answer);
-    return utf8.hasError() ? fromGbk(answer) : text;
 }
 
 bool answerSays(const QByteArray& answer, const QString& words)

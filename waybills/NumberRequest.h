@@ -36,8 +36,6 @@ QByteArray withoutLeadingBlanks(const QByteArray& answer);
 // its query, each posted.
 void writeTemplateColumn(const char* name, const QVariant& value);
 
-// An answer as the seller reads it: UTF-8 when it is valid UTF-8, else GBK.
-QString readableAnswer(const QByteArray& answer);
 // Whether the answer holds the words, in GBK or in UTF-8.
 bool answerSays(const QByteArray& answer, const QString& words);
 

@@ -8,6 +8,7 @@
 #include "TForm1.h"
 #include "TForm6.h"
 #include "WaybillSenders.h"
+#include <QStringDecoder>
 
 bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
 {
@@ -35,6 +36,13 @@ void WaybillAccountRow::restore()
     shops_->SetRecNo(sellerRecNo_);
 }
 
+QString readableAnswer(const QByteArray& answer)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(answer);
+    return utf8.hasError() ? fromGbk(answer) : text;
+}
+
 QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType)
 {
     QByteArray digest;
@@ -56,7 +64,7 @@ QString TForm1::waybget(const QString& providerId, const QString& logisticsInter
     } catch (const EHttpError&) {
         ShowMessage(QStringLiteral("网络连接错误！"));
     }
-    answerText = fromGbk(gbk::trim(answer));
+    answerText = readableAnswer(gbk::trim(answer));
     return answerText;
 }
 

@@ -7,6 +7,8 @@
 #include "WaitingOrdersList.h"
 #include "WaybillSenders.h"
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -122,4 +124,14 @@ FakeAnswer NumberWindowTest::kdnNumber(const QString& number)
     return FakeAnswer::utf8(QStringLiteral("{\"EBusinessID\":\"5093861\",\"Order\":{\"LogisticCode\":\"%1\","
                                            "\"MarkDestination\":\"300-A 12\",\"PackageName\":\"杭州 中转\"},\"Success\":true}")
                                 .arg(number));
+}
+
+void NumberWindowTest::screenshot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("TESS_SHOT_DIR");
+    if (dir.isEmpty()) return;
+    QElapsedTimer painted;
+    painted.start();
+    while (painted.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), dir + '/' + name + ".png"});
 }

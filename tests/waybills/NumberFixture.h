@@ -25,6 +25,9 @@ protected:
     void runBatch();
     QString orderValue(const QString& tid, const QString& column) const;
     QString gridValue(const QString& column) const;
+    // With TESS_SHOT_DIR set (a run under a virtual display): lets the windows paint,
+    // then saves the screen there as <name>.png.
+    void screenshot(const QString& name);
 
 public:
     // A relay answer carrying a number (and plain print data with routing marks).
