@@ -61,6 +61,7 @@ TEST_F(BatchRunTest, ThreeOrdersWithTheSecondFailingEndOnTheFailedOrder)
     EXPECT_EQ(Form14->Label1->Caption(), "已获取单号数量：2/4");
     EXPECT_TRUE(Form14->Button1->Visible());
     EXPECT_EQ(shop(), "admin");
+    screenshot(QStringLiteral("batch-end"));
 
     const auto sent = relay.requests("/waybgeta1.jsp");
     ASSERT_EQ(sent.size(), 3);
