@@ -46,7 +46,7 @@ bool TForm12::requestForRow()
     const bool postal = isPostalCarrier(sender.carrier);
     int districtIndex = 0;
     if (channel == 3 && postal) districtIndex = writePostalPostcode(order, main->ADOQuery3);
-    const QByteArray message = batchOrderMessage(channel, batchRequestHead, readWaybillOrder(order), sender);
+    const QByteArray message = batchOrderMessage(channel, batchRequestHead, readWaybillOrderFields(order), sender);
 
     QByteArray answer;
     if (channel == 3) {

@@ -155,12 +155,25 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const WaybillTemplate tmpl = readWaybillTemplate(Form2->MemTableEh1);
     int districtIndex = 0;
     if (channel == 3 && isPostalCarrier(sender.carrier)) districtIndex = writePostalPostcode(order, main->ADOQuery3);
-    const QByteArray message = waybillMessage(channel, readWaybillOrder(order), sender, tmpl);
+    const QByteArray message = waybillMessage(channel, readWaybillOrderFields(order), sender, tmpl);
 
     restoreShop();
     const QByteArray carrier = toGbk(shops->FieldByName(QStringLiteral("快递"))->AsString());
     const int attempts = mode == 2 ? 2 : 1;
-    const bool oneParcel = order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2;
+    // The number and marks posted: the grid shows them, the window has done its work.
+    auto written = [&] {
+        order->Post();
+        if (toGrid) {
+            if (order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2)
+                copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
+            else
+                copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递"});
+        }
+        if (mode == 0) {
+            Form14->Hide();
+            Close();
+        }
+    };
 
     if (channel == 3) {
         const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
@@ -183,16 +196,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
                                             districtIndex));
         writeMarks(order, marks);
         if (marks.number) writeNumber(order, *marks.number, templateTabCaption());
-        order->Post();
-        if (toGrid) {
-            if (oneParcel) copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
-            else copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递"});
-        }
-        if (mode == 0) {
-            Form14->Hide();
-            Close();
-        }
-        return;
+        return written();
     }
 
     const QByteArray credential = toGbk(shops->FieldByName(channel == 1 ? QStringLiteral("sess") : QStringLiteral("sesst"))->AsString());
@@ -241,15 +245,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     order->Edit();
     writeMarks(order, read.marks);
     writeNumber(order, *read.marks.number, templateTabCaption());
-    order->Post();
-    if (toGrid) {
-        if (oneParcel) copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
-        else copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递"});
-    }
-    if (mode == 0) {
-        Form14->Hide();
-        Close();
-    }
+    written();
 }
 
 int TForm12::requestForPrint()

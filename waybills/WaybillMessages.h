@@ -5,6 +5,7 @@
 // and ＆, no backslash, no "+" for the gateway and KDNiao) and is then written as a
 // JSON string, so a quote, a line break or a tab in an address cannot break it.
 #include "WaybillRequest.h"
+#include "WaybillRows.h"
 #include <QByteArray>
 
 class TADOQuery;
@@ -41,9 +42,8 @@ QByteArray batchOrderMessage(int channel, const QByteArray& head, const WaybillO
 enum class MessageForm { Single, Batch };
 QByteArray waybillItemName(const QByteArray& items, int channel, MessageForm form);
 
-// Reading the rows the messages are built from.
-WaybillOrderFields readWaybillOrder(TDataSet* order);
-WaybillSender readWaybillSender(TDataSet* shop);
+// Reading the rows the messages are built from (the account row: readWaybillSender).
+WaybillOrderFields readWaybillOrderFields(TDataSet* order);
 WaybillTemplate readWaybillTemplate(TDataSet* tmpl);
 
 // Postal carriers over KDNiao: the postcode of the order's district from the region
