@@ -2,6 +2,7 @@
 // template over each channel, as the number window then shows it, and the branch
 // the seller picks there.
 #include "ADODB.h"
+#include "Clipbrd.h"
 #include "NumberFixture.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -124,4 +125,26 @@ TEST_F(SubscriptionTest, CarriersOwnAccountsShowWhatKdniaoSaysIsLeft)
     EXPECT_TRUE(body.contains("RequestData={'ShipperCode':'ZTO','CustomerName':'acct','CustomerPwd':'pw','StationCode':'site',"
                               "'StationName':'site'}&EBusinessID=5093861&RequestType=1127"))
         << body.constData();
+}
+
+TEST_F(SubscriptionTest, AnAccountWithoutThisCarrierIsOfferedTheApplyPage)
+{
+    start({waitingOrder(1)});
+    relay.answer("/waybserch1.jsp", FakeAnswer::gbk(QStringLiteral("{\"cainiao_waybill_subscription\":[]}")));
+    Form1->N3Click(Form1);
+    ASSERT_TRUE(Form12->Visible());
+    EXPECT_TRUE(Form12->Label7->Visible());
+    EXPECT_TRUE(Form12->SpeedButton12->Visible());
+    EXPECT_EQ(Form12->Label6->Caption(), "");
+    screenshot(QStringLiteral("number-window-apply"));
+
+    // 获取单号 then only closes the window.
+    Form12->SpeedButton5->Click();
+    EXPECT_FALSE(Form12->Visible());
+    EXPECT_TRUE(relay.requests("/waybgeta1.jsp").isEmpty());
+
+    script.Answer(IDOK);
+    Form12->SpeedButton12->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"链接已复制，请粘贴到一个常用浏览器中打开！"});
+    EXPECT_TRUE(Clipboard()->AsText().endsWith("activateServiceProviders.htm")) << qPrintable(Clipboard()->AsText());
 }
