@@ -7,6 +7,7 @@
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
 #include "WaybillRequest.h"
+#include "WaybillRows.h"
 #include "WaybillSenders.h"
 
 namespace {
@@ -14,46 +15,6 @@ namespace {
 enum class Channel { Relay, Link, Kdn };
 
 QByteArray col(TADOQuery* q, const char* name) { return toGbk(q->FieldByName(QString::fromUtf8(name))->AsString()); }
-
-WaybillOrder readOrder(TADOQuery* q)
-{
-    WaybillOrder o;
-    o.country = col(q, "国家");
-    o.district = col(q, "区");
-    o.items = col(q, "内件信息");
-    o.channel = col(q, "channel");
-    o.orderNo = col(q, "订单号");
-    o.serial = col(q, "付款方式");
-    o.quantity = q->FieldByName(QStringLiteral("总数量"))->AsInteger();
-    o.phone = col(q, "电话");
-    o.name = col(q, "姓名");
-    o.province = col(q, "省");
-    o.city = col(q, "城市");
-    o.detail = col(q, "详细地址");
-    o.postcode = col(q, "邮编");
-    o.type = col(q, "type");
-    o.cod = !q->FieldByName(QStringLiteral("cod"))->IsNull() && q->FieldByName(QStringLiteral("cod"))->AsBoolean();
-    o.codAmount = col(q, "代收金额");
-    return o;
-}
-
-WaybillSender readSender(TADOQuery* q)
-{
-    WaybillSender s;
-    s.carrier = col(q, "快递");
-    s.district = col(q, "区县");
-    s.province = col(q, "省");
-    s.town = col(q, "街道");
-    s.city = col(q, "城市");
-    s.detail = col(q, "详址");
-    s.phone = col(q, "电话");
-    s.name = col(q, "姓名");
-    s.mobile = col(q, "手机");
-    s.tel = col(q, "固话");
-    s.postcode = col(q, "邮编");
-    s.sellerId = col(q, "seller_id");
-    return s;
-}
 
 // The postcode of a postal order from the region table, and how many rows of the
 // city came before the district's (the destination's two digits).
@@ -137,10 +98,10 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     const bool otherShop = shops->FieldByName(QStringLiteral("type"))->AsString() == QStringLiteral("OTHERS");
     if (shops->FieldByName(QStringLiteral("密码"))->AsString() != QStringLiteral("1"))
         shops->Locate(QStringLiteral("密码"), QStringLiteral("1"));
-    const WaybillSender sender = readSender(shops);
+    const WaybillSender sender = readWaybillSender(shops);
     shops->SetRecNo(job.senderRecNo);
 
-    WaybillOrder order = readOrder(orders);
+    WaybillOrder order = readWaybillOrder(orders);
     if (order.items.isEmpty()) {
         if (!orders->FieldByName(QStringLiteral("退款"))->AsString().isEmpty()) return WaybillRefunded;
         order.items = "001";

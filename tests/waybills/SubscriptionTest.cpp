@@ -1,0 +1,150 @@
+// 获取电子面单号: the subscription of the e-waybill account for the current thermal
+// template over each channel, as the number window then shows it, and the branch
+// the seller picks there.
+#include "ADODB.h"
+#include "Clipbrd.h"
+#include "NumberFixture.h"
+#include "TForm1.h"
+#include "TForm12.h"
+#include "TForm2.h"
+#include "MemTableEh.h"
+#include <QApplication>
+
+class SubscriptionTest : public NumberWindowTest {
+protected:
+    QString account(const char* column) const
+    {
+        return queryValue("order.dba", QStringLiteral("select %1 from tuser where 用户名='acct'").arg(QString::fromUtf8(column)));
+    }
+    QString shop() const { return Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString(); }
+};
+
+TEST_F(SubscriptionTest, AnExhaustedFirstBranchGivesWayToTheNextWithNumbersLeft)
+{
+    start({waitingOrder(1)});
+    relay.answer("/waybserch1.jsp",
+                 FakeAnswer::gbk(QString::fromUtf8(
+                     "  {\"cainiao_waybill_subscription\":[{\"branch_code\":\"B1\",\"branch_name\":\"西湖网点\",\"quantity\":0,"
+                     "\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"西湖区\",\"detail\":\"文一路1号\"},"
+                     "{\"branch_code\":\"B2\",\"branch_name\":\"余杭网点\",\"quantity\":20,\"province\":\"浙江省\","
+                     "\"city\":\"杭州市\",\"district\":\"余杭区\",\"town\":\"五常街道\",\"detail\":\"文二路2号\"}]}")));
+    Form1->N3Click(Form1);
+
+    ASSERT_TRUE(Form12->Visible());
+    EXPECT_EQ(relay.requests("/waybserch1.jsp").value(0).body, "sess=S-ACCT&argu=ZTO");
+    EXPECT_EQ(Form12->ComboBox1->Items()->Count(), 2);
+    EXPECT_EQ(Form12->ComboBox1->ItemIndex(), 1);
+    EXPECT_EQ(Form12->Label6->Caption(), "20");
+    EXPECT_EQ(Form12->Label4->Caption(), "中通");
+    EXPECT_EQ(account("branch_code"), "B2");
+    EXPECT_EQ(account("网点"), "余杭网点");
+    EXPECT_EQ(account("详址"), "文二路2号");
+    EXPECT_EQ(account("地址"), "文一路1号") << "the sender address is filled once, from the first branch";
+    EXPECT_EQ(shop(), "admin");
+    screenshot(QStringLiteral("number-window"));
+
+    Form12->ComboBox1->SetItemIndex(0);
+    Form12->ComboBox1Change(Form12->ComboBox1);
+    EXPECT_EQ(account("branch_code"), "B1");
+    EXPECT_EQ(account("网点"), "西湖网点");
+    EXPECT_EQ(account("区县"), "西湖区");
+    EXPECT_EQ(account("街道"), "") << "a branch without a town leaves none of the other's";
+    EXPECT_EQ(Form12->Label6->Caption(), "0");
+    EXPECT_EQ(shop(), "admin");
+}
+
+TEST_F(SubscriptionTest, TheGatewayIsAskedAgainWhenItsFirstAnswerIsShortAndEmpty)
+{
+    start({waitingOrder(1)}, QStringLiteral("OT"));
+    gateway.answer("/gateway/link.do", FakeAnswer::utf8("{\"success\":\"true\"}"));
+    gateway.answer("/gateway/link.do",
+                   FakeAnswer::utf8(QString::fromUtf8("{\"success\":\"true\",\"waybillApplySubscriptionCols\":[{\"cpCode\":\"ZTO\","
+                                                      "\"branchCode\":\"G7\",\"branchName\":\"滨江网点\",\"quantity\":\"35\","
+                                                      "\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"滨江区\"}]}")));
+    Form1->N3Click(Form1);
+
+    const auto sent = gateway.requests("/gateway/link.do");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[1].body.startsWith(
+        "logistic_provider_id=P-ACCT&msg_type=TMS_WAYBILL_SUBSCRIPTION_QUERY&logistics_interface={\"cpCode\":\"ZTO\"}&data_digest="))
+        << sent[1].body.constData();
+    EXPECT_TRUE(Form12->Visible());
+    EXPECT_EQ(Form12->Label6->Caption(), "35");
+    EXPECT_EQ(account("branch_code"), "G7");
+    EXPECT_EQ(account("网点"), "滨江网点");
+}
+
+TEST_F(SubscriptionTest, ARefusedGrantOpensTheAuthorisationWindow)
+{
+    start({waitingOrder(1)}, QStringLiteral("OT"));
+    gateway.answer("/gateway/link.do",
+                   FakeAnswer::utf8(QString::fromUtf8("{\"success\":\"false\",\"errorMsg\":\"鉴权失败，请重新授权后再试一次\"}")));
+    script.Answer(IDOK).Modal([](TForm*) {});
+    Form1->N3Click(Form1);
+    EXPECT_EQ(script.Texts(), (QStringList{"软件非淘电子面单授权失效，请在基础设置中重新获取授权！", "Form6"}));
+    EXPECT_FALSE(Form12->Visible());
+    EXPECT_EQ(shop(), "admin");
+}
+
+TEST_F(SubscriptionTest, CarriersOwnAccountsShowWhatKdniaoSaysIsLeft)
+{
+    struct Case {
+        const char* gname;
+        const char* code;
+        const char* answer;   // KDNiao's, or nothing asked
+        const char* carrier, *quantityShown;
+        bool quantityLine;
+    };
+    start({waitingOrder(1)}, QStringLiteral("KT"));
+    const Case cases[] = {
+        {"中通", "ZTO", "{\"Success\" : true,\"AvailableNum\":1234,\"Reason\":\"\"}", "ZTO", "1234", true},
+        {"中通", "ZTO", "{\"Success\":false}", "ZTO", "", false},
+        {"顺丰", "SF", nullptr, "SF", "无数量限制", true},
+        {"韵达", "YUNDA", nullptr, "YD", "", false},
+    };
+    // The service's answers in the order they are asked for.
+    for (const Case& c : cases)
+        if (c.answer) kdniao.answer("/api/Eorderservice", FakeAnswer::utf8(QString::fromUtf8(c.answer)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gname);
+        execSql("order.dba", QStringLiteral("update report set gname='%1', code='%2' where name='中通热敏'").arg(c.gname, c.code));
+        Form2->ADOQuery1->Close();
+        Form2->ADOQuery1->Open();
+        Form2->MemTableEh1->Close();
+        Form2->MemTableEh1->Open();
+        const int asked = kdniao.requests().size();
+        Form1->N3Click(Form1);
+        ASSERT_TRUE(Form12->Visible());
+        EXPECT_EQ(kdniao.requests().size(), asked + (c.answer ? 1 : 0));
+        EXPECT_EQ(account("快递"), c.carrier);
+        EXPECT_EQ(Form12->Label6->Caption(), QString::fromUtf8(c.quantityShown));
+        EXPECT_EQ(Form12->Label3->Visible(), c.quantityLine);
+        Form12->Close();
+    }
+    const QByteArray body = kdniao.requests().value(0).body;
+    EXPECT_TRUE(body.contains("RequestData={'ShipperCode':'ZTO','CustomerName':'acct','CustomerPwd':'pw','StationCode':'site',"
+                              "'StationName':'site'}&EBusinessID=5093861&RequestType=1127"))
+        << body.constData();
+}
+
+TEST_F(SubscriptionTest, AnAccountWithoutThisCarrierIsOfferedTheApplyPage)
+{
+    start({waitingOrder(1)});
+    relay.answer("/waybserch1.jsp", FakeAnswer::gbk(QStringLiteral("{\"cainiao_waybill_subscription\":[]}")));
+    Form1->N3Click(Form1);
+    ASSERT_TRUE(Form12->Visible());
+    EXPECT_TRUE(Form12->Label7->Visible());
+    EXPECT_TRUE(Form12->SpeedButton12->Visible());
+    EXPECT_EQ(Form12->Label6->Caption(), "");
+    screenshot(QStringLiteral("number-window-apply"));
+
+    // 获取单号 then only closes the window.
+    Form12->SpeedButton5->Click();
+    EXPECT_FALSE(Form12->Visible());
+    EXPECT_TRUE(relay.requests("/waybgeta1.jsp").isEmpty());
+
+    script.Answer(IDOK);
+    Form12->SpeedButton12->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"链接已复制，请粘贴到一个常用浏览器中打开！"});
+    EXPECT_TRUE(Clipboard()->AsText().endsWith("activateServiceProviders.htm")) << qPrintable(Clipboard()->AsText());
+}
