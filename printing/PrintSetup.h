@@ -11,7 +11,3 @@ void setUpPrinters(bool waybillPrinters = true);
 // nothing may be printed (the query failed, or the carrier's e-waybill was never
 // applied for: the number window then shows the way to apply).
 bool subscriptionReady();
-
-// A template on the carrier's own account for these carriers draws its numbers
-// without a subscription.
-bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier);

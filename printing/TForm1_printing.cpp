@@ -64,12 +64,6 @@ bool isComponentJob(const QString& file)
 }
 }  // namespace
 
-bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
-{
-    static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
-    return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
-}
-
 // The subscription query when the shop's carrier is not the template's; false when
 // nothing may be printed (the query failed, or the carrier's e-waybill was never applied for).
 bool subscriptionReady()

@@ -15,6 +15,7 @@
 #include "TForm5.h"
 #include "TField.h"
 #include "TimeBase.h"
+#include "WaybillChannel.h"
 
 namespace {
 QString shopField(const char* name) { return Form1->ADOTable1->FieldByName(QString::fromUtf8(name))->AsString(); }
