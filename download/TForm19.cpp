@@ -83,7 +83,7 @@ TForm19::TForm19(TComponent* AOwner) : TForm(AOwner)
     Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 34, 1024, 666);
     Panel1->SetColor(clWhite);
     Panel1->Hide();
-    Panel3 = makeControl<TPanel>(this, Panel1, "Panel3", 312, 233, 400, 200);
+    Panel3 = makeControl<TPanel>(this, Panel1, "Panel3", 232, 233, 560, 200);
     Label3 = makeLabel(this, Panel3, "Label3", QStringLiteral("正在读取订单..."), 24, 40);
     Label2 = makeLabel(this, Panel3, "Label2", QStringLiteral("已读取订单数量："), 24, 100);
     Label1 = makeLabel(this, Panel3, "Label1", QString(), 150, 100);

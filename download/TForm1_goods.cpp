@@ -67,9 +67,9 @@ void TForm1::createGoodsBox()
     SpeedButton64 = goodsButton(this, GroupBox8, "SpeedButton64", QStringLiteral("添加商品"), 10, 518, 64);
     SpeedButton71 = goodsButton(this, GroupBox8, "SpeedButton71", QStringLiteral("插入"), 78, 518, 48);
     SpeedButton66 = goodsButton(this, GroupBox8, "SpeedButton66", QStringLiteral("删除"), 130, 518, 48);
-    SpeedButton69 = goodsButton(this, GroupBox8, "SpeedButton69", QStringLiteral("统一简称"), 182, 518, 64);
+    SpeedButton69 = goodsButton(this, GroupBox8, "SpeedButton69", QStringLiteral("统一简称"), 178, 518, 62);
     SpeedButton18->SetParent(GroupBox8);
-    SpeedButton18->SetBounds(250, 518, 24, 24);
+    SpeedButton18->SetBounds(244, 518, 32, 24);
 
     RadioButton1->OnClick = [this](TObject* s) { RadioButton1Click(s); };
     RadioButton2->OnClick = [this](TObject* s) { RadioButton2Click(s); };
