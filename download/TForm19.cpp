@@ -319,8 +319,13 @@ void TForm19::nextOrFinish()
         if (StoredTextToDateTime(f->ADOQuery1->FieldByName(QStringLiteral("pay_time"))->AsString(), last) &&
             f->DateTimePicker1->Date() > last) {
             f->DateTimePicker1->SetDate(std::floor(last.Val()) - 1);
-            const qsizetype at = f->listPrefix.indexOf(oldDate);
-            if (at >= 0) f->listPrefix.replace(at, oldDate.size(), DateToStr(f->DateTimePicker1->Date()));
+            const QString newDate = DateToStr(f->DateTimePicker1->Date());
+            // The time condition moves too: the merge pass describes and lists the rows of
+            // the window it holds, and the new rows paid before the old start are among them.
+            for (QString* condition : {&f->listPrefix, &f->listTimeCond}) {
+                const qsizetype at = condition->indexOf(oldDate);
+                if (at >= 0) condition->replace(at, oldDate.size(), newDate);
+            }
             f->listSql = f->listPrefix + f->listSearchCond + f->listTabCond;
         }
         startMergeThread(QStringLiteral("正在处理订单，请稍等..."));

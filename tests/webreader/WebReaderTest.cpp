@@ -6,6 +6,7 @@
 #include "SellerPageText.h"
 #include "ServiceAddress.h"
 #include "SqlRows.h"
+#include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm19.h"
 #include "TWebBrowser.h"
@@ -134,3 +135,55 @@ TEST_F(WebReaderTest, AListWithoutOrdersSaysSoAndAPageNotTheDetailPageStopsTheWa
     EXPECT_TRUE(rows(QStringLiteral("id")).isEmpty());
     Form19->SpeedButton4->Click();
 }
+
+TEST_F(WebReaderTest, TheLastOrderPaidBeforeTheListedWindowMovesItsStartBack)
+{
+    choosePaidBetween(QStringLiteral("2024-05-10"), QStringLiteral("2024-05-31"));
+    Form1->SpeedButton22->Click();
+    serveShop(QStringLiteral("先发"));
+    readShop();
+    EXPECT_EQ(DateToStr(Form1->DateTimePicker1->Date()), QStringLiteral("2024-05-02"));
+    EXPECT_TRUE(Form1->listSql.contains(QStringLiteral("2024-05-02")));
+    EXPECT_FALSE(Form1->listSql.contains(QStringLiteral("2024-05-10")));
+    // The merge pass worked on the moved window: the new rows are described and listed.
+    for (const QStringList& r : rows(QStringLiteral("内件信息"))) EXPECT_NE(r[0], QStringLiteral("-"));
+    EXPECT_EQ(Form1->MemTableEh1->RecordCount(), 4);
+}
+
+struct Navigation {
+    const char* name;
+    bool stopped;
+    const char* url;
+    bool cancelled;
+    bool overlay;   // the overlay shows the downloading text
+};
+
+class ListNavigationTest : public WebReaderTest, public ::testing::WithParamInterface<Navigation> {};
+
+// Before browser 1 navigates: login pages cover it with the downloading text, a landing
+// on the seller centre goes to the list instead, and after a stop it stays where it is.
+TEST_P(ListNavigationTest, LoginAndSellerCentreAndStop)
+{
+    const Navigation& n = GetParam();
+    setServiceAddressOverride(QStringLiteral("loginprefix"), QStringLiteral("https://login.shop.example/"));
+    setServiceAddressOverride(QStringLiteral("sellerprefix"), QStringLiteral("https://myseller.example/"));
+    newSite();
+    TForm19* r = Form19;
+    r->soldListStatus = QStringLiteral("PAID&tabCode=waitSend");
+    r->Show();
+    r->Panel1->Hide();
+    if (n.stopped) r->SpeedButton1->Click();
+    bool cancel = false;
+    r->CppWebBrowser1BeforeNavigate2(r->CppWebBrowser1, QString::fromUtf8(n.url), cancel);
+    EXPECT_EQ(cancel, n.cancelled);
+    EXPECT_EQ(r->Panel1->Visible() && r->Label3->Caption().startsWith(QStringLiteral("正在下载订单")), n.overlay);
+    r->SpeedButton4->Click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ListNavigationTest,
+    ::testing::Values(Navigation{"Login", false, "https://login.shop.example/member/login.jhtml", false, true},
+                      Navigation{"SellerCentre", false, "https://myseller.example/home.htm", true, false},
+                      Navigation{"Elsewhere", false, "https://other.example/", false, false},
+                      Navigation{"LoginAfterStop", true, "https://login.shop.example/member/login.jhtml", true, false}),
+    [](const ::testing::TestParamInfo<Navigation>& info) { return std::string(info.param.name); });
