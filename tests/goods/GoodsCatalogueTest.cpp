@@ -5,6 +5,11 @@
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm14.h"
+#include "Typing.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 const std::vector<CatalogueRow> shopGoods = {
@@ -167,4 +172,29 @@ TEST_F(GoodsTest, OneShortNameForAllAsksFirstAndAppliesAnEmptyOneToo)
     // The off-shelf row is not listed and keeps its short name.
     EXPECT_EQ(catalogue(), QStringList({"1001|旧标题||0|1", "1002|帽子||0|1", "|手工商品||2|1",
                                         "1001|下架的旧标题|下架短|1|1"}));
+}
+
+// 添加商品 opens the new row's title for typing; the Enter that ends the title moves on
+// to the short name, and a key there switches short names on.
+TEST_F(GoodsTest, AddedGoodsAreTypedTitleFirstAndAKeyInTheShortNameUsesShortNames)
+{
+    startWith(shopGoods);
+    TForm1* f = Form1;
+    f->Show();
+    f->CheckBox84->SetChecked(false);
+    f->SpeedButton64->Click();
+    QApplication::processEvents();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : f->DBGridEh2->view()->viewport()->findChildren<QLineEdit*>())
+        if (!e->isHidden()) editor = e;
+    ASSERT_NE(editor, nullptr) << "the title cell did not open";
+    typeInto(editor, QStringLiteral("新品"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(goodsAddState, 0);
+    EXPECT_EQ(f->DBGridEh2->SelectedIndex(), 1);
+    EXPECT_TRUE(f->CheckBox84->Checked());
+
+    f->SpeedButton18->Click();
+    EXPECT_EQ(catalogue().last(), QStringLiteral("|新品||2|1"));
 }
