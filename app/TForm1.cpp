@@ -181,8 +181,13 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     ListBox2 = makeControl<TListBox>(this, TabSheet2, "ListBox2", 660, 140, 200, 110);
     // Designed as a fresh settings file has them, so that only a change marks them.
     for (TCheckBox* box : {CheckBox40, CheckBox41, CheckBox43, CheckBox45}) box->SetChecked(true);
-    for (TCheckBox* box : {CheckBox40, CheckBox41, CheckBox42, CheckBox43, CheckBox44, CheckBox45, CheckBox84})
-        box->OnClick = [this](TObject* s) { CheckBox40Click(s); };
+    CheckBox40->OnClick = [this](TObject* s) { CheckBox40Click(s); };
+    CheckBox41->OnClick = [this](TObject* s) { CheckBox41Click(s); };
+    CheckBox42->OnClick = [this](TObject* s) { CheckBox42Click(s); };
+    CheckBox43->OnClick = [this](TObject* s) { CheckBox43Click(s); };
+    CheckBox44->OnClick = [this](TObject* s) { CheckBox44Click(s); };
+    CheckBox45->OnClick = [this](TObject* s) { CheckBox45Click(s); };
+    CheckBox84->OnClick = [this](TObject* s) { CheckBox84Click(s); };
     ComboBox12->OnSelect = [this](TObject* s) { ComboBox12Select(s); };
     createFrame();
     createEditorButton();
@@ -191,6 +196,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createUsersButton();
     createNoteButtons();
     createDownloadButtons();
+    createGoodsBox();
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 

@@ -19,10 +19,12 @@
 #include "StdCtrls.h"
 #include <QSet>
 #include <cstdint>
+#include <vector>
 
 class TMyThreada;
 class TMyThreadb;
 class TWebBrowser;
+struct GoodsItem;
 
 // The print library's two exports. Texts are GBK, copied by the library at once.
 using TTaskKeysFn = int32_t (*)(int32_t kind, int32_t tplRow, const char* text1, const char* text2,
@@ -515,6 +517,57 @@ public:
     // ---------------- Authorisation (accounts/TForm1_accounts.cpp) ----------------
     void SpeedButton7Click(TObject* Sender);  // 电子面单授权
 
+    // ---------------- Goods catalogue and item text (download/TForm1_goods.cpp, TForm1_itemtext.cpp) ----------------
+    TGroupBox* GroupBox8;            // 商品设置: the goods grid and its buttons
+    TRadioButton* RadioButton1;      // 在售商品; its Tag is the kind listed: 0 on sale, 1 off shelf
+    TRadioButton* RadioButton2;      // 下架商品
+    TSpeedButton* SpeedButton16;     // 刷新: downloads the goods of the kind listed
+    TSpeedButton* SpeedButton64;     // 添加商品
+    TSpeedButton* SpeedButton71;     // 插入
+    TSpeedButton* SpeedButton66;     // 删除
+    TSpeedButton* SpeedButton69;     // 统一简称
+    TDataSource* DataSource3;        // MemTableEh2 for the goods grid
+    TDBGridEh* DBGridEh2;            // the goods grid: 商品名称 and 简称
+    TEdit* Edit15;                   // the filter word being added
+    TSpeedButton* SpeedButton27;     // 添加 a filter word
+    TSpeedButton* SpeedButton28;     // 删除 the selected filter word
+    void createGoodsBox();
+    void createItemTextControls();
+    // Stores downloaded goods of a kind (0 on sale, 1 off shelf) in one transaction.
+    void storeGoods(int kind, const std::vector<GoodsItem>& goods);
+    // Describes the listed orders again under the options: titles from the catalogue,
+    // variants without the filter words when the words changed, and the item texts,
+    // also when only the words changed (the text printed holds the variant).
+    void rebuildListedItemTexts();
+    void RadioButton1Click(TObject* Sender);
+    void RadioButton2Click(TObject* Sender);
+    void SpeedButton16Click(TObject* Sender);
+    void SpeedButton64Click(TObject* Sender);
+    void SpeedButton71Click(TObject* Sender);
+    void SpeedButton66Click(TObject* Sender);
+    void SpeedButton69Click(TObject* Sender);
+    void DBGridEh2KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void MemTableEh2AfterEdit(TDataSet* DataSet);
+    void DataSource3DataChange(TObject* Sender, TField* Field);
+    // Posts the grid's pending edit and its first row, so that the catalogue holds
+    // what the grid shows.
+    void writeGoodsBack();
+    // Runs `change` on every goods grid row, all stored together or none.
+    void eachGoodsRow(const std::function<void()>& change);
+    // The goods step of the save: rows added by hand completed and stored, the
+    // order editor's goods names filled again.
+    void saveGoods();
+    void SpeedButton18Click(TObject* Sender);
+    void SpeedButton27Click(TObject* Sender);
+    void SpeedButton28Click(TObject* Sender);
+    void ListBox2Click(TObject* Sender);
+    void CheckBox41Click(TObject* Sender);
+    void CheckBox42Click(TObject* Sender);
+    void CheckBox43Click(TObject* Sender);
+    void CheckBox44Click(TObject* Sender);
+    void CheckBox45Click(TObject* Sender);
+    void CheckBox84Click(TObject* Sender);
+
     // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
     TSpeedButton* SpeedButton23;     // 备货单
     void createPickingButton();
@@ -569,6 +622,7 @@ extern TIniFile* iniFile;            // settings object opened by one handler at
 extern int filterWordsChanged;
 extern int itemFormatChanged;
 extern int goodsChanged;
+extern int goodsAddState;            // 添加商品's entry aid: 0 idle, 2 row appended, 1 title being typed
 extern int senderChanged;
 extern int windowChanged;
 extern int fullDownload;

@@ -1,21 +1,371 @@
 #include "TForm19.h"
+#include "ADODB.h"
+#include "Dialogs.h"
+#include "Dpi.h"
+#include "Gbk.h"
 #include "MakeControls.h"
+#include "SellerPages.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "SysUtils.h"
+#include "TForm1.h"
+#include "TMyThreadb.h"
 #include "TWebBrowser.h"
+#include <cmath>
 
 TForm19* Form19 = nullptr;
+
+namespace {
+
+// The reader's state, once for the program: the list page read last and where the
+// walk through its orders stands.
+QStringList orderIds;
+QList<int> orderFlags;
+QStringList itemCodes;
+QString totalText;
+int orderPos = 0;
+int itemPos = 0;
+int listLoads = 0;
+int stopRequested = 0;
+int reopenList = 0;
+
+// The platform's addresses and marks, configured beside the other services: the trade
+// site over HTTPS and plain HTTP, the prefixes of its login and seller-centre pages,
+// and the label of its content-delivery domain.
+QString setting(const char* key) { return ServiceSetting(QString::fromLatin1(key)); }
+
+const QString downloading = QStringLiteral("正在下载订单...如不成功再次下载即可或在基础设置中获取授权快速下载");
+
+// The page text as the reader counts it: the standards-mode document whole, else its body, in GBK.
+std::optional<QByteArray> pageText(TWebBrowser* browser)
+{
+    const std::optional<TWebDocument> document = browser->Document();
+    if (!document) return std::nullopt;
+    const bool standards = document->compatMode.compare(QStringLiteral("CSS1Compat"), Qt::CaseInsensitive) == 0;
+    return toGbk(standards ? document->outerHTML : document->bodyOuterHTML);
+}
+
+// The first 13 characters of an address against a configured prefix.
+bool startsLike(const QString& url, const QString& prefix) { return !prefix.isEmpty() && url.left(13) == prefix.left(13); }
+
+// A value the column cannot hold (a price that is no number) leaves the column as it was.
+void write(TField* field, const QString& value)
+{
+    try {
+        field->SetAsString(value);
+    } catch (const std::exception&) {
+    }
+}
+
+}
 
 TForm19::TForm19(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("Form19"));
+    SetBorderStyle(bsNone);
+    SetFormStyle(fsStayOnTop);
     SetCaption(QStringLiteral("订单下载"));
-    SetClientWidth(900);
-    SetClientHeight(600);
-    Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 0, 900, 36);
-    SpeedButton1 = makeControl<TSpeedButton>(this, Panel1, "SpeedButton1", 8, 4, 80, 28);
-    SpeedButton2 = makeControl<TSpeedButton>(this, Panel1, "SpeedButton2", 96, 4, 80, 28);
-    Label3 = makeLabel(this, this, "Label3", QString(), 8, 44);
-    Label4 = makeLabel(this, this, "Label4", QStringLiteral("下载IE浏览器"), 200, 44);
+    SetBounds(0, 0, 1024, 700);
+
+    Panel2 = makeControl<TPanel>(this, this, "Panel2", 0, 0, 1024, 34);
+    makeLabel(this, Panel2, QStringLiteral("订单下载"), 12, 9);
+    SpeedButton1 = makeControl<TSpeedButton>(this, Panel2, "SpeedButton1", 120, 5, 90, 24);
+    SpeedButton1->SetCaption(QStringLiteral("停止下载"));
+    SpeedButton2 = makeControl<TSpeedButton>(this, Panel2, "SpeedButton2", 120, 5, 90, 24);
+    SpeedButton2->SetCaption(QStringLiteral("开始下载"));
+    SpeedButton2->Hide();
+    SpeedButton4 = makeControl<TSpeedButton>(this, Panel2, "SpeedButton4", 976, 5, 40, 24);
+    SpeedButton4->SetCaption(QStringLiteral("×"));
+
+    CppWebBrowser2 = makeControl<TWebBrowser>(this, this, "CppWebBrowser2", 0, 34, 0, 666);
+    CppWebBrowser1 = makeControl<TWebBrowser>(this, this, "CppWebBrowser1", 0, 34, 1024, 666);
+
+    Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 34, 1024, 666);
+    Panel1->SetColor(clWhite);
+    Panel1->Hide();
+    Panel3 = makeControl<TPanel>(this, Panel1, "Panel3", 232, 233, 560, 200);
+    Label3 = makeLabel(this, Panel3, "Label3", QStringLiteral("正在读取订单..."), 24, 40);
+    Label2 = makeLabel(this, Panel3, "Label2", QStringLiteral("已读取订单数量："), 24, 100);
+    Label1 = makeLabel(this, Panel3, "Label1", QString(), 150, 100);
+    Label4 = makeLabel(this, Panel3, "Label4", QStringLiteral("点此下载IE11浏览器"), 24, 150);
+    Label4->Font()->SetStyle(fsUnderline);
+    Label4->Font()->SetColor(clBlue);
+    Label4->Widget()->setCursor(Qt::PointingHandCursor);
     Label4->Hide();
-    CppWebBrowser1 = makeControl<TWebBrowser>(this, this, "CppWebBrowser1", 0, 68, 450, 532);
-    CppWebBrowser2 = makeControl<TWebBrowser>(this, this, "CppWebBrowser2", 450, 68, 450, 532);
+
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnResize = [this](TObject*) { layOut(); };
+    CppWebBrowser1->OnBeforeNavigate2 = [this](TObject* s, const QString& url, bool& cancel) {
+        CppWebBrowser1BeforeNavigate2(s, url, cancel);
+    };
+    CppWebBrowser1->OnDocumentComplete = [this](TObject* s, const QString& url) { CppWebBrowser1DocumentComplete(s, url); };
+    CppWebBrowser2->OnDocumentComplete = [this](TObject* s, const QString& url) { CppWebBrowser2DocumentComplete(s, url); };
+    SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+    SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
+    SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
+    Panel2->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Panel2MouseDown(s, b, sh, x, y); };
+    Label4->OnClick = [this](TObject* s) { Label4Click(s); };
+}
+
+QString TForm19::listAddress() const
+{
+    return ServiceAddress(QStringLiteral("tradesite")) +
+           QStringLiteral("trade/itemlist/list_sold_items.htm?action=itemlist/SoldQueryAction&event_submit_do_query=1"
+                          "&auctionStatus=") +
+           soldListStatus;
+}
+
+QString TForm19::detailAddress(const QString& orderId)
+{
+    return ServiceAddress(QStringLiteral("tradesitehttp")) + QStringLiteral("trade/detail/trade_order_detail.htm?biz_order_id=") +
+           orderId;
+}
+
+void TForm19::openList(const QString& status)
+{
+    // One pixel rather than none: once its window has been hidden, the engine runs no
+    // script in a view of no size, and the next run could not read its pages.
+    CppWebBrowser2->SetWidth(1);
+    Panel1->Hide();
+    SpeedButton1->Hide();
+    SpeedButton2->Hide();
+    soldListStatus = status;
+    CppWebBrowser1->Navigate(listAddress());
+    Label3->SetCaption(QStringLiteral("准备下载订单..."));
+    Label4->Hide();
+    Show();
+}
+
+void TForm19::FormShow(TObject*)
+{
+    reopenList = 1;
+    stopRequested = 0;
+    listLoads = 0;
+    SetBounds(0, 0, Screen->Width(), Screen->Height() - scaled(39));
+    layOut();
+    Label1->Hide();
+    Label2->Hide();
+    Panel1->Show();
+}
+
+// The top bar along the top, browser 1 and its overlay below it, browser 2 at the left
+// edge as wide as the opener made it, the overlay's box centred.
+void TForm19::layOut()
+{
+    const int bar = Panel2->Height();
+    Panel2->SetWidth(Width());
+    CppWebBrowser2->SetBounds(0, bar, CppWebBrowser2->Width(), Height() - bar);
+    CppWebBrowser1->SetBounds(CppWebBrowser2->Width(), bar, Width() - CppWebBrowser2->Width(), Height() - bar);
+    Panel1->SetBounds(CppWebBrowser1->Left(), bar, CppWebBrowser1->Width(), Height() - bar);
+    Panel3->SetLeft((Width() - Panel3->Width()) / 2);
+    Panel3->SetTop((Height() - Panel3->Height()) / 2);
+    SpeedButton4->SetLeft(Panel2->Width() - scaled(48));
+}
+
+void TForm19::CppWebBrowser1BeforeNavigate2(TObject*, const QString& url, bool& Cancel)
+{
+    if (stopRequested == 1 || listLoads == -1) {
+        Cancel = true;
+        return;
+    }
+    if (startsLike(url, setting("loginprefix"))) {
+        Label1->Hide();
+        Label2->Hide();
+        Label3->SetCaption(downloading);
+        Panel1->Show();
+    }
+    if (startsLike(url, setting("sellerprefix"))) {
+        Cancel = true;
+        CppWebBrowser1->Navigate(listAddress());
+    }
+}
+
+void TForm19::CppWebBrowser1DocumentComplete(TObject*, const QString&)
+{
+    if (listLoads < 0) return;
+    if (const std::optional<QByteArray> page = pageText(CppWebBrowser1)) listText = *page;
+    ++listLoads;
+    const QByteArray head = listText.left(20000);
+    const QByteArray soldItems = toGbk(QStringLiteral("已卖出"));
+    if (listLoads == 1 && !head.contains(soldItems)) {
+        const QByteArray cdn = setting("cdnmarker").toLatin1();
+        if (!cdn.isEmpty() && head.contains(cdn)) {
+            Panel1->Hide();
+        } else {
+            Label3->SetCaption(
+                QStringLiteral("因网页格式变动或IE浏览器未正确安装获取失败，请在基础设置中获取授权使用接口下载订单！"));
+            Label4->Show();
+        }
+        return;
+    }
+    if (head.contains("tb-beacon-aplus")) {
+        Label1->Hide();
+        Label2->Hide();
+        Label3->SetCaption(QStringLiteral("正在统计订单数量...\r\n（如因网页变动无法获取请设置使用接口获取）"));
+        Panel1->Show();
+    }
+    if (!head.contains(soldItems) || stopRequested == 1) return;
+    readList();
+}
+
+void TForm19::readList()
+{
+    SpeedButton1->Show();
+    SpeedButton2->Hide();
+    Label1->Hide();
+    Label2->Hide();
+    Label3->SetCaption(downloading);
+    Panel1->Show();
+    listLoads = -1;
+
+    const SoldList list = readSoldList(listText);
+    if (list.totalFound) {
+        totalText = list.total;
+    } else if (listText.left(20000).contains(toGbk(QStringLiteral("您当前使用的浏览器是旧版")))) {
+        Label3->SetCaption(QStringLiteral("IE浏览器版本过低或未正确安装！"));
+        Label4->Show();
+        return;
+    } else {
+        ShowMessage(QStringLiteral("因网页格式变动无法获取订单信息，请在基础设置中获取授权使用接口下载订单！"));
+    }
+    orderIds = list.orderIds;
+    orderFlags = list.flags;
+    itemCodes = list.itemCodes;
+    orderPos = 1;
+    itemPos = 0;
+    if (orderIds.isEmpty()) {
+        Label3->SetCaption(QStringLiteral("未找到订单！"));
+        return;
+    }
+    Label1->SetCaption(QStringLiteral("1 / ") + totalText);
+    Label1->Show();
+    Label2->Show();
+    if (reopenList == 1) {
+        reopenList = 0;
+        TADOQuery* q = Form1->ADOQuery1;
+        q->Close();
+        q->SQL()->Clear();
+        q->SQL()->Add(QStringLiteral("select * from shou"));
+        q->Open();
+    }
+    CppWebBrowser2->Navigate(detailAddress(orderIds[0]));
+}
+
+void TForm19::showCount() { Label1->SetCaption(QString::number(orderPos) + QStringLiteral(" / ") + totalText); }
+
+void TForm19::CppWebBrowser2DocumentComplete(TObject*, const QString& url)
+{
+    if (stopRequested == 1 || orderPos < 1 || orderPos > orderIds.size()) return;
+    showCount();
+    if (!url.contains(orderIds[orderPos - 1])) return;
+    const std::optional<QByteArray> page = pageText(CppWebBrowser2);
+    if (!page) return;
+    detailText = *page;
+    if (!storeOrder()) {
+        ShowMessage(QStringLiteral("无法从网页读取订单信息，建议在基础设置中获取授权使用接口下载订单！"));
+        return;
+    }
+    nextOrFinish();
+}
+
+bool TForm19::storeOrder()
+{
+    const QString orderId = orderIds[orderPos - 1];
+    const OrderPage page = readOrderPage(detailText, orderId, orderFlags.value(orderPos - 1), itemCodes, itemPos);
+    if (!page.readable) return false;
+    TForm1* f = Form1;
+    TADOQuery* q = f->ADOQuery1;
+    // The short name the seller gave the goods, when there is one.
+    QString title = page.title;
+    if (f->CheckBox84->Checked() && f->ADOQuery4->Active() &&
+        f->ADOQuery4->Locate(QStringLiteral("品名"), title, f->locateOpts)) {
+        const QString shortName = f->ADOQuery4->FieldByName(QStringLiteral("简称"))->AsString();
+        if (!shortName.isEmpty()) title = shortName;
+    }
+    // An order is stored whole or not at all.
+    f->ADOConnection2->BeginTrans();
+    try {
+        for (size_t k = 0; k < page.rows.size(); ++k) {
+            const PageRow& row = page.rows[k];
+            // Further lines by their sub-order within this order: an empty or foreign sub-order
+            // id never reaches another order's row.
+            const bool found = k == 0 ? q->Locate(QStringLiteral("订单号"), orderId, f->locateOpts)
+                                      : q->Locate(QStringLiteral("订单号;oid"), QVariantList{orderId, row.oid}, f->locateOpts);
+            found ? q->Edit() : q->Append();
+            for (const auto& [column, value] : row.values) write(q->FieldByName(column), value);
+            q->FieldByName(QStringLiteral("品名"))->SetAsString(title);
+            q->Post();
+        }
+        f->ADOConnection2->CommitTrans();
+    } catch (...) {
+        if (q->State() != TDataSetState::dsBrowse) q->Cancel();
+        f->ADOConnection2->RollbackTrans();
+        q->Close();
+        q->Open();
+        throw;
+    }
+    return true;
+}
+
+void TForm19::nextOrFinish()
+{
+    bool counted = false;
+    const int total = totalText.toInt(&counted);
+    // The walk never goes past the last id the list page gave.
+    if ((counted && total == orderPos) || orderPos >= orderIds.size()) {
+        TForm1* f = Form1;
+        const QString oldDate = DateToStr(f->DateTimePicker1->Date());
+        TDateTime last;
+        if (StoredTextToDateTime(f->ADOQuery1->FieldByName(QStringLiteral("pay_time"))->AsString(), last) &&
+            f->DateTimePicker1->Date() > last) {
+            f->DateTimePicker1->SetDate(std::floor(last.Val()) - 1);
+            const QString newDate = DateToStr(f->DateTimePicker1->Date());
+            // The time condition moves too: the merge pass describes and lists the rows of
+            // the window it holds, and the new rows paid before the old start are among them.
+            for (QString* condition : {&f->listPrefix, &f->listTimeCond}) {
+                const qsizetype at = condition->indexOf(oldDate);
+                if (at >= 0) condition->replace(at, oldDate.size(), newDate);
+            }
+            f->listSql = f->listPrefix + f->listSearchCond + f->listTabCond;
+        }
+        startMergeThread(QStringLiteral("正在处理订单，请稍等..."));
+        Close();
+        return;
+    }
+    ++orderPos;
+    CppWebBrowser2->Navigate(detailAddress(orderIds[orderPos - 1]));
+}
+
+void TForm19::SpeedButton1Click(TObject*)
+{
+    stopRequested = 1;
+    SpeedButton2->Show();
+    SpeedButton1->Hide();
+    Label3->SetCaption(QStringLiteral("已停止读取订单"));
+}
+
+void TForm19::SpeedButton2Click(TObject*)
+{
+    stopRequested = 0;
+    listLoads = 0;
+    SpeedButton1->Show();
+    SpeedButton2->Hide();
+    Label3->SetCaption(QStringLiteral("正在读取订单..."));
+    CppWebBrowser1DocumentComplete(CppWebBrowser1, CppWebBrowser1->LocationURL());
+}
+
+void TForm19::SpeedButton4Click(TObject*)
+{
+    stopRequested = 1;
+    Close();
+}
+
+void TForm19::Panel2MouseDown(TObject*, TMouseButton Button, TShiftState, int, int)
+{
+    if (Button == mbLeft) startDrag(this);
+}
+
+void TForm19::Label4Click(TObject*)
+{
+    openDocument(QStringLiteral("https://www.microsoft.com/zh-cn/download/internet-explorer-11-for-windows-7-details.aspx"));
 }

@@ -83,26 +83,15 @@ void TForm1::openSoldItemsPages()
         Form19->Show();
         return;
     }
-    Form19->CppWebBrowser2->SetWidth(0);
-    Form19->Panel1->Hide();
-    Form19->SpeedButton1->SetVisible(false);
-    Form19->SpeedButton2->SetVisible(false);
     static const char* const statuses[] = {"PAID&tabCode=waitSend", "SEND&tabCode=haveSendGoods", "SUCCESS&tabCode=success",
                                            nullptr, "NOT_PAID&tabCode=waitBuyerPay", "DROP&tabCode=closed"};
     const int index = ComboBox5->ItemIndex();
     if (index < 0 || index >= int(std::size(statuses)) || !statuses[index]) {
         // 货到付款 has no list of its own on the platform's pages.
-        Form19->soldListStatus = ServiceAddress(QStringLiteral("sellercentre")) + QStringLiteral("seller_admin.htm");
+        Form19->soldListStatus = ServiceAddress(QStringLiteral("sellercenter")) + QStringLiteral("seller_admin.htm");
         return;
     }
-    Form19->soldListStatus = QString::fromLatin1(statuses[index]);
-    Form19->CppWebBrowser1->Navigate(ServiceAddress(QStringLiteral("sellertrade")) +
-                                     QStringLiteral("trade/itemlist/list_sold_items.htm?action=itemlist/SoldQueryAction"
-                                                    "&event_submit_do_query=1&auctionStatus=") +
-                                     Form19->soldListStatus);
-    Form19->Label3->SetCaption(QStringLiteral("准备下载订单..."));
-    Form19->Label4->Hide();
-    Form19->Show();
+    Form19->openList(QString::fromLatin1(statuses[index]));
 }
 
 void TForm1::SpeedButton70Click(TObject*)

@@ -254,7 +254,7 @@ void TForm10::bindHandlers()
     Edit7->OnChange = [this](TObject* s) { Edit7Change(s); };
 }
 
-void TForm10::FormCreate(TObject*)
+void TForm10::fillGoodsNames()
 {
     ComboBox5->Items()->Clear();
     if (TADOQuery* goods = Form1->ADOQuery4; goods->Active()) {
@@ -265,6 +265,11 @@ void TForm10::FormCreate(TObject*)
         }
     }
     if (ComboBox5->Items()->Count() > 0) ComboBox5->SetItemIndex(0);
+}
+
+void TForm10::FormCreate(TObject*)
+{
+    fillGoodsNames();
 
     const int ppi = Screen->PixelsPerInch();
     SetLeft((Screen->Width() - 800 * ppi / 96) / 2);

@@ -102,6 +102,9 @@ public:
 
     // ---------------- Window (editor/TForm10.cpp) ----------------
     void FormCreate(TObject* Sender);
+    // The goods-name box: one name per goods row of the goods query, its short name
+    // when it has one; the first selected.
+    void fillGoodsNames();
     void FormShow(TObject* Sender);
     void SpeedButton12Click(TObject* Sender);
     void SpeedButton13Click(TObject* Sender);

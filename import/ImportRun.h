@@ -2,7 +2,7 @@
 // One run of the file import worker: reading and checking the files, the passes that
 // write the orders, and the hand-over at the end. Runs on the worker's thread and
 // reaches the windows only through TThread::Synchronize.
-#include "ShortNames.h"
+#include "ItemText.h"
 #include "TMyThread.h"
 
 #include "SysUtils.h"
@@ -25,7 +25,7 @@ private:
         QString connectionString;
         QString shopType;        // the current shop's type: the channel of report orders
         bool useShortNames = false;
-        ShortNames shortNames;
+        GoodsNames shortNames;
         QStringList filterWords; // removed from an item's variant text
         qint64 timeBase = 0;
     };

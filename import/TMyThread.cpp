@@ -138,7 +138,7 @@ void ImportRun::readSettings()
         if (f->ADOTable1->Active() && !f->ADOTable1->IsEmpty())
             settings_.shopType = f->ADOTable1->FieldByName(QStringLiteral("type"))->AsString();
         settings_.useShortNames = f->CheckBox84->Checked();
-        if (settings_.useShortNames) settings_.shortNames = readShortNames(f->ADOQuery4);
+        if (settings_.useShortNames) settings_.shortNames = readGoodsNames(f->ADOQuery4);
         for (int i = 0; i < f->ListBox2->Items()->Count(); ++i)
             settings_.filterWords << f->ListBox2->Items()->Strings(i);
         settings_.timeBase = f->serverTimeBase;

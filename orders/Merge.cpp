@@ -1,6 +1,6 @@
 #include "Merge.h"
-#include "ShortNames.h"
 #include "ADODB.h"
+#include "ItemText.h"
 #include "ListCondition.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
@@ -61,19 +61,6 @@ bool releasePass()
 
 // ---------------- What the window says ----------------
 
-struct ItemTextOptions {
-    bool name = false;       // 品名
-    bool variant = false;       // 规格属性
-    bool code = false;       // 商家编码
-    bool quantity = false;   // *数量
-    bool numbered = false;   // 多项时前面加序号
-    bool several = false;    // 多项: the separator below; otherwise a blank
-    int separator = 0;       // 0 换行, 1 后面加；, 2 品名加等
-    bool useShortNames = false;
-    QStringList filterWords; // removed from 规格
-    ShortNames shortNames;
-};
-
 struct PassSettings {
     QString connectionString;
     bool mergeStep = false;
@@ -82,6 +69,7 @@ struct PassSettings {
     QString orderBy;
     int pixelsPerInch = 96;
     ItemTextOptions text;
+    GoodsNames goods;
 };
 
 // On the user-interface thread. With 合并已打印快递单, the merge works on the payment
@@ -102,41 +90,9 @@ PassSettings readSettings()
     s.orderBy = f->listOrderBy;
     s.pixelsPerInch = Screen->PixelsPerInch();
 
-    ItemTextOptions& t = s.text;
-    t.name = f->CheckBox40->Checked();
-    t.variant = f->CheckBox41->Checked();
-    t.code = f->CheckBox42->Checked();
-    t.quantity = f->CheckBox43->Checked();
-    t.numbered = f->CheckBox44->Checked();
-    t.several = f->CheckBox45->Checked();
-    t.separator = f->ComboBox12->ItemIndex();
-    t.useShortNames = f->CheckBox84->Checked();
-    for (int i = 0; i < f->ListBox2->Items()->Count(); ++i) t.filterWords << f->ListBox2->Items()->Strings(i);
-    if (t.useShortNames) t.shortNames = readShortNames(f->ADOQuery4);
+    s.text = readItemTextOptions(f);
+    if (s.text.useShortNames) s.goods = readGoodsNames(f->ADOQuery4);
     return s;
-}
-
-// ---------------- Item text rules ----------------
-
-// The variant text (规格) without the filter words. Full-width colons become half-width
-// first, so a word is matched against the text as it will be printed.
-QString cleanVariant(QString variant, const QStringList& words)
-{
-    for (const QString& word : words) {
-        variant.replace(QStringLiteral("："), QStringLiteral(":"));
-        if (!word.isEmpty()) variant.remove(word);
-    }
-    return variant;
-}
-
-QString lineSeparator(const ItemTextOptions& t)
-{
-    if (!t.several) return QStringLiteral(" ");
-    switch (t.separator) {
-    case 0: return QStringLiteral("\r\n");
-    case 1: return QStringLiteral("；");
-    default: return QString();
-    }
 }
 
 // ---------------- Writing ----------------
@@ -617,13 +573,13 @@ private:
         TField* code = field("商家编码");
         TField* quantity = field("数量");
         TField* refund = field("退款");
-        const QString separator = lineSeparator(t);
+        ItemTextComposer description(t, RefundedLines::SkippedInParcels);
 
         // A group is a head row (or single order) and the further rows of its tid that
         // follow it; it is written when the next group begins.
         std::vector<DescribedRow> rows;
         size_t groupStart = 0;
-        QString groupTid, description;
+        QString groupTid;
         const int n = query_.RecordCount();
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(k + 1);
@@ -637,30 +593,13 @@ private:
 
             DescribedRow row{{id->AsInteger(), int(groupStart), k + 1}, head, name->AsString(), variant->AsString(), QString(),
                              false};
-            if (t.useShortNames) {
-                const QString platformId = itemId->AsString();
-                const bool byTitle = platformId.isEmpty();
-                const QHash<QString, QString>& names = byTitle ? t.shortNames.byTitle : t.shortNames.byItemId;
-                const auto found = names.constFind(byTitle ? row.name : platformId);
-                // A catalogue row without a short name keeps the title: an empty one
-                // would erase the goods name from the order.
-                if (found != names.cend() && !found->isEmpty()) row.name = *found;
-            }
+            row.name = goodsTitle(s_.goods, t, itemId->AsString(), row.name, false);
             const QString cleaned = cleanVariant(row.variant, t.filterWords);
             row.itemChanged = row.name != name->AsString() || cleaned != row.variant;
             row.variant = cleaned;
 
-            const int count = orderCount->AsInteger();
-            const int position = orderNo->AsInteger();
-            // Refunded lines of a parcel add nothing, not even a separator.
-            if (count < 2 || refund->AsString().isEmpty()) {
-                if (t.numbered && count > 1) description += QLatin1Char('(') + QString::number(position) + QLatin1Char(')');
-                if (t.name) description += row.name;
-                if (t.variant) description += QLatin1Char(' ') + row.variant;
-                if (t.code) description += QLatin1Char(' ') + code->AsString();
-                if (t.quantity) description += QStringLiteral(" *") + quantity->AsString();
-                if (position < count) description += separator;
-            }
+            description.add({row.name, row.variant, code->AsString(), quantity->AsString(), orderNo->AsInteger(),
+                             orderCount->AsInteger(), !refund->AsString().isEmpty()});
             rows.push_back(row);
         }
         finishGroup(rows, groupStart, description);
@@ -707,13 +646,12 @@ private:
         }
     }
 
-    // Every row of the group from `first` on gets the group's text; with 品名加等 a
-    // parcel's head row shows its own title followed by 等.
-    void finishGroup(std::vector<DescribedRow>& rows, size_t first, const QString& description) const
+    // Every row of the group from `first` on gets the group's text.
+    static void finishGroup(std::vector<DescribedRow>& rows, size_t first, const ItemTextComposer& description)
     {
-        const bool titleWithEtc = s_.text.several && s_.text.separator == 2 && rows.size() - first > 1;
+        const int groupRows = int(rows.size() - first);
         for (size_t i = first; i < rows.size(); ++i)
-            rows[i].text = rows[i].head && titleWithEtc ? rows[i].name + QStringLiteral("等") : description;
+            rows[i].text = description.textFor(rows[i].head, rows[i].name, groupRows);
     }
 
     // ---- Reload ----

@@ -25,7 +25,7 @@ TEST_F(DownloadTest, WithoutTheSecondRelayBaseTheModeFallsBackAndTheButtonReadsT
     EXPECT_EQ(script.Texts(), QStringList{"用接口下载订单需使用新接口获取授权！"});
     EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 0);
 
-    setServiceAddressOverride(QStringLiteral("sellertrade"), relay.url(QStringLiteral("/")));
+    setServiceAddressOverride(QStringLiteral("tradesite"), relay.url(QStringLiteral("/")));
     relay.answer(QStringLiteral("/trade/itemlist/list_sold_items.htm"), FakeAnswer::gbk(QStringLiteral("<html></html>")));
     Application->CreateForm(Form19);
     Form1->SpeedButton10->Click();

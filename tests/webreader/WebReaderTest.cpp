@@ -1,0 +1,189 @@
+// The web-page order reader driven as the download command opens it: the seller's list
+// page and detail pages served on 127.0.0.1, read in the embedded browser into shou.
+#include "AppFixture.h"
+#include "FakeWebService.h"
+#include "ListWindow.h"
+#include "SellerPageText.h"
+#include "ServiceAddress.h"
+#include "SqlRows.h"
+#include "SysUtils.h"
+#include "TForm1.h"
+#include "TForm19.h"
+#include "TWebBrowser.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace {
+const QString listPath = QStringLiteral("/trade/itemlist/list_sold_items.htm");
+const QString detailPath = QStringLiteral("/trade/detail/trade_order_detail.htm");
+
+DetailLine detailLine(const QString& oid, const QString& price)
+{
+    return {oid, price, QStringLiteral("1"), QStringLiteral("未发货"), {QStringLiteral("颜色:红")},
+            QStringLiteral("\\/\\/img.example\\/a.jpg_sum.jpg")};
+}
+}
+
+class WebReaderTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        answerLogin(script);
+        startProgram();
+        script.ClearLog();
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
+        Form1->SpeedButton22->Click();
+    }
+    void TearDown() override
+    {
+        clearServiceAddressOverrides();
+        AppTest::TearDown();
+    }
+
+    // The list of orders 1001 (one line) and 1002 (three lines) and their detail pages,
+    // one in GBK and one in UTF-8.
+    void serveShop(const QString& memo)
+    {
+        FakeWebService& site = newSite();
+        site.answer(listPath, FakeAnswer::gbk(pageAround(
+                                  soldListText({{"1001", '2', {"A1"}}, {"1002", '0', {"B1", "B2", "B3"}}}, "2"), "gbk")));
+        DetailOrder one;
+        one.memo = memo;
+        one.lines = {detailLine("1001", "10.00")};
+        DetailOrder three;
+        three.addressLine = QStringLiteral("李四，13900002222，0571-88886666，浙江省 杭州市 西湖区 西溪街道 文三路9号 ，");
+        three.lines = {detailLine("3001", "20.00"), detailLine("3002", "21.00"), detailLine("3003", "22.00")};
+        site.answer(detailPath, FakeAnswer::gbk(pageAround(detailText(one), "gbk")));
+        site.answer(detailPath, FakeAnswer::utf8(pageAround(detailText(three), "utf-8")));
+    }
+
+    // Opens the reader on the waiting orders and waits until it has closed and the merge
+    // pass it started has ended.
+    void readShop()
+    {
+        Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+        const QDeadlineTimer deadline(60000);
+        while ((Form19->Visible() || Form1->mergeThread) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(Form19->Visible()) << qPrintable(Form19->Label3->Caption());
+        ASSERT_EQ(Form1->mergeThread, nullptr);
+    }
+
+    QList<QStringList> rows(const QString& columns)
+    {
+        return sqlRows(file(QStringLiteral("order.dba")),
+                       "select " + columns + " from shou where 订单号 in ('1001','1002') order by id");
+    }
+
+    // A site of its own for each read, so that each serves its own pages in turn.
+    FakeWebService& newSite()
+    {
+        site_ = std::make_unique<FakeWebService>();
+        setServiceAddressOverride(QStringLiteral("tradesite"), site_->url());
+        setServiceAddressOverride(QStringLiteral("tradesitehttp"), site_->url());
+        return *site_;
+    }
+
+    DialogScript script;
+    std::unique_ptr<FakeWebService> site_;
+};
+
+TEST_F(WebReaderTest, ListAndDetailPagesBecomeOrderRowsAndAReadAgainUpdatesThem)
+{
+    serveShop(QStringLiteral("先发"));
+    readShop();
+
+    const QList<QStringList> first = rows(QStringLiteral("订单号,oid,orderno,旗帜,卖家备注,单价,商家编码,name,手机,固话,statu"));
+    EXPECT_EQ(first, (QList<QStringList>{
+                         {"1001", "1001", "1", "2", "先发", "10.0", "A1", "张三", "13800001111", "", "等待发货"},
+                         {"1002", "3001", "1", "0", "", "20.0", "B1", "李四", "13900002222", "0571-88886666", "等待发货"},
+                         {"1002", "3002", "2", "0", "", "21.0", "B2", "李四", "13900002222", "0571-88886666", "等待发货"},
+                         {"1002", "3003", "3", "0", "", "22.0", "B3", "李四", "13900002222", "0571-88886666", "等待发货"}}));
+    // The merge pass took the new rows: one recipient's lines became one parcel, and
+    // every row got its item text.
+    EXPECT_EQ(rows(QStringLiteral("姓名")), (QList<QStringList>{{"张三"}, {"李四"}, {"已合并"}, {"已合并"}}));
+    for (const QStringList& r : rows(QStringLiteral("内件信息"))) EXPECT_NE(r[0], QStringLiteral("-"));
+
+    serveShop(QStringLiteral("改为后发"));
+    readShop();
+    const QList<QStringList> again = rows(QStringLiteral("订单号,oid,卖家备注"));
+    EXPECT_EQ(again, (QList<QStringList>{{"1001", "1001", "改为后发"}, {"1002", "3001", ""}, {"1002", "3002", ""},
+                                         {"1002", "3003", ""}}));
+}
+
+TEST_F(WebReaderTest, AListWithoutOrdersSaysSoAndAPageNotTheDetailPageStopsTheWalk)
+{
+    newSite().answer(listPath, FakeAnswer::gbk(pageAround(soldListText({}, "0"), "gbk")));
+    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    QDeadlineTimer deadline(30000);
+    while (Form19->Label3->Caption() != QStringLiteral("未找到订单！") && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(Form19->Label3->Caption(), QStringLiteral("未找到订单！"));
+    Form19->SpeedButton4->Click();
+
+    FakeWebService& site = newSite();
+    site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText({{"1001", '0', {}}}, "1"), "gbk")));
+    site.answer(detailPath, FakeAnswer::gbk(pageAround(QStringLiteral("<p>请登录</p>"), "gbk")));
+    script.Answer(IDOK);
+    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    deadline = QDeadlineTimer(30000);
+    while (script.Texts().isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(script.Texts(), QStringList({"无法从网页读取订单信息，建议在基础设置中获取授权使用接口下载订单！"}));
+    EXPECT_TRUE(Form19->Visible());
+    EXPECT_TRUE(rows(QStringLiteral("id")).isEmpty());
+    Form19->SpeedButton4->Click();
+}
+
+TEST_F(WebReaderTest, TheLastOrderPaidBeforeTheListedWindowMovesItsStartBack)
+{
+    choosePaidBetween(QStringLiteral("2024-05-10"), QStringLiteral("2024-05-31"));
+    Form1->SpeedButton22->Click();
+    serveShop(QStringLiteral("先发"));
+    readShop();
+    EXPECT_EQ(DateToStr(Form1->DateTimePicker1->Date()), QStringLiteral("2024-05-02"));
+    EXPECT_TRUE(Form1->listSql.contains(QStringLiteral("2024-05-02")));
+    EXPECT_FALSE(Form1->listSql.contains(QStringLiteral("2024-05-10")));
+    // The merge pass worked on the moved window: the new rows are described and listed.
+    for (const QStringList& r : rows(QStringLiteral("内件信息"))) EXPECT_NE(r[0], QStringLiteral("-"));
+    EXPECT_EQ(Form1->MemTableEh1->RecordCount(), 4);
+}
+
+struct Navigation {
+    const char* name;
+    bool stopped;
+    const char* url;
+    bool cancelled;
+    bool overlay;   // the overlay shows the downloading text
+};
+
+class ListNavigationTest : public WebReaderTest, public ::testing::WithParamInterface<Navigation> {};
+
+// Before browser 1 navigates: login pages cover it with the downloading text, a landing
+// on the seller centre goes to the list instead, and after a stop it stays where it is.
+TEST_P(ListNavigationTest, LoginAndSellerCentreAndStop)
+{
+    const Navigation& n = GetParam();
+    setServiceAddressOverride(QStringLiteral("loginprefix"), QStringLiteral("https://login.shop.example/"));
+    setServiceAddressOverride(QStringLiteral("sellerprefix"), QStringLiteral("https://myseller.example/"));
+    newSite();
+    TForm19* r = Form19;
+    r->soldListStatus = QStringLiteral("PAID&tabCode=waitSend");
+    r->Show();
+    r->Panel1->Hide();
+    if (n.stopped) r->SpeedButton1->Click();
+    bool cancel = false;
+    r->CppWebBrowser1BeforeNavigate2(r->CppWebBrowser1, QString::fromUtf8(n.url), cancel);
+    EXPECT_EQ(cancel, n.cancelled);
+    EXPECT_EQ(r->Panel1->Visible() && r->Label3->Caption().startsWith(QStringLiteral("正在下载订单")), n.overlay);
+    r->SpeedButton4->Click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ListNavigationTest,
+    ::testing::Values(Navigation{"Login", false, "https://login.shop.example/member/login.jhtml", false, true},
+                      Navigation{"SellerCentre", false, "https://myseller.example/home.htm", true, false},
+                      Navigation{"Elsewhere", false, "https://other.example/", false, false},
+                      Navigation{"LoginAfterStop", true, "https://login.shop.example/member/login.jhtml", true, false}),
+    [](const ::testing::TestParamInfo<Navigation>& info) { return std::string(info.param.name); });
