@@ -177,6 +177,9 @@ void TForm1::SpeedButton44Click(TObject*) { selectPageButton(SpeedButton44); }
 
 void TForm1::FormResize(TObject*)
 {
+    // While the window is being freed its pages go one by one, and the page switch
+    // that follows resizes what is left: there is nothing to lay out then.
+    if (!PageControl1->ActivePage()) return;
     const int dpi = Screen->PixelsPerInch();
     // The top bar runs the window's width, the orders page's head its page's: every
     // page has the shown page's size, but only the shown one is resized at once.

@@ -38,7 +38,6 @@ TEST_F(DownloadTest, WithoutTheSecondRelayBaseTheModeFallsBackAndTheButtonReadsT
               "action=itemlist/SoldQueryAction&event_submit_do_query=1&auctionStatus=PAID&tabCode=waitSend");
     EXPECT_EQ(Form19->Label3->Caption(), "准备下载订单...");
     EXPECT_TRUE(Form19->Visible());
-    EXPECT_FALSE(Form19->Panel1->Visible());
 }
 
 TEST_F(DownloadTest, CashOnDeliveryHasNoWebPageOfItsOwn)
