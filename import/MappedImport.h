@@ -5,6 +5,7 @@
 #include "SourceTable.h"
 #include <memory>
 
+class RegionTable;
 class TADOConnection;
 
 class MappedImportRun {
@@ -14,7 +15,6 @@ public:
                     const QString& channel, qint64 timeBase);
     ~MappedImportRun();
 
-    MappedRowBuilder& builder() { return builder_; }
     // Imports rows for about `budgetMs` milliseconds as one batch; true once the
     // source has ended (its end, or a row without any value). Raises Exception on a
     // database failure: the batch is then undone, earlier batches stay.
@@ -26,6 +26,7 @@ private:
     SourceTable& source_;
     std::unique_ptr<TADOConnection> connection_;
     std::unique_ptr<OrderRowWriter> writer_;
+    std::unique_ptr<RegionTable> regions_;
     MappedRowBuilder builder_;
     qint64 timeBase_;
     int count_ = 0;                  // rows built, the one in hand included

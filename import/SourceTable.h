@@ -22,3 +22,6 @@ public:
 std::unique_ptr<SourceTable> openCsvTable(const QString& path);
 // A CSV table over text already read.
 std::unique_ptr<SourceTable> csvTable(const QString& text);
+// Opens the active sheet of a workbook (.xlsx, .xls); raises Exception with the
+// message for the seller when it cannot be read.
+std::unique_ptr<SourceTable> openWorkbookTable(const QString& path);

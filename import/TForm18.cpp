@@ -286,17 +286,17 @@ void TForm18::Timer1Timer(TObject*)
 void TForm18::openSource()
 {
     const QString path = Edit2->Text();
-    if (!endsWithCsv(path)) {
-        openWorkbookSource(path);
-        return;
-    }
+    const bool csv = endsWithCsv(path);
+    if (!csv) Form3->showBusy(QStringLiteral("正在打开Excel文件..."));
     try {
-        Form21->source = openCsvTable(path);
+        Form21->source = csv ? openCsvTable(path) : openWorkbookTable(path);
     } catch (const Exception& e) {
+        Form3->Hide();
         Application->MessageBox(e.Message(), QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
         return;
     }
-    Form21->csvSource = 1;
+    Form3->Hide();
+    Form21->csvSource = csv ? 1 : 0;
     sourceChannel = Form21->source->channel();
     Form21->showMapping(sourceChannel);
 }

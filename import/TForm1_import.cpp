@@ -22,19 +22,11 @@ void TForm1::sortImportedAscending()
     sortAscending = 1;
 }
 
-// ---- Roads still to be joined: the report-file worker, the workbook reader and the
-// address normalisation come with the report-file import. Until then these say so.
+// ---- The report-file worker comes with the report-file import; until it is joined
+// the road says so.
 
 void startReportFileWorker(const QString&)
 {
     Application->MessageBox(QStringLiteral("淘宝订单及固定格式文件的导入尚未提供。"), QStringLiteral("提示信息"),
                             MB_OK | MB_ICONINFORMATION);
 }
-
-void openWorkbookSource(const QString&)
-{
-    Application->MessageBox(QStringLiteral("Excel文件的导入尚未提供，请另存为.csv文件后导入。"), QStringLiteral("提示信息"),
-                            MB_OK | MB_ICONINFORMATION);
-}
-
-std::function<void(OrderValues&)> importedAddressStep() { return {}; }

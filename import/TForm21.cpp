@@ -270,7 +270,6 @@ void TForm21::SpeedButton3Click(TObject*)
         Application->MessageBox(e.Message(), QStringLiteral("提示信息"), MB_OK | MB_ICONERROR);
         return;
     }
-    run_->builder().normaliseAddress = importedAddressStep();
     stopRequested_ = false;
     Form14->SetCaption(QString());
     Form14->Show();

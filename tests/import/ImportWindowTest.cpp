@@ -4,6 +4,7 @@
 #include "Archiver.h"
 #include "DialogScript.h"
 #include "Gbk.h"
+#include "MadeWorkbooks.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -172,12 +173,15 @@ TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
         (Form18->*c.mode)->SetChecked(true);
         Form18->Edit2->SetText(source(c.name, c.bytes));
         Form21->Hide();
+        Form18->countCaption.clear();
         script.ClearLog();
-        // The worker and a non-CSV source of 京东订单 speak for themselves until joined.
+        // The worker, and a text file read as a workbook, answer with a message.
         if (c.road == Worker || QString(c.name).endsWith(".txt")) script.Answer(IDOK);
         Form18->SpeedButton6->Click();
-        const bool mapped = Form21->Visible() || script.Texts().join("").contains("Excel");
-        EXPECT_EQ(mapped, c.road == Mapping) << c.name;
+        EXPECT_EQ(Form18->countCaption.isEmpty(), c.road == Mapping) << c.name;
+        if (!QString(c.name).endsWith(".txt")) {
+            EXPECT_EQ(Form21->Visible(), c.road == Mapping) << c.name;
+        }
         EXPECT_EQ(Form1->importKind, (Form18->RadioButton1->Checked() ? 0 : 1)) << c.name;
     }
 }
@@ -202,6 +206,10 @@ TEST_F(ImportWindowTest, MappedImportCarriesTheRecipientAndSetsCashOnDelivery)
     ASSERT_EQ(third.size(), 1);   // the empty line ended the import
     EXPECT_EQ(third[0], (QStringList{"王五", "0571-8888", "0571-8888", "北京市朝阳区\"望京\",3号", "0.0", "0"}));
     EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 订单号 like '1%' and length(订单号)>=14"), "1");
+    EXPECT_EQ(orders("省,城市,区,详细地址").mid(0, 3),
+              (QList<QStringList>{{"浙江省", "杭州市", "西湖区", "文三路1号"},
+                                  {"浙江省", "杭州市", "西湖区", "文三路1号"},
+                                  {"北京市", "北京市", "朝阳区", "\"望京\",3号"}}));
     EXPECT_EQ(Form1->sortAscending, 1);
     EXPECT_EQ(Form1->listOrderBy, " order by pay_time,tid,orderno");
     EXPECT_FALSE(Form18->Visible());
@@ -321,4 +329,31 @@ TEST_F(ImportWindowTest, AStoppedImportKeepsWholeBatchesAndSaysHowMany)
     EXPECT_LT(count.toInt(), 200000);
     // Rows come whole and in order: the last one stored is the count's.
     EXPECT_EQ(queryValue("order.dba", "select 订单号 from shou order by id desc limit 1"), "N" + QString::number(count.toInt() - 1));
+}
+
+TEST_F(ImportWindowTest, WorkbookSheetsAreImportedThroughTheSameMapping)
+{
+    const QList<XlsCell> cells = {
+        {1, 1, "收件人"}, {1, 2, "电话"}, {1, 3, "地址"}, {1, 4, "京东价"}, {1, 5, "数量"},
+        {2, 1, "周七"},   {2, 2, 13700000000.0}, {2, 3, "北京市朝阳区建国路88号"}, {2, 4, 9.5}, {2, 5, 3.0},
+    };
+    Form18->RadioButton4->SetChecked(true);
+    Form18->Edit2->SetText(source("jd.xls", makeXls("Sheet1", cells)));
+    Form18->SpeedButton6->Click();
+    ASSERT_TRUE(Form21->Visible());
+    EXPECT_EQ(Form18->sourceChannel, "JD");
+    EXPECT_EQ(Form21->ListBox1->Items()->Strings(3), "京东价 => 单价");
+    Form21->SpeedButton3->Click();
+    ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    EXPECT_EQ(orders("姓名,手机,城市,区,单价,数量,channel"),
+              (QList<QStringList>{{"周七", "13700000000", "北京市", "朝阳区", "9.5", "3", "JD"}}));
+
+    // A file that is no workbook is refused with a message, and nothing is shown.
+    Form21->Close();
+    script.Answer(IDOK);
+    Form18->Edit2->SetText(source("fake.xlsx", "not a workbook"));
+    Form18->SpeedButton6->Click();
+    EXPECT_EQ(script.Texts().size(), 1);
+    EXPECT_FALSE(Form21->Visible());
+    EXPECT_FALSE(Form3->Visible());
 }
