@@ -36,7 +36,8 @@ QString decodeImportedText(const QByteArray& bytes)
 QString CsvRecords::field()
 {
     const qsizetype n = text_.size();
-    if (pos_ < n && text_[pos_] == u'"') {
+    const QChar* t = text_.constData();
+    if (pos_ < n && t[pos_] == u'"') {
         QString value;
         qsizetype p = pos_ + 1;
         for (;;) {
@@ -47,7 +48,7 @@ QString CsvRecords::field()
                 return value;
             }
             value += QStringView(text_).mid(p, q - p);
-            if (q + 1 < n && text_[q + 1] == u'"') {
+            if (q + 1 < n && t[q + 1] == u'"') {
                 value += u'"';
                 p = q + 2;
                 continue;
@@ -56,12 +57,11 @@ QString CsvRecords::field()
             break;
         }
         // Text after the closing quote (a stray quote) stays part of the field.
-        while (pos_ < n && text_[pos_] != u',' && text_[pos_] != u'\n' && text_[pos_] != u'\r')
-            value += text_[pos_++];
+        while (pos_ < n && t[pos_] != u',' && t[pos_] != u'\n' && t[pos_] != u'\r') value += t[pos_++];
         return value;
     }
     const qsizetype start = pos_;
-    while (pos_ < n && text_[pos_] != u',' && text_[pos_] != u'\n' && text_[pos_] != u'\r') ++pos_;
+    while (pos_ < n && t[pos_] != u',' && t[pos_] != u'\n' && t[pos_] != u'\r') ++pos_;
     return text_.mid(start, pos_ - start);
 }
 
@@ -73,9 +73,9 @@ bool CsvRecords::next(QStringList& fields)
     for (;;) {
         fields.append(field());
         if (pos_ >= n) return true;
-        const QChar c = text_[pos_++];
+        const QChar c = text_.at(pos_++);
         if (c == u',') continue;
-        if (c == u'\r' && pos_ < n && text_[pos_] == u'\n') ++pos_;
+        if (c == u'\r' && pos_ < n && text_.at(pos_) == u'\n') ++pos_;
         return true;
     }
 }

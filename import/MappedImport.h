@@ -1,6 +1,7 @@
 #pragma once
 // The mapped import's run: source rows made into order rows and written in batches,
-// each batch one transaction on a connection of the run's own.
+// each batch one transaction on a connection of the run's own. Made, used and ended
+// on one thread (the import's worker).
 #include "MappedRow.h"
 #include "SourceTable.h"
 #include <memory>

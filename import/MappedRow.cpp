@@ -65,6 +65,7 @@ void MappedRowBuilder::phones(OrderValues& row)
 bool MappedRowBuilder::build(const QStringList& cells, int count, qint64 seconds, quint64 tickMs, OrderValues& row)
 {
     row.clear();
+    row.reserve(64);   // the mapped and derived columns of a row, without regrowing
     int filled = 0;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QString cell = trimmedCell(cells[i]);
@@ -123,9 +124,11 @@ bool MappedRowBuilder::build(const QStringList& cells, int count, qint64 seconds
     row[QStringLiteral("statu")] = QStringLiteral("等待发货");
 
     const QString sOrder = QStringLiteral("订单号");
+    // The apostrophe spreadsheets put before long numbers goes first, so that a cell
+    // of an apostrophe alone gets a number too rather than an empty group key.
     QString order = row.value(sOrder);
+    removeFirst(order, QStringLiteral("'"));
     if (order.isEmpty()) order = generatedOrderNumber(seconds, count, tickMs);
-    else removeFirst(order, QStringLiteral("'"));
     row[sOrder] = order;
     row[QStringLiteral("tid")] = order;
     return true;

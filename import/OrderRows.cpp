@@ -33,7 +33,9 @@ OrderRowWriter::OrderRowWriter(sqlite3* db) : db_(db)
                           : type.startsWith("REAL")                         ? Kind::Real
                                                                             : Kind::Text;
         index_.insert(name, int(columns_.size()));
-        columns_.push_back({name, kind, dflt ? dequoted(dflt) : QString(), dflt == nullptr || qstrcmp(dflt, "NULL") == 0});
+        const QString defaultText = dflt ? dequoted(dflt) : QString();
+        columns_.push_back({name, kind, defaultText, defaultText.toUtf8(), defaultText.toDouble(),
+                            dflt == nullptr || qstrcmp(dflt, "NULL") == 0});
         names += (names.isEmpty() ? "\"" : ",\"") + name.toUtf8() + '"';
         marks += marks.isEmpty() ? "?" : ",?";
     }
@@ -41,6 +43,7 @@ OrderRowWriter::OrderRowWriter(sqlite3* db) : db_(db)
     const QByteArray sql = "INSERT INTO shou (" + names + ") VALUES (" + marks + ")";
     if (sqlite3_prepare_v2(db_, sql.constData(), -1, &insert_, nullptr) != SQLITE_OK)
         throw Exception(QString::fromUtf8(sqlite3_errmsg(db_)));
+    for (int i = 0; i < int(columns_.size()); ++i) bindDefault(i);
 }
 
 OrderRowWriter::~OrderRowWriter()
@@ -71,30 +74,42 @@ void OrderRowWriter::begin()
     pendingRows_ = 0;
 }
 
+void OrderRowWriter::bindDefault(int i)
+{
+    const Column& c = columns_[i];
+    if (c.defaultNull) sqlite3_bind_null(insert_, i + 1);
+    else if (c.kind == Kind::Text)
+        sqlite3_bind_text(insert_, i + 1, c.defaultUtf8.constData(), int(c.defaultUtf8.size()), SQLITE_STATIC);
+    else if (c.kind == Kind::Integer) sqlite3_bind_int64(insert_, i + 1, qRound64(c.defaultNumber));
+    else sqlite3_bind_double(insert_, i + 1, c.defaultNumber);
+}
+
 void OrderRowWriter::append(const OrderValues& values)
 {
-    for (int i = 0; i < int(columns_.size()); ++i) {
+    // Bindings outlive a statement's reset: the defaults stand, and only the row's own
+    // columns are bound, and set back afterwards.
+    bound_.clear();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto at = index_.constFind(it.key());
+        if (at == index_.cend()) continue;
+        const int i = *at;
         const Column& c = columns_[i];
-        const auto it = values.constFind(c.name);
-        const bool given = it != values.cend();
-        const QString& v = given ? *it : c.defaultText;
-        if (!given && c.defaultNull) {
-            sqlite3_bind_null(insert_, i + 1);
-            continue;
-        }
         double d;
-        if (c.kind != Kind::Text && isNumber(v, d)) {
-            if (c.kind == Kind::Integer) sqlite3_bind_int64(insert_, i + 1, qRound64(d));
-            else sqlite3_bind_double(insert_, i + 1, d);
-        } else if (c.kind != Kind::Text) {
-            sqlite3_bind_int(insert_, i + 1, 0);
-        } else {
-            const QByteArray u = v.toUtf8();
+        if (c.kind == Kind::Text) {
+            const QByteArray u = it.value().toUtf8();
             sqlite3_bind_text(insert_, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        } else if (!isNumber(it.value(), d)) {
+            continue;
+        } else if (c.kind == Kind::Integer) {
+            sqlite3_bind_int64(insert_, i + 1, qRound64(d));
+        } else {
+            sqlite3_bind_double(insert_, i + 1, d);
         }
+        bound_.push_back(i);
     }
     const int rc = sqlite3_step(insert_);
     sqlite3_reset(insert_);
+    for (const int i : bound_) bindDefault(i);
     if (rc != SQLITE_DONE) throw Exception(QString::fromUtf8(sqlite3_errmsg(db_)));
     ++pendingRows_;
 }

@@ -37,14 +37,18 @@ private:
         QString name;
         Kind kind;
         QString defaultText;   // the table's default as text
+        QByteArray defaultUtf8;
+        double defaultNumber;
         bool defaultNull;
     };
     void exec(const char* sql);
+    void bindDefault(int i);
 
     sqlite3* db_;
     sqlite3_stmt* insert_ = nullptr;
     std::vector<Column> columns_;
     QHash<QString, int> index_;
+    std::vector<int> bound_;   // the columns the row in hand bound
     int inBatch_ = 0;
     int pendingRows_ = 0;   // appended in the open batch
     int appended_ = 0;

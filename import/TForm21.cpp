@@ -1,6 +1,5 @@
 #include "TForm21.h"
 #include "AutoMap.h"
-#include "ImportRoads.h"
 #include "MakeControls.h"
 #include "MappedImport.h"
 #include "MessageBox.h"
@@ -116,7 +115,14 @@ TForm21::TForm21(TComponent* AOwner) : TForm(AOwner)
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
 }
 
-TForm21::~TForm21() = default;
+TForm21::~TForm21()
+{
+    // The worker reads the source and the database: it ends before they go.
+    if (worker_.valid()) {
+        progress_->stop = true;
+        worker_.wait();
+    }
+}
 
 void TForm21::showMapping(QString& channel)
 {
@@ -260,17 +266,29 @@ void TForm21::SpeedButton5Click(TObject*) { Close(); }
 void TForm21::SpeedButton3Click(TObject*)
 {
     if (ListBox1->Items()->Count() == 0 || !source) return;
-    if (run_) return;   // one import at a time
+    if (worker_.valid()) return;   // one import at a time
     QStringList mapping;
     for (int i = 0; i < ListBox2->Items()->Count(); ++i) mapping.append(ListBox2->Items()->Strings(i));
-    try {
-        run_ = std::make_unique<MappedImportRun>(*source, Form1->ADOConnection2->ConnectionString(), mapping,
-                                                 Form18->sourceChannel, Form1->serverTimeBase);
-    } catch (const Exception& e) {
-        Application->MessageBox(e.Message(), QStringLiteral("提示信息"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    stopRequested_ = false;
+    progress_ = std::make_shared<ImportProgress>();
+    // Batches of about a second each: few commits (each costs the disk two syncs), and
+    // a stop or another writer waits at most that long.
+    worker_ = std::async(std::launch::async, [table = source.get(), progress = progress_, mapping,
+                                              connection = Form1->ADOConnection2->ConnectionString(),
+                                              channel = Form18->sourceChannel, base = Form1->serverTimeBase]() -> QString {
+        try {
+            MappedImportRun run(*table, connection, mapping, channel, base);
+            for (;;) {
+                if (progress->stop) return QStringLiteral("导入已停止");
+                const bool ended = run.step(1000);
+                progress->imported = run.imported();
+                if (ended) return QString();
+            }
+        } catch (const Exception& e) {
+            return QStringLiteral("导入出错：") + e.Message();
+        } catch (const std::exception& e) {
+            return QStringLiteral("导入出错：") + QString::fromLocal8Bit(e.what());
+        }
+    });
     Form14->SetCaption(QString());
     Form14->Show();
     Form14->Label1->SetCaption(QStringLiteral("已导入订单数量：0"));
@@ -280,34 +298,26 @@ void TForm21::SpeedButton3Click(TObject*)
     Hide();
 }
 
-void TForm21::stopImport() { stopRequested_ = true; }
+void TForm21::stopImport()
+{
+    if (progress_) progress_->stop = true;
+}
 
 void TForm21::Timer1Timer(TObject*)
 {
-    if (!run_) {
+    if (!worker_.valid()) {
         Timer1->SetEnabled(false);
         return;
     }
-    if (stopRequested_) {
-        endImport(QStringLiteral("导入已停止"));
-        return;
-    }
-    try {
-        // A batch per tick: the rows of about a tenth of a second in one transaction,
-        // then the window answers the seller again.
-        const bool ended = run_->step(80);
-        Form14->Label1->SetCaption(QStringLiteral("已导入订单数量：") + IntToStr(run_->imported()));
-        if (ended) endImport(QString());
-    } catch (const Exception& e) {
-        endImport(QStringLiteral("导入出错：") + e.Message());
-    }
+    Form14->Label1->SetCaption(QStringLiteral("已导入订单数量：") + IntToStr(progress_->imported));
+    if (worker_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) endImport();
 }
 
-void TForm21::endImport(const QString& failure)
+void TForm21::endImport()
 {
     Timer1->SetEnabled(false);
-    const int imported = run_->imported();
-    run_.reset();
+    const QString failure = worker_.get();
+    const int imported = progress_->imported;
     Form14->Close();
     Form1->sortImportedAscending();
     if (!failure.isEmpty())

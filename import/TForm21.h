@@ -1,7 +1,7 @@
 #pragma once
 // The column-mapping dialog of the mapped import: which order column each source
-// column fills, the saved mappings (table itemlt), and the import itself, a batch of
-// source rows per timer tick.
+// column fills, the saved mappings (table itemlt), and the import itself, which runs
+// on a worker thread in batches while the dialog's timer shows its progress.
 #include "ADODB.h"
 #include "Buttons.h"
 #include "ExtCtrls.h"
@@ -9,9 +9,9 @@
 #include "SourceTable.h"
 #include "StdCtrls.h"
 #include "Timers.h"
+#include <atomic>
+#include <future>
 #include <memory>
-
-class MappedImportRun;
 
 class TForm21 : public TForm {
 public:
@@ -37,7 +37,7 @@ public:
     TButton* Button1;               // 确定 on the name panel
     TSpeedButton* SpeedButton25;    // × on the name panel
     TADOTable* ADOTable1;           // itemlt
-    TTimer* Timer1;                 // the mapped import
+    TTimer* Timer1;                 // follows the mapped import
 
     // The source, set by the import window's source reader.
     int csvSource = 1;              // 1 CSV, 0 workbook
@@ -70,10 +70,15 @@ public:
 private:
     void setMapping(int index, const QString& display, const QString& column);
     void reloadSavedNames();
-    void endImport(const QString& failure);
+    void endImport();
 
-    std::unique_ptr<MappedImportRun> run_;
-    bool stopRequested_ = false;
+    // What the import's worker and the dialog share.
+    struct ImportProgress {
+        std::atomic<int> imported{0};   // rows written for good
+        std::atomic<bool> stop{false};
+    };
+    std::shared_ptr<ImportProgress> progress_;
+    std::future<QString> worker_;       // its end: empty, or why it ended early
 };
 
 extern TForm21* Form21;

@@ -80,6 +80,9 @@ TEST(MappedRow, LinesOfOneOrderCarryTheRecipientAndCashOnDelivery)
     // No order number: the seconds, the row count in three digits, the tick's last two.
     EXPECT_EQ(third["订单号"], "170000000000734");
     EXPECT_EQ(third["tid"], third["订单号"]);
+    OrderValues apostrophe;
+    ASSERT_TRUE(b.build({"'", "", "", "", "袜子", "", "", "", "", "", ""}, 8, seconds, 1299, apostrophe));
+    EXPECT_EQ(apostrophe["tid"], "170000000000899");
     // A quantity that is no number is dropped: the row counts 1.
     EXPECT_EQ(third["数量"], "1");
     EXPECT_EQ(third["姓名"], "李四");
