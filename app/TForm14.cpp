@@ -1,6 +1,7 @@
 #include "TForm14.h"
 #include "Dpi.h"
 #include "TForm1.h"
+#include <utility>
 
 TForm14* Form14 = nullptr;
 
@@ -33,7 +34,7 @@ TForm14::TForm14(TComponent* AOwner) : TForm(AOwner)
     Button1->Hide();
     Button2 = new TButton(this);
     Button2->SetParent(this);
-    Button2->SetCaption(QStringLiteral("停止"));
+    Button2->SetCaption(QStringLiteral("取消"));
     Button2->SetBounds(102, 26, 75, 24);
     Button2->Hide();
 
@@ -41,7 +42,8 @@ TForm14::TForm14(TComponent* AOwner) : TForm(AOwner)
     OnShow = [this](TObject* s) { FormShow(s); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
     Button2->OnClick = [this](TObject*) {
-        if (stop_) stop_();
+        Button2->SetEnabled(false);
+        if (auto cancel = std::exchange(cancel_, nullptr)) cancel();
     };
 }
 
@@ -58,7 +60,7 @@ void TForm14::FormShow(TObject*)
     SetLeft((Screen->Width() - Width()) / 2);
     Button1->Hide();
     Button2->Hide();
-    stop_ = nullptr;
+    cancel_ = nullptr;
     // A caller that wants its own caption says so with one asking for patience.
     if (!Caption().contains(QStringLiteral("耐心"))) SetCaption(QStringLiteral("数据处理中，请稍等..."));
 }
@@ -77,13 +79,15 @@ void TForm14::finishAsNotice(const QString& text)
     SetWidth(scaled(100) + Label1->Width());
     SetLeft((Screen->Width() - Width()) / 2);
     Button1->SetLeft(Width() / 2 - scaled(38));
+    Button2->Hide();
+    cancel_ = nullptr;
     Button1->Show();
 }
 
-void TForm14::offerStop(std::function<void()> stop)
+void TForm14::offerCancel(std::function<void()> cancel)
 {
-    stop_ = std::move(stop);
-    Button1->Hide();
+    cancel_ = std::move(cancel);
     Button2->SetLeft(Width() / 2 - scaled(38));
+    Button2->SetEnabled(true);
     Button2->Show();
 }

@@ -11,7 +11,7 @@ public:
 
     TLabel* Label1;
     TButton* Button1;   // OK
-    TButton* Button2;   // 停止: offered by runs the seller may stop
+    TButton* Button2;   // 取消: shown by a run that can be stopped
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -20,11 +20,12 @@ public:
     // Ends a run as a notice: the final text, the window sized to it and centred, and
     // OK shown; the user's OK closes it.
     void finishAsNotice(const QString& text);
-    // Offers 停止 below the label until the box next shows; `stop` runs when pressed.
-    void offerStop(std::function<void()> stop);
+    // Shows 取消 under the label; pressing it calls `cancel` once and disables the
+    // button. Hidden again when the box is next shown or finishes as a notice.
+    void offerCancel(std::function<void()> cancel);
 
 private:
-    std::function<void()> stop_;
+    std::function<void()> cancel_;
 };
 
 extern TForm14* Form14;

@@ -125,28 +125,9 @@ private:
         }
     }
 
-    // The first marker whose candidate (A up to and including it) holds none of the
-    // other markers; 0 when none does.
-    qsizetype firstEnd(std::initializer_list<const QByteArray*> markers, bool skipCompound) const
-    {
-        for (const QByteArray* m : markers) {
-            const qsizetype at = pos(*m);
-            if (at == 0) continue;
-            const qsizetype end = at + m->size();
-            const QByteArray candidate = firstBytes(a_, end - 1);
-            bool rejected = false;
-            for (const QByteArray* other : markers)
-                if (other != m && holds(candidate, *other)) rejected = true;
-            // 小区 is a residential compound, no district.
-            if (skipCompound && m == &kQu && gbk::cut(a_, at - 2, 2) == kXiao) rejected = true;
-            if (!rejected) return end;
-        }
-        return 0;
-    }
-
     void takeDistrict()
     {
-        const qsizetype p = firstEnd({&kXian, &kQu, &kShi, &kQi}, true);
+        const qsizetype p = divisionEnd(a_, {kXian, kQu, kShi, kQi}, true);
         if (p == 0) return;
         district_ = firstBytes(a_, p - 1);
         a_ = gbk::trim(gbk::from(a_, p));
@@ -155,7 +136,7 @@ private:
 
     void takeTownAndStreet()
     {
-        const qsizetype p = firstEnd({&kZhen, &kXiang, &kJiedao}, false);
+        const qsizetype p = divisionEnd(a_, {kZhen, kXiang, kJiedao});
         if (p > 0) {
             town_ = firstBytes(a_, p - 1);
             a_ = gbk::trim(gbk::from(a_, p));
@@ -169,6 +150,21 @@ private:
 };
 
 } // namespace
+
+qsizetype divisionEnd(const QByteArray& a, const QList<QByteArray>& markers, bool skipCompound)
+{
+    for (const QByteArray& m : markers) {
+        const qsizetype at = gbk::pos(a, m);
+        if (at == 0) continue;
+        const qsizetype end = at + m.size();
+        const QByteArray candidate = firstBytes(a, end - 1);
+        bool rejected = skipCompound && m == kQu && gbk::cut(a, at - 2, 2) == kXiao;
+        for (const QByteArray& other : markers)
+            if (other != m && holds(candidate, other)) rejected = true;
+        if (!rejected) return end;
+    }
+    return 0;
+}
 
 void normaliseImportedAddress(ImportedAddress& row, RegionTable& regions)
 {

@@ -4,6 +4,8 @@
 // key that waybill requests take in place of a district the region table lacks.
 // The texts are worked on as GBK bytes: positions and lengths count bytes, a Chinese
 // character being two, and searches keep to character starts.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -26,3 +28,9 @@ void fillEmptyStreet(ImportedAddress& row);
 // 国家 for the row's city and district: nullopt when the district is one the region
 // table lists for the city (the column is then left as it is).
 std::optional<QString> districtKey(const QString& city, const QString& district, RegionTable& regions);
+
+// For splitting GBK text into divisions: the position just past the first of `markers`
+// whose candidate (the text up to and including it) holds none of the other markers;
+// 0 when there is none. With `skipCompound`, a "区" right after "小" (小区, a
+// residential compound) ends no candidate.
+qsizetype divisionEnd(const QByteArray& gbkText, const QList<QByteArray>& markers, bool skipCompound = false);

@@ -1,6 +1,5 @@
 #include "TForm18.h"
 #include "Dpi.h"
-#include "ImportRoads.h"
 #include "EncryptedOrders.h"
 #include "Gbk.h"
 #include "MakeControls.h"
@@ -11,6 +10,7 @@
 #include "TForm14.h"
 #include "TForm21.h"
 #include "TForm3.h"
+#include "TMyThread.h"
 #include <QDir>
 #include <QFile>
 
@@ -223,7 +223,11 @@ void TForm18::SpeedButton2Click(TObject*)
 void TForm18::SpeedButton6Click(TObject*)
 {
     // One import at a time: every road writes the order table.
-    if (Timer1->Enabled() || Form21->Timer1->Enabled()) return;
+    if (Timer1->Enabled() || Form21->Timer1->Enabled() || TMyThread::running()) {
+        Application->MessageBox(QStringLiteral("正在导入订单，请等本次导入完成后再试！"), QStringLiteral("提示信息"),
+                                MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     const QString path = Edit2->Text();
     if (RadioButton4->Checked()) {
         openSource();
@@ -306,7 +310,10 @@ void TForm18::startImportWorker()
     Form14->SetCaption(QStringLiteral("数据处理中..."));
     Form14->Label1->SetLeft(scaled(73));
     countCaption = QStringLiteral("已导入订单数量：");
-    startReportFileWorker(countCaption);
+    importThread = new TMyThread(true, countCaption, Form14->Label1,
+                                 {RadioButton1->Checked() ? ImportMode::Reports : ImportMode::FixedTemplate,
+                                  Edit1->Text(), Edit2->Text()});
+    importThread->Resume();
 }
 
 void TForm18::openProgramFile(const QString& name) { openDocument(Form1->exeDir + name); }

@@ -11,6 +11,8 @@
 #include "Timers.h"
 #include <future>
 
+class TMyThread;
+
 class TForm18 : public TForm {
 public:
     explicit TForm18(TComponent* AOwner);
@@ -44,6 +46,7 @@ public:
     TTimer* Timer1;                 // waits for the encrypted file's extraction
 
     QString countCaption;
+    TMyThread* importThread = nullptr;   // the worker last started; it frees itself
     QString sourceChannel;          // channel of the mapped import's source
 
     void FormCreate(TObject* Sender);

@@ -292,7 +292,7 @@ void TForm21::SpeedButton3Click(TObject*)
     Form14->SetCaption(QString());
     Form14->Show();
     Form14->Label1->SetCaption(QStringLiteral("已导入订单数量：0"));
-    Form14->offerStop([this] { stopImport(); });
+    Form14->offerCancel([this] { stopImport(); });
     Timer1->SetEnabled(true);
     Form18->Close();
     Hide();

@@ -1,4 +1,5 @@
 #include "Merge.h"
+#include "ShortNames.h"
 #include "ADODB.h"
 #include "ListCondition.h"
 #include "SqlStatement.h"
@@ -60,13 +61,6 @@ bool releasePass()
 
 // ---------------- What the window says ----------------
 
-// Short names of the goods catalogue rows the main window holds, by the platform's
-// item id and by title; the first row of each wins, as a lookup finds it.
-struct ShortNames {
-    QHash<QString, QString> byItemId;
-    QHash<QString, QString> byTitle;
-};
-
 struct ItemTextOptions {
     bool name = false;       // 品名
     bool variant = false;       // 规格属性
@@ -89,28 +83,6 @@ struct PassSettings {
     int pixelsPerInch = 96;
     ItemTextOptions text;
 };
-
-ShortNames readShortNames(TDataSet* goods)
-{
-    ShortNames names;
-    if (!goods->Active()) return names;
-    TField* itemId = goods->FindField(QStringLiteral("zid"));
-    TField* title = goods->FindField(QStringLiteral("品名"));
-    TField* shortName = goods->FindField(QStringLiteral("简称"));
-    if (!itemId || !title || !shortName) return names;
-    // Read in place: the catalogue's current row is the goods box's and stays where it is.
-    const int hidden = goods->hiddenCellCount();
-    auto cell = [hidden](const Row& row, TField* field) {
-        return cellAsString(field->DataType(), row, hidden + field->Index());
-    };
-    for (int recNo = 1; recNo <= goods->RecordCount(); ++recNo) {
-        const Row& row = goods->rowAt(recNo);
-        const QString value = cell(row, shortName);
-        for (const auto& [byKey, key] : {std::pair{&names.byItemId, cell(row, itemId)}, std::pair{&names.byTitle, cell(row, title)}})
-            if (!byKey->contains(key)) byKey->insert(key, value);
-    }
-    return names;
-}
 
 // On the user-interface thread. With 合并已打印快递单, the merge works on the payment
 // window the controls show, whatever filtered the list before.

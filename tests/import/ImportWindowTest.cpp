@@ -11,6 +11,7 @@
 #include "TForm18.h"
 #include "TForm21.h"
 #include "TForm3.h"
+#include "TMyThread.h"
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -148,6 +149,8 @@ TEST_F(ImportWindowTest, ModesSetTheFileRowsFilterAndImportKind)
 
 TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
 {
+    // The worker's and the workbook reader's own messages are theirs to test.
+    collectUnexpectedDialogs = true;
     const QByteArray fixed = toGbk(QStringLiteral("收件人,电话,地址,品名,备注\r\n张三,1,北京,书,\r\n"));
     const QByteArray other = toGbk(QStringLiteral("姓名,手机\r\n张三,13800000000\r\n"));
     enum Road { Mapping, Worker };
@@ -174,10 +177,8 @@ TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
         Form18->Edit2->SetText(source(c.name, c.bytes));
         Form21->Hide();
         Form18->countCaption.clear();
-        script.ClearLog();
-        // The worker, and a text file read as a workbook, answer with a message.
-        if (c.road == Worker || QString(c.name).endsWith(".txt")) script.Answer(IDOK);
         Form18->SpeedButton6->Click();
+        ASSERT_TRUE(waitFor([] { return !TMyThread::running(); }));
         EXPECT_EQ(Form18->countCaption.isEmpty(), c.road == Mapping) << c.name;
         if (!QString(c.name).endsWith(".txt")) {
             EXPECT_EQ(Form21->Visible(), c.road == Mapping) << c.name;

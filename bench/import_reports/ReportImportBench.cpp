@@ -1,0 +1,170 @@
+// What the seller waits for on 导入 with the platform's order report of 100,000 lines:
+// the worker reads the GBK file, converts every row and writes it into shou, counting
+// on the progress box (the merge pass it hands over to afterwards is not timed). The
+// baseline is the sqlite3 shell's .import of the same rows, every column the import
+// writes, into the same table of the same database, from a CSV file.
+#include "BareSqlite.h"
+#include "Program.h"
+#include "ProgramRun.h"
+#include "ReportFiles.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm18.h"
+#include "TMyThread.h"
+#include "TestPaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLines = 100000;
+
+ReportOrderRow rowAt(int i)
+{
+    ReportOrderRow r;
+    r.number = QString::number(3000000000000000000LL + qint64(i) * 10000);
+    r.buyer = QStringLiteral("买家%1").arg(i);
+    r.recipient = QStringLiteral("收件人%1").arg(i);
+    r.address = QStringLiteral("浙江省 杭州市 西湖区 留下街道文三路%1号").arg(i);
+    r.mobile = QStringLiteral("'138%1").arg(10000000 + i);
+    r.message = i % 3 ? QStringLiteral("null") : QStringLiteral("请尽快发货，谢谢");
+    r.paidAt = QStringLiteral("2024-05-%1 12:%2:00").arg(1 + i % 7, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+    return r;
+}
+
+TempProgramDir& programDir()
+{
+    static TempProgramDir dir;
+    return dir;
+}
+
+QString reportFile()
+{
+    static const QString path = [] {
+        QList<ReportOrderRow> rows;
+        rows.reserve(kLines);
+        for (int i = 0; i < kLines; ++i) rows << rowAt(i);
+        const QString p = programDir().file(QStringLiteral("orders.csv"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(orderReport(rows));
+        return p;
+    }();
+    return path;
+}
+
+void emptyOrders()
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    check(db, sqlite3_exec(db, "delete from shou", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+}
+
+struct Program {
+    ProgramRun run{programDir().path()};
+    Program()
+    {
+        showSplash();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form14);
+        Application->CreateForm(Form18);
+        Form1->CheckBox47->SetChecked(false);
+    }
+    ~Program() { Form1 = nullptr; }
+};
+
+void BM_ReportImport(benchmark::State& state)
+{
+    const QString report = reportFile();
+    Program program;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyOrders();
+        state.ResumeTiming();
+        auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1,
+                                     {ImportMode::Reports, report, QString()});
+        worker->Resume();
+        // The user-interface thread serves the worker as its event loop would, without spinning.
+        while (TMyThread::running()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        state.PauseTiming();
+        while (Form1->mergeThread) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Every column of shou for the same rows, as a CSV: what the import writes, and each
+// other column's default; the row ids given, as the shell gives every column a value.
+QString baselineCsv()
+{
+    static const QString path = [] {
+        sqlite3* db = nullptr;
+        check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+        sqlite3_stmt* info = nullptr;
+        check(db, sqlite3_prepare_v2(db, "PRAGMA table_info(shou)", -1, &info, nullptr));
+        QStringList columns, defaults;
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+            const QByteArray type(reinterpret_cast<const char*>(sqlite3_column_text(info, 2)));
+            defaults << (type == "TEXT" || type == "DATETIME" ? QString() : QStringLiteral("0"));
+        }
+        sqlite3_finalize(info);
+        sqlite3_close(db);
+
+        QByteArray text;
+        for (int i = 0; i < kLines; ++i) {
+            const ReportOrderRow r = rowAt(i);
+            const QString mobile = r.mobile.mid(1), landline = r.landline.mid(1);
+            const QHash<QString, QString> written = {
+                {"id", QString::number(i + 1)}, {"oid", r.number}, {"订单号", r.number}, {"tid", r.number},
+                {"orderno", "1"}, {"ordercount", "1"}, {"statu", "等待发货"}, {"昵称", r.buyer}, {"buyer_nick", r.buyer},
+                {"运费", "8"}, {"付款总额", "99.5"}, {"买家留言", r.message == "null" ? "" : r.message},
+                {"message", r.message == "null" ? "0" : "-1"}, {"总数量", "1"}, {"数量", "1"}, {"姓名", r.recipient},
+                {"name", r.recipient}, {"地址", r.address}, {"省", "浙江省"}, {"城市", "杭州市"}, {"区", "西湖区"},
+                {"详细地址", r.address.section(' ', 3)}, {"town", "留下街道"}, {"固话", landline}, {"手机", mobile},
+                {"电话", mobile + ' ' + landline}, {"creatime", r.created}, {"pay_time", r.paidAt},
+                {"paytime", r.paidAt}, {"品名", "连衣裙"}, {"内件信息", "-"}, {"店铺", r.shop}, {"trade_from", "pc"},
+                {"规格", "尺码：M"}, {"properties", "尺码：M"}};
+            QStringList cells;
+            for (int c = 0; c < columns.size(); ++c) cells << written.value(columns[c], defaults[c]);
+            text += cells.join(QLatin1Char(',')).toUtf8() + '\n';
+        }
+        const QString p = programDir().file(QStringLiteral("rows.csv"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return p;
+    }();
+    return path;
+}
+
+void BM_SqliteShellImport(benchmark::State& state)
+{
+    const QString csv = baselineCsv();
+    const QString db = programDir().file(QStringLiteral("order.dba"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyOrders();
+        state.ResumeTiming();
+        QProcess::execute(QStringLiteral("sqlite3"), {db, QStringLiteral(".import --csv ") + csv + QStringLiteral(" shou")});
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReportImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SqliteShellImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

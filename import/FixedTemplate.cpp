@@ -1,0 +1,207 @@
+#include "FixedTemplate.h"
+
+#include "Gbk.h"
+#include "GbkBytes.h"
+
+#include <initializer_list>
+
+namespace {
+
+QByteArray gbkOf(const char* utf8) { return toGbk(QString::fromUtf8(utf8)); }
+QString text(const QByteArray& gbkBytes) { return fromGb18030(gbkBytes); }
+bool holds(const QByteArray& text, const QByteArray& marker) { return gbk::pos(text, marker) > 0; }
+// Up to and including the first `marker`; "" when it is absent.
+QByteArray upTo(const QByteArray& text, const QByteArray& marker)
+{
+    const qsizetype p = gbk::pos(text, marker);
+    return p == 0 ? QByteArray() : text.left(p - 1 + marker.size());
+}
+
+// The fields of one line, each ended by a comma; past the last comma every field is
+// empty, so that a short row never runs into the next line.
+class LineFields {
+public:
+    explicit LineFields(const QByteArray& line) : line_(line) {}
+    QByteArray take()
+    {
+        const qsizetype comma = line_.indexOf(',', at_);
+        if (comma < 0) {
+            ended_ = true;
+            const QByteArray rest = at_ < line_.size() ? line_.mid(at_) : QByteArray();
+            at_ = line_.size() + 1;
+            return rest;
+        }
+        const QByteArray field = line_.mid(at_, comma - at_);
+        at_ = comma + 1;
+        return field;
+    }
+    // The field the next take() gives, without taking it.
+    QByteArray peek() const
+    {
+        const qsizetype comma = line_.indexOf(',', at_);
+        return at_ >= line_.size() ? QByteArray() : line_.mid(at_, comma < 0 ? -1 : comma - at_);
+    }
+    // The rest of the line after the comma that ended the last field; nullopt when
+    // the last field ran to the end of the line.
+    std::optional<QByteArray> rest() const
+    {
+        if (ended_) return std::nullopt;
+        return line_.mid(at_);
+    }
+
+private:
+    const QByteArray& line_;
+    qsizetype at_ = 0;
+    bool ended_ = false;
+};
+
+const QByteArray kMunicipalities = gbkOf("北京市天津市上海市重庆市");
+
+void setPhones(TemplateOrder& o, LineFields& fields)
+{
+    QByteArray p = gbk::trim(fields.take());
+    QByteArray mobile, landline;
+    o.phones = text(p);
+    const qsizetype blank = p.indexOf(' ');
+    if (blank >= 0) {
+        const QByteArray after = p.mid(blank + 1);
+        (after.startsWith('1') ? mobile : landline) = after;
+        p = p.left(blank);
+    }
+    (p.startsWith('1') ? mobile : landline) = p;
+    const QByteArray second = fields.peek();
+    if (second.startsWith('1') || second.startsWith('0')) {
+        fields.take();
+        QByteArray& into = second.startsWith('1') ? mobile : landline;
+        into = (into + ' ' + second);
+        while (into.startsWith(' ')) into.remove(0, 1);
+        o.phones = text(landline + ' ' + mobile);
+    }
+    mobile.replace("'", "");
+    landline.replace("'", "");
+    o.mobile = text(mobile);
+    o.landline = text(landline);
+}
+
+void setSplitAddress(ImportedAddress& a, LineFields& fields)
+{
+    const QByteArray province = fields.take();
+    const QByteArray city = gbk::trim(fields.take());
+    const QByteArray district = fields.take();
+    const QByteArray street = fields.take();
+    QByteArray p = province;
+    const bool municipality = p.isEmpty() && !city.isEmpty() && kMunicipalities.contains(city);
+    if (municipality) p = city;
+    a.province = text(p);
+    a.city = text(city);
+    a.district = text(district);
+    a.street = text(street);
+    a.address = text((municipality ? QByteArray() : p) + city + district + street);
+}
+
+} // namespace
+
+void splitTemplateAddress(ImportedAddress& a)
+{
+    QByteArray u = toGbkKeepingAll(a.address);
+    // Province: up to 省, else 自治区, else 市.
+    QByteArray province;
+    for (const char* marker : {"省", "自治区", "市"}) {
+        province = upTo(u, gbkOf(marker));
+        if (!province.isEmpty()) break;
+    }
+    u = gbk::trim(u.mid(province.size()));
+
+    // City: up to 自治州, else 市; 盟 where there is no 市 or the text before holds one;
+    // 地区 where there is neither, or the text before holds 地区 or 县.
+    const QByteArray zhou = gbkOf("自治州"), shi = gbkOf("市"), meng = gbkOf("盟"), diqu = gbkOf("地区"),
+                     xian = gbkOf("县");
+    QByteArray cityText = holds(u, zhou) ? upTo(u, zhou) : upTo(u, shi);
+    if (cityText.isEmpty() || holds(cityText, meng)) cityText = upTo(u, meng);
+    if (cityText.isEmpty() || holds(cityText, diqu) || holds(cityText, xian)) cityText = upTo(u, diqu);
+    QByteArray city;
+    const bool municipality = province == gbkOf("北京市") || province == gbkOf("上海市") ||
+                              province == gbkOf("天津市") || province == gbkOf("重庆市");
+    if (municipality) {
+        city = province;
+        if (cityText == province) u = u.mid(cityText.size());
+    } else if (!cityText.isEmpty()) {
+        city = cityText;
+        u = gbk::trim(u.mid(cityText.size()));
+    }
+
+    QByteArray district, town;
+    if (const qsizetype p = divisionEnd(u, {gbkOf("县"), gbkOf("区"), shi, gbkOf("旗")})) {
+        district = u.left(p - 1);
+        u = gbk::trim(u.mid(p - 1));
+    }
+    if (const qsizetype p = divisionEnd(u, {gbkOf("镇"), gbkOf("乡"), gbkOf("街道")})) {
+        town = u.left(p - 1);
+        u = gbk::trim(u.mid(p - 1));
+    }
+    a.province = fromGbkKeepingAll(province);
+    a.city = fromGbkKeepingAll(city);
+    a.district = fromGbkKeepingAll(district);
+    a.town = fromGbkKeepingAll(town);
+    a.street = fromGbkKeepingAll(u);
+}
+
+FixedTemplateReader::FixedTemplateReader(QByteArray text, bool textFile) : text_(std::move(text))
+{
+    // A text saved as UTF-8 with its mark is read as what it says.
+    if (text_.startsWith("\xEF\xBB\xBF")) text_ = toGbkKeepingAll(QString::fromUtf8(text_.mid(3)));
+    if (textFile) gbk::replaceAll(text_, gbkOf("，"), ",");
+    const QByteArray head = text_.left(10);
+    if (!holds(head, gbkOf("人")) && !holds(head, gbkOf("姓名"))) {
+        at_ = 0;  // no header line: the first line is an order too
+        return;
+    }
+    const qsizetype end = text_.indexOf('\n');
+    const QByteArray header = end < 0 ? text_ : text_.left(end);
+    prices_ = holds(header, gbkOf("单价"));
+    splitAddress_ = holds(header, gbkOf("省"));
+    at_ = end < 0 ? text_.size() : end + 1;
+}
+
+bool FixedTemplateReader::next(TemplateOrder& o)
+{
+    while (at_ < text_.size()) {
+        // A line ends at LF, with or without CR before it: files typed on any system.
+        qsizetype end = text_.indexOf('\n', at_);
+        if (end < 0) end = text_.size();
+        QByteArray line = text_.mid(at_, end - at_);
+        at_ = end + 1;
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.contains(',') || line.startsWith(',')) continue;
+
+        o = TemplateOrder();
+        o.row = ++row_;
+        LineFields fields(line);
+        o.recipient = text(fields.take());
+        setPhones(o, fields);
+        if (splitAddress_) {
+            setSplitAddress(o.address, fields);
+        } else {
+            o.address.address = text(fields.take());
+            splitTemplateAddress(o.address);
+        }
+        o.address.street.replace(QLatin1Char('\''), QLatin1Char('"'));
+        fillEmptyStreet(o.address);
+        o.title = text(fields.take());
+        o.variant = text(fields.take());
+        const QByteArray quantity = fields.take();
+        o.quantity = gbk::trim(quantity).isEmpty() ? QStringLiteral("1") : text(quantity);
+        if (prices_) {
+            const QByteArray price = fields.take(), paid = fields.take(), cod = fields.take();
+            if (!gbk::trim(price).isEmpty()) o.price = text(price);
+            if (!gbk::trim(paid).isEmpty()) o.paid = text(paid);
+            // Cash on delivery only for an amount above 0: "0.00" is a prepaid order.
+            bool number = false;
+            const double amount = gbk::trim(cod).toDouble(&number);
+            if (!gbk::trim(cod).isEmpty() && (!number || amount > 0)) o.cashOnDelivery = text(cod);
+        }
+        if (const auto rest = fields.rest()) o.note = text(*rest);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Orders typed into the fixed layout of the ordinary import: a CSV file beginning
+// with one of the two fixed headers, or a text file, one order per line, every
+// field ended by an ASCII comma (no quoting):
+//   收件人, 电话[, 第二个电话], 地址 | 省,市,区县,乡镇街道具体地址, 品名, 规格, 数量
+//   [, 单价, 付款总额, 代收金额], 备注 (the rest of the line)
+// A header line (its first 10 bytes hold 人 or 姓名) decides the layout: four address
+// columns when it holds 省, three price columns when it holds 单价; a text without
+// one is all data, with one address column and no prices. Fields are GBK bytes.
+#include "ImportAddress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+struct TemplateOrder {
+    int row = 0;                   // counted rows, from 1
+    QString recipient;             // 姓名, name
+    QString phones, mobile, landline;  // 电话, 手机, 固话
+    ImportedAddress address;       // town left empty by the four-column layout
+    QString title;                 // 品名
+    QString variant;               // 规格, properties
+    QString quantity;              // 数量, 总数量: "1" when blank
+    std::optional<QString> price;  // 单价, when given
+    std::optional<QString> paid;   // 付款总额, when given
+    std::optional<QString> cashOnDelivery;  // 代收金额, when above 0
+    std::optional<QString> note;   // 卖家备注: the rest of the line, when the line goes on
+};
+
+class FixedTemplateReader {
+public:
+    // `textFile`: full-width commas separate fields too (a file typed in a text editor).
+    FixedTemplateReader(QByteArray text, bool textFile);
+    // The next order; false at the end. A line that is empty, holds no comma or begins
+    // with one (an empty spreadsheet row) is passed over and not counted.
+    // The split of a one-column address asks `regions` nothing; the caller adds the
+    // district key.
+    bool next(TemplateOrder& order);
+
+private:
+    QByteArray text_;
+    qsizetype at_ = 0;
+    int row_ = 0;
+    bool prices_ = false;
+    bool splitAddress_ = false;
+};
+
+// The one-column address split of this layout, on GBK text.
+void splitTemplateAddress(ImportedAddress& address);

@@ -1,0 +1,69 @@
+#pragma once
+// One run of the file import worker: reading and checking the files, the passes that
+// write the orders, and the hand-over at the end. Runs on the worker's thread and
+// reaches the windows only through TThread::Synchronize.
+#include "ShortNames.h"
+#include "TMyThread.h"
+
+#include "SysUtils.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <memory>
+
+class OrderWriter;
+
+class ImportRun {
+public:
+    ImportRun(TMyThread& thread, const ImportFiles& files);
+    ~ImportRun();
+    void execute();
+
+private:
+    // What the run needs of the windows, read once at its start.
+    struct Settings {
+        QString connectionString;
+        QString shopType;        // the current shop's type: the channel of report orders
+        bool useShortNames = false;
+        ShortNames shortNames;
+        QStringList filterWords; // removed from an item's variant text
+        qint64 timeBase = 0;
+    };
+
+    // The texts of the files, or the message that refuses them.
+    bool readFiles(QString& refusal);
+    void readSettings();
+
+    // The passes (ReportImport.cpp, TemplateImport.cpp). Each stops between two orders
+    // when the run is cancelled.
+    void orderPass();
+    void itemPass();
+    void templatePass();
+    void widenTimeWindow();
+
+    void counted();                   // one more row read: the progress line
+    bool stopRequested() const;
+    void orderWritten(int lines);     // commits a full batch
+    void commitAll();
+    // A row whose values no column takes: what came before it is kept, and the run
+    // stops with `what` naming the row.
+    [[noreturn]] void refuseRow(const QString& what, const Exception& e);
+    void message(const QString& text);
+    void handOver();
+
+    TMyThread& thread_;
+    ImportFiles files_;
+    Settings settings_;
+    std::unique_ptr<OrderWriter> writer_;
+    QByteArray orderText_;           // the order report
+    QByteArray sourceText_;          // the item report or the fixed-layout file
+    int counter_ = 0;                // rows read in this pass
+    int stored_ = 0;                 // of them, written
+    int committed_ = 0;              // of them, stored for good
+    int ordersStored_ = 0;           // orders of the order or template pass stored for good
+    int linesInBatch_ = 0;
+    qint64 batchStartMs_ = 0;
+    qint64 lastProgressMs_ = -1;
+    QString lastPayTime_, committedPayTime_;
+    QStringList unmatchedItems_;     // order numbers of item rows that found no line
+};

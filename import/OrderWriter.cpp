@@ -1,0 +1,215 @@
+#include "OrderWriter.h"
+
+#include "RegionTable.h"
+#include "SqlStatement.h"
+#include "TADOConnection.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+QString columnText(sqlite3_stmt* s, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                             sqlite3_column_bytes(s, column));
+}
+
+// The message of a value the column refuses, in the seller's words.
+QString refusedValue(const char* column, const QString& value)
+{
+    return QStringLiteral("“%1”不能写入%2").arg(value, QString::fromUtf8(column));
+}
+
+} // namespace
+
+OrderWriter::OrderWriter(const QString& connectionString) : connection_(std::make_unique<TADOConnection>())
+{
+    connection_->SetConnectionString(connectionString);
+    connection_->Open();
+    SqlStatement info(connection_->handle(), "PRAGMA table_info(shou)");
+    while (info.step()) {
+        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 1)));
+        const auto* declared = reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 2));
+        types_.insert(name, fieldTypeOf(declared, CellKind::Null));
+    }
+}
+
+OrderWriter::~OrderWriter()
+{
+    statements_.clear();
+    regions_.reset();
+    if (connection_->InTransaction()) connection_->RollbackTrans();
+}
+
+TFieldType OrderWriter::typeOf(const char* column) const
+{
+    const auto known = typesByAddress_.constFind(column);
+    if (known != typesByAddress_.constEnd()) return *known;
+    const TFieldType type = types_.value(QByteArray(column), TFieldType::ftString);
+    typesByAddress_.insert(column, type);
+    return type;
+}
+
+void OrderWriter::Values::add(const char* column, CellValue value)
+{
+    cells_.emplace_back(column, std::move(value));
+    key_.append(reinterpret_cast<const char*>(&column), sizeof column);
+}
+
+void OrderWriter::Values::text(const char* column, const QString& value)
+{
+    try {
+        add(column, valueFromString(writer_.typeOf(column), value));
+    } catch (const Exception&) {
+        throw Exception(refusedValue(column, value));
+    }
+}
+
+void OrderWriter::Values::integer(const char* column, qint64 value)
+{
+    add(column, valueFromInteger(writer_.typeOf(column), value));
+}
+
+void OrderWriter::Values::yesNo(const char* column, bool value) { add(column, valueFromBoolean(TFieldType::ftBoolean, value)); }
+
+SqlStatement& OrderWriter::statement(const Values& values, bool insert)
+{
+    const QByteArray key = (insert ? "I:" : "U:") + values.key_;
+    auto found = statements_.find(key);
+    if (found != statements_.end()) return *found->second;
+    QByteArray sql;
+    if (insert) {
+        QByteArray places;
+        for (const auto& [column, cell] : values.cells_) {
+            sql += (sql.isEmpty() ? "INSERT INTO shou (\"" : ",\"") + QByteArray(column) + '"';
+            places += places.isEmpty() ? "?" : ",?";
+        }
+        sql += ") VALUES (" + places + ')';
+    } else {
+        for (const auto& [column, cell] : values.cells_)
+            sql += (sql.isEmpty() ? "UPDATE shou SET \"" : ",\"") + QByteArray(column) + "\"=?";
+        sql += " WHERE id=?";
+    }
+    return *statements_.emplace(key, std::make_unique<SqlStatement>(connection_->handle(), sql)).first->second;
+}
+
+void OrderWriter::bindAll(SqlStatement& s, const Values& values, qint64 id)
+{
+    sqlite3_stmt* h = s.handle();
+    sqlite3_reset(h);
+    int i = 0;
+    for (const auto& [column, cell] : values.cells_) {
+        ++i;
+        switch (cell.kind) {
+        case CellKind::Null: sqlite3_bind_null(h, i); break;
+        case CellKind::Integer: sqlite3_bind_int64(h, i, cell.integer); break;
+        case CellKind::Float: sqlite3_bind_double(h, i, cell.real); break;
+        // The values outlive the step: SQLite reads the text in place.
+        case CellKind::Text: sqlite3_bind_text16(h, i, cell.text.utf16(), int(cell.text.size() * 2), SQLITE_STATIC); break;
+        }
+    }
+    if (id >= 0) sqlite3_bind_int64(h, i + 1, id);
+}
+
+void OrderWriter::beginIfNeeded()
+{
+    if (!connection_->InTransaction()) connection_->BeginTrans();
+}
+
+qint64 OrderWriter::insert(const Values& values)
+{
+    beginIfNeeded();
+    SqlStatement& s = statement(values, true);
+    bindAll(s, values, -1);
+    s.step();
+    const qint64 id = sqlite3_last_insert_rowid(connection_->handle());
+    remember(id, values);
+    return id;
+}
+
+void OrderWriter::update(qint64 id, const Values& values)
+{
+    beginIfNeeded();
+    SqlStatement& s = statement(values, false);
+    bindAll(s, values, id);
+    s.step();
+    remember(id, values);
+}
+
+void OrderWriter::remember(qint64 id, const Values& values)
+{
+    QString oid, order;
+    bool multiLine = false;
+    for (const auto& [column, cell] : values.cells_) {
+        if (std::strcmp(column, "oid") == 0) oid = cell.text;
+        else if (std::strcmp(column, "订单号") == 0) order = cell.text;
+        else if (std::strcmp(column, "odlb") == 0) multiLine = cell.integer == 1;
+    }
+    if (!oid.isEmpty()) byOid_.insert(oid, id);
+    if (order.isEmpty()) return;
+    auto first = byOrder_.find(order);
+    if (first == byOrder_.end()) byOrder_.insert(order, {id, multiLine});
+    else if (first->id == id) first->multiLine = first->multiLine || multiLine;
+}
+
+QString OrderWriter::textOf(qint64 id, const char* column)
+{
+    const QByteArray key = QByteArray("R:") + column;
+    auto found = statements_.find(key);
+    if (found == statements_.end())
+        found = statements_
+                    .emplace(key, std::make_unique<SqlStatement>(
+                                      connection_->handle(), "SELECT \"" + QByteArray(column) + "\" FROM shou WHERE id=?"))
+                    .first;
+    SqlStatement& s = *found->second;
+    sqlite3_reset(s.handle());
+    sqlite3_bind_int64(s.handle(), 1, id);
+    return s.step() ? columnText(s.handle(), 0) : QString();
+}
+
+void OrderWriter::readKeys()
+{
+    byOid_.clear();
+    byOrder_.clear();
+    SqlStatement rows(connection_->handle(), "SELECT id, oid, 订单号, odlb FROM shou ORDER BY id");
+    sqlite3_stmt* h = rows.handle();
+    while (rows.step()) {
+        const qint64 id = sqlite3_column_int64(h, 0);
+        const QString oid = columnText(h, 1);
+        if (!byOid_.contains(oid)) byOid_.insert(oid, id);
+        const QString order = columnText(h, 2);
+        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, sqlite3_column_int64(h, 3) == 1});
+    }
+}
+
+std::optional<qint64> OrderWriter::lineByOid(const QString& oid) const
+{
+    const auto found = byOid_.constFind(oid);
+    if (found == byOid_.constEnd()) return std::nullopt;
+    return *found;
+}
+
+std::optional<OrderWriter::FirstRow> OrderWriter::firstRowOfOrder(const QString& orderNumber) const
+{
+    const auto found = byOrder_.constFind(orderNumber);
+    if (found == byOrder_.constEnd()) return std::nullopt;
+    return *found;
+}
+
+void OrderWriter::commit()
+{
+    if (connection_->InTransaction()) connection_->CommitTrans();
+}
+
+void OrderWriter::rollback()
+{
+    if (connection_->InTransaction()) connection_->RollbackTrans();
+}
+
+RegionTable& OrderWriter::regions()
+{
+    if (!regions_) regions_ = std::make_unique<RegionTable>(*connection_);
+    return *regions_;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Writes imported order lines into `shou` on a connection of the import's own, in
+// transactions of many rows, so that a large file is stored at the speed of the disk
+// and every committed batch holds whole orders. Values given as text are converted
+// into the column's type as the data layer does; a value a column cannot take raises
+// Exception before anything of its row is written.
+#include "FieldValue.h"
+
+#include <QHash>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class RegionTable;
+class SqlStatement;
+class TADOConnection;
+
+class OrderWriter {
+public:
+    explicit OrderWriter(const QString& connectionString);
+    ~OrderWriter();
+
+    // The values of one row, column by column. Columns are named by string literals:
+    // their addresses identify them, so a row of many columns costs no name lookups.
+    class Values {
+    public:
+        explicit Values(const OrderWriter& writer) : writer_(writer) {}
+        void text(const char* column, const QString& value);     // converted to the column's type
+        void integer(const char* column, qint64 value);
+        void yesNo(const char* column, bool value);
+
+    private:
+        friend class OrderWriter;
+        const OrderWriter& writer_;
+        void add(const char* column, CellValue value);
+        QByteArray key_;  // the columns' addresses: rows of one shape share a statement
+        std::vector<std::pair<const char*, CellValue>> cells_;
+    };
+    Values values() const { return Values(*this); }
+
+    qint64 insert(const Values& values);
+    void update(qint64 id, const Values& values);
+
+    // The text of one column of a stored row.
+    QString textOf(qint64 id, const char* column);
+
+    // The rows of the table by line key (oid) and, for each order number, its first
+    // row with that row's odlb; read once, kept up to date by the writes.
+    void readKeys();
+    std::optional<qint64> lineByOid(const QString& oid) const;
+    struct FirstRow {
+        qint64 id;
+        bool multiLine;  // odlb 1
+    };
+    std::optional<FirstRow> firstRowOfOrder(const QString& orderNumber) const;
+
+    // A transaction is open from the first write until commit().
+    void commit();
+    void rollback();
+
+    RegionTable& regions();
+
+private:
+    SqlStatement& statement(const Values& values, bool insert);
+    void bindAll(SqlStatement& s, const Values& values, qint64 id);
+    void remember(qint64 id, const Values& values);
+    void beginIfNeeded();
+
+    std::unique_ptr<TADOConnection> connection_;
+    TFieldType typeOf(const char* column) const;
+
+    QHash<QByteArray, TFieldType> types_;
+    mutable QHash<const char*, TFieldType> typesByAddress_;
+    std::map<QByteArray, std::unique_ptr<SqlStatement>> statements_;
+    QHash<QString, qint64> byOid_;
+    QHash<QString, FirstRow> byOrder_;
+    std::unique_ptr<RegionTable> regions_;
+};

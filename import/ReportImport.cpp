@@ -1,0 +1,185 @@
+// The report-file passes of the import worker: one row per order line from the order
+// report, the lines' prices, quantities and variants from the item report, and the
+// list's time window widened to the orders imported.
+#include "ImportAddress.h"
+#include "ImportRun.h"
+#include "ListCondition.h"
+#include "OrderWriter.h"
+#include "ReportFile.h"
+#include "SysUtils.h"
+#include "TForm1.h"
+
+#include <vector>
+
+namespace {
+
+QString orderLabel(int row, const QString& orderNumber)
+{
+    return QStringLiteral("第%1条订单（%2）").arg(row).arg(orderNumber);
+}
+
+} // namespace
+
+void ImportRun::orderPass()
+{
+    writer_->readKeys();
+    OrderReportReader reader(orderText_);
+    ReportOrder o;
+    while (!stopRequested() && reader.next(o)) {
+        counted();
+        std::vector<std::pair<std::optional<qint64>, OrderWriter::Values>> lines;
+        try {
+            bool isNumber = false;
+            const int n = o.lineCount.trimmed().toInt(&isNumber);
+            if (!isNumber) throw Exception(QStringLiteral("宝贝种类数“%1”不是整数").arg(o.lineCount));
+            QString title = o.title;
+            if (settings_.useShortNames) {
+                const QString shortName = settings_.shortNames.byTitle.value(title);
+                if (!shortName.isEmpty()) title = shortName;
+            }
+            ImportedAddress address{o.address, o.province, o.city, o.district, o.town, o.street};
+            fillEmptyStreet(address);
+            const bool finished = o.status != QStringLiteral("等待发货") && o.status != QStringLiteral("待付款");
+
+            // Every line's values first, so that a value no column takes stops the run
+            // before any line of the order is written.
+            for (int k = 1; k <= std::max(n, 1); ++k) {
+                const std::optional<QString> oid = lineOid(o.orderNumber, n, k);
+                if (!oid) throw Exception(QStringLiteral("订单号太短，无法区分各个宝贝"));
+                OrderWriter::Values v = writer_->values();
+                v.text("oid", *oid);
+                v.text("订单号", o.orderNumber);
+                v.text("tid", o.orderNumber);
+                v.integer("gid", 0);
+                v.integer("orderno", k);
+                v.integer("ordercount", 1);
+                if (n >= 2) v.integer("odlb", 1);
+                v.text("channel", settings_.shopType);
+                v.text("statu", o.status);
+                if (finished) v.text("printime", o.created);
+                if (o.status == QStringLiteral("已成功") || o.status == QStringLiteral("已发货")) v.integer("outb", 1);
+                v.text("昵称", o.buyer);
+                v.text("buyer_nick", o.buyer);
+                if (k == 1) {
+                    v.text("运费", o.postage);
+                    v.text("付款总额", o.paid);
+                    v.text("买家留言", o.message);
+                    if (!o.message.isEmpty()) v.yesNo("message", true);
+                    v.text("卖家备注", o.memo);
+                    v.text("总数量", o.totalQuantity);
+                    v.text("数量", o.totalQuantity);
+                }
+                v.text("姓名", o.recipient);
+                v.text("name", o.recipient);
+                v.text("地址", address.address);
+                v.text("省", address.province);
+                v.text("城市", address.city);
+                v.text("区", address.district);
+                v.text("详细地址", address.street);
+                v.text("town", address.town);
+                v.text("固话", o.landline);
+                v.text("手机", o.mobile);
+                v.text("电话", o.phones);
+                v.text("creatime", o.created);
+                v.text("pay_time", o.paidAt);
+                v.text("paytime", o.paidAt);
+                v.text("品名", title);
+                v.text("内件信息", QStringLiteral("-"));
+                v.text("快递单号", o.waybill);
+                v.text("快递", o.carrier);
+                v.text("店铺", o.shop);
+                v.text("invoice_name", o.invoice);
+                v.text("trade_from", o.tradeFrom);
+                v.text("规格", o.variant);
+                v.text("properties", o.variant);
+                lines.emplace_back(writer_->lineByOid(*oid), std::move(v));
+            }
+        } catch (const Exception& e) {
+            refuseRow(orderLabel(o.row, o.orderNumber), e);
+        }
+        try {
+            for (const auto& [existing, v] : lines) {
+                if (existing) writer_->update(*existing, v);
+                else writer_->insert(v);
+            }
+        } catch (const Exception& e) {
+            throw Exception(orderLabel(o.row, o.orderNumber) + QStringLiteral("：") + e.Message());
+        }
+        lastPayTime_ = o.paidAt;
+        orderWritten(int(lines.size()));
+    }
+    commitAll();
+}
+
+void ImportRun::itemPass()
+{
+    thread_.startText = QStringLiteral("已导入宝贝数量：");
+    counter_ = stored_ = committed_ = 0;
+    lastProgressMs_ = -1;
+    QHash<QString, int> linesSeen;
+    ItemReportReader reader(sourceText_);
+    ReportItem item;
+    while (!stopRequested() && reader.next(item)) {
+        counted();
+        std::optional<qint64> line;
+        if (const auto first = writer_->firstRowOfOrder(item.orderNumber)) {
+            line = first->id;
+            // The k-th item row of a multi-line order fills its line k.
+            if (first->multiLine) {
+                const std::optional<QString> oid = lineOid(item.orderNumber, 2, ++linesSeen[item.orderNumber]);
+                line = oid ? writer_->lineByOid(*oid) : std::nullopt;
+            }
+        }
+        if (!line) {
+            unmatchedItems_ << item.orderNumber;
+            continue;
+        }
+        const QString what = QStringLiteral("宝贝报表第%1条记录（%2）").arg(item.row).arg(item.orderNumber);
+        OrderWriter::Values v = writer_->values();
+        try {
+            v.text("单价", item.price);
+            v.text("数量", item.quantity);
+            v.text("总数量", item.quantity);
+            v.text("商家编码", item.merchantCode);
+            QString variant = writer_->textOf(*line, "规格");
+            if (variant.isEmpty()) {
+                variant = item.variant;
+                v.text("properties", item.variant);
+            }
+            for (const QString& word : settings_.filterWords)
+                if (!word.isEmpty()) variant.remove(word);
+            v.text("规格", variant);
+            if (item.closed) v.text("退款", QStringLiteral("已退款"));
+        } catch (const Exception& e) {
+            refuseRow(what, e);
+        }
+        try {
+            writer_->update(*line, v);
+        } catch (const Exception& e) {
+            throw Exception(what + QStringLiteral("：") + e.Message());
+        }
+        orderWritten(1);
+    }
+    commitAll();
+}
+
+void ImportRun::widenTimeWindow()
+{
+    TThread::Synchronize([this] {
+        TForm1* f = Form1;
+        const QString d0 = DateToStr(f->DateTimePicker1->Date());
+        TDateTime paid;
+        if (StoredTextToDateTime(committedPayTime_, paid) && f->DateTimePicker1->Date() > paid) {
+            f->DateTimePicker1->SetDate(TDateTime(double(StrToDate(DateToStr(paid))) - 1));
+            const qsizetype at = f->listPrefix.indexOf(d0);
+            if (at >= 0) f->listPrefix.replace(at, d0.size(), DateToStr(f->DateTimePicker1->Date()));
+            f->listSql = f->listPrefix + f->listSearchCond + f->listTabCond;
+        }
+        const bool byCreation =
+            f->ComboBox5->ItemIndex() != 0 && f->ComboBox5->Text() != QStringLiteral("退款中");
+        f->listTimeCond = listcond::timeWindowCond(
+            byCreation ? QStringLiteral("creatime") : QStringLiteral("pay_time"), DateToStr(f->DateTimePicker1->Date()),
+            f->ComboBox1->Text(), f->ComboBox2->Text(), DateToStr(f->DateTimePicker2->Date()), f->ComboBox3->Text(),
+            f->ComboBox4->Text());
+    });
+}

@@ -1,0 +1,249 @@
+#include "TMyThread.h"
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "ImportRun.h"
+#include "OrderWriter.h"
+#include "ReportFile.h"
+#include "SysUtils.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm18.h"
+#include "TMyThreadb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <atomic>
+
+namespace {
+
+std::atomic<int> runningImports = 0;
+
+// A transaction is committed after this long, or this many lines: each commit waits for
+// the disk, so a batch spans many rows, yet is short enough that the order list and the
+// print library wait for the file a moment at most.
+constexpr qint64 kBatchMs = 500;
+constexpr int kBatchLines = 20000;
+// The progress line changes at most this often.
+constexpr qint64 kProgressMs = 100;
+
+QElapsedTimer& progressClock()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+// The whole file up to its first zero byte; nullopt when it cannot be opened or holds
+// fewer than 6 bytes.
+std::optional<QByteArray> readText(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray text = file.readAll();
+    const qsizetype zero = text.indexOf('\0');
+    if (zero >= 0) text.truncate(zero);
+    if (text.size() < 6) return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+TMyThread::TMyThread(bool CreateSuspended, const QString& text, TLabel* label, const ImportFiles& files)
+    : TThread(CreateSuspended), progressLabel(label), startText(text), files_(files)
+{
+    ++runningImports;
+    SetFreeOnTerminate(true);
+}
+
+TMyThread::~TMyThread() { --runningImports; }
+
+bool TMyThread::running() { return runningImports > 0; }
+
+void TMyThread::showProgress() { progressLabel->SetCaption(progressText); }
+
+void TMyThread::showDone() { Form14->finishAsNotice(progressText); }
+
+void TMyThread::Execute()
+{
+    Synchronize([this] {
+        progressText.clear();
+        showProgress();
+        Form14->Show();
+        Form14->offerCancel([this] { Terminate(); });
+    });
+    ImportRun(*this, files_).execute();
+}
+
+ImportRun::ImportRun(TMyThread& thread, const ImportFiles& files) : thread_(thread), files_(files) {}
+
+ImportRun::~ImportRun() = default;
+
+bool ImportRun::readFiles(QString& refusal)
+{
+    if (files_.mode == ImportMode::FixedTemplate) {
+        const auto text = readText(files_.source);
+        if (!text) refusal = QStringLiteral("Excel表格文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
+        else sourceText_ = *text;
+        return bool(text);
+    }
+    const QString notOrderReport = files_.orderReport + QStringLiteral("不是一个订单报表文件！");
+    const auto first = readText(files_.orderReport);
+    if (!first) {
+        refusal = QStringLiteral("订单报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
+        return false;
+    }
+    const ReportHeader firstKind = reportHeader(*first);
+    if (firstKind == ReportHeader::ResavedOrderReport)
+        refusal = files_.orderReport + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入或选其它订单导入！");
+    else if (firstKind != ReportHeader::OrderReport && firstKind != ReportHeader::ItemReport)
+        refusal = notOrderReport;
+    if (!refusal.isEmpty()) return false;
+
+    if (files_.source.isEmpty()) {
+        if (firstKind == ReportHeader::ItemReport) refusal = notOrderReport;
+        orderText_ = *first;
+        return refusal.isEmpty();
+    }
+    const auto second = readText(files_.source);
+    if (!second) {
+        refusal = QStringLiteral("宝贝报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
+        return false;
+    }
+    const ReportHeader secondKind = reportHeader(*second);
+    if (secondKind == ReportHeader::ItemReport && firstKind == ReportHeader::ItemReport) {
+        refusal = notOrderReport;
+    } else if (secondKind == ReportHeader::ItemReport) {
+        orderText_ = *first;
+        sourceText_ = *second;
+    } else if (secondKind == ReportHeader::OrderReport && firstKind == ReportHeader::ItemReport) {
+        orderText_ = *second;  // the two typed into each other's box
+        sourceText_ = *first;
+    } else if (secondKind == ReportHeader::ResavedItemReport) {
+        refusal = files_.source + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入！");
+    } else {
+        refusal = files_.source + QStringLiteral("不是一个宝贝报表文件！");
+    }
+    return refusal.isEmpty();
+}
+
+void ImportRun::readSettings()
+{
+    TThread::Synchronize([this] {
+        TForm1* f = Form1;
+        settings_.connectionString = f->ADOConnection2->ConnectionString();
+        if (f->ADOTable1->Active() && !f->ADOTable1->IsEmpty())
+            settings_.shopType = f->ADOTable1->FieldByName(QStringLiteral("type"))->AsString();
+        settings_.useShortNames = f->CheckBox84->Checked();
+        if (settings_.useShortNames) settings_.shortNames = readShortNames(f->ADOQuery4);
+        for (int i = 0; i < f->ListBox2->Items()->Count(); ++i)
+            settings_.filterWords << f->ListBox2->Items()->Strings(i);
+        settings_.timeBase = f->serverTimeBase;
+    });
+}
+
+void ImportRun::counted()
+{
+    ++counter_;
+    const qint64 now = progressClock().elapsed();
+    if (lastProgressMs_ >= 0 && now - lastProgressMs_ < kProgressMs) return;
+    lastProgressMs_ = now;
+    thread_.progressText = thread_.startText + QString::number(counter_);
+    TThread::Synchronize([this] { thread_.showProgress(); });
+}
+
+bool ImportRun::stopRequested() const { return thread_.Terminated(); }
+
+void ImportRun::orderWritten(int lines)
+{
+    ++stored_;
+    if (linesInBatch_ == 0) batchStartMs_ = progressClock().elapsed();
+    linesInBatch_ += lines;
+    if (linesInBatch_ >= kBatchLines || progressClock().elapsed() - batchStartMs_ >= kBatchMs) commitAll();
+}
+
+void ImportRun::commitAll()
+{
+    writer_->commit();
+    linesInBatch_ = 0;
+    committed_ = stored_;
+    committedPayTime_ = lastPayTime_;
+}
+
+void ImportRun::refuseRow(const QString& what, const Exception& e)
+{
+    commitAll();
+    throw Exception(what + QStringLiteral("：") + e.Message());
+}
+
+void ImportRun::message(const QString& text)
+{
+    TThread::Synchronize([&text] { Application->MessageBox(text, QStringLiteral("提示信息"), MB_OK); });
+}
+
+void ImportRun::execute()
+{
+    QString refusal;
+    if (!readFiles(refusal)) {
+        thread_.progressText = refusal;
+        TThread::Synchronize([this] { thread_.showDone(); });
+        return;
+    }
+    readSettings();
+
+    QString stop;
+    bool inOrders = true;
+    try {
+        writer_ = std::make_unique<OrderWriter>(settings_.connectionString);
+        if (files_.mode == ImportMode::Reports) {
+            orderPass();
+            ordersStored_ = committed_;
+            if (!stopRequested() && !sourceText_.isEmpty()) {
+                inOrders = false;
+                itemPass();
+            }
+        } else {
+            templatePass();
+            ordersStored_ = committed_;
+        }
+    } catch (const std::exception& e) {
+        // The batch under way goes; the batches committed before it stay, whole.
+        if (writer_) writer_->rollback();
+        if (inOrders) ordersStored_ = committed_;
+        const auto* ours = dynamic_cast<const Exception*>(&e);
+        stop = QStringLiteral("导入失败：") + (ours ? ours->Message() : QString::fromUtf8(e.what()));
+    }
+    if (stop.isEmpty() && stopRequested()) stop = QStringLiteral("导入已取消。");
+    writer_.reset();
+    const QString done = thread_.startText + QString::number(committed_);
+
+    if (ordersStored_ == 0 && !stop.isEmpty()) {
+        thread_.progressText = stop + done;
+        TThread::Synchronize([this] { thread_.showDone(); });
+        return;
+    }
+    if (files_.mode == ImportMode::Reports) widenTimeWindow();
+    TThread::Synchronize([] { Form14->Close(); });
+    if (!stop.isEmpty()) message(stop + QLatin1Char('\n') + done);
+    if (!unmatchedItems_.isEmpty())
+        message(QStringLiteral("%1条宝贝记录找不到对应的订单，未导入：\n").arg(unmatchedItems_.size()) +
+                unmatchedItems_.mid(0, 10).join(QLatin1Char('\n')));
+    handOver();
+}
+
+void ImportRun::handOver()
+{
+    TThread::Synchronize([this] {
+        TForm1* f = Form1;
+        TDBGridColumnsEh* columns = f->DBGridEh1->Columns();
+        if (columns->Count() > 3) columns->Items(3)->Title()->SetSortMarker(smUpEh);
+        if (files_.mode == ImportMode::FixedTemplate) f->sortImportedAscending();
+    });
+    startMergeThread();
+    TThread::Synchronize([] {
+        if (Form18) Form18->Hide();
+    });
+}
