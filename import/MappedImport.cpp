@@ -1,7 +1,7 @@
 #include "MappedImport.h"
-#include "ADODB.h"
 #include "ImportAddress.h"
-#include "RegionTable.h"
+#include "ImportedRows.h"
+#include "OrderWriter.h"
 #include "TimeBase.h"
 #include <QElapsedTimer>
 
@@ -23,20 +23,16 @@ void normaliseRowAddress(OrderValues& row, RegionTable& regions)
 
 MappedImportRun::MappedImportRun(SourceTable& source, const QString& connectionString, const QStringList& mapping,
                                  const QString& channel, qint64 timeBase)
-    : source_(source), connection_(std::make_unique<TADOConnection>()),
-      builder_(mapping, channel, [this](const QString& c, const QString& v) { return writer_->refuses(c, v); }),
+    : source_(source), writer_(std::make_unique<OrderWriter>(connectionString)),
+      builder_(mapping, channel, [this](const QString& c, const QString& v) { return columnRefuses(*writer_, c, v); }),
       timeBase_(timeBase)
 {
-    connection_->SetConnectionString(connectionString);
-    connection_->Open();
-    writer_ = std::make_unique<OrderRowWriter>(connection_->handle());
-    regions_ = std::make_unique<RegionTable>(*connection_);
-    builder_.normaliseAddress = [this](OrderValues& row) { normaliseRowAddress(row, *regions_); };
+    builder_.normaliseAddress = [this](OrderValues& row) { normaliseRowAddress(row, writer_->regions()); };
 }
 
 MappedImportRun::~MappedImportRun() = default;
 
-int MappedImportRun::imported() const { return writer_->appended(); }
+int MappedImportRun::imported() const { return written_; }
 
 bool MappedImportRun::step(int budgetMs)
 {
@@ -45,7 +41,7 @@ bool MappedImportRun::step(int budgetMs)
     QStringList cells;
     OrderValues row;
     bool ended = false;
-    writer_->begin();
+    int batch = 0;
     try {
         do {
             const quint64 tick = tickCount64();
@@ -54,12 +50,14 @@ bool MappedImportRun::step(int budgetMs)
                 break;
             }
             ++count_;
-            writer_->append(row);
+            writer_->insert(writerValues(*writer_, row));
+            ++batch;
         } while (clock.elapsed() < budgetMs);
         writer_->commit();
     } catch (...) {
         writer_->rollback();
         throw;
     }
+    written_ += batch;
     return ended;
 }

@@ -6,8 +6,7 @@
 #include "SourceTable.h"
 #include <memory>
 
-class RegionTable;
-class TADOConnection;
+class OrderWriter;
 
 class MappedImportRun {
 public:
@@ -25,10 +24,9 @@ public:
 
 private:
     SourceTable& source_;
-    std::unique_ptr<TADOConnection> connection_;
-    std::unique_ptr<OrderRowWriter> writer_;
-    std::unique_ptr<RegionTable> regions_;
+    std::unique_ptr<OrderWriter> writer_;
     MappedRowBuilder builder_;
     qint64 timeBase_;
     int count_ = 0;                  // rows built, the one in hand included
+    int written_ = 0;                // rows in committed batches
 };

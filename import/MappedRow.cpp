@@ -1,4 +1,5 @@
 #include "MappedRow.h"
+#include "AutoMap.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "TimeBase.h"
@@ -19,6 +20,30 @@ void removeFirst(QString& text, const QString& sub)
     const qsizetype p = text.indexOf(sub);
     if (p >= 0) text.remove(p, sub.size());
 }
+}
+
+const std::vector<const char*>& importedColumns()
+{
+    static const std::vector<const char*> columns = [] {
+        std::vector<const char*> c;
+        for (const MappingTarget& t : mappingTargets()) c.push_back(t.column);
+        for (const char* derived : {"name", "内件信息", "type", "cod", "town", "国家", "总数量", "properties", "buyer_nick",
+                                    "creatime", "pay_time", "paytime", "gid", "orderno", "ordercount", "channel", "statu",
+                                    "tid", "目的地", "目的地编码", "集包地", "集包地编码", "收件网点", "收件网点编码", "saddr"})
+            c.push_back(derived);
+        return c;
+    }();
+    return columns;
+}
+
+const char* importedColumn(const QString& name)
+{
+    static const QHash<QString, const char*> byName = [] {
+        QHash<QString, const char*> h;
+        for (const char* c : importedColumns()) h.insert(QString::fromUtf8(c), c);
+        return h;
+    }();
+    return byName.value(name, nullptr);
 }
 
 QString generatedOrderNumber(qint64 seconds, int count, quint64 tickMs)

@@ -2,9 +2,18 @@
 // One source row of a mapped import made into an order row: the mapped cells, then
 // what an order row needs besides (cash on delivery, mobile and landline, the
 // recipient carried from the row above, quantities, times, status, order number).
-#include "OrderRows.h"
+#include <QHash>
 #include <QStringList>
 #include <functional>
+#include <vector>
+
+using OrderValues = QHash<QString, QString>;   // shou column -> value as text
+
+// Every shou column a mapped or encrypted import writes, each name one string literal
+// (the order writer tells columns by their addresses), in one fixed order; null for a
+// name outside the list.
+const std::vector<const char*>& importedColumns();
+const char* importedColumn(const QString& name);
 
 class MappedRowBuilder {
 public:
