@@ -101,6 +101,7 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)
     SpeedButton6 = button(this, this, "SpeedButton6", QStringLiteral("导入"), 396, 212, 80);
 
     Panel4 = makeControl<TPanel>(this, this, "Panel4", 0, 3, 520, 257);
+    Panel4->SetColor(TColor(0xF0F0F0));   // covers the window's rows while it shows
     Memo1 = makeControl<TMemo>(this, Panel4, "Memo1", 8, 8, 504, 170);
     Memo1->SetReadOnly(true);
     QString help = QStringLiteral("\r\n");

@@ -82,6 +82,7 @@ TForm21::TForm21(TComponent* AOwner) : TForm(AOwner)
     SpeedButton6 = button(this, this, "SpeedButton6", QStringLiteral("取消"), 404, 386, 80);
 
     Panel5 = makeControl<TPanel>(this, this, "Panel5", 100, 160, 340, 96);
+    Panel5->SetColor(TColor(0xE6D8C8));   // stands out over the lists it covers
     makeLabel(this, Panel5, QStringLiteral("对应关系名称："), 14, 16);
     Edit1 = makeControl<TEdit>(this, Panel5, "Edit1", 14, 40, 210, 26);
     Button1 = makeControl<TButton>(this, Panel5, "Button1", 234, 40, 70, 26);
