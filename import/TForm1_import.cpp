@@ -5,7 +5,7 @@
 
 void TForm1::createImportButton()
 {
-    SpeedButton57 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton57", 1066, 40, 90, 28);
+    SpeedButton57 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton57", 1160, 6, 80, 28);
     SpeedButton57->SetCaption(QStringLiteral("订单导入"));
     SpeedButton57->OnClick = [this](TObject* s) { SpeedButton57Click(s); };
 }
