@@ -272,16 +272,15 @@ void TForm18::Timer1Timer(TObject*)
     const QString list = Form1->exeDir + QStringLiteral("com/bookmd.det");
     QString failure = result.failure();
     if (failure.isEmpty() && !QFile::exists(list)) failure = QStringLiteral("加密订单文件中没有订单列表！");
-    int written = 0;
     if (failure.isEmpty()) {
         try {
-            written = importEncryptedOrders(list, Form1->ADOConnection2->ConnectionString(), Form1->serverTimeBase);
+            importEncryptedOrders(list, Form1->ADOConnection2->ConnectionString(), Form1->serverTimeBase);
         } catch (const Exception& e) {
             failure = e.Message();
         }
     }
     QFile::remove(list);
-    if (written > 0) Form1->reopenList();
+    if (failure.isEmpty()) Form1->reopenList();
     Form3->Hide();
     if (!failure.isEmpty())
         Application->MessageBox(QStringLiteral("加密订单导入失败：") + failure + QStringLiteral("\n没有导入任何订单。"),

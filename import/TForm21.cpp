@@ -165,7 +165,8 @@ void TForm21::FormShow(TObject*)
 
 void TForm21::FormCloseQuery(TObject*, bool& CanClose)
 {
-    // A workbook is read from memory: nothing stays open behind the dialog.
+    // The source is let go with the dialog, unless an import still reads it.
+    if (!worker_.valid()) source.reset();
     CanClose = true;
 }
 
