@@ -15,7 +15,13 @@ const QByteArray kResavedItemHeader = toGbk(QStringLiteral("订单编号,标题"
 const QByteArray kRowStart("\n=\"");
 const QByteArray kNull("null");
 
-QString text(const QByteArray& gbkBytes) { return fromGb18030(gbkBytes); }
+// Most fields are numbers, dates and codes: plain ASCII needs no converter.
+QString text(const QByteArray& gbkBytes)
+{
+    for (char c : gbkBytes)
+        if (gbk::isHigh(c)) return fromGb18030(gbkBytes);
+    return QString::fromLatin1(gbkBytes);
+}
 
 QByteArray nullToEmpty(const QByteArray& value) { return value == kNull ? QByteArray() : value; }
 

@@ -5,6 +5,7 @@
 #include "ImportFixture.h"
 #include "ReportFile.h"
 #include "ReportFiles.h"
+#include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm14.h"
 
@@ -84,6 +85,72 @@ TEST_F(ImportTest, ReportsWriteOneRowPerLineAndTheItemsFillEachLine)
               }));
     EXPECT_EQ(Form1->mergePending, 1);
     EXPECT_FALSE(Form14->Visible());
+}
+
+TEST_F(ImportTest, StatusDecidesPrintTimeAndArchiveState)
+{
+    const struct {
+        const char *platform, *status, *printime, *outb;
+    } cases[] = {
+        {"买家已付款，等待卖家发货", "等待发货", "<null>", "0"},
+        {"卖家部分发货", "等待发货", "<null>", "0"},
+        {"卖家已发货，等待买家确认", "已发货", "2024-05-03 10:00:00", "1"},
+        {"等待买家付款", "待付款", "<null>", "0"},
+        {"交易成功", "已成功", "2024-05-03 10:00:00", "1"},
+        {"交易关闭", "已关闭", "2024-05-03 10:00:00", "0"},
+    };
+    QList<ReportOrderRow> orders;
+    for (const auto& c : cases) {
+        ReportOrderRow row;
+        row.number = QString::number(5000000000000000000LL + orders.size());
+        row.status = QString::fromUtf8(c.platform);
+        orders << row;
+    }
+    runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(orders)), QString());
+    const QList<QStringList> got = rows("statu,printime,outb");
+    ASSERT_EQ(got.size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(got[int(i)], (QStringList{cases[i].status, cases[i].printime, cases[i].outb})) << cases[i].platform;
+}
+
+TEST_F(ImportTest, ChangedAddressReplacesTheAddress)
+{
+    ReportOrderRow row = twoOrders()[1];
+    row.changedAddress = QStringLiteral("江苏省 苏州市 昆山市 玉山镇 前进路1号   ");
+    runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport({row})), QString());
+    EXPECT_EQ(rows("地址,省,城市,区,town,详细地址"),
+              (QList<QStringList>{{"江苏省 苏州市 昆山市 玉山镇 前进路1号", "江苏省", "苏州市", "昆山市", "玉山镇",
+                                   "玉山镇前进路1号"}}));
+}
+
+TEST_F(ImportTest, TheListWindowWidensToTheLastOrderImported)
+{
+    TForm1* f = Form1;
+    f->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-06-01")));
+    f->DateTimePicker2->SetDate(StrToDate(QStringLiteral("2024-06-30")));
+    runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(twoOrders())), QString());
+    EXPECT_EQ(DateToStr(f->DateTimePicker1->Date()), QStringLiteral("2024-05-02")) << "the day before the last payment";
+    EXPECT_TRUE(f->listSql.contains(QStringLiteral("pay_time>='2024-05-02 "))) << "the list reloaded in it";
+    EXPECT_TRUE(f->listTimeCond.startsWith(QStringLiteral("pay_time>='2024-05-02 "))) << f->listTimeCond.toStdString();
+
+    // A window that already takes the orders in stays.
+    f->DateTimePicker1->SetDate(StrToDate(QStringLiteral("2024-04-01")));
+    runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(twoOrders())), QString());
+    EXPECT_EQ(DateToStr(f->DateTimePicker1->Date()), QStringLiteral("2024-04-01"));
+    EXPECT_TRUE(f->listTimeCond.startsWith(QStringLiteral("pay_time>='2024-04-01 ")));
+}
+
+TEST_F(ImportTest, AQuoteInsideAFieldStopsTheRunAtItsRow)
+{
+    QList<ReportOrderRow> orders = twoOrders();
+    orders[1].message = QStringLiteral("他说\"快\"") + QString(50000, QChar(u'字'));  // 100 KB
+    DialogScript script;
+    script.Answer(IDOK);
+    runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(orders)), QString());
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("导入失败：第2条订单（3009008007006005004）：")));
+    EXPECT_TRUE(script.Texts()[0].endsWith(QStringLiteral("\n已导入订单数量：1")));
+    EXPECT_EQ(rows("tid", "1=1 group by tid"), (QList<QStringList>{{"3001002003004005006"}}));
 }
 
 TEST_F(ImportTest, ReimportUpdatesEveryLineInPlace)
@@ -191,7 +258,7 @@ TEST_F(ImportTest, ItemRowsThatMatchNoLineAreReportedAndChangeNothing)
 TEST_F(ImportTest, CancellingKeepsWholeOrdersAndSaysHowMany)
 {
     QList<ReportOrderRow> orders;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         ReportOrderRow row;
         row.number = QStringLiteral("%1").arg(4000000000000000000LL + i * 10000LL);
         row.lineCount = QStringLiteral("3");
@@ -214,7 +281,7 @@ TEST_F(ImportTest, CancellingKeepsWholeOrdersAndSaysHowMany)
     const QString said = script.Texts().first();
     EXPECT_TRUE(said.startsWith(QStringLiteral("导入已取消。\n已导入订单数量："))) << said.toStdString();
     EXPECT_EQ(said.section(QStringLiteral("："), 1).toInt(), perOrder.size());
-    EXPECT_LT(perOrder.size(), 3000);
+    EXPECT_LT(perOrder.size(), 10000);
     for (const QStringList& count : perOrder) EXPECT_EQ(count, QStringList{"3"});
 }
 

@@ -2,6 +2,7 @@
 // value, for workbooks of both formats, and refuses bad files with a clear message.
 #include "MadeWorkbooks.h"
 #include "SysUtils.h"
+#include "TestPaths.h"
 #include "WorkbookReader.h"
 #include "WorkbookWriter.h"
 
@@ -170,6 +171,8 @@ TEST_F(WorkbookReaderTest, BadFilesAreRefusedWithAMessage)
         EXPECT_TRUE(refusal(path).contains(QString::fromUtf8(c.says))) << c.name << ": " << refusal(path).toStdString();
     }
     EXPECT_TRUE(refusal(file("missing.xlsx")).contains(QStringLiteral("打开失败")));
+    // A file found by fuzzing on which the .xls library overruns a buffer.
+    EXPECT_TRUE(refusal(sourceDir() + "tests/platform/workbook/overrun.xls").contains(QStringLiteral("不是有效的Excel工作簿")));
 }
 
 } // namespace
