@@ -191,6 +191,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     ComboBox12->OnSelect = [this](TObject* s) { ComboBox12Select(s); };
     createFrame();
     createEditorButton();
+    createImportButton();
     createSenderControls();
     createNoticeControls();
     createUsersButton();

@@ -240,10 +240,7 @@ void ImportRun::handOver()
         TForm1* f = Form1;
         TDBGridColumnsEh* columns = f->DBGridEh1->Columns();
         if (columns->Count() > 3) columns->Items(3)->Title()->SetSortMarker(smUpEh);
-        if (files_.mode == ImportMode::FixedTemplate && f->sortAscending == 0) {
-            f->listOrderBy = QStringLiteral(" order by pay_time,tid,orderno");
-            f->sortAscending = 1;
-        }
+        if (files_.mode == ImportMode::FixedTemplate) f->sortImportedAscending();
     });
     startMergeThread();
     TThread::Synchronize([] {

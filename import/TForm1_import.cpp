@@ -1,0 +1,21 @@
+// The main window's way into the order import.
+#include "MakeControls.h"
+#include "TForm1.h"
+#include "TForm18.h"
+
+void TForm1::createImportButton()
+{
+    SpeedButton57 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton57", 1160, 6, 80, 28);
+    SpeedButton57->SetCaption(QStringLiteral("订单导入"));
+    SpeedButton57->OnClick = [this](TObject* s) { SpeedButton57Click(s); };
+}
+
+void TForm1::SpeedButton57Click(TObject*) { Form18->Show(); }
+
+void TForm1::sortImportedAscending()
+{
+    if (sortAscending != 0) return;
+    DBGridEh1->Columns()->Items(3)->Title()->SetSortMarker(smUpEh);
+    listOrderBy = QStringLiteral(" order by pay_time,tid,orderno");
+    sortAscending = 1;
+}
