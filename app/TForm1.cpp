@@ -189,6 +189,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createNoticeControls();
     createUsersButton();
     createNoteButtons();
+    createShipButton();  // waybills/
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 

@@ -413,6 +413,13 @@ public:
     // the waybill account row and the number window: 1 done, 0 failed (already told).
     int waybserch();
 
+    // ---------------- Shipment (waybills/TForm1_shipping.cpp) ----------------
+    TSpeedButton* SpeedButton12;     // 发货
+    void createShipButton();
+    void SpeedButton12Click(TObject* Sender);
+    void N29Click(TObject* Sender);        // 设为已发货
+    void CheckBox48Click(TObject* Sender); // 打印后提示发货, mirrored by the ship-now prompt's box
+
     // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton2Click(TObject* Sender);
