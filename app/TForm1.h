@@ -420,6 +420,22 @@ public:
     void N29Click(TObject* Sender);        // 设为已发货
     void CheckBox48Click(TObject* Sender); // 打印后提示发货, mirrored by the ship-now prompt's box
 
+    // ---------------- Hand-entered numbers and series (waybills/TForm1_numbers.cpp) ----------------
+    int numberEdited = 0;  // a number typed or proposed in the grid waits to be written back
+    void bindNumberEntry();
+    void N4Click(TObject* Sender);   // 获取单号
+    void N5Click(TObject* Sender);   // 录入单号
+    void N1Click(TObject* Sender);   // 单号向下递增
+    void N2Click(TObject* Sender);   // 单号向下递减
+    void N6Click(TObject* Sender);   // 禁止修改
+    void N18Click(TObject* Sender);  // 录入快递单号
+    void DBGridEh1KeyPress(TObject* Sender, char16_t& Key);
+    void DBGridEh1ColExit(TObject* Sender);
+    void MemTableEh1AfterPost(TDataSet* DataSet);
+    void MemTableEh1AfterScroll(TDataSet* DataSet);
+    // Numbers the ticked orders below the grid's row on from its number, `step` 1 or -1.
+    void numberSeries(int step);
+
     // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton2Click(TObject* Sender);

@@ -15,6 +15,7 @@ void TForm1::createShipButton()
     SpeedButton12->OnClick = [this](TObject* s) { SpeedButton12Click(s); };
     N29->OnClick = [this](TObject* s) { N29Click(s); };
     CheckBox48->OnClick = [this](TObject* s) { CheckBox48Click(s); };
+    bindNumberEntry();
 }
 
 void TForm1::SpeedButton12Click(TObject*)
