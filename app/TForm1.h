@@ -436,6 +436,14 @@ public:
     // Numbers the ticked orders below the grid's row on from its number, `step` 1 or -1.
     void numberSeries(int step);
 
+    // ---------------- Sorting marks, reachability, proof page (waybills/TForm1_routing.cpp) ----------------
+    void bindRouting();
+    // Sets 目的地 of the order query's current row, which the caller has in edit state.
+    void getdtb();
+    void N26Click(TObject* Sender);  // 获取大头笔
+    void N13Click(TObject* Sender);  // 判断快递是否可达
+    void N41Click(TObject* Sender);  // 快递详情-三方凭证
+
     // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton2Click(TObject* Sender);

@@ -16,6 +16,7 @@ void TForm1::createShipButton()
     N29->OnClick = [this](TObject* s) { N29Click(s); };
     CheckBox48->OnClick = [this](TObject* s) { CheckBox48Click(s); };
     bindNumberEntry();
+    bindRouting();
 }
 
 void TForm1::SpeedButton12Click(TObject*)
