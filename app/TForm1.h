@@ -412,6 +412,13 @@ public:
     // Reads the shop's e-waybill subscription for the current template's carrier into
     // the waybill account row and the number window: 1 done, 0 failed (already told).
     int waybserch();
+    // The LINK gateway (waybills/WaybillChannel.cpp): the content signed by the print
+    // library's md5Basegw; the answer trimmed, also left in answerText; empty when the
+    // gateway could not be reached (the seller has been told).
+    QString waybget(const QString& providerId, const QString& logisticsInterface, const QString& msgType);
+    // The KDNiao e-order service: the answer trimmed and in GBK, or "err" when two
+    // posts failed (the seller has been told).
+    QString waybgetk(const QString& requestData, const QString& requestType);
 
     // ---------------- Shipment (waybills/TForm1_shipping.cpp) ----------------
     TSpeedButton* SpeedButton12;     // 发货

@@ -17,6 +17,7 @@
 #include "TForm5.h"
 #include "TForm6.h"
 #include "TemplateFiles.h"
+#include "WaybillChannel.h"
 #include <QFile>
 
 namespace {
@@ -26,12 +27,6 @@ const QString NoLibrary = QStringLiteral("文件缺失，请重新安装程序�
 
 QString text(TDataSet* rows, const char* field) { return rows->FieldByName(QString::fromUtf8(field))->AsString(); }
 
-// Carriers whose own-account numbers are not drawn against a subscription.
-bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
-{
-    static const QStringList carriers{"HHTT", "DBL", "ANE", "YCWL", "YD", "KYSY"};
-    return numbo == QStringLiteral("KT") && carriers.contains(shopCarrier);
-}
 
 // The parcel chooser for an order with several numbers; true when it took over.
 bool offerParcels(TDataSet* order)
@@ -310,7 +305,14 @@ void TForm1::SpeedButton8Click(TObject*)
                                 || Application->MessageBox(QStringLiteral("您还没有获取授权，是否获取单号？"), QString(),
                                                            MB_YESNO)
                                        == IDYES);
-        if (wanted && !subscriptionReady()) return;
+        if (wanted) {
+            if (!subscriptionReady()) return;
+            // The number comes for the order's first row, which the grid then shows.
+            ADOQuery1->SetRecNo(MemTableEh1->RecNo());
+            while (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() > 1 && ADOQuery1->RecNo() > 1) ADOQuery1->Prior();
+            MemTableEh1->SetRecNo(ADOQuery1->RecNo());
+            if (Form12->requestForPrint() == 1) return;
+        }
     }
     // A further row of a merged order previews the order from its head row.
     ADOQuery1->SetRecNo(MemTableEh1->RecNo());

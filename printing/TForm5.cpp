@@ -180,10 +180,7 @@ bool TForm5::accountChecked()
 
 bool TForm5::numberObtained()
 {
-    Form1->numberFetchMode = 1;
-    Form12->SpeedButton5->Click();
-    Form1->numberFetchMode = 0;
-    if (Form1->numberFetchResult <= 0) return true;
+    if (Form12->requestForPrint() <= 0) return true;
     Close();
     return false;
 }

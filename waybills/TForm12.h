@@ -1,14 +1,23 @@
 #pragma once
 // The waybill-number window 获取单号: the carrier of the current thermal template,
-// the branches of the shop's e-waybill subscription and their quantities.
+// the branches of the shop's e-waybill subscription and their quantities, and the
+// button that obtains numbers for the current order or, one per timer tick, for all
+// ticked orders.
 #include "Buttons.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "Timers.h"
+#include <QByteArray>
+
+class WaybillAccountRow;
 
 class TForm12 : public TForm {
 public:
     explicit TForm12(TComponent* AOwner);
 
+    TPanel* Panel1;           // the title strip: drags the window
+    TSpeedButton* SpeedButton3;   // × on the title strip
     TLabel* Label1;           // 已选快递：
     TLabel* Label4;           // the template's carrier
     TLabel* Label2;           // 网点名称：
@@ -19,11 +28,40 @@ public:
     TSpeedButton* SpeedButton12;  // 复制链接地址
     TSpeedButton* SpeedButton1;   // 关闭
     TSpeedButton* SpeedButton5;   // 获取单号: sets Form1->numberFetchResult
+    TTimer* Timer2;           // the batch run, one order list row per tick
 
     int shopRecNo = 0;          // row of the current shop in Form1->ADOTable1
     QString subscriptionReply;  // the last subscription answer that passed its checks
+    QString printData;          // encrypted print data of the last relay or gateway number
+
+    // The batch run's state, set up by the button and worked off by the timer.
+    QByteArray batchRequestHead;
+    QString batchTotal;
+    int batchObtained = 0;
+    int batchFailed = 0;
+    int batchFocusRecNo = 1;
 
     void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void SpeedButton5Click(TObject* Sender);   // waybills/NumberButton.cpp
+    // The number of the order on the list query's row (its first row, grid on it) for a
+    // preview or print: the click in mode 1; answers numberFetchResult.
+    int requestForPrint();
+    void Timer2Timer(TObject* Sender);         // waybills/BatchNumberRun.cpp
+    void ComboBox1Change(TObject* Sender);
+    void Label7Click(TObject* Sender);
+    void SpeedButton12Click(TObject* Sender);
+
+private:
+    // NumberButton.cpp: the request for one order, and the set-up of a batch.
+    void requestOne(int mode, WaybillAccountRow* account);
+    void startBatch();
+    // BatchNumberRun.cpp
+    void endBatch();
+    void stopBatch(const QString& message);
+    void stopForLackOfNumbers();
+    bool requestForRow();
+    QString applyPageAddress() const;
 };
 
 extern TForm12* Form12;

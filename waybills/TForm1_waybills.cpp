@@ -2,19 +2,27 @@
 // query of the shop's e-waybill account and the number window it fills.
 #include "Dialogs.h"
 #include "Gbk.h"
+#include "JsonText.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
 #include "TForm6.h"
+#include "WaybillChannel.h"
 #include <QHash>
-#include <QRegularExpression>
 #include <optional>
 
 void TForm1::N12Click(TObject*) {}
 
 namespace {
 const QString InfoCaption = QStringLiteral("提示信息");
+
+// The relay spells the branch keys in snake_case, the gateway in camelCase.
+struct BranchKeys {
+    QString code, name, carrier;
+};
+const BranchKeys relayKeys{QStringLiteral("branch_code"), QStringLiteral("branch_name"), QStringLiteral("cp_code")};
+const BranchKeys linkKeys{QStringLiteral("branchCode"), QStringLiteral("branchName"), QStringLiteral("cpCode")};
 
 // The value after "key":" up to the next quote; nothing when the key is missing.
 std::optional<QString> quoted(const QString& record, const QString& key)
@@ -26,7 +34,7 @@ std::optional<QString> quoted(const QString& record, const QString& key)
     return record.mid(start, record.indexOf(QLatin1Char('"'), start) - start);
 }
 
-// The relay's quantity is a bare number.
+// The relay's quantity is a bare number, the gateway's a quoted one.
 QString quantity(const QString& record)
 {
     const QString mark = QStringLiteral("\"quantity\":");
@@ -59,16 +67,37 @@ void setField(TDataSet* row, const char* field, const QString& value)
 }
 
 // The branch's quantity, code and shipping address into the waybill account row.
-void takeBranch(TDataSet* account, const QString& record)
+void takeBranch(TDataSet* account, const QString& record, const BranchKeys& keys)
 {
     Form12->Label6->SetCaption(quantity(record));
-    if (auto v = quoted(record, QStringLiteral("branch_code"))) setField(account, "branch_code", *v);
+    if (auto v = quoted(record, keys.code)) setField(account, "branch_code", *v);
     if (auto v = quoted(record, QStringLiteral("detail"))) setField(account, "详址", *v);
     setField(account, "区县", quoted(record, QStringLiteral("district")).value_or(QString()));
     setField(account, "城市", quoted(record, QStringLiteral("city")).value_or(QString()));
     setField(account, "街道", quoted(record, QStringLiteral("town")).value_or(QString()));
-    setField(account, "快递", quoted(record, QStringLiteral("cp_code")).value_or(Form2->field("code")));
+    setField(account, "快递", quoted(record, keys.carrier).value_or(Form2->field("code")));
     if (auto v = quoted(record, QStringLiteral("province"))) setField(account, "省", *v);
+}
+
+// What the carrier's own account has left: KDNiao's AvailableNum, "未知" when it
+// does not say.
+QString ownAccountQuantity(const QString& code)
+{
+    auto value = [](const char* name) {
+        return QLatin1Char('\'') + jsonEscaped(Form2->field(name)).replace(u'\'', QStringLiteral("\\u0027")) + QLatin1Char('\'');
+    };
+    const QString content = QStringLiteral("{'ShipperCode':'") + code + QStringLiteral("','CustomerName':") + value("typtext1") +
+                            QStringLiteral(",'CustomerPwd':") + value("typtext2") + QStringLiteral(",'StationCode':") +
+                            value("typtext3") + QStringLiteral(",'StationName':") + value("typtext3") + QLatin1Char('}');
+    QString answer = Form1->waybgetk(content, QStringLiteral("1127"));
+    answer.remove(QLatin1Char(' '));
+    if (!answer.contains(QStringLiteral("\"Success\":true"))) return QStringLiteral("未知");
+    const QString mark = QStringLiteral("\"AvailableNum\":");
+    const qsizetype at = answer.indexOf(mark);
+    if (at < 0) return QStringLiteral("未知");
+    const qsizetype start = at + mark.size();
+    const qsizetype end = answer.indexOf(QLatin1Char(','), start);
+    return answer.mid(start, end < 0 ? -1 : end - start).remove(QLatin1Char('}'));
 }
 
 // The carrier's own account (KDNiao): no branches; what the carrier code and the
@@ -76,23 +105,69 @@ void takeBranch(TDataSet* account, const QString& record)
 void takeOwnAccount(TDataSet* account)
 {
     static const QStringList unlimited{"顺丰", "快捷", "宅急送", "EMS", "邮政", "邮政包裹", "EMS包裹", "跨越", "远成", "九曳", "如风达"};
+    static const QStringList counted{"中通", "百世", "优速"};
     static const QHash<QString, QString> ownCodes{{"韵达", "YD"}, {"安能", "ANE"}, {"天天", "HHTT"}, {"德邦", "DBL"}};
     const QString carrier = Form2->field("gname");
     Form12->Label4->SetCaption(carrier);
     account->Edit();
     setField(account, "快递", ownCodes.value(carrier, Form2->field("code")));
     account->Post();
-    Form12->Label6->SetCaption(unlimited.contains(carrier) ? QStringLiteral("无数量限制") : QStringLiteral("未知"));
+    if (unlimited.contains(carrier)) Form12->Label6->SetCaption(QStringLiteral("无数量限制"));
+    else if (counted.contains(carrier)) Form12->Label6->SetCaption(ownAccountQuantity(Form2->field("code")));
+    else Form12->Label6->SetCaption(QStringLiteral("未知"));
     Form12->ComboBox1->SetText(QString());
     Form12->Label7->SetVisible(false);
     Form12->SpeedButton12->SetVisible(false);
+    answerText.clear();
 }
 
-// Leaves the shop table on the seller's current shop whichever way the query ends.
-struct ShopKept {
-    int at = Form1->ADOTable1->RecNo();
-    ~ShopKept() { Form1->ADOTable1->SetRecNo(at); }
-};
+void authorisationMissing(TDataSet* account, const QString& otherwise)
+{
+    Application->MessageBox(account->FieldByName(QStringLiteral("快递"))->AsString().isEmpty()
+                                ? QStringLiteral("首次获取电子面单号，请在基础设置中获取授权！")
+                                : otherwise,
+                            InfoCaption, MB_OK);
+    openAuthorisationWindow();
+}
+
+const QString AuthorisationInvalid = QStringLiteral("电子面单授权缺失或已失效，请在基础设置中重新获取授权！");
+
+// The subscription of the relay or the gateway, checked; nothing when the query failed
+// (the seller has been told).
+std::optional<QString> subscription(int channel, TDataSet* account)
+{
+    if (channel == 1) {
+        QString reply;
+        try {
+            const QString body = QStringLiteral("sess=") + account->FieldByName(QStringLiteral("sess"))->AsString() +
+                                 QStringLiteral("&argu=") + Form2->field("code");
+            reply = fromGbk(Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("waybserch1.jsp"), toGbk(body)));
+        } catch (const EHttpError&) {
+            Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), InfoCaption, MB_OK);
+        }
+        qsizetype lead = 0;
+        while (lead < reply.size() && reply.at(lead) <= QLatin1Char(' ')) ++lead;
+        reply.remove(0, lead);
+        if (reply.left(18).contains(QStringLiteral("cainiao_waybill"))) return reply;
+        if (reply.left(13).contains(QStringLiteral("error_"))) authorisationMissing(account, AuthorisationInvalid);
+        return std::nullopt;
+    }
+    const QString provider = account->FieldByName(QStringLiteral("sesst"))->AsString();
+    const QString content = QStringLiteral("{\"cpCode\":\"") + jsonEscaped(Form2->field("code")) + QStringLiteral("\"}");
+    QString reply = Form1->waybget(provider, content, QStringLiteral("TMS_WAYBILL_SUBSCRIPTION_QUERY"));
+    if (reply.size() < 50 && !reply.contains(QStringLiteral("Col")))
+        reply = Form1->waybget(provider, content, QStringLiteral("TMS_WAYBILL_SUBSCRIPTION_QUERY"));
+    // An unreachable gateway has been reported by the client; its empty answer is no
+    // subscription to show.
+    if (reply.isEmpty()) return std::nullopt;
+    if (reply.left(25).contains(QStringLiteral("false"))) {
+        authorisationMissing(account, reply.contains(QStringLiteral("鉴权失败"))
+                                          ? QStringLiteral("软件非淘电子面单授权失效，请在基础设置中重新获取授权！")
+                                          : AuthorisationInvalid);
+        return std::nullopt;
+    }
+    return reply;
+}
 }  // namespace
 
 void TForm1::N3Click(TObject*)
@@ -108,42 +183,21 @@ void TForm1::N3Click(TObject*)
 
 int TForm1::waybserch()
 {
-    ShopKept kept;
-    if (ADOTable1->FieldByName(QStringLiteral("密码"))->AsString() != QStringLiteral("1"))
-        ADOTable1->Locate(QStringLiteral("密码"), QStringLiteral("1"), locateOpts);
+    WaybillAccountRow account(ADOTable1);
     if (MemTableEh1->Active() && MemTableEh1->RecNo() > 0) ADOQuery1->SetRecNo(MemTableEh1->RecNo());
 
     if (waybillChannel != 1 && waybillChannel != 2) {
         takeOwnAccount(ADOTable1);
         return 1;
     }
-    // The gateway's subscription is read through the gateway's client, which the
-    // print library's number requests use as well.
-    if (waybillChannel == 2) return 1;
-    QString reply;
-    try {
-        const QString body = QStringLiteral("sess=") + ADOTable1->FieldByName(QStringLiteral("sess"))->AsString()
-                             + QStringLiteral("&argu=") + Form2->field("code");
-        reply = fromGbk(IdHTTP1->Post(Label61->Caption() + QStringLiteral("waybserch1.jsp"), toGbk(body)));
-    } catch (const std::exception&) {
-        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), InfoCaption, MB_OK);
-    }
-    reply.remove(QRegularExpression(QStringLiteral("^[\\x00-\\x20]+")));
-    if (!reply.left(18).contains(QStringLiteral("cainiao_waybill"))) {
-        if (reply.left(13).contains(QStringLiteral("error_"))) {
-            Application->MessageBox(ADOTable1->FieldByName(QStringLiteral("快递"))->AsString().isEmpty()
-                                        ? QStringLiteral("首次获取电子面单号，请在基础设置中获取授权！")
-                                        : QStringLiteral("电子面单授权缺失或已失效，请在基础设置中重新获取授权！"),
-                                    InfoCaption, MB_OK);
-            Form6->ShowModal();
-        }
-        return 0;
-    }
+    const std::optional<QString> reply = subscription(waybillChannel, ADOTable1);
+    if (!reply) return 0;
+    const BranchKeys& keys = waybillChannel == 1 ? relayKeys : linkKeys;
 
-    Form12->subscriptionReply = reply;
+    Form12->subscriptionReply = *reply;
     Form12->Label4->SetCaption(Form2->field("gname"));
     Form12->ComboBox1->Clear();
-    const QStringList records = branchRecords(reply);
+    const QStringList records = branchRecords(*reply);
     if (records.isEmpty()) {
         Form12->ComboBox1->SetText(QString());
         Form12->Label6->SetCaption(QString());
@@ -154,8 +208,8 @@ int TForm1::waybserch()
     Form12->Label7->SetVisible(false);
     Form12->SpeedButton12->SetVisible(false);
     ADOTable1->Edit();
-    takeBranch(ADOTable1, records[0]);
-    const auto name = quoted(records[0], QStringLiteral("branch_name"));
+    takeBranch(ADOTable1, records[0], keys);
+    const auto name = quoted(records[0], keys.name);
     Form12->Label2->SetVisible(bool(name));
     Form12->ComboBox1->SetVisible(bool(name));
     Form12->Label3->SetVisible(true);
@@ -179,15 +233,37 @@ int TForm1::waybserch()
     ADOTable1->Post();
     // An exhausted first branch gives way to the first later one that has numbers left.
     for (qsizetype i = 1; i < records.size(); ++i) {
-        const QString later = quoted(records[i], QStringLiteral("branch_name")).value_or(QString());
+        const QString later = quoted(records[i], keys.name).value_or(QString());
         Form12->ComboBox1->Items()->Add(later);
         bool whole = false;
         if (Form12->Label6->Caption().toInt(&whole) != 0 || !whole) continue;
         Form12->ComboBox1->SetItemIndex(int(i));
         ADOTable1->Edit();
         setField(ADOTable1, "网点", later);
-        takeBranch(ADOTable1, records[i]);
+        takeBranch(ADOTable1, records[i], keys);
         ADOTable1->Post();
     }
     return 1;
+}
+
+void TForm12::ComboBox1Change(TObject*)
+{
+    const QStringList records = branchRecords(subscriptionReply);
+    const int chosen = ComboBox1->ItemIndex();
+    if (chosen < 0 || chosen >= records.size()) return;
+    const QString& record = records[chosen];
+    const BranchKeys& keys = Form1->waybillChannel == 1 ? relayKeys : linkKeys;
+    WaybillAccountRow account(Form1->ADOTable1);
+    TADOTable* row = Form1->ADOTable1;
+    row->Edit();
+    if (auto v = quoted(record, keys.code)) setField(row, "branch_code", *v);
+    setField(row, "网点", ComboBox1->Text());
+    Label6->SetCaption(quantity(record));
+    // A branch that gives no detail or district leaves none of the last branch's behind.
+    setField(row, "详址", quoted(record, QStringLiteral("detail")).value_or(QString()));
+    setField(row, "区县", quoted(record, QStringLiteral("district")).value_or(QString()));
+    if (auto v = quoted(record, QStringLiteral("city"))) setField(row, "城市", *v);
+    if (auto v = quoted(record, QStringLiteral("province"))) setField(row, "省", *v);
+    setField(row, "街道", quoted(record, QStringLiteral("town")).value_or(QString()));
+    row->Post();
 }

@@ -77,15 +77,15 @@ QString platformFailureMessage(const QByteArray& answer)
     return QStringLiteral("获取电子面单号失败,请点右键-获取电子面单号重试！");
 }
 
-WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto)
+WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto, bool nameIsHub)
 {
     WaybillMarks marks;
     marks.number = kdnValue(answer, "LogisticCode", 15);
-    if (!marks.number) return marks;
 
+    const auto name = kdnValue(answer, "DestinatioName", 17);
     QByteArray mark;
     bool anyMark = false;
-    for (const auto& part : {kdnValue(answer, "MarkDestination", 18), kdnValue(answer, "DestinatioName", 17),
+    for (const auto& part : {kdnValue(answer, "MarkDestination", 18), nameIsHub ? std::nullopt : name,
                              kdnValue(answer, "DestinatioCode", 17)}) {
         if (part) mark += *part;
         anyMark = anyMark || part.has_value();
@@ -107,8 +107,9 @@ WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto)
             marks.destinationCode = split < 0 ? QByteArray() : mark.mid(split + 1);
         }
     }
+    if (nameIsHub) marks.hub = name;
     marks.hubCode = kdnValue(answer, "PackageCode", 14);
-    marks.hub = kdnValue(answer, "PackageName", 14);
+    if (const auto hub = kdnValue(answer, "PackageName", 14)) marks.hub = hub;
     return marks;
 }
 

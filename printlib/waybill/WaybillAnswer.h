@@ -21,8 +21,10 @@ WaybillMarks readPlatformAnswer(const QByteArray& answer);
 QString platformFailureMessage(const QByteArray& answer);
 
 // KDNiao's answer, after its blanks and backslashes are removed. isYto: the account's
-// carrier keeps the whole mark text as the destination code.
-WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto);
+// carrier keeps the whole mark text as the destination code. nameIsHub: the carrier
+// files DestinatioName as the hub (集包地) rather than in the mark text. The routing
+// marks are read whether or not a number came.
+WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto, bool nameIsHub = false);
 
 // The destination of a postal order: the district and the position of its postcode
 // row as two digits, or the city when there is no district.

@@ -1,0 +1,194 @@
+// Every way a request for one order can fail, one case each, with what the seller
+// is told, what the caller reads in numberFetchResult and what follows.
+#include "ADODB.h"
+#include "MemTableEh.h"
+#include "NumberFixture.h"
+#include "TForm1.h"
+#include "TForm10.h"
+#include "TForm12.h"
+#include "TForm6.h"
+#include "WaybillChannel.h"
+#include <functional>
+
+namespace {
+
+struct FailureCase {
+    const char* name;
+    const char* numbo;
+    int mode;                                            // numberFetchMode
+    std::function<void(OrderLine&)> order;               // the order as stored
+    std::function<void(NumberWindowTest&)> services;     // answers, dialog answers
+    QStringList texts;                                   // what the seller is told, in order
+    int result;                                          // numberFetchResult
+    std::function<void(NumberWindowTest&)> also;         // further checks
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureTableTest : public NumberWindowTest, public ::testing::WithParamInterface<FailureCase> {
+public:
+    FakeWebService& relayService() { return relay; }
+    FakeWebService& gatewayService() { return gateway; }
+    FakeWebService& kdniaoService() { return kdniao; }
+    DialogScript& dialogs() { return script; }
+    QString stored(const char* column) { return orderValue("T001", QString::fromUtf8(column)); }
+    QString account(const char* column)
+    {
+        return queryValue("order.dba", QStringLiteral("select %1 from tuser where 用户名='acct'").arg(QString::fromUtf8(column)));
+    }
+};
+
+void keepOrder(OrderLine&) {}
+void nothingMore(NumberWindowTest&) {}
+
+FakeAnswer relayFailure(const char* text) { return FakeAnswer::gbk(QString::fromUtf8(text)); }
+
+TEST_P(FailureTableTest, TellsTheSellerAndTheCaller)
+{
+    const FailureCase& c = GetParam();
+    OrderLine o = waitingOrder(1);
+    c.order(o);
+    start({o}, QString::fromLatin1(c.numbo));
+    c.services(*this);
+    selectOrder(QStringLiteral("T001"));
+    Form1->numberFetchMode = c.mode;
+    Form1->numberFetchResult = 7;
+    if (c.mode != 0) Form1->ADOQuery1->SetRecNo(Form1->MemTableEh1->RecNo());
+    if (c.mode == 2) {
+        Form12->shopRecNo = Form1->ADOTable1->RecNo();
+        moveToWaybillAccountRow(Form1->ADOTable1);
+    }
+    if (script.Pending() == 0)
+        for (qsizetype i = 0; i < c.texts.size(); ++i) script.Answer(IDOK);
+    Form12->Show();
+    Form12->SpeedButton5->Click();
+    Form1->numberFetchMode = 0;
+
+    EXPECT_EQ(script.Texts(), c.texts);
+    EXPECT_EQ(Form1->numberFetchResult, c.result);
+    EXPECT_EQ(stored("快递单号"), "");
+    EXPECT_EQ(Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString(), c.mode == 2 ? "acct" : "admin");
+    EXPECT_FALSE(Form1->ADOQuery1->State() == TDataSetState::dsEdit) << "no half-written order row is left open";
+    c.also(*this);
+}
+
+const FailureCase cases[] = {
+    {"ApplyLinkShown", "", 0, keepOrder,
+     [](NumberWindowTest&) { Form12->Label7->SetVisible(true); }, {}, 7,
+     [](NumberWindowTest& t) {
+         EXPECT_FALSE(Form12->Visible());
+         EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty());
+     }},
+    {"CarrierOfTheAccountDiffers", "", 0, keepOrder,
+     [](NumberWindowTest& t) {
+         Form1->ADOTable1->Locate(QStringLiteral("用户名"), QStringLiteral("acct"));
+         Form1->ADOTable1->Edit();
+         Form1->ADOTable1->FieldByName(QStringLiteral("快递"))->SetAsString(QStringLiteral("YTO"));
+         Form1->ADOTable1->Post();
+         Form1->ADOTable1->First();
+         static_cast<FailureTableTest&>(t).relayService().answer(
+             "/waybserch1.jsp", FakeAnswer::gbk("{\"cainiao_waybill_subscription\":{\"quantity\":5,\"branch_name\":\"西湖\"}}"));
+     },
+     {}, 1,
+     [](NumberWindowTest& t) {
+         auto& f = static_cast<FailureTableTest&>(t);
+         EXPECT_EQ(f.relayService().requests("/waybserch1.jsp").size(), 1) << "the subscription is read again";
+         EXPECT_TRUE(f.relayService().requests("/waybgeta1.jsp").isEmpty());
+         EXPECT_TRUE(Form12->Visible());
+     }},
+    {"NoItemTextNorTitle", "", 0, [](OrderLine& o) { o.items.clear(); }, nothingMore,
+     {"缺少内件信息，无法获取单号,请录入品名！"}, 1,
+     [](NumberWindowTest&) { EXPECT_TRUE(Form10->Visible()) << "the order editor opens"; }},
+    {"NoItemTextNorTitleInABatchPrint", "", 2, [](OrderLine& o) { o.items.clear(); },
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", relayFailure("{\"x\":1}")); },
+     {"{\"x\":1}"}, 1,
+     [](NumberWindowTest& t) {
+         auto& f = static_cast<FailureTableTest&>(t);
+         EXPECT_EQ(f.stored("品名"), "001");
+         EXPECT_TRUE(f.relayService().requests("/waybgeta1.jsp").value(0).body.contains("\"name\":\"\"")) << "sent with an empty item name";
+     }},
+    {"RefundInABatchPrint", "", 2, [](OrderLine& o) { o.items.clear(); o.refund = QStringLiteral("退款中"); }, nothingMore, {}, 2,
+     [](NumberWindowTest& t) { EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty()); }},
+    {"RefundTheSellerDeclines", "", 0, [](OrderLine& o) { o.items.clear(); o.refund = QStringLiteral("退款中"); },
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).dialogs().Answer(IDNO); }, {"退款中订单，是否强制获取单号？"}, 2,
+     [](NumberWindowTest& t) { EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty()); }},
+    {"RelayUnreachable", "", 0, keepOrder,
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", FakeAnswer::gbk("x", 500)); },
+     {"数据获取失败！请检查网络是否已连接？"}, 1,
+     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).relayService().requests("/waybgeta1.jsp").size(), 1); }},
+    {"RelayUnreachableInABatchPrintIsTriedTwice", "", 2, keepOrder,
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", FakeAnswer::gbk("x", 500)); },
+     {"数据获取失败！请检查网络是否已连接？"}, 1,
+     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).relayService().requests("/waybgeta1.jsp").size(), 2); }},
+    {"GatewayUnreachable", "OT", 1, keepOrder,
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).gatewayService().answer("/gateway/link.do", FakeAnswer::gbk("x", 500)); },
+     {"请检查网络是否已连接？"}, 1, nothingMore},
+    {"KdniaoUnreachable", "KT", 1, keepOrder,
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).kdniaoService().answer("/api/Eorderservice", FakeAnswer::gbk("x", 500)); },
+     {"网络连接错误！"}, 1,
+     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).kdniaoService().requests().size(), 2); }},
+    {"KdniaoAnswerWithoutANumber", "KT", 0, keepOrder,
+     [](NumberWindowTest& t) {
+         static_cast<FailureTableTest&>(t).kdniaoService().answer(
+             "/api/Eorderservice", FakeAnswer::utf8(QString::fromUtf8("{\"Success\":false,\"Reason\":\"账号错误\"}")));
+     },
+     {"{\"Success\":false,\"Reason\":\"账号错误\"}"}, 0, [](NumberWindowTest&) { EXPECT_FALSE(Form12->Visible()); }},
+    {"KdniaoAnswerWithoutANumberForAPreview", "KT", 1, keepOrder,
+     [](NumberWindowTest& t) {
+         static_cast<FailureTableTest&>(t).kdniaoService().answer("/api/Eorderservice", FakeAnswer::utf8("{\"Success\":false}"));
+     },
+     {"{\"Success\":false}"}, 1, nothingMore},
+    {"NoProvince", "", 0, [](OrderLine& o) { o.province.clear(); },
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", relayFailure("{\"sub_msg\":\"x\"}")); },
+     {"单号获取失败！省份必须输入。"}, 1, [](NumberWindowTest&) { EXPECT_TRUE(Form10->Visible()); }},
+    {"NoAddress", "", 0, [](OrderLine& o) { o.extra[QStringLiteral("详细地址")] = QString(); },
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", relayFailure("{\"sub_msg\":\"x\"}")); },
+     {"单号获取失败！具体地址必须输入。"}, 1, [](NumberWindowTest&) { EXPECT_TRUE(Form10->Visible()); }},
+    {"NumbersUsedUp", "", 0, keepOrder,
+     [](NumberWindowTest& t) {
+         auto& f = static_cast<FailureTableTest&>(t);
+         f.relayService().answer("/waybgeta1.jsp", relayFailure("{\"sub_code\":\"waybill account not enough\"}"));
+         f.relayService().answer("/waybserch1.jsp", FakeAnswer::gbk(QString::fromUtf8("{\"cainiao_waybill_subscription\":{\"quantity\":0,\"branch_name\":\"西湖\"}}")));
+     },
+     {"单号获取失败！请检查可用单号数量。"}, 1,
+     [](NumberWindowTest&) {
+         EXPECT_TRUE(Form12->Visible()) << "the subscription query shows what is left";
+         EXPECT_EQ(Form12->Label6->Caption(), "0");
+     }},
+    {"ShippingAddressChanged", "", 0, keepOrder,
+     [](NumberWindowTest& t) {
+         auto& f = static_cast<FailureTableTest&>(t);
+         f.relayService().answer("/waybgeta1.jsp", relayFailure("{\"sub_msg\":\"shipping address cannot match any service\"}"));
+         f.relayService().answer("/waybserch1.jsp",
+                                 FakeAnswer::gbk("{\"cainiao_waybill_subscription\":{\"quantity\":9,\"detail\":\"新仓库\"}}"));
+     },
+     {"发货地址已更改，请重试！"}, 1,
+     [](NumberWindowTest& t) {
+         EXPECT_EQ(static_cast<FailureTableTest&>(t).account("详址"), "新仓库");
+     }},
+    {"InvalidSession", "", 0, keepOrder,
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", relayFailure("{\"msg\":\"Invalid session\"}")); },
+     {"店铺授权已失效或尚未获取，请在基础设置中重新获取授权！"}, 1, nothingMore},
+    {"GrantRefused", "OT", 0, keepOrder,
+     [](NumberWindowTest& t) {
+         auto& f = static_cast<FailureTableTest&>(t);
+         f.gatewayService().answer("/gateway/link.do", FakeAnswer::utf8(QString::fromUtf8("{\"success\":\"false\",\"errorMsg\":\"鉴权失败\"}")));
+         f.dialogs().Answer(IDOK).Modal([](TForm* form) { EXPECT_EQ(form, Form6); });
+     },
+     {"软件非淘电子面单授权失效，请在基础设置中重新获取授权！", "Form6"}, 1, nothingMore},
+    // A UTF-8 answer among GBK ones reads as the service wrote it.
+    {"OtherAnswerText", "OT", 0, keepOrder,
+     [](NumberWindowTest& t) {
+         static_cast<FailureTableTest&>(t).gatewayService().answer(
+             "/gateway/link.do", FakeAnswer::utf8(QString::fromUtf8("{\"success\":\"false\",\"errorMsg\":\"地址错误\"}")));
+     },
+     {"{\"success\":\"false\",\"errorMsg\":\"地址错误\"}"}, 1, nothingMore},
+    {"CutAnswer", "", 0, keepOrder,
+     [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", relayFailure("{\"waybill_code\":\"12")); },
+     {"{\"waybill_code\":\"12"}, 1, nothingMore},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailureTableTest, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The gateway and KDNiao clients of the main window against fake services: the
+// envelope field by field, the signatures, the one retry of KDNiao, and what the
+// seller is told when a service cannot be reached.
+#include "AppFixture.h"
+#include "Base64.h"
+#include "FakeWebService.h"
+#include "Gbk.h"
+#include "IdHTTP.h"
+#include "IniFiles.h"
+#include "Md5.h"
+#include "ServiceAddress.h"
+#include "TForm1.h"
+#include "UrlCoding.h"
+#include "WaybillSenders.h"
+
+namespace {
+
+QByteArray g(const char* utf8) { return toGbk(QString::fromUtf8(utf8)); }
+
+class WaybillChannelTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setServiceAddressOverride(Service::Gateway, gateway.url("/"));
+        setServiceAddressOverride(Service::Kdniao, kdniao.url("/"));
+        setWaybillRequestTimeout(2000);
+    }
+    void start()
+    {
+        answerLogin(script);
+        startProgram();
+        script.ClearLog();
+    }
+    void TearDown() override
+    {
+        clearServiceAddressOverrides();
+        setWaybillRequestTimeout(15000);
+        AppTest::TearDown();
+    }
+
+    DialogScript script;
+    FakeWebService gateway;
+    FakeWebService kdniao;
+};
+
+TEST_F(WaybillChannelTest, GatewayEnvelopeIsSignedByThePrintLibrary)
+{
+    installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
+    const QByteArray secret = "0123456789abcdef0123456789abcdef";
+    TIniFile(file(QStringLiteral("services.ini"))).WriteString(QStringLiteral("services"), QStringLiteral("gatewaysecret"),
+                                                              QString::fromLatin1(secret));
+    start();
+    gateway.answer("/gateway/link.do", FakeAnswer::gbk(" \r\n{\"success\":\"true\",\"cpCode\":\"YTO\"}\t\n"));
+
+    answerText = QString::fromUtf8("{\"cpCode\":\"YTO\",\"x\":\"上海 +&%\"}");
+    const QString answer = Form1->waybget(QStringLiteral("PROV1"), answerText, QStringLiteral("TMS_WAYBILL_SUBSCRIPTION_QUERY"));
+
+    const auto sent = gateway.requests("/gateway/link.do");
+    ASSERT_EQ(sent.size(), 1);
+    const QByteArray content = g("{\"cpCode\":\"YTO\",\"x\":\"上海 +&%\"}");
+    const QByteArray digest = formUrlEncode(base64Encode(md5Raw(content + secret)).left(24));
+    EXPECT_EQ(sent[0].method, "POST");
+    EXPECT_EQ(sent[0].body, "logistic_provider_id=PROV1&msg_type=TMS_WAYBILL_SUBSCRIPTION_QUERY&logistics_interface=" +
+                                content + "&data_digest=" + digest);
+    EXPECT_EQ(sent[0].header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
+    EXPECT_EQ(answer, "{\"success\":\"true\",\"cpCode\":\"YTO\"}");
+    EXPECT_EQ(answerText, answer);
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(WaybillChannelTest, UnreachableGatewayIsToldOnceAndGivesAnEmptyAnswer)
+{
+    start();
+    Form1->IdHTTP1->SetTimeout(500);
+    struct Case {
+        const char* what;
+        FakeAnswer answer;
+    };
+    const Case cases[] = {
+        {"error status", FakeAnswer::gbk("busy", 500)},
+        {"too slow", FakeAnswer{"{\"success\":\"true\"}", 200, 3000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWebService down;
+        setServiceAddressOverride(Service::Gateway, down.url("/"));
+        down.answer("/gateway/link.do", c.answer);
+        script.ClearLog();
+        script.Answer(IDOK);
+        answerText = QStringLiteral("stale");
+        EXPECT_EQ(Form1->waybget("P", "{}", "TMS_WAYBILL_GET"), QString());
+        EXPECT_EQ(answerText, QString());
+        EXPECT_EQ(script.Texts(), QStringList{"网络连接错误！"});
+        EXPECT_EQ(down.requests("/gateway/link.do").size(), 1) << "no second attempt";
+    }
+}
+
+TEST_F(WaybillChannelTest, KdniaoRequestIsSentAsSignedUtf8AndTheAnswerComesBackInGbk)
+{
+    start();
+    kdniao.answer("/api/Eorderservice", FakeAnswer::utf8(QString::fromUtf8("  {\"Reason\":\"成功\",\"Success\":true}\r\n")));
+
+    const QString answer = Form1->waybgetk(QString::fromUtf8("{'Name':'张三',\r\n'Tel':'+86 1'}"), QStringLiteral("1007"));
+
+    const auto sent = kdniao.requests("/api/Eorderservice");
+    ASSERT_EQ(sent.size(), 1);
+    const QByteArray data = QString::fromUtf8("{'Name':'张三',;'Tel':'+86 1'}").toUtf8();
+    const QByteArray sign = base64Encode(md5Hex(data + "3f0e9c21-b7d4-4e58-9a06-c1d2e8f47b35").toLower().toLatin1());
+    EXPECT_EQ(sign.size(), 44);
+    EXPECT_EQ(sent[0].body, "RequestData=" + data + "&EBusinessID=5093861&RequestType=1007&DataSign=" + sign + "&DataType=2");
+    EXPECT_EQ(sent[0].header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
+    EXPECT_EQ(answer, QString::fromUtf8("{\"Reason\":\"成功\",\"Success\":true}"));
+    EXPECT_TRUE(script.Log().empty());
+}
+
+TEST_F(WaybillChannelTest, KdniaoIsTriedTwiceBeforeTheSellerIsTold)
+{
+    start();
+    kdniao.answer("/api/Eorderservice", FakeAnswer::gbk("down", 500));
+    kdniao.answer("/api/Eorderservice", FakeAnswer::utf8("{\"Success\":true}"));
+    EXPECT_EQ(Form1->waybgetk("{}", "1127"), "{\"Success\":true}");
+    EXPECT_EQ(kdniao.requests("/api/Eorderservice").size(), 2);
+    EXPECT_TRUE(script.Log().empty()) << "a second attempt that works shows nothing";
+
+    FakeWebService down;
+    setServiceAddressOverride(Service::Kdniao, down.url("/"));
+    down.answer("/api/Eorderservice", FakeAnswer::gbk("down", 500));
+    script.Answer(IDOK);
+    EXPECT_EQ(Form1->waybgetk("{}", "1007"), "err");
+    EXPECT_EQ(down.requests("/api/Eorderservice").size(), 2);
+    EXPECT_EQ(script.Texts(), QStringList{"网络连接错误！"});
+}
+
+}  // namespace

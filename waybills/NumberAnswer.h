@@ -1,0 +1,24 @@
+#pragma once
+// What a waybill-number answer gives the order: read as text, by key and offset, as
+// the services write it. Answers are outside data (any text, cut anywhere): a value
+// the answer does not carry whole is absent, and an absent value leaves the order's
+// column as it was.
+#include "WaybillAnswer.h"
+#include <QByteArray>
+#include <optional>
+
+struct NumberAnswer {
+    WaybillMarks marks;                    // number and routing columns
+    std::optional<QByteArray> printData;   // the relay's or gateway's encrypted print data
+};
+
+// Relay (channel 1) or gateway (channel 2). withMarks: read the routing columns of a
+// plain answer (a batch reads them only for templates that print them itself).
+NumberAnswer readRelayOrLinkAnswer(const QByteArray& answer, int channel, bool withMarks = true);
+
+// KDNiao, its blanks and backslashes already removed. carrier: the shop's 快递, which
+// decides how the routing marks are filed. A postal carrier gets its routing from the
+// order (postalRouting) rather than from the answer.
+WaybillMarks readKdnNumberAnswer(const QByteArray& answer, const QByteArray& carrier);
+// The routing of a postal order: districtIndex as writePostalPostcode answered it.
+WaybillMarks postalRouting(const QByteArray& district, const QByteArray& city, const QByteArray& province, int districtIndex);

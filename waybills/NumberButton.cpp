@@ -1,0 +1,261 @@
+// 获取单号: a waybill number for the current order, or the set-up of a batch over the
+// ticked orders, over the channel of the current thermal template.
+#include "ADODB.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "MemTableEh.h"
+#include "NumberRequest.h"
+#include "Rights.h"
+#include "TForm1.h"
+#include "TForm12.h"
+#include "TForm14.h"
+#include "TForm2.h"
+#include "WaybillChannel.h"
+#include "WaybillMessages.h"
+#include <optional>
+
+namespace {
+
+const QString InfoCaption = QStringLiteral("提示信息");
+
+QString orderColumn(const char* name) { return Form1->ADOQuery1->FieldByName(QString::fromUtf8(name))->AsString(); }
+
+int tickedOrders()
+{
+    TADOQuery* q = Form1->ADOQuery3;
+    q->Close();
+    q->SQL()->SetText(QStringLiteral("select count(gid) as gid from shou where gid=1 and ") + Form1->batchTail());
+    q->Open();
+    const int count = q->FieldByName(QStringLiteral("gid"))->AsInteger();
+    q->Close();
+    return count;
+}
+
+void writeItemText(const QString& text, bool toGrid)
+{
+    TADOQuery* order = Form1->ADOQuery1;
+    order->Edit();
+    order->FieldByName(QStringLiteral("内件信息"))->SetAsString(text);
+    order->Post();
+    if (toGrid) copyToGrid({"内件信息"});
+}
+
+}  // namespace
+
+void TForm12::SpeedButton5Click(TObject*)
+{
+    const int mode = Form1->numberFetchMode;
+    if (mode == 0 && !hasRight(Right::odedit)) return;
+    TADOTable* shops = Form1->ADOTable1;
+    std::optional<WaybillAccountRow> account;
+    if (mode != 2) {
+        if (mode == 0 && Label7->Visible()) {
+            Close();
+            return;
+        }
+        shopRecNo = shops->RecNo();
+        account.emplace(shops);
+        const QString carrier = shops->FieldByName(QStringLiteral("快递"))->AsString();
+        if (!ownAccountWithoutSubscription(Form2->field("numbo"), carrier) && carrier != Form2->field("code")) {
+            Form1->numberFetchResult = 1;
+            account->restore();
+            if (mode == 0) Form1->N3Click(Form1);
+            return;
+        }
+    }
+
+    int count = 1;
+    if (mode == 0) {
+        count = tickedOrders();
+        if (count == 1) ShowMessage(QStringLiteral("单个订单不必勾选！"));
+    }
+    batchTotal = QString::number(count);
+    if (count >= 2) {
+        account->keep();
+        startBatch();
+        return;
+    }
+    requestOne(mode, account ? &*account : nullptr);
+}
+
+void TForm12::startBatch()
+{
+    batchObtained = 0;
+    batchFailed = 0;
+    batchFocusRecNo = 1;
+    Form14->Label1->SetCaption(QString());
+    Form14->SetCaption(QStringLiteral("数据处理中，请稍等..."));
+    Form14->Show();
+    Form1->ADOQuery1->First();
+    batchRequestHead = ::batchRequestHead(Form1->waybillChannel, readWaybillSender(Form1->ADOTable1),
+                                          readWaybillTemplate(Form2->MemTableEh1));
+    Timer2->SetEnabled(true);
+    Close();
+}
+
+void TForm12::requestOne(int mode, WaybillAccountRow* account)
+{
+    TForm1* main = Form1;
+    TADOQuery* order = main->ADOQuery1;
+    TADOTable* shops = main->ADOTable1;
+    // The seller's own shop comes back once the message is built, and on every way out
+    // before; a batch print (mode 2, no account) keeps the shop table where its caller put it.
+    auto restoreShop = [account] {
+        if (account) account->restore();
+    };
+    auto fail = [&](int result) {
+        Form14->Hide();
+        main->numberFetchResult = result;
+    };
+
+    main->numberFetchResult = 0;
+    if (mode == 0) {
+        // The number belongs to the order's first row, whichever of its rows the seller is on.
+        order->SetRecNo(main->MemTableEh1->RecNo());
+        while (order->FieldByName(QStringLiteral("gid"))->AsInteger() > 1 && order->RecNo() > 1) order->Prior();
+        main->MemTableEh1->SetRecNo(order->RecNo());
+    }
+    const bool toGrid = mode != 2;
+
+    if (orderColumn("内件信息").isEmpty()) {
+        if (orderColumn("退款").isEmpty()) {
+            if (orderColumn("品名").isEmpty()) {
+                if (mode != 2) {
+                    ShowMessage(QStringLiteral("缺少内件信息，无法获取单号,请录入品名！"));
+                    restoreShop();
+                    fail(1);
+                    main->MenuItem3Click(main);
+                    return;
+                }
+                order->Edit();
+                order->FieldByName(QStringLiteral("品名"))->SetAsString(QStringLiteral("001"));
+                order->Post();
+            } else {
+                const QString text = requestItemText(order);
+                writeItemText(text, toGrid);
+                if (text == QStringLiteral("001") && toGrid)
+                    ShowMessage(QStringLiteral("内件信息已置为001，如显示品名可在基础设置中设置内件信息格式后点保存按钮！"));
+            }
+        } else {
+            if (mode == 2) {
+                main->numberFetchResult = 2;
+                return;
+            }
+            if (Application->MessageBox(QStringLiteral("退款中订单，是否强制获取单号？"), QStringLiteral("提示"), MB_YESNO) != IDYES) {
+                restoreShop();
+                fail(2);
+                return;
+            }
+            writeItemText(requestItemText(order), true);
+        }
+    }
+
+    const int channel = main->waybillChannel;
+    const WaybillSender sender = readWaybillSender(shops);
+    const WaybillTemplate tmpl = readWaybillTemplate(Form2->MemTableEh1);
+    int districtIndex = 0;
+    if (channel == 3 && isPostalCarrier(sender.carrier)) districtIndex = writePostalPostcode(order, main->ADOQuery3);
+    const QByteArray message = waybillMessage(channel, readWaybillOrder(order), sender, tmpl);
+
+    restoreShop();
+    const QByteArray carrier = toGbk(shops->FieldByName(QStringLiteral("快递"))->AsString());
+    const int attempts = mode == 2 ? 2 : 1;
+    const bool oneParcel = order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2;
+
+    if (channel == 3) {
+        const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
+        if (reply == QStringLiteral("err")) return fail(1);
+        const QByteArray answer = squeezedKdnAnswer(reply);
+        if (!answer.contains("LogisticCode")) {
+            ShowMessage(reply);
+            if (mode == 0) {
+                Form14->Hide();
+                Close();
+            } else {
+                main->numberFetchResult = 1;
+            }
+            return;
+        }
+        WaybillMarks marks = readKdnNumberAnswer(answer, carrier);
+        order->Edit();
+        if (isPostalCarrier(carrier))
+            writeMarks(order, postalRouting(toGbk(orderColumn("区")), toGbk(orderColumn("城市")), toGbk(orderColumn("省")),
+                                            districtIndex));
+        writeMarks(order, marks);
+        if (marks.number) writeNumber(order, *marks.number, templateTabCaption());
+        order->Post();
+        if (toGrid) {
+            if (oneParcel) copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
+            else copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递"});
+        }
+        if (mode == 0) {
+            Form14->Hide();
+            Close();
+        }
+        return;
+    }
+
+    const QByteArray credential = toGbk(shops->FieldByName(channel == 1 ? QStringLiteral("sess") : QStringLiteral("sesst"))->AsString());
+    std::optional<QByteArray> posted = postNumberRequest(channel, credential, message, attempts);
+    if (!posted) {
+        if (channel == 1)
+            Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), InfoCaption, MB_OK);
+        else
+            ShowMessage(QStringLiteral("请检查网络是否已连接？"));
+        return fail(1);
+    }
+    const QByteArray answer = channel == 1 ? withoutLeadingBlanks(*posted) : *posted;
+
+    const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
+    if (!read.marks.number) {
+        // Nothing of a failed answer is kept in the order.
+        if (orderColumn("省").isEmpty()) {
+            ShowMessage(QStringLiteral("单号获取失败！省份必须输入。"));
+            main->MenuItem3Click(main);
+        } else if (orderColumn("详细地址").isEmpty()) {
+            ShowMessage(QStringLiteral("单号获取失败！具体地址必须输入。"));
+            main->MenuItem3Click(main);
+        } else if (answer.contains("waybill account not enough")) {
+            ShowMessage(QStringLiteral("单号获取失败！请检查可用单号数量。"));
+            main->N3Click(main);
+        } else if (answer.contains("shipping address cannot match any service")) {
+            main->waybserch();
+            ShowMessage(QStringLiteral("发货地址已更改，请重试！"));
+        } else if (answer.contains("Invalid session")) {
+            ShowMessage(QStringLiteral("店铺授权已失效或尚未获取，请在基础设置中重新获取授权！"));
+        } else if (answerSays(answer, QStringLiteral("鉴权失败"))) {
+            Application->MessageBox(QStringLiteral("软件非淘电子面单授权失效，请在基础设置中重新获取授权！"), InfoCaption, MB_OK);
+            openAuthorisationWindow();
+        } else {
+            ShowMessage(readableAnswer(answer));
+        }
+        return fail(1);
+    }
+
+    if (read.printData) {
+        if (tmpl.zjid == 0) writeTemplateColumn("zjid", 2);
+        printData = fromGbk(*read.printData);
+    } else {
+        printData.clear();
+    }
+    order->Edit();
+    writeMarks(order, read.marks);
+    writeNumber(order, *read.marks.number, templateTabCaption());
+    order->Post();
+    if (toGrid) {
+        if (oneParcel) copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
+        else copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递"});
+    }
+    if (mode == 0) {
+        Form14->Hide();
+        Close();
+    }
+}
+
+int TForm12::requestForPrint()
+{
+    Form1->numberFetchMode = 1;
+    SpeedButton5->Click();
+    Form1->numberFetchMode = 0;
+    return Form1->numberFetchResult;
+}

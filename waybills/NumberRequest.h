@@ -1,0 +1,48 @@
+#pragma once
+// What the number window's single request and its batch run share: the item text,
+// the transport of each channel and the writes of an answer into the order row.
+#include "NumberAnswer.h"
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class TDataSet;
+
+// The item text a request sends when the order has none, by the settings page's
+// item options: 品名, " " + 规格, 商家编码, "*" + 数量; "001" when that is empty.
+QString requestItemText(TDataSet* order);
+
+// Posts a number request over the relay (1) or the LINK gateway (2), up to `attempts`
+// times; nothing when every attempt failed on the line. credential: the shop's sess
+// (relay) or sesst (gateway).
+std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& credential, const QByteArray& message,
+                                            int attempts);
+
+// The answer of KDNiao without its blanks and backslashes, as it is read.
+QByteArray squeezedKdnAnswer(const QString& answer);
+
+// Writes the present values of the marks into the order row (in edit): the routing
+// columns, and the number only for an order of one parcel (重量 below 2).
+void writeMarks(TDataSet* order, const WaybillMarks& marks);
+
+// The number as the order's 快递单号 when it is one parcel; 快递 the template tab's name.
+void writeNumber(TDataSet* order, const QByteArray& number, const QString& carrierName);
+
+// Leading blanks and control characters off.
+QByteArray withoutLeadingBlanks(const QByteArray& answer);
+
+// A column of the current waybill template, in the template window's list and in
+// its query, each posted.
+void writeTemplateColumn(const char* name, const QVariant& value);
+
+// An answer as the seller reads it: UTF-8 when it is valid UTF-8, else GBK.
+QString readableAnswer(const QByteArray& answer);
+// Whether the answer holds the words, in GBK or in UTF-8.
+bool answerSays(const QByteArray& answer, const QString& words);
+
+// The grid's current row takes the values of those columns of the list query's row.
+void copyToGrid(std::initializer_list<const char*> columns);
+
+// The caption of the selected template tab: what 快递 of a numbered order reads.
+QString templateTabCaption();

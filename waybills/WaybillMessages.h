@@ -1,0 +1,54 @@
+#pragma once
+// The waybill-number request of each channel, as the relay (1), the LINK gateway (2)
+// and the KDNiao service (3) read it: one compact JSON text in GBK, members in the
+// services' order. Every value first gets the services' own guards (full-width ％
+// and ＆, no backslash, no "+" for the gateway and KDNiao) and is then written as a
+// JSON string, so a quote, a line break or a tab in an address cannot break it.
+#include "WaybillRequest.h"
+#include <QByteArray>
+
+class TADOQuery;
+class TDataSet;
+
+// The order columns a request carries beyond those the print library's requests do.
+struct WaybillOrderFields {
+    WaybillOrder order;
+    QByteArray town;         // town
+    QByteArray sendName;     // sendname: this order's own sender name
+    QByteArray sendPhone;    // sendphone: this order's own sender phone
+};
+
+// The thermal template's part: its ids and the carrier's own account.
+struct WaybillTemplate {
+    QByteArray id;           // id: a cloud-print template id holds "cn"
+    int zjid = 0;            // zjid: above 0 once the issuer sent encrypted print data
+    QByteArray did;          // did: the standard template
+    CarrierAccount account;  // typtext1..3
+};
+
+// The request of one order from the seller's number window or a print.
+QByteArray waybillMessage(int channel, const WaybillOrderFields& order, const WaybillSender& sender,
+                          const WaybillTemplate& tmpl);
+
+// A batch builds the sender and template part once and adds each order's part to it.
+// Its item names and the whole text lose "%" and "&" instead of taking full-width ones.
+QByteArray batchRequestHead(int channel, const WaybillSender& sender, const WaybillTemplate& tmpl);
+QByteArray batchOrderMessage(int channel, const QByteArray& head, const WaybillOrderFields& order,
+                             const WaybillSender& sender);
+
+// The item name as sent: 内件信息 without what the channel's quotes cannot hold,
+// at most 128 bytes with no character cut in two.
+enum class MessageForm { Single, Batch };
+QByteArray waybillItemName(const QByteArray& items, int channel, MessageForm form);
+
+// Reading the rows the messages are built from.
+WaybillOrderFields readWaybillOrder(TDataSet* order);
+WaybillSender readWaybillSender(TDataSet* shop);
+WaybillTemplate readWaybillTemplate(TDataSet* tmpl);
+
+// Postal carriers over KDNiao: the postcode of the order's district from the region
+// table `code` (100000 when its province and city have no row), written into 邮编
+// and, unless the address carries it already, after 详细地址 and 地址; the order row
+// is posted. Answers how many rows of the city came before the district's, for the
+// destination's two digits.
+int writePostalPostcode(TDataSet* order, TADOQuery* regions);
