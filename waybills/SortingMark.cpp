@@ -15,9 +15,7 @@ QByteArray valueOf(const QByteArray& text, const QByteArray& key)
 
 QString sortingMark(const QByteArray& answer, bool zto)
 {
-    qsizetype start = 0;
-    while (start < answer.size() && uchar(answer[start]) <= ' ') ++start;
-    const QByteArray trimmed = answer.mid(start);
+    const QByteArray trimmed = answer.trimmed();
     const QByteArray cut = trimmed.mid(std::max<qsizetype>(0, trimmed.indexOf("mark")), 200);
     if (zto) {
         const QByteArray printMark = valueOf(cut, "printMark");

@@ -2,6 +2,7 @@
 // the one after the last series, or handed out in series to the ticked orders below
 // the row whose number the seller typed.
 #include "Dialogs.h"
+#include "NumberRequest.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -18,23 +19,6 @@ constexpr int numberColumn = 8;
 
 void tell(const QString& text) { Application->MessageBox(text, QStringLiteral("提示"), MB_OK); }
 
-// The name of the selected template tab, which every number written here carries.
-QString tabName()
-{
-    const int index = Form1->TabControl1->TabIndex();
-    return index < 0 ? QString() : Form1->TabControl1->Tabs()->Strings(index);
-}
-
-void setNumbo(const QString& numbo)
-{
-    Form2->syncQuery();
-    for (TDataSet* templates : {static_cast<TDataSet*>(Form2->ADOQuery1), static_cast<TDataSet*>(Form2->MemTableEh1)}) {
-        templates->Edit();
-        templates->FieldByName(QStringLiteral("numbo"))->SetAsString(numbo);
-        templates->Post();
-    }
-}
-
 // The order query on the grid's current row.
 bool queryOnGridRow()
 {
@@ -42,11 +26,11 @@ bool queryOnGridRow()
            && Form1->ADOQuery1->Locate(QStringLiteral("id"), Form1->MemTableEh1->FieldByName(QStringLiteral("id"))->Value());
 }
 
-void writeNumber(TDataSet* row, const QString& number)
+void writeTypedNumber(TDataSet* row, const QString& number)
 {
     row->Edit();
     row->FieldByName(NumberField)->SetAsString(number);
-    row->FieldByName(CarrierField)->SetAsString(tabName());
+    row->FieldByName(CarrierField)->SetAsString(templateTabCaption());
     row->Post();
 }
 }  // namespace
@@ -92,16 +76,16 @@ void TForm1::numberSeries(int step)
         return tell(QStringLiteral("基础单号不足以向下递减到所选的每个订单，请检查基础单号！"));
 
     ADOQuery1->SetRecNo(baseRow);
-    writeNumber(ADOQuery1, base);
+    writeTypedNumber(ADOQuery1, base);
     if (ticked.empty()) return tell(QStringLiteral("请选择要自动录入的订单！"));
     QString last;
     int k = 1;
     for (const QVariant& id : ticked) {
         ADOQuery1->Locate(QStringLiteral("id"), id);
         last = withWaybillCounter(base, counter + step * k++);
-        writeNumber(ADOQuery1, last);
+        writeTypedNumber(ADOQuery1, last);
     }
-    setNumbo(step > 0 ? last : base);
+    writeTemplateColumn("numbo", step > 0 ? last : base);
     reloadListRows(1);
 }
 
@@ -114,7 +98,7 @@ void TForm1::N4Click(TObject*)
     if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
     const QString next = withWaybillCounter(numbo, waybillCounter(numbo) + 1);
     numberEdited = 1;
-    writeNumber(MemTableEh1, next);
+    writeTypedNumber(MemTableEh1, next);
 }
 
 void TForm1::N5Click(TObject*)
@@ -158,7 +142,7 @@ void TForm1::MemTableEh1AfterPost(TDataSet*)
     numberEdited = 0;
     if (MemTableEh1->FieldByName(QStringLiteral("gid"))->AsInteger() >= 2) return;
     MemTableEh1->Edit();
-    MemTableEh1->FieldByName(CarrierField)->SetAsString(tabName());
+    MemTableEh1->FieldByName(CarrierField)->SetAsString(templateTabCaption());
     MemTableEh1->Post();
     if (!queryOnGridRow()) return;
     ADOQuery1->Edit();

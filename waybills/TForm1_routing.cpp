@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "JetSql.h"
+#include "NumberRequest.h"
 #include "Rights.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
@@ -118,9 +119,7 @@ void TForm1::N13Click(TObject*)
         Application->MessageBox(QStringLiteral("请检查网络是否已连接？"), QStringLiteral("提示"), MB_OK);
         return;
     }
-    qsizetype start = 0;
-    while (start < reply.size() && uchar(reply[start]) <= ' ') ++start;
-    const QString answer = fromGbk(reply.mid(start));
+    const QString answer = fromGbk(withoutLeadingBlanks(reply));
 
     if (ticked) {
         // Only the orders asked about: a ticked row outside the list was never sent.
