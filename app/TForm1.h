@@ -451,6 +451,9 @@ public:
     void N13Click(TObject* Sender);  // 判断快递是否可达
     void N41Click(TObject* Sender);  // 快递详情-三方凭证
 
+    // ---------------- Cancel of waybill numbers (waybills/TForm1_cancel.cpp; N12Click above) ----------------
+    void N10Click(TObject* Sender);  // 取消电子面单号
+
     // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton2Click(TObject* Sender);

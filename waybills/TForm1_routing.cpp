@@ -39,6 +39,7 @@ void TForm1::bindRouting()
     N28->OnClick = [this](TObject* s) { N26Click(s); };
     N13->OnClick = [this](TObject* s) { N13Click(s); };
     N41->OnClick = [this](TObject* s) { N41Click(s); };
+    N10->OnClick = [this](TObject* s) { N10Click(s); };
 }
 
 void TForm1::getdtb()
