@@ -84,7 +84,7 @@ TForm11::TForm11(TComponent* AOwner) : TForm(AOwner)
     SetFormStyle(fsStayOnTop);
     SetPosition(poDesktopCenter);
     SetClientWidth(392);
-    SetClientHeight(176);
+    SetClientHeight(140);
 
     Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 0, 392, 29);
     Panel1->SetColor(TColor(0x9c5a1e));
@@ -101,14 +101,14 @@ TForm11::TForm11(TComponent* AOwner) : TForm(AOwner)
                           "无需物流", "重新发货（更改快递单号）"})
         ComboBox1->Items()->Add(QString::fromUtf8(m));
     ComboBox1->SetItemIndex(0);
-    Label3 = makeLabel(this, this, "Label3", QStringLiteral("已选快递："), 24, 88);
-    Label4 = makeLabel(this, this, "Label4", QString(), 104, 88);
+    Label3 = makeLabel(this, this, "Label3", QStringLiteral("已选快递："), 24, 80);
+    Label4 = makeLabel(this, this, "Label4", QString(), 104, 80);
     Label3->Hide();
     Label4->Hide();
 
-    SpeedButton5 = makeControl<TSpeedButton>(this, this, "SpeedButton5", 184, 128, 88, 30);
+    SpeedButton5 = makeControl<TSpeedButton>(this, this, "SpeedButton5", 184, 94, 88, 30);
     SpeedButton5->SetCaption(QStringLiteral("开始发货"));
-    SpeedButton1 = makeControl<TSpeedButton>(this, this, "SpeedButton1", 280, 128, 88, 30);
+    SpeedButton1 = makeControl<TSpeedButton>(this, this, "SpeedButton1", 280, 94, 88, 30);
     SpeedButton1->SetCaption(QStringLiteral("取消"));
 
     Timer1 = makeData<TTimer>(this, "Timer1");
