@@ -3,6 +3,8 @@
 #include "ShipmentFixture.h"
 #include "TForm1.h"
 #include "TForm11.h"
+#include "TForm28.h"
+#include "TForm5.h"
 #include "TForm29.h"
 
 TEST_F(ShipmentTest, ThePromptsBoxAndTheSettingsBoxMirrorEachOtherAndAreStored)
@@ -44,4 +46,24 @@ TEST_F(ShipmentTest, YesOnThePromptOpensTheShipWindowOnThePrintedOrder)
     while (Form11->Timer1->Enabled()) Form11->Timer1Timer(Form11->Timer1);
     EXPECT_EQ(shippedTids(), QStringList{"T2"});
     EXPECT_EQ(script.Texts(), QStringList{"发货成功！"});
+}
+
+TEST_F(ShipmentTest, TheNumberChooserHandsItsChoiceToThePrintDialogOrClosesWithoutPrinting)
+{
+    start({order("T1", "7001 7002")});
+    QStringList handed;
+    for (int entry : {0, 2}) {
+        Form28->offer(QStringLiteral(" 7001 7002 "));
+        EXPECT_EQ(Form28->ComboBox1->Text(), "全部");
+        Form28->ComboBox1->SetItemIndex(entry);
+        script.Modal([&](TForm* f) { handed << (f == Form5 ? Form5->parcelNumber : QStringLiteral("?")); });
+        Form28->BitBtn2->Click();
+    }
+    EXPECT_EQ(handed, (QStringList{"nall", "7002"}));
+    for (TControl* close : std::initializer_list<TControl*>{Form28->SpeedButton4, Form28->BitBtn3}) {
+        Form28->Show();
+        close->Click();
+        EXPECT_FALSE(Form28->Visible());
+    }
+    EXPECT_EQ(script.Pending(), 0);
 }
