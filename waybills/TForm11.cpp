@@ -130,8 +130,9 @@ void TForm11::SpeedButton5Click(TObject*)
         Application->MessageBox(QStringLiteral("没有订单数据，无法继续！"), QStringLiteral("提示"), MB_OK);
         return;
     }
-    Form14->SetCaption(QStringLiteral("数据处理中..."));
+    // After Show, whose handler sets its own caption.
     Form14->Show();
+    Form14->SetCaption(QStringLiteral("数据处理中..."));
     Form14->Label1->SetCaption(QString());
     startRecNo = Form1->MemTableEh1->RecNo();
     Form1->SetPrinterA();

@@ -91,8 +91,8 @@ void TForm1::N26Click(TObject*)
 void TForm1::N13Click(TObject*)
 {
     if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
-    Form14->SetCaption(QStringLiteral("数据处理中..."));
     Form14->Show();
+    Form14->SetCaption(QStringLiteral("数据处理中..."));
     TabControl1Change(TabControl1);
     const int recNo = MemTableEh1->RecNo();
 

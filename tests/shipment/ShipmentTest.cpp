@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "TForm1.h"
 #include "TForm11.h"
+#include "TForm14.h"
 #include "TForm16.h"
 
 namespace {
@@ -37,6 +38,7 @@ TEST_F(ShipmentTest, FortyFiveTickedOrdersGoTwentyTwentyFiveAndTheRefusedOnesAre
     script.Answer(IDOK);
 
     EXPECT_EQ(ship(0), (QStringList{"已提交订单数量：20", "已提交订单数量：40", "已提交订单数量：45"}));
+    EXPECT_EQ(Form14->Caption(), "数据处理中...");
 
     const QList<QStringList> requests = sent(QStringLiteral("send.jsp"));
     ASSERT_EQ(requests.size(), 3);
