@@ -10,7 +10,7 @@
 
 void TForm1::createShipButton()
 {
-    SpeedButton12 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton12", 540, 40, 60, 28);
+    SpeedButton12 = makeControl<TSpeedButton>(this, TabSheet1, "SpeedButton12", 1160, 6, 60, 28);
     SpeedButton12->SetCaption(QStringLiteral("发货"));
     SpeedButton12->OnClick = [this](TObject* s) { SpeedButton12Click(s); };
     N29->OnClick = [this](TObject* s) { N29Click(s); };
