@@ -198,6 +198,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createNoteButtons();
     createDownloadButtons();
     createGoodsBox();
+    createShipButton();  // waybills/
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 

@@ -423,6 +423,40 @@ public:
     // posts failed (the seller has been told).
     QString waybgetk(const QString& requestData, const QString& requestType);
 
+    // ---------------- Shipment (waybills/TForm1_shipping.cpp) ----------------
+    TSpeedButton* SpeedButton12;     // 发货
+    void createShipButton();
+    void SpeedButton12Click(TObject* Sender);
+    void N29Click(TObject* Sender);        // 设为已发货
+    void CheckBox48Click(TObject* Sender); // 打印后提示发货, mirrored by the ship-now prompt's box
+
+    // ---------------- Hand-entered numbers and series (waybills/TForm1_numbers.cpp) ----------------
+    int numberEdited = 0;  // a number typed or proposed in the grid waits to be written back
+    void bindNumberEntry();
+    void N4Click(TObject* Sender);   // 获取单号
+    void N5Click(TObject* Sender);   // 录入单号
+    void N1Click(TObject* Sender);   // 单号向下递增
+    void N2Click(TObject* Sender);   // 单号向下递减
+    void N6Click(TObject* Sender);   // 禁止修改
+    void N18Click(TObject* Sender);  // 录入快递单号
+    void DBGridEh1KeyPress(TObject* Sender, char16_t& Key);
+    void DBGridEh1ColExit(TObject* Sender);
+    void MemTableEh1AfterPost(TDataSet* DataSet);
+    void MemTableEh1AfterScroll(TDataSet* DataSet);
+    // Numbers the ticked orders below the grid's row on from its number, `step` 1 or -1.
+    void numberSeries(int step);
+
+    // ---------------- Sorting marks, reachability, proof page (waybills/TForm1_routing.cpp) ----------------
+    void bindRouting();
+    // Sets 目的地 of the order query's current row, which the caller has in edit state.
+    void getdtb();
+    void N26Click(TObject* Sender);  // 获取大头笔
+    void N13Click(TObject* Sender);  // 判断快递是否可达
+    void N41Click(TObject* Sender);  // 快递详情-三方凭证
+
+    // ---------------- Cancel of waybill numbers (waybills/TForm1_cancel.cpp; N12Click above) ----------------
+    void N10Click(TObject* Sender);  // 取消电子面单号
+
     // ---------------- Frame and navigation (app/TForm1_frame.cpp) ----------------
     void SpeedButton1Click(TObject* Sender);
     void SpeedButton2Click(TObject* Sender);

@@ -349,13 +349,17 @@ void TForm7::SpeedButton17Click(TObject*)
 
 void TForm7::renewArchiveCopy(int outb)
 {
-    if (outb != 2) return;
+    if (outb == 2) renewOrderArchiveCopy(Edit1->Text());
+}
+
+void renewOrderArchiveCopy(const QString& orderTid)
+{
     // The copy comes from the order database the program works on, which in LAN mode is
     // the one on the server, not the file beside the program. The new copy goes in
     // before the old one goes: when it cannot be made (the order file locked or out of
     // reach), the old copy stays, and the start-up purge of the order database, which
     // relies on it, loses nothing.
-    const QString tid = jet::quoteLiteral(Edit1->Text());
+    const QString tid = jet::quoteLiteral(orderTid);
     TADOQuery* archive = Form1->ADOQuery5;
     auto setSql = [archive](const QString& sql) {
         archive->Close();

@@ -1,5 +1,371 @@
 #include "TForm11.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "IdHTTP.h"
+#include "JetSql.h"
+#include "MakeControls.h"
+#include "ShipmentAnswer.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm2.h"
+#include "TimeBase.h"
 
 TForm11* Form11 = nullptr;
 
-TForm11::TForm11(TComponent* AOwner) : TForm(AOwner) { SetName(QStringLiteral("Form11")); }
+namespace {
+const QString Others = QStringLiteral("OTHERS");
+const char* const endpoints[] = {"send", "sendon", "sendone", "sendonca", "sendonco", "dum", "consign"};
+constexpr int ordersPerRequest = 20;
+
+TADOQuery* orders() { return Form1->ADOQuery1; }
+QString orderText(const char* name) { return orders()->FieldByName(QString::fromUtf8(name))->AsString(); }
+int orderInt(const char* name) { return orders()->FieldByName(QString::fromUtf8(name))->AsInteger(); }
+
+// Modes 2, 3 and 5 send orders that have no number, with an empty number.
+bool sendsWithoutNumber(int mode) { return mode == 2 || mode == 3 || mode == 5; }
+
+// Modes 0, 1 and 4 mark the orders that have a number, mode 5 every order taken.
+bool marksShipped(int mode, const QString& number)
+{
+    return mode == 5 || ((mode == 0 || mode == 1 || mode == 4) && !number.isEmpty());
+}
+
+// Only the first of the order's blank-separated numbers is reported.
+QString firstNumber(const QString& waybills) { return waybills.trimmed().section(QLatin1Char(' '), 0, 0); }
+
+// The code of the waybill template named as the order's carrier; empty when no
+// template has that name (the relay then reports the order).
+QString carrierCode(const QString& carrier)
+{
+    if (!Form2->ADOQuery1->Locate(QStringLiteral("name"), carrier, Form1->locateOpts)) return {};
+    return Form2->ADOQuery1->FieldByName(QStringLiteral("code"))->AsString();
+}
+
+// The session of the order's shop: the current shop's, unless the order belongs to
+// another shop of the table (exact name).
+QString sessionOf(const QString& shop)
+{
+    if (shop.isEmpty() || shop == Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString())
+        return Form1->shopSess;
+    TADOQuery* q = Form1->ADOQuery3;
+    q->Close();
+    q->SQL()->SetText(QStringLiteral("select 用户名,sess from tuser"));
+    q->Open();
+    for (q->First(); !q->Eof(); q->Next())
+        if (q->FieldByName(QStringLiteral("用户名"))->AsString() == shop) return q->FieldByName(QStringLiteral("sess"))->AsString();
+    return Form1->shopSess;
+}
+
+// Sets the orders of these tids back to not shipped.
+void setBackTids(const QStringList& tids)
+{
+    if (tids.isEmpty()) return;
+    QStringList quoted;
+    for (const QString& tid : tids) quoted << jet::quoteLiteral(tid);
+    TADOQuery* q = Form1->ADOQuery3;
+    q->Close();
+    q->SQL()->SetText(QStringLiteral("update shou set 已发货=false,sendtime=0 where tid in (") + quoted.join(QLatin1Char(','))
+                      + QLatin1Char(')'));
+    q->ExecSQL();
+}
+
+void reopenOrders()
+{
+    orders()->Close();
+    orders()->Open();
+}
+}  // namespace
+
+TForm11::TForm11(TComponent* AOwner) : TForm(AOwner)
+{
+    SetName(QStringLiteral("Form11"));
+    SetCaption(QStringLiteral("发货"));
+    SetBorderStyle(bsNone);
+    SetFormStyle(fsStayOnTop);
+    SetPosition(poDesktopCenter);
+    SetClientWidth(392);
+    SetClientHeight(140);
+
+    Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 0, 392, 29);
+    Panel1->SetColor(TColor(0x9c5a1e));
+    makeLabel(this, Panel1, QStringLiteral("发货"), 10, 7)->Font()->SetColor(clWhite);
+    const int ppi = Screen->PixelsPerInch();
+    SetCaptionStrip(QRect(0, 0, 365 * ppi / 96, 25 * ppi / 96));
+    SpeedButton4 = makeControl<TSpeedButton>(this, Panel1, "SpeedButton4", 366, 2, 24, 24);
+    SpeedButton4->SetCaption(QStringLiteral("×"));
+
+    makeLabel(this, this, QStringLiteral("发货方式："), 24, 52);
+    ComboBox1 = makeControl<TComboBox>(this, this, "ComboBox1", 104, 48, 264, 24);
+    ComboBox1->SetStyle(csDropDownList);
+    for (const char* m : {"自己联系物流", "在线下单直接发货", "在线下单预约发货", "在线下单取消发货", "在线下单确认发货",
+                          "无需物流", "重新发货（更改快递单号）"})
+        ComboBox1->Items()->Add(QString::fromUtf8(m));
+    ComboBox1->SetItemIndex(0);
+    Label3 = makeLabel(this, this, "Label3", QStringLiteral("已选快递："), 24, 80);
+    Label4 = makeLabel(this, this, "Label4", QString(), 104, 80);
+    Label3->Hide();
+    Label4->Hide();
+
+    SpeedButton5 = makeControl<TSpeedButton>(this, this, "SpeedButton5", 184, 94, 88, 30);
+    SpeedButton5->SetCaption(QStringLiteral("开始发货"));
+    SpeedButton1 = makeControl<TSpeedButton>(this, this, "SpeedButton1", 280, 94, 88, 30);
+    SpeedButton1->SetCaption(QStringLiteral("取消"));
+
+    Timer1 = makeData<TTimer>(this, "Timer1");
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(1);
+
+    SpeedButton5->OnClick = [this](TObject* s) { SpeedButton5Click(s); };
+    SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+    SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+}
+
+void TForm11::SpeedButton1Click(TObject*) { Close(); }
+void TForm11::SpeedButton4Click(TObject*) { Close(); }
+
+void TForm11::SpeedButton5Click(TObject*)
+{
+    if (!orders()->Active() || orders()->RecordCount() == 0) {
+        Application->MessageBox(QStringLiteral("没有订单数据，无法继续！"), QStringLiteral("提示"), MB_OK);
+        return;
+    }
+    // After Show, whose handler sets its own caption.
+    Form14->Show();
+    Form14->SetCaption(QStringLiteral("数据处理中..."));
+    Form14->Label1->SetCaption(QString());
+    startRecNo = Form1->MemTableEh1->RecNo();
+    Form1->SetPrinterA();
+    shipBatch = false;
+    for (orders()->First(); !orders()->Eof(); orders()->Next())
+        if (orderInt("gid") == 1) {
+            shipBatch = true;
+            break;
+        }
+    shipSubmitted = 0;
+    refundTids.clear();
+    unshippedTids.clear();
+    Hide();
+    Form1->shipSyncPending = 1;
+    Timer1->SetEnabled(true);
+}
+
+void TForm11::addRecord(bool subOrder)
+{
+    shipRecords += orderCode + QLatin1Char(',') + orderNumber + QLatin1Char(',') + orderText("订单号") + QLatin1Char(',');
+    if (subOrder) shipRecords += orderText("oid") + QLatin1Char(',');
+    shipRecords += QLatin1Char(';');
+    sentTids.insert(orderText("tid"));
+}
+
+void TForm11::markRow(bool shipped, bool untick)
+{
+    TADOQuery* q = orders();
+    auto field = [q](const char* name) { return q->FieldByName(QString::fromUtf8(name)); };
+    tickMarks.push_back({field("id")->Value(), field("已发货")->Value(), field("sendtime")->Value(),
+                         field("outb")->Value(), field("gid")->Value()});
+    q->Edit();
+    if (shipped) {
+        field("已发货")->SetAsBoolean(true);
+        field("sendtime")->SetAsDateTime(timeBaseNow(Form1->serverTimeBase));
+        if (field("outb")->AsInteger() == 2) field("outb")->SetAsInteger(3);
+    }
+    if (untick) field("gid")->SetAsInteger(0);
+    q->Post();
+}
+
+void TForm11::rollBackTick()
+{
+    TADOQuery* q = orders();
+    for (auto it = tickMarks.rbegin(); it != tickMarks.rend(); ++it) {
+        if (!q->Locate(QStringLiteral("id"), it->id)) continue;
+        q->Edit();
+        q->FieldByName(QStringLiteral("已发货"))->SetValue(it->shipped);
+        q->FieldByName(QStringLiteral("sendtime"))->SetValue(it->sendtime);
+        q->FieldByName(QStringLiteral("outb"))->SetValue(it->outb);
+        q->FieldByName(QStringLiteral("gid"))->SetValue(it->gid);
+        q->Post();
+    }
+    tickMarks.clear();
+}
+
+// The ticked orders from the query's row on, while they fit one request of one shop.
+void TForm11::takeBatch()
+{
+    TADOQuery* q = orders();
+    int ticked = 0;
+    while (!q->Eof()) {
+        if (orderInt("gid") != 1) {
+            q->Next();
+            continue;
+        }
+        const QString session = sessionOf(orderText("店铺"));
+        if (++ticked > ordersPerRequest || (ticked > 1 && session != tickSession)) {
+            tickFull = true;  // this order starts the next request
+            return;
+        }
+        tickSession = session;
+        ++shipSubmitted;
+        const QString tid = orderText("tid");
+        orderCode = carrierCode(orderText("快递"));
+        orderNumber = firstNumber(orderText("快递单号"));
+        const bool sent = !orderNumber.isEmpty() || sendsWithoutNumber(mode());
+        if (!sent) {
+            unshippedTids += tid + QLatin1Char(',');
+        } else if (orderText("channel") != Others) {
+            if (orderText("退款").isEmpty()) addRecord(orderInt("odlb") == 2);
+            else refundTids << tid;
+        }
+        const bool shipped = marksShipped(mode(), orderNumber);
+        markRow(shipped, true);
+        for (q->Next(); !q->Eof() && orderInt("gid") >= 2; q->Next()) {
+            if (orderText("channel") != Others) {
+                refundTids.removeAll(tid);
+                if (!orderText("退款").isEmpty()) {
+                    refundTids << tid;
+                } else if (sent) {
+                    const int odlb = orderInt("odlb");
+                    if (odlb == 2 || mode() == 3 || mode() == 5) addRecord(true);
+                    else if (odlb == 0) addRecord(false);
+                }
+            }
+            markRow(shipped, false);
+        }
+    }
+}
+
+// The grid's current order; false when the run stopped on it.
+bool TForm11::takeSingle()
+{
+    TADOQuery* q = orders();
+    q->Locate(QStringLiteral("id"), Form1->MemTableEh1->FieldByName(QStringLiteral("id"))->Value());
+    if (orderInt("gid") > 1) q->Locate(QStringLiteral("订单号"), orderText("tid"), Form1->locateOpts);
+    const QVariant headId = q->FieldByName(QStringLiteral("id"))->Value();
+    const QString tid = orderText("tid");
+    tickSession = sessionOf(orderText("店铺"));
+    orderCode = carrierCode(orderText("快递"));
+    orderNumber = firstNumber(orderText("快递单号"));
+    if (orderNumber.isEmpty() && !sendsWithoutNumber(mode())) {
+        stop(QStringLiteral("请先录入或获取快递单号！"));
+        return false;
+    }
+    const bool shipped = mode() == 0 || mode() == 1 || mode() == 4 || mode() == 5;
+    const bool others = orderText("channel") == Others;
+    if (!others) {
+        if (orderText("退款").isEmpty()) addRecord(orderInt("odlb") == 2);
+        else refundTids << tid;
+    }
+    if (shipped) markRow(true, false);
+    for (q->Next(); !q->Eof() && orderInt("gid") >= 2; q->Next()) {
+        if (orderText("channel") != Others) {
+            refundTids.removeAll(tid);
+            if (!orderText("退款").isEmpty()) refundTids << tid;
+            else if (orderInt("odlb") == 2) addRecord(true);
+            else if (orderInt("odlb") == 0) addRecord(false);
+        }
+        if (shipped) markRow(true, false);
+    }
+    if (!shipRecords.isEmpty() || refundTids.isEmpty()) return true;
+
+    q->Locate(QStringLiteral("id"), headId);
+    if (orderInt("ordercount") >= 2) {
+        Application->MessageBox(QStringLiteral("退款中订单，无法发货！如强制发货请从网店后台发货。"), QStringLiteral("提示"), MB_OK);
+        return true;
+    }
+    if (Application->MessageBox(QStringLiteral("退款中订单，未能发货！是否强制发货？"), QStringLiteral("提示"), MB_YESNO) != IDYES
+        || Application->MessageBox(QStringLiteral("请与买家协商一致，否则，可能遭到退货或投诉，是否继续发货？"), QStringLiteral("提示"),
+                                   MB_YESNO)
+               != IDYES)
+        return true;
+    q->Edit();
+    q->FieldByName(QStringLiteral("退款"))->SetAsString(QString());
+    q->Post();
+    refundTids.removeAll(tid);
+    if (!others && (!orderNumber.isEmpty() || sendsWithoutNumber(mode()))) addRecord(false);
+    return true;
+}
+
+bool TForm11::sendTick()
+{
+    Form14->Label1->SetCaption(QStringLiteral("已提交订单数量：") + QString::number(shipSubmitted));
+    if (shipRecords.isEmpty()) return true;
+    QByteArray answer;
+    try {
+        answer = Form1->IdHTTP1->Post(Form1->Label61->Caption() + QString::fromLatin1(endpoints[mode()]) + QStringLiteral(".jsp"),
+                                      toGbk(QStringLiteral("sess=") + tickSession + QStringLiteral("&sn=") + shipRecords));
+    } catch (const EHttpError&) {
+        rollBackTick();
+        stop(QStringLiteral("请检查网络是否已连接？"));
+        return false;
+    }
+    const ShipmentAnswer reply = readShipmentAnswer(answer);
+    if (reply.unauthorised) {
+        rollBackTick();
+        stop(QStringLiteral("店铺授权缺失或已失效，请在基础设置中重新获取授权！"), QStringLiteral("提示信息"));
+        Form1->SpeedButton7->Click();
+        return false;
+    }
+    // Anything but tids of this request is no confirmation of it.
+    for (const QString& tid : reply.failedTids)
+        if (!sentTids.contains(tid)) {
+            rollBackTick();
+            stop(QStringLiteral("发货结果无法识别，本批订单未设为已发货：") + fromGbk(answer.left(100)));
+            return false;
+        }
+    unshippedTids += reply.text;
+    if (!reply.text.isEmpty()) {
+        setBackTids(reply.failedTids);
+        reopenOrders();
+    }
+    return true;
+}
+
+void TForm11::Timer1Timer(TObject*)
+{
+    // Off while the tick works: its boxes must not let another tick in.
+    Timer1->SetEnabled(false);
+    shipRecords.clear();
+    sentTids.clear();
+    tickMarks.clear();
+    tickFull = false;
+    if (shipBatch) takeBatch();
+    else if (!takeSingle()) return;
+    if (!sendTick()) return;
+    if (tickFull) Timer1->SetEnabled(true);
+    else endRun();
+}
+
+void TForm11::stop(const QString& message, const QString& caption)
+{
+    Timer1->SetEnabled(false);
+    Form14->Hide();
+    Form1->reloadListRows(startRecNo);
+    Application->MessageBox(message, caption.isEmpty() ? QStringLiteral("提示") : caption, MB_OK);
+}
+
+void TForm11::endRun()
+{
+    Timer1->SetEnabled(false);
+    if (!shipBatch) Form14->Label1->SetCaption(QStringLiteral("已提交订单数量：1"));
+    if (Form1->CheckBox1->Checked()) Form1->CheckBox1->SetChecked(false);
+    setBackTids(refundTids);
+    Form1->reloadListRows(startRecNo);
+
+    QString report;
+    if (!unshippedTids.isEmpty()) {
+        const QString check = QStringLiteral("未发货成功！请确认是否已录入快递单号、是否与快递已揽收单号重复或关联店铺是否已获取授权");
+        if (mode() == 3) report = QStringLiteral("对未发货或已揽收的订单无法取消！");
+        else if (toGbk(unshippedTids).size() <= 30) report = QStringLiteral("订单号：") + unshippedTids + check;
+        else report = QStringLiteral("多个订单") + check;
+    } else if (!refundTids.isEmpty()) {
+        QStringList quoted;
+        for (const QString& tid : refundTids) quoted << QLatin1Char('\'') + tid + QLatin1Char('\'');
+        report = QStringLiteral("以下订单：") + quoted.join(QLatin1Char(',')) + QStringLiteral("为退款中订单，未发货！");
+    } else {
+        report = mode() == 3 ? QStringLiteral("已取消！") : QStringLiteral("发货成功！");
+    }
+    Application->MessageBox(report, QStringLiteral("提示"), MB_OK);
+    Form14->Hide();
+    if (Form1->CheckBox1->Checked()) Form1->CheckBox1->SetChecked(false);
+    Close();
+}

@@ -1,10 +1,70 @@
 #pragma once
-// A window of the waybill numbers and shipment.
+// The ship window 发货: reports the ticked orders (or the current one) to the shop
+// through the relay, up to 20 orders of one shop per request, one request per tick of
+// its timer. Orders are marked shipped before each request; what the shop does not
+// confirm is set back.
+#include "Buttons.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "StdCtrls.h"
+#include "Timers.h"
+#include <QSet>
+#include <QVariant>
+#include <vector>
 
 class TForm11 : public TForm {
 public:
     explicit TForm11(TComponent* AOwner);
+
+    TPanel* Panel1;              // the top strip: caption 发货, dragged
+    TSpeedButton* SpeedButton4;  // × on the strip
+    TComboBox* ComboBox1;        // 发货方式
+    TLabel* Label3;              // 已选快递：
+    TLabel* Label4;              // the current template's carrier (hidden)
+    TSpeedButton* SpeedButton5;  // 开始
+    TSpeedButton* SpeedButton1;  // 取消
+    TTimer* Timer1;
+
+    void SpeedButton5Click(TObject* Sender);
+    void SpeedButton1Click(TObject* Sender);
+    void SpeedButton4Click(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+
+    // The run's report so far, for the progress and the closing message.
+    bool shipBatch = false;
+    int shipSubmitted = 0;
+
+private:
+    // A row as it was before this tick marked it, so a request that fails puts it back.
+    struct RowBefore {
+        QVariant id;
+        QVariant shipped, sendtime, outb, gid;
+    };
+
+    int mode() const { return ComboBox1->ItemIndex(); }
+    void takeBatch();
+    bool takeSingle();
+    // Appends one record of the current order row: carrier code, number, 订单号 and,
+    // with `subOrder`, its oid.
+    void addRecord(bool subOrder);
+    void markRow(bool shipped, bool untick);
+    void rollBackTick();
+    // Sends the tick's records; false when the run stopped.
+    bool sendTick();
+    void stop(const QString& message, const QString& caption = QString());
+    void endRun();
+
+    int startRecNo = 0;
+    QStringList refundTids;
+    QString unshippedTids;
+    // The tick: its records, the session they go with, the tids they name, its marks.
+    QString shipRecords;
+    QString tickSession;
+    QString orderCode;
+    QString orderNumber;
+    QSet<QString> sentTids;
+    std::vector<RowBefore> tickMarks;
+    bool tickFull = false;
 };
 
 extern TForm11* Form11;

@@ -12,7 +12,6 @@
 #include <QHash>
 #include <optional>
 
-void TForm1::N12Click(TObject*) {}
 
 namespace {
 const QString InfoCaption = QStringLiteral("提示信息");

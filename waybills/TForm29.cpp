@@ -1,5 +1,6 @@
 #include "TForm29.h"
 #include "MakeControls.h"
+#include "SettingsFile.h"
 #include "TForm1.h"
 
 TForm29* Form29 = nullptr;
@@ -21,6 +22,7 @@ TForm29::TForm29(TComponent* AOwner) : TForm(AOwner)
     BitBtn3->SetCaption(QStringLiteral("否"));
     BitBtn2->OnClick = [this](TObject* s) { BitBtn2Click(s); };
     BitBtn3->OnClick = [this](TObject* s) { BitBtn3Click(s); };
+    CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnCloseQuery = [this](TObject*, bool&) { SetTag(0); };
 }
@@ -31,6 +33,15 @@ void TForm29::FormCreate(TObject*)
     Form1->form29Linked = 0;
     CheckBox1->SetChecked(Form1->shipPromptOff == 1);
     Form1->form29Linked = 1;
+    form1Linked = 1;
+}
+
+void TForm29::CheckBox1Click(TObject*)
+{
+    Form1->form29Linked = 0;
+    TIniFile(settingsFilePath()).WriteInteger(QStringLiteral("pacid"), QStringLiteral("f29ck1"), CheckBox1->Checked() ? 1 : 0);
+    if (form1Linked == 1) Form1->CheckBox48->SetChecked(!CheckBox1->Checked());
+    Form1->form29Linked = 1;
 }
 
 void TForm29::BitBtn2Click(TObject*)
@@ -40,6 +51,7 @@ void TForm29::BitBtn2Click(TObject*)
     Form1->TabControl2->SetTabIndex(2);
     Form1->TabControl2Change(Form1->TabControl2);
     if (!tid.isEmpty()) Form1->MemTableEh1->Locate(QStringLiteral("tid"), tid, Form1->locateOpts);
+    Form1->SpeedButton12->Click();
     Close();
 }
 

@@ -12,8 +12,12 @@ public:
     TBitBtn* BitBtn2;       // 是
     TBitBtn* BitBtn3;       // 否
 
+    // 1 when this box may set the settings box 打印后提示发货 to its opposite.
+    int form1Linked = 0;
+
     void FormCreate(TObject* Sender);
-    // Tag 1: the printed order is the current, ticked one and stays current.
+    void CheckBox1Click(TObject* Sender);
+    // Tag 1: the printed order is the current, ticked one and stays current. Then ships.
     void BitBtn2Click(TObject* Sender);
     void BitBtn3Click(TObject* Sender);
 };

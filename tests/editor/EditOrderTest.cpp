@@ -1,6 +1,7 @@
 // An order of the list opened for editing and saved again.
 #include "ADODB.h"
 #include "EditorFixture.h"
+#include "FakeWebService.h"
 #include "TForm1.h"
 #include "TForm10.h"
 
@@ -135,8 +136,13 @@ TEST_F(EditorTest, AChangedOrderWithAnArchiveCopyIsCopiedAgain)
     selectLine("E1'", 1);
     Form1->MenuItem3Click(nullptr);
     Form10->Edit19->SetText("改");
+    FakeWebService relay;
+    Form1->Label61->SetCaption(relay.url("/"));
+    relay.answer("/update1.jsp", FakeAnswer::gbk(""));
+    script.Answer(IDOK);
     Form10->SpeedButton8->Click();
 
+    EXPECT_EQ(relay.requests("/update1.jsp").size(), 1);
     EXPECT_EQ(values("outb"), QStringList{"1"});
     EXPECT_EQ(Form1->archivePending, 1);
     // Only this order's old copy goes; another order's stays.

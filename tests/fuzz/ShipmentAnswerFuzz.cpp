@@ -1,0 +1,25 @@
+// The relay's shipment answer and the region service's sorting-mark answer as the
+// ship window and the sorting mark read them: whatever arrives, the readings neither
+// crash nor name an order or a mark the answer does not hold.
+#include "ShipmentAnswer.h"
+#include "SortingMark.h"
+#include <QByteArray>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray answer(reinterpret_cast<const char*>(data), qsizetype(size));
+    const ShipmentAnswer reply = readShipmentAnswer(answer);
+    if (reply.unauthorised != answer.trimmed().left(13).contains("error_")) std::abort();
+    for (const QString& tid : reply.failedTids)
+        if (tid.isEmpty() || tid.contains(QLatin1Char(',')) || !reply.text.contains(tid)) std::abort();
+    if (reply.unauthorised && !reply.failedTids.isEmpty()) std::abort();
+
+    for (bool zto : {false, true}) {
+        const QString mark = sortingMark(answer, zto);
+        if (mark.contains(QLatin1Char('"'))) std::abort();
+        if (!mark.contains(QChar::ReplacementCharacter) && !answer.contains(mark.toUtf8())) std::abort();
+    }
+    return 0;
+}

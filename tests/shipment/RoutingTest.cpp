@@ -1,0 +1,162 @@
+// Carrier services on the order grid: the sorting mark from the region service, the
+// relay's reachability of the orders for the current carrier, the proof page.
+#include "ShipmentFixture.h"
+#include "Gbk.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "TForm1.h"
+
+class RoutingTest : public ShipmentTest {
+protected:
+    void SetUp() override
+    {
+        ShipmentTest::SetUp();
+        setServiceAddressOverride(Service::Zto, zto.url("/"));
+        writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通快递\nitem1=圆通速递\n"));
+    }
+    void chooseTab(int index)
+    {
+        Form1->TabControl1->SetTabIndex(index);
+        Form1->TabControl1Change(Form1->TabControl1);
+    }
+    static OrderLine at(const QString& tid, const QString& province, const QString& city, const QString& district)
+    {
+        OrderLine o = order(tid);
+        o.province = province;
+        o.city = city;
+        o.district = district;
+        o.town = QString();
+        return o;
+    }
+    QString destination(const QString& tid) const
+    {
+        return queryValue("order.dba", QStringLiteral("select 目的地 from shou where tid='%1'").arg(tid));
+    }
+    FakeWebService zto;
+};
+
+TEST_F(RoutingTest, TheSortingMarkComesFromTheAreaOfTheOrdersAddress)
+{
+    struct Case {
+        const char* what;
+        OrderLine line;
+        int tab;
+        QString answer;
+        const char* area;     // sent; empty: nothing sent
+        QString mark;
+        QString message;
+    };
+    const QString both = QStringLiteral("{\"result\":{\"mark\":\"京东 A1\",\"printMark\":\"京A-01\"}}");
+    const Case cases[] = {
+        {"city and district, ZTO", at("T1", "北京市", "北京市", "西城区"), 0, both, "110102", "京A-01", ""},
+        {"another carrier", at("T2", "北京市", "北京市", "西城区"), 1, both, "110102", "京东 A1", ""},
+        {"empty printMark", at("T3", "北京市", "北京市", "西城区"), 0, "  {\"mark\":\"京B\",\"printMark\":\"\"}", "110102", "京B", ""},
+        {"city alone: its third area", at("T4", "北京市", "北京市", ""), 0, both, "110105", "京A-01", ""},
+        {"nowhere", at("T5", "火星", "", ""), 0, both, "", "", "地址录入不规范，无法获取大头笔！"},
+    };
+    std::vector<OrderLine> lines;
+    for (const Case& c : cases) lines.push_back(c.line);
+    start(lines);
+    execSql("order.dba", "update shou set 目的地='旧'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chooseTab(c.tab);
+        FakeWebService service;
+        setServiceAddressOverride(Service::Zto, service.url("/"));
+        service.answer("/zto/api_utf8/baseArea", FakeAnswer::utf8(c.answer));
+        if (!c.message.isEmpty()) script.Answer(IDOK);
+        script.ClearLog();
+        Form1->MemTableEh1->Locate("tid", c.line.tid);
+        Form1->N28->Click();
+
+        EXPECT_EQ(destination(c.line.tid), c.mark);
+        EXPECT_EQ(script.Texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const QList<FakeRequest> sent = service.requests();
+        ASSERT_EQ(sent.size(), QString(c.area).isEmpty() ? 0 : 1);
+        if (!sent.isEmpty()) {
+            EXPECT_EQ(sent[0].method, "POST");
+            EXPECT_EQ(sent[0].query, QByteArray("msg_type=GET_AREA&data=") + c.area);
+        }
+    }
+}
+
+TEST_F(RoutingTest, AnUnreachableRegionServiceLeavesTheMark)
+{
+    start({at("T1", "北京市", "北京市", "西城区")});
+    execSql("order.dba", "update shou set 目的地='旧'");
+    chooseTab(0);
+    zto.answer("/zto/api_utf8/baseArea", FakeAnswer::utf8("busy", 500));
+    script.Answer(IDOK);
+    Form1->N26->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"数据获取失败！请检查网络是否已连接？"});
+    EXPECT_EQ(destination("T1"), "旧");
+}
+
+TEST_F(RoutingTest, ReachabilityMarksTheTickedOrdersAndClearsTheOnesTheCarrierDoesNotServe)
+{
+    std::vector<OrderLine> lines{at("T1", "北京市", "北京市", "西城区"), at("T3", "天津市", "天津市", "和平区")};
+    for (const OrderLine& row : orderOf("T2", 2, at("T2", "北京市", "北京市", "朝阳区"))) lines.push_back(row);
+    OrderLine unlisted = at("T9", "北京市", "北京市", "西城区");
+    unlisted.statu = QStringLiteral("已发货");  // ticked, but not in the waiting list
+    lines.push_back(unlisted);
+    start(lines);
+    chooseTab(0);
+    tick("tid in ('T1','T2','T3','T9')");
+    relay.answer("/reach.jsp", FakeAnswer::gbk(QStringLiteral(" T2")));
+    script.Answer(IDOK);
+    Form1->N13->Click();
+
+    ASSERT_EQ(relay.requests("/reach.jsp").size(), 1);
+    EXPECT_EQ(fromGbk(relay.requests("/reach.jsp")[0].body),
+              "prid=ZTO&sn=北京市西城区,T1,;北京市朝阳区,T2,;天津市和平区,T3,;");
+    EXPECT_EQ(script.Texts(), QStringList{"T2"});
+    EXPECT_EQ(queryColumn("order.dba", "select tid || ':' || 到达 from shou order by tid, orderno"),
+              (QStringList{"T1:√", "T2:", "T2:", "T3:√", "T9:"}));
+}
+
+TEST_F(RoutingTest, ReachabilityOfTheCurrentOrderChangesOnlyItsRow)
+{
+    start({at("T1", "北京市", "北京市", "西城区"), at("T2", "北京市", "北京市", "东城区")});
+    chooseTab(0);
+    for (const auto& [answer, reach] : {std::pair{"", "√"}, std::pair{"T2", ""}}) {
+        SCOPED_TRACE(answer);
+        FakeWebService service;
+        Form1->Label61->SetCaption(service.url("/"));
+        service.answer("/reach.jsp", FakeAnswer::gbk(answer));
+        Form1->MemTableEh1->Locate("tid", "T2");
+        Form1->N13->Click();
+        EXPECT_EQ(fromGbk(service.requests("/reach.jsp").value(0).body), "prid=ZTO&sn=北京市东城区,T2,;");
+        EXPECT_EQ(queryColumn("order.dba", "select 到达 from shou order by tid"), (QStringList{"", reach}));
+        EXPECT_EQ(Form1->MemTableEh1->FieldByName("到达")->AsString(), reach);
+    }
+    FakeWebService down;
+    Form1->Label61->SetCaption(down.url("/"));
+    down.answer("/reach.jsp", FakeAnswer::gbk("", 500));
+    script.Answer(IDOK);
+    Form1->N13->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"请检查网络是否已连接？"});
+}
+
+TEST_F(RoutingTest, TheProofPageIsForShopsOfThePlatformInterface)
+{
+    QStringList opened;
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
+        opened << call.program;
+        return 0;
+    });
+    setServiceAddressOverride("waybillquery", "http://127.0.0.1:9/");
+    start({order("T1")});
+    for (const auto& [type, opens] : {std::pair{"TB", true}, std::pair{"TM", true}, std::pair{"OTHERS", false}}) {
+        SCOPED_TRACE(type);
+        opened.clear();
+        script.ClearLog();
+        Form1->ADOTable1->Edit();
+        Form1->ADOTable1->FieldByName("type")->SetAsString(type);
+        Form1->ADOTable1->Post();
+        if (!opens) script.Answer(IDOK);
+        Form1->N41->Click();
+        EXPECT_EQ(opened, opens ? QStringList{"http://127.0.0.1:9/waybillsQuery.htm"} : QStringList());
+        EXPECT_EQ(script.Texts(), opens ? QStringList() : QStringList{"需要通过淘宝天猫接口申请电子面单才能使用此功能！"});
+    }
+    setShellRecorder({});
+}

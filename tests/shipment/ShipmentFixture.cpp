@@ -1,0 +1,81 @@
+#include "ShipmentFixture.h"
+#include "Gbk.h"
+#include "ServiceAddress.h"
+#include "TForm1.h"
+#include "TForm11.h"
+#include "TForm14.h"
+#include "WaitingOrdersList.h"
+#include "ListCondition.h"
+
+void ShipmentTest::SetUp()
+{
+    AppTest::SetUp();
+    setServiceAddressOverride(Service::Relay, relay.url("/"));
+}
+
+void ShipmentTest::TearDown()
+{
+    clearServiceAddressOverrides();
+    AppTest::TearDown();
+}
+
+OrderLine ShipmentTest::order(const QString& tid, const QString& waybill)
+{
+    OrderLine o;
+    o.tid = tid;
+    o.waybill = waybill;
+    o.carrier = QStringLiteral("中通快递");
+    o.name = QStringLiteral("收件人") + tid;
+    return o;
+}
+
+void ShipmentTest::start(const std::vector<OrderLine>& lines)
+{
+    insertOrders(file(QStringLiteral("order.dba")), lines);
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set sess='S1'"));
+    answerLogin(script);
+    startProgram();
+    setWaitingOrdersOfMay(listcond::plainHead, QString());
+    Form1->listOrderBy = QStringLiteral(" order by tid,orderno");
+    Form1->reopenList();
+    script.ClearLog();
+}
+
+void ShipmentTest::tick(const QString& condition)
+{
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where orderno=1 and ") + condition);
+    Form1->reloadListRows(1);
+}
+
+QStringList ShipmentTest::ship(int mode)
+{
+    Form1->SpeedButton12->Click();
+    Form11->ComboBox1->SetItemIndex(mode);
+    Form11->SpeedButton5->Click();
+    QStringList progress;
+    while (Form11->Timer1->Enabled()) {
+        Form11->Timer1Timer(Form11->Timer1);
+        progress << Form14->Label1->Caption();
+    }
+    return progress;
+}
+
+QList<QStringList> ShipmentTest::sent(const QString& endpoint) const
+{
+    QList<QStringList> requests;
+    for (const FakeRequest& r : relay.requests(QLatin1Char('/') + endpoint)) {
+        const QString body = fromGbk(r.body);
+        requests << QStringList{body.section(QLatin1Char('&'), 0, 0)} + body.section(QStringLiteral("&sn="), 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    return requests;
+}
+
+QStringList ShipmentTest::shippedTids() const
+{
+    return queryColumn(QStringLiteral("order.dba"), QStringLiteral("select distinct tid from shou where 已发货<>0 order by tid"));
+}
+
+QStringList ShipmentTest::tickedTids() const
+{
+    return queryColumn(QStringLiteral("order.dba"), QStringLiteral("select tid from shou where gid=1 order by tid"));
+}

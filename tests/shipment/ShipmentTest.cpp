@@ -1,0 +1,238 @@
+// 发货 as a seller drives it: the ticked orders (or the current one) go to the relay's
+// shipment endpoint of the chosen mode, 20 orders of one shop per request; what the
+// shop does not confirm, and what a failed request marked, ends up not shipped.
+#include "ShipmentFixture.h"
+#include "Gbk.h"
+#include "TForm1.h"
+#include "TForm11.h"
+#include "TForm14.h"
+#include "TForm16.h"
+
+namespace {
+const QString check = QStringLiteral("未发货成功！请确认是否已录入快递单号、是否与快递已揽收单号重复或关联店铺是否已获取授权");
+
+QString tidOf(int n) { return QStringLiteral("T%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+std::vector<OrderLine> numbered(int count)
+{
+    std::vector<OrderLine> lines;
+    for (int n = 1; n <= count; ++n) lines.push_back(ShipmentTest::order(tidOf(n), QStringLiteral("N") + tidOf(n)));
+    return lines;
+}
+
+QStringList tidRange(int from, int to)
+{
+    QStringList tids;
+    for (int n = from; n <= to; ++n) tids << tidOf(n);
+    return tids;
+}
+}  // namespace
+
+TEST_F(ShipmentTest, FortyFiveTickedOrdersGoTwentyTwentyFiveAndTheRefusedOnesAreSetBack)
+{
+    start(numbered(45));
+    tick(QStringLiteral("1=1"));
+    relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
+    relay.answer("/send.jsp", FakeAnswer::gbk(QStringLiteral("T22,T30,\r\n")));
+    relay.answer("/send.jsp", FakeAnswer::gbk(QStringLiteral("\r\n")));
+    script.Answer(IDOK);
+
+    EXPECT_EQ(ship(0), (QStringList{"已提交订单数量：20", "已提交订单数量：40", "已提交订单数量：45"}));
+    EXPECT_EQ(Form14->Caption(), "数据处理中...");
+
+    const QList<QStringList> requests = sent(QStringLiteral("send.jsp"));
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].size(), 21);
+    EXPECT_EQ(requests[1].size(), 21);
+    EXPECT_EQ(requests[2].size(), 6);
+    EXPECT_EQ(requests[0].value(0), "sess=S1");
+    EXPECT_EQ(requests[0].value(1), "ZTO,NT01,T01,");
+    EXPECT_EQ(requests[2].value(5), "ZTO,NT45,T45,");
+    QStringList confirmed = tidRange(1, 45);
+    confirmed.removeAll("T22");
+    confirmed.removeAll("T30");
+    EXPECT_EQ(shippedTids(), confirmed);
+    EXPECT_EQ(tickedTids(), QStringList());
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("订单号：T22,T30,") + check});
+    EXPECT_FALSE(Form11->Visible());
+}
+
+TEST_F(ShipmentTest, EachModeSendsAndMarksItsOwnOrders)
+{
+    // T1 holds two parcels' numbers, T2 none; T3 is an order of a shop outside the platform.
+    OrderLine other = order("T3", "N3");
+    other.extra["channel"] = "OTHERS";
+    start({order("T1", "N1 N1b"), order("T2"), other});
+    struct Case {
+        int mode;
+        const char* endpoint;
+        QStringList records;
+        QString answer;
+        QStringList shipped;
+        QString report;
+    };
+    const QStringList both{"ZTO,N1,T1,", "ZTO,,T2,"};
+    for (const Case& c : {Case{0, "send.jsp", {"ZTO,N1,T1,"}, "", {"T1", "T3"}, QStringLiteral("订单号：T2,") + check},
+                          Case{2, "sendone.jsp", both, "", {}, "发货成功！"},
+                          Case{3, "sendonca.jsp", both, "T2,\r\n", {}, "对未发货或已揽收的订单无法取消！"},
+                          Case{5, "dum.jsp", both, "", {"T1", "T2", "T3"}, "发货成功！"}}) {
+        SCOPED_TRACE(c.mode);
+        execSql("order.dba", "update shou set 已发货=false, sendtime=null");
+        tick("1=1");
+        relay.answer(QLatin1Char('/') + c.endpoint, FakeAnswer::gbk(c.answer));
+        script.ClearLog();
+        script.Answer(IDOK);
+        ship(c.mode);
+
+        const QList<QStringList> requests = sent(c.endpoint);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].mid(1), c.records);
+        EXPECT_EQ(shippedTids(), c.shipped);
+        EXPECT_EQ(tickedTids(), QStringList());
+        EXPECT_EQ(script.Texts(), QStringList{c.report});
+    }
+}
+
+TEST_F(ShipmentTest, AFailedRequestSetsBackWhatItMarkedAndKeepsItsOrdersTicked)
+{
+    start(numbered(25));
+    Form1->IdHTTP1->SetTimeout(400);
+    struct Case {
+        const char* what;
+        FakeAnswer answer;
+        QString message;
+    };
+    const QString network = QStringLiteral("请检查网络是否已连接？");
+    FakeAnswer slow = FakeAnswer::gbk(QString());
+    slow.delayMs = 3000;
+    for (const Case& c : {Case{"time-out", slow, network},
+                          Case{"500", FakeAnswer::gbk(QStringLiteral("oops"), 500), network},
+                          Case{"error text", FakeAnswer::gbk(QStringLiteral("系统繁忙，请稍后再试")),
+                               QStringLiteral("发货结果无法识别，本批订单未设为已发货：系统繁忙，请稍后再试")},
+                          Case{"truncated", FakeAnswer::gbk(QStringLiteral("{\"code\":\"T2")),
+                               QStringLiteral("发货结果无法识别，本批订单未设为已发货：{\"code\":\"T2")},
+                          Case{"not authorised", FakeAnswer::gbk(QStringLiteral("error_token_invalid")),
+                               QStringLiteral("店铺授权缺失或已失效，请在基础设置中重新获取授权！")}}) {
+        SCOPED_TRACE(c.what);
+        execSql("order.dba", "update shou set 已发货=false, sendtime=null, gid=0");
+        tick("1=1");
+        FakeWebService service;
+        Form1->Label61->SetCaption(service.url("/"));
+        service.answer("/send.jsp", FakeAnswer::gbk(QString()));
+        service.answer("/send.jsp", c.answer);
+        script.ClearLog();
+        script.Answer(IDOK);
+        // The authorisation window is its own subsystem's: here it is only counted.
+        int authorisations = 0;
+        Form1->SpeedButton7->OnClick = [&](TObject*) { ++authorisations; };
+
+        ship(0);
+
+        EXPECT_EQ(service.requests("/send.jsp").size(), 2);
+        EXPECT_EQ(shippedTids(), tidRange(1, 20));
+        EXPECT_EQ(tickedTids(), tidRange(21, 25));
+        EXPECT_EQ(script.Texts().value(0), c.message);
+        EXPECT_EQ(Form1->MemTableEh1->Locate("tid", "T21") && Form1->MemTableEh1->FieldByName("已发货")->AsBoolean(), false);
+        EXPECT_EQ(authorisations, std::string(c.what) == "not authorised" ? 1 : 0);
+        EXPECT_EQ(script.Pending(), 0);
+    }
+}
+
+TEST_F(ShipmentTest, ARefundingCurrentOrderIsSentOnlyWhenTheSellerInsistsTwice)
+{
+    OrderLine refunding = order("T2", "N2");
+    refunding.refund = QStringLiteral("退款中");
+    start({order("T1", "N1"), refunding});
+    relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
+    struct Case {
+        int first, second;
+        int requests;
+        QStringList shipped;
+        QString refund;
+        QString report;
+    };
+    for (const Case& c : {Case{IDNO, 0, 0, {}, "退款中", "以下订单：'T2'为退款中订单，未发货！"},
+                          Case{IDYES, IDNO, 0, {}, "退款中", "以下订单：'T2'为退款中订单，未发货！"},
+                          Case{IDYES, IDYES, 1, {"T2"}, "", "发货成功！"}}) {
+        SCOPED_TRACE(c.first + c.second);
+        Form1->MemTableEh1->Locate("tid", "T2");
+        script.ClearLog();
+        script.Answer(c.first);
+        if (c.second) script.Answer(c.second);
+        script.Answer(IDOK);
+        ship(0);
+
+        EXPECT_EQ(sent("send.jsp").size(), c.requests);
+        EXPECT_EQ(shippedTids(), c.shipped);
+        EXPECT_EQ(queryValue("order.dba", "select 退款 from shou where tid='T2'"), c.refund);
+        EXPECT_EQ(script.Texts().last(), c.report);
+    }
+    EXPECT_EQ(sent("send.jsp").value(0).mid(1), QStringList{"ZTO,N2,T2,"});
+}
+
+TEST_F(ShipmentTest, MergedRowsGiveRecordsByTheirConfirmationKind)
+{
+    std::vector<OrderLine> lines;
+    const struct {
+        const char* tid;
+        int headOdlb, furtherOdlb;
+    } parcels[] = {{"P1", 1, 0}, {"P2", 1, 1}, {"P3", 2, 2}};
+    for (const auto& p : parcels) {
+        std::vector<OrderLine> rows = orderOf(p.tid, 2, order(p.tid, QStringLiteral("N") + p.tid));
+        for (OrderLine& row : rows) {
+            row.orderNumber = p.tid + QString::number(row.orderno);
+            row.extra["odlb"] = row.orderno == 1 ? p.headOdlb : p.furtherOdlb;
+            row.extra["oid"] = QStringLiteral("S") + row.orderNumber;
+        }
+        lines.insert(lines.end(), rows.begin(), rows.end());
+    }
+    start(lines);
+    tick("1=1");
+    relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
+    script.Answer(IDOK);
+    ship(0);
+
+    EXPECT_EQ(sent("send.jsp").value(0).mid(1),
+              (QStringList{"ZTO,NP1,P11,", "ZTO,NP1,P12,", "ZTO,NP2,P21,", "ZTO,NP3,P31,SP31,", "ZTO,NP3,P32,SP32,"}));
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 已发货<>0"), "6");
+}
+
+TEST_F(ShipmentTest, OrdersOfAnotherShopGoInARequestOfTheirOwnWithThatShopsSession)
+{
+    OrderLine second = order("T2", "N2");
+    second.shop = QStringLiteral("二店");
+    start({order("T1", "N1"), second, order("T3", "N3")});
+    execSql("order.dba", "insert into tuser (用户名, sess) values ('二店', 'S2')");
+    tick("1=1");
+    relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
+    script.Answer(IDOK);
+    ship(0);
+
+    const QList<QStringList> requests = sent(QStringLiteral("send.jsp"));
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0], (QStringList{"sess=S1", "ZTO,N1,T1,"}));
+    EXPECT_EQ(requests[1], (QStringList{"sess=S2", "ZTO,N2,T2,"}));
+    EXPECT_EQ(requests[2], (QStringList{"sess=S1", "ZTO,N3,T3,"}));
+    EXPECT_EQ(Form1->shopSess, "S1");
+    EXPECT_EQ(shippedTids(), (QStringList{"T1", "T2", "T3"}));
+}
+
+TEST_F(ShipmentTest, ShippingNeedsTheOrderRightAndAnOrderList)
+{
+    start({order("T1")});
+    script.Answer(IDOK);
+    Form1->MemTableEh1->SetRecNo(1);
+    ship(0);
+    EXPECT_EQ(script.Texts(), QStringList{"请先录入或获取快递单号！"});
+    EXPECT_TRUE(relay.requests().isEmpty());
+
+    script.ClearLog();
+    TMemTableEh* user = Form16->MemTableEh1;
+    user->Edit();
+    user->FieldByName("odedit")->SetAsBoolean(false);
+    user->Post();
+    script.Answer(IDOK);
+    Form1->N29->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"无此权限，请用主账号登录！"});
+    EXPECT_FALSE(Form11->Visible());
+}

@@ -1,0 +1,159 @@
+// Carrier services on the order list: the destination sorting mark from the region
+// service, the carrier's reachability of the orders from the relay, and the
+// platform's waybill proof page.
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "IdHTTP.h"
+#include "JetSql.h"
+#include "NumberRequest.h"
+#include "Rights.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
+#include "SortingMark.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm2.h"
+#include "TForm3.h"
+
+namespace {
+QString rowText(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
+
+QString quotedList(const QStringList& values)
+{
+    QStringList quoted;
+    for (const QString& v : values) quoted << jet::quoteLiteral(v);
+    return quoted.join(QLatin1Char(','));
+}
+
+// One reachability record: where the order goes and its tid.
+QString reachRecord(TDataSet* row)
+{
+    return rowText(row, "城市") + rowText(row, "区") + rowText(row, "town") + QLatin1Char(',') + rowText(row, "tid")
+           + QStringLiteral(",;");
+}
+}  // namespace
+
+void TForm1::bindRouting()
+{
+    N26->OnClick = [this](TObject* s) { N26Click(s); };
+    N28->OnClick = [this](TObject* s) { N26Click(s); };
+    N13->OnClick = [this](TObject* s) { N13Click(s); };
+    N41->OnClick = [this](TObject* s) { N41Click(s); };
+    N10->OnClick = [this](TObject* s) { N10Click(s); };
+}
+
+void TForm1::getdtb()
+{
+    const QString province = rowText(ADOQuery1, "省"), city = rowText(ADOQuery1, "城市"), district = rowText(ADOQuery1, "区");
+    QString lookup = QStringLiteral("select 代码 from code where ");
+    if (!city.isEmpty() && !district.isEmpty())
+        lookup += QStringLiteral("城市=") + jet::quoteLiteral(city) + QStringLiteral(" and 地区=") + jet::quoteLiteral(district);
+    else if (!city.isEmpty())
+        lookup += QStringLiteral("城市=") + jet::quoteLiteral(city);
+    else if (!district.isEmpty() && !province.isEmpty())
+        lookup += QStringLiteral("省份=") + jet::quoteLiteral(province) + QStringLiteral(" and 地区=") + jet::quoteLiteral(district);
+    else
+        lookup += QStringLiteral("省份=") + jet::quoteLiteral(province);
+    ADOQuery3->Close();
+    ADOQuery3->SQL()->SetText(lookup);
+    ADOQuery3->Open();
+    if (ADOQuery3->RecordCount() == 0) {
+        Application->MessageBox(QStringLiteral("地址录入不规范，无法获取大头笔！"), QStringLiteral("提示"), MB_OK);
+        ADOQuery1->FieldByName(QStringLiteral("目的地"))->SetAsString(QString());
+        return;
+    }
+    ADOQuery3->SetRecNo(ADOQuery3->RecordCount() > 2 ? 3 : 1);
+    const QString area = rowText(ADOQuery3, "代码");
+    QByteArray answer;
+    try {
+        answer = IdHTTP1->Post(ServiceAddress(Service::Zto) + QStringLiteral("zto/api_utf8/baseArea?msg_type=GET_AREA&data=") + area,
+                               QByteArray());
+    } catch (const EHttpError&) {
+        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
+        return;
+    }
+    ADOQuery1->FieldByName(QStringLiteral("目的地"))->SetAsString(sortingMark(answer, Form2->field("code").contains(QStringLiteral("ZTO"))));
+}
+
+void TForm1::N26Click(TObject*)
+{
+    if (!hasRight(Right::odedit)) return;
+    if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
+    Form3->showBusy(QStringLiteral("正在获取..."));
+    if (ADOQuery1->Locate(QStringLiteral("id"), MemTableEh1->FieldByName(QStringLiteral("id"))->Value())) {
+        ADOQuery1->Edit();
+        getdtb();
+        ADOQuery1->Post();
+    }
+    Form3->Hide();
+}
+
+void TForm1::N13Click(TObject*)
+{
+    if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
+    Form14->Show();
+    Form14->SetCaption(QStringLiteral("数据处理中..."));
+    TabControl1Change(TabControl1);
+    const int recNo = MemTableEh1->RecNo();
+
+    QString records;
+    QStringList tids;
+    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
+        if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() == 1) {
+            records += reachRecord(ADOQuery1);
+            tids << rowText(ADOQuery1, "tid");
+        }
+    const bool ticked = !tids.isEmpty();
+    if (!ticked) {
+        ADOQuery1->Locate(QStringLiteral("id"), MemTableEh1->FieldByName(QStringLiteral("id"))->Value());
+        if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() > 1)
+            ADOQuery1->Locate(QStringLiteral("订单号"), rowText(ADOQuery1, "tid"), locateOpts);
+        records = reachRecord(ADOQuery1);
+    }
+
+    QByteArray reply;
+    try {
+        reply = IdHTTP1->Post(Label61->Caption() + QStringLiteral("reach.jsp"),
+                              toGbk(QStringLiteral("prid=") + Form2->field("cid") + QStringLiteral("&sn=") + records));
+    } catch (const EHttpError&) {
+        Form14->Hide();
+        Application->MessageBox(QStringLiteral("请检查网络是否已连接？"), QStringLiteral("提示"), MB_OK);
+        return;
+    }
+    const QString answer = fromGbk(withoutLeadingBlanks(reply));
+
+    if (ticked) {
+        // Only the orders asked about: a ticked row outside the list was never sent.
+        ADOQuery3->Close();
+        ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='√' where gid=1 and tid in (") + quotedList(tids)
+                                  + QLatin1Char(')'));
+        ADOQuery3->ExecSQL();
+        if (!answer.isEmpty()) {
+            Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
+            ADOQuery3->Close();
+            ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='' where tid in (")
+                                      + quotedList(answer.trimmed().split(QStringLiteral("','"))) + QLatin1Char(')'));
+            ADOQuery3->ExecSQL();
+        }
+        reloadListRows(recNo);
+    } else {
+        MemTableEh1->Edit();
+        MemTableEh1->FieldByName(QStringLiteral("到达"))->SetAsString(answer.isEmpty() ? QStringLiteral("√") : QString());
+        MemTableEh1->Post();
+        if (ADOQuery1->Locate(QStringLiteral("id"), MemTableEh1->FieldByName(QStringLiteral("id"))->Value())) {
+            ADOQuery1->Edit();
+            ADOQuery1->FieldByName(QStringLiteral("到达"))->SetAsString(rowText(MemTableEh1, "到达"));
+            ADOQuery1->Post();
+        }
+    }
+    Form14->Hide();
+}
+
+void TForm1::N41Click(TObject*)
+{
+    const QString type = rowText(ADOTable1, "type");
+    if (rowText(ADOTable1, "ver") == QStringLiteral("1") || type == QStringLiteral("TB") || type == QStringLiteral("TM"))
+        openDocument(ServiceAddress(QStringLiteral("waybillquery")) + QStringLiteral("waybillsQuery.htm"));
+    else
+        Application->MessageBox(QStringLiteral("需要通过淘宝天猫接口申请电子面单才能使用此功能！"), QStringLiteral("提示"), MB_OK);
+}

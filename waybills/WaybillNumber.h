@@ -1,0 +1,12 @@
+#pragma once
+// Paper waybill numbers count on in their last 8 characters (the counter part); what
+// comes before is a fixed prefix.
+#include <QString>
+
+// The counter part as a number; raises Exception when it is not decimal.
+int waybillCounter(const QString& number);
+
+// The number with its counter part replaced by `counter`, zero-padded to the counter
+// part's width, so 8800000123 is followed by 8800000124; a counter that outgrows the
+// width keeps all its digits.
+QString withWaybillCounter(const QString& number, int counter);
