@@ -184,6 +184,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
         box->OnClick = [this](TObject* s) { CheckBox40Click(s); };
     ComboBox12->OnSelect = [this](TObject* s) { ComboBox12Select(s); };
     createFrame();
+    createHistoryControls();
+    createStatisticsControls();
     createEditorButton();
     createSenderControls();
     createNoticeControls();
@@ -204,6 +206,8 @@ TForm1::~TForm1()
 {
     // The grids go while their views still exist: freeing the window frees every child
     // widget first, and a grid's destructor still works on its view.
+    delete DBGridEh5;
+    delete DBGridEh4;
     delete DBGridEh3;
     delete DBGridEh1;
 }

@@ -152,8 +152,6 @@ void TForm1::SpeedButton2Click(TObject*)
 
 void TForm1::SpeedButton3Click(TObject*) { selectPageButton(SpeedButton3); }
 
-void TForm1::SpeedButton44Click(TObject*) { selectPageButton(SpeedButton44); }
-
 void TForm1::FormResize(TObject*)
 {
     const int dpi = Screen->PixelsPerInch();
