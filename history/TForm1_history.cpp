@@ -20,7 +20,7 @@ constexpr TColor rowColour = 16513529;
 constexpr TColor stripeColour = 12577513;
 // The page's head: the template strip's row, then the two rows of the filter panel.
 constexpr int filterTop = 44;
-constexpr int gridTop = 118;
+constexpr int gridTop = 124;
 
 const char* const fields[] = {"买家ID", "收件人", "手机号", "电话", "订单号", "快递单号", "到达省份", "抵达区域",
                               "快递类别", "买家留言", "卖家备注", "商品信息", "商家编码", "商品总数", "商品总额",
@@ -101,31 +101,31 @@ void TForm1::createHistoryControls()
     ComboBox19->Items()->Add(QStringLiteral("按发货时间"));
     ComboBox19->SetItemIndex(0);
 
-    ComboBox17 = makeControl<TComboBox>(this, Panel21, "ComboBox17", 8, 40, 90, 24);
+    ComboBox17 = makeControl<TComboBox>(this, Panel21, "ComboBox17", 8, 42, 90, 24);
     for (const char* field : fields) ComboBox17->Items()->Add(QString::fromUtf8(field));
     ComboBox17->SetDropDownCount(20);
     ComboBox17->SetText(QStringLiteral("买家ID"));
-    ComboBox18 = makeControl<TComboBox>(this, Panel21, "ComboBox18", 100, 40, 150, 24);
+    ComboBox18 = makeControl<TComboBox>(this, Panel21, "ComboBox18", 100, 42, 150, 24);
     ComboBox18->SetDropDownCount(20);
     ComboBox18->SetText(all);
-    RadioGroup2 = makeControl<TRadioGroup>(this, Panel21, "RadioGroup2", 256, 34, 190, 34);
+    RadioGroup2 = makeControl<TRadioGroup>(this, Panel21, "RadioGroup2", 256, 32, 190, 44);
     RadioGroup2->SetColumns(2);
     RadioGroup2->Items()->Add(QStringLiteral("精确查询"));
     RadioGroup2->Items()->Add(QStringLiteral("模糊查询"));
     RadioGroup2->SetItemIndex(0);
-    SpeedButton31 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton31", 452, 40, 60, 26);
+    SpeedButton31 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton31", 452, 41, 60, 26);
     SpeedButton31->SetCaption(QStringLiteral("查询"));
     SpeedButton31->SetHint(QStringLiteral("查找筛选"));
-    makeLabel(this, Panel21, QStringLiteral("综合查询："), 528, 44);
-    Edit23 = makeControl<TEdit>(this, Panel21, "Edit23", 594, 40, 160, 24);
-    SpeedButton68 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton68", 756, 40, 40, 26);
+    makeLabel(this, Panel21, QStringLiteral("综合查询："), 528, 46);
+    Edit23 = makeControl<TEdit>(this, Panel21, "Edit23", 594, 42, 160, 24);
+    SpeedButton68 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton68", 756, 41, 40, 26);
     SpeedButton68->SetCaption(QStringLiteral("搜索"));
     SpeedButton68->SetHint(QStringLiteral("综合搜索买家ID、收件人、电话、快递单号、品名"));
-    CheckBox46 = makeControl<TCheckBox>(this, Panel21, "CheckBox46", 810, 44, 70, 20);
+    CheckBox46 = makeControl<TCheckBox>(this, Panel21, "CheckBox46", 810, 46, 70, 20);
     CheckBox46->SetCaption(QStringLiteral("斑马纹"));
-    SpeedButton34 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton34", 884, 40, 60, 26);
+    SpeedButton34 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton34", 884, 41, 60, 26);
     SpeedButton34->SetCaption(QStringLiteral("更多"));
-    SpeedButton38 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton38", 950, 40, 110, 26);
+    SpeedButton38 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton38", 950, 41, 110, 26);
     SpeedButton38->SetCaption(QStringLiteral("复制生成新订单"));
 
     // The range panel of the number fields, over the grid under the value box.
