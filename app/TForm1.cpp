@@ -187,6 +187,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createHistoryControls();
     createStatisticsControls();
     createEditorButton();
+    createImportButton();
     createSenderControls();
     createNoticeControls();
     createUsersButton();

@@ -598,6 +598,17 @@ private:
     void connectArchiveDatabase();
     void bindPrintLibrary();
     void writeSettings();
+
+    // ---------------- Order import (import/TForm1_import.cpp) ----------------
+public:
+    TSpeedButton* SpeedButton57 = nullptr;   // 订单导入
+    void SpeedButton57Click(TObject* Sender);
+    // After an import: the list ordered by time ascending, so the new orders come last;
+    // the list is reloaded by the merge pass that follows.
+    void sortImportedAscending();
+
+private:
+    void createImportButton();
 };
 
 extern TForm1* Form1;

@@ -31,10 +31,18 @@ TForm14::TForm14(TComponent* AOwner) : TForm(AOwner)
     Button1->SetCaption(QStringLiteral("OK"));
     Button1->SetBounds(102, 26, 75, 24);
     Button1->Hide();
+    Button2 = new TButton(this);
+    Button2->SetParent(this);
+    Button2->SetCaption(QStringLiteral("停止"));
+    Button2->SetBounds(102, 26, 75, 24);
+    Button2->Hide();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+    Button2->OnClick = [this](TObject*) {
+        if (stop_) stop_();
+    };
 }
 
 void TForm14::FormCreate(TObject*)
@@ -49,6 +57,8 @@ void TForm14::FormShow(TObject*)
     Label1->SetCaption(QString());
     SetLeft((Screen->Width() - Width()) / 2);
     Button1->Hide();
+    Button2->Hide();
+    stop_ = nullptr;
     // A caller that wants its own caption says so with one asking for patience.
     if (!Caption().contains(QStringLiteral("耐心"))) SetCaption(QStringLiteral("数据处理中，请稍等..."));
 }
@@ -68,4 +78,12 @@ void TForm14::finishAsNotice(const QString& text)
     SetLeft((Screen->Width() - Width()) / 2);
     Button1->SetLeft(Width() / 2 - scaled(38));
     Button1->Show();
+}
+
+void TForm14::offerStop(std::function<void()> stop)
+{
+    stop_ = std::move(stop);
+    Button1->Hide();
+    Button2->SetLeft(Width() / 2 - scaled(38));
+    Button2->Show();
 }

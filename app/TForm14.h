@@ -3,6 +3,7 @@
 // OK button when the box finishes as a notice.
 #include "Forms.h"
 #include "StdCtrls.h"
+#include <functional>
 
 class TForm14 : public TForm {
 public:
@@ -10,6 +11,7 @@ public:
 
     TLabel* Label1;
     TButton* Button1;   // OK
+    TButton* Button2;   // 停止: offered by runs the seller may stop
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -18,6 +20,11 @@ public:
     // Ends a run as a notice: the final text, the window sized to it and centred, and
     // OK shown; the user's OK closes it.
     void finishAsNotice(const QString& text);
+    // Offers 停止 below the label until the box next shows; `stop` runs when pressed.
+    void offerStop(std::function<void()> stop);
+
+private:
+    std::function<void()> stop_;
 };
 
 extern TForm14* Form14;

@@ -1,27 +1,335 @@
 #include "TForm18.h"
+#include "Dpi.h"
+#include "ImportRoads.h"
+#include "EncryptedOrders.h"
+#include "Gbk.h"
+#include "MakeControls.h"
+#include "MessageBox.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
 #include "TForm1.h"
+#include "TForm14.h"
+#include "TForm21.h"
+#include "TForm3.h"
+#include <QDir>
+#include <QFile>
 
 TForm18* Form18 = nullptr;
+
+namespace {
+const int titleHeight = 30;
+
+const char* const helpLines[] = {
+    "1、普通订单可以导入任意格式订单也可以按固定格式导入。任意格式 Excel后缀名可以是",
+    "xls或xlsx。任意格式导入时可以自动识别每列对应关系，无需固定模板，如有非常见列名",
+    "识别有误，可手动调整。为了保证兼容Excel的各种版本，固定格式可另存为.csv文件。也",
+    "可以用记事本录入后保存为.txt文件。如用记事本编辑可以使用逗号分隔。多笔订单另起一",
+    "行，每条占一行。使用csv或txt文件即使exce未安装或安装不完整也可成功导入。参考格式",
+    "模板仅用于参照，不必与模板列数或列名完全相同。",
+    "2、淘宝订单可进入淘宝或天猫卖家中心已卖出宝贝，点击批量导出-生成报表-下载订单报",
+    "表-下载宝贝报表。导入成功后，如显示更早日期的订单，请先设置起始日期，再点查询按",
+    "钮。",
+};
+
+TSpeedButton* button(TForm18* f, TWinControl* parent, const char* name, const QString& caption, int left, int top,
+                     int width)
+{
+    auto* b = makeControl<TSpeedButton>(f, parent, name, left, top, width, 26);
+    b->SetCaption(caption);
+    return b;
+}
+
+TLabel* link(TForm18* f, const char* name, const QString& caption, int left, int top)
+{
+    TLabel* l = makeLabel(f, f, name, caption, left, top);
+    l->Font()->SetStyle(fsUnderline);
+    l->Font()->SetColor(clBlue);
+    l->Widget()->setCursor(Qt::PointingHandCursor);
+    return l;
+}
+
+bool endsWithCsv(const QString& path) { return path.endsWith(QStringLiteral("csv")) || path.endsWith(QStringLiteral("CSV")); }
+}
+
+bool startsWithFixedHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray head = file.read(49);
+    head.truncate(head.indexOf('\0') < 0 ? head.size() : head.indexOf('\0'));
+    const QByteArray first = toGbk(QStringLiteral("收件人,电话,地址,品名"));
+    const QByteArray second = toGbk(QStringLiteral("收件人,电话,省,市,区县,乡镇街道具体地址,品名"));
+    return head.startsWith(first) || head.startsWith(second);
+}
 
 TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("Form18"));
+    SetCaption(QStringLiteral("订单导入"));
+    SetBorderStyle(bsNone);
+    SetClientWidth(520);
+    SetClientHeight(260);
+    SetPosition(poScreenCenter);
+
+    Panel2 = makeControl<TPanel>(this, this, "Panel2", 0, 0, 520, titleHeight);
+    Panel2->SetColor(TColor(0x9c5a1e));
+    Label3 = makeLabel(this, Panel2, "Label3", QStringLiteral("订单导入"), 10, 7);
+    Label3->Font()->SetColor(clWhite);
+    SpeedButton5 = button(this, Panel2, "SpeedButton5", QStringLiteral("×"), 488, 2, 28);
+
     const char* kinds[] = {"淘宝订单", "普通订单", "加密订单（仅用于快递网点导入客户订单）", "京东订单"};
-    TRadioButton** buttons[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
+    TRadioButton** radios[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
+    const char* names[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
+    const int lefts[] = {24, 120, 216, 24};
+    const int tops[] = {44, 44, 44, 72};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new TRadioButton(this);
-        button->SetParent(this);
-        button->SetBounds(16, 16 + 26 * i, 320, 22);
-        button->SetCaption(QString::fromUtf8(kinds[i]));
-        *buttons[i] = button;
+        *radios[i] = makeControl<TRadioButton>(this, this, names[i], lefts[i], tops[i], i == 2 ? 290 : 90, 22);
+        (*radios[i])->SetCaption(QString::fromUtf8(kinds[i]));
     }
+
+    Label2 = makeLabel(this, this, "Label2", QStringLiteral("订单报表文件："), 24, 121);
+    Edit1 = makeControl<TEdit>(this, this, "Edit1", 130, 117, 300, 24);
+    SpeedButton1 = button(this, this, "SpeedButton1", QStringLiteral("..."), 436, 115, 40);
+    Label1 = makeLabel(this, this, "Label1", QStringLiteral("宝贝报表文件："), 24, 157);
+    Edit2 = makeControl<TEdit>(this, this, "Edit2", 130, 153, 300, 24);
+    SpeedButton2 = button(this, this, "SpeedButton2", QStringLiteral("..."), 436, 151, 40);
+
+    Label4 = link(this, "Label4", QStringLiteral("点击下载报表文件"), 24, 200);
+    Label5 = link(this, "Label5", QStringLiteral("下载模板"), 24, 200);
+    Label5->Hide();
+    SpeedButton9 = button(this, this, "SpeedButton9", QStringLiteral(" 帮 助"), 300, 212, 80);
+    SpeedButton6 = button(this, this, "SpeedButton6", QStringLiteral("导入"), 396, 212, 80);
+
+    Panel4 = makeControl<TPanel>(this, this, "Panel4", 0, 3, 520, 257);
+    Memo1 = makeControl<TMemo>(this, Panel4, "Memo1", 8, 8, 504, 170);
+    Memo1->SetReadOnly(true);
+    QString help = QStringLiteral("\r\n");
+    for (const char* line : helpLines) help += QString::fromUtf8(line) + QStringLiteral("\r\n\r\n");
+    Memo1->SetText(help);
+    SpeedButton7 = button(this, Panel4, "SpeedButton7", QStringLiteral("参考格式导入模板"), 8, 186, 120);
+    SpeedButton3 = button(this, Panel4, "SpeedButton3", QStringLiteral("固定格式导入模板1"), 134, 186, 120);
+    SpeedButton28 = button(this, Panel4, "SpeedButton28", QStringLiteral("固定格式导入模板2"), 260, 186, 120);
+    SpeedButton4 = button(this, Panel4, "SpeedButton4", QStringLiteral("固定格式导入模板3"), 386, 186, 120);
+    Button1 = makeControl<TButton>(this, Panel4, "Button1", 436, 222, 70, 26);
+    Button1->SetCaption(QStringLiteral("关闭"));
+    Panel4->Hide();
+
+    OpenDialog1 = makeData<TOpenDialog>(this, "OpenDialog1");
+    OpenDialog1->SetFilter(QStringLiteral("*.csv|*.csv"));
+    Timer1 = makeData<TTimer>(this, "Timer1");
+    Timer1->SetInterval(110);
+    Timer1->SetEnabled(false);
+
     RadioButton1->SetChecked(true);
+
     OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    Panel2->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) {
+        if (b == mbLeft) startDrag(this);
+    };
+    RadioButton1->OnClick = [this](TObject* s) { RadioButton1Click(s); };
+    RadioButton2->OnClick = [this](TObject* s) { RadioButton2Click(s); };
+    RadioButton3->OnClick = [this](TObject* s) { RadioButton3Click(s); };
+    RadioButton4->OnClick = [this](TObject* s) { RadioButton4Click(s); };
+    SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
+    SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
+    SpeedButton6->OnClick = [this](TObject* s) { SpeedButton6Click(s); };
+    Label4->OnClick = [this](TObject* s) { Label4Click(s); };
+    Label5->OnClick = [this](TObject* s) { Label5Click(s); };
+    SpeedButton7->OnClick = [this](TObject* s) { SpeedButton7Click(s); };
+    SpeedButton3->OnClick = [this](TObject* s) { SpeedButton3Click(s); };
+    SpeedButton28->OnClick = [this](TObject* s) { SpeedButton28Click(s); };
+    SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
+    SpeedButton9->OnClick = [this](TObject* s) { SpeedButton9Click(s); };
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+    SpeedButton5->OnClick = [this](TObject* s) { SpeedButton5Click(s); };
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+}
+
+TForm18::~TForm18()
+{
+    // An extraction still running is waited for: its thread must not outlive the window.
+    if (extraction_.valid()) extraction_.wait();
 }
 
 void TForm18::FormCreate(TObject*)
 {
-    if (Form1->importKind > 0) RadioButton2->SetChecked(true);
-    if (Form1->importKind == 3) RadioButton3->SetChecked(true);
-    if (Form1->importKind == 4) RadioButton4->SetChecked(true);
+    const int kind = Form1->importKind;
+    if (kind == 3) RadioButton3->SetChecked(true);
+    else if (kind == 4) RadioButton4->SetChecked(true);
+    else if (kind > 0) RadioButton2->SetChecked(true);
 }
+
+void TForm18::FormShow(TObject*) { Label5->SetVisible(RadioButton2->Checked()); }
+
+void TForm18::singleFileRow(const QString& caption, const QString& filter)
+{
+    Label2->SetCaption(caption);
+    Label1->Hide();
+    Label4->Hide();
+    Edit1->Hide();
+    SpeedButton1->Hide();
+    Edit2->SetTop(Edit1->Top());
+    SpeedButton2->SetTop(SpeedButton1->Top());
+    Edit2->SetText(QString());
+    OpenDialog1->SetFilter(filter);
+}
+
+void TForm18::RadioButton1Click(TObject*)
+{
+    Label2->SetCaption(QStringLiteral("订单报表文件："));
+    Label1->Show();
+    Label4->Show();
+    Label5->Hide();
+    Edit1->Show();
+    SpeedButton1->Show();
+    Edit2->SetTop(scaled(119));
+    SpeedButton2->SetTop(scaled(115));
+    Edit2->SetText(QString());
+    OpenDialog1->SetFilter(QStringLiteral("*.csv|*.csv"));
+}
+
+void TForm18::RadioButton2Click(TObject*)
+{
+    singleFileRow(QStringLiteral("Excel/ TXT文件："), QStringLiteral("*.xls;*.xlsx;*.csv;*.txt|*.xls;*.xlsx;*.csv;*.txt"));
+    Label5->Show();
+    Form1->importKind = 1;
+}
+
+void TForm18::RadioButton3Click(TObject*)
+{
+    singleFileRow(QStringLiteral("加密订单文件："), QStringLiteral("*.de|*.de"));
+    Label5->Hide();
+    Form1->importKind = 3;
+}
+
+void TForm18::RadioButton4Click(TObject*)
+{
+    singleFileRow(QStringLiteral("Excel/ TXT文件："), QStringLiteral("*.xls;*.xlsx;*.csv|*.xls;*.xlsx;*.csv"));
+    Label5->Hide();
+    Form1->importKind = 4;
+}
+
+void TForm18::SpeedButton1Click(TObject*)
+{
+    if (OpenDialog1->Execute()) Edit1->SetText(OpenDialog1->FileName());
+}
+
+void TForm18::SpeedButton2Click(TObject*)
+{
+    if (OpenDialog1->Execute()) Edit2->SetText(OpenDialog1->FileName());
+}
+
+void TForm18::SpeedButton6Click(TObject*)
+{
+    // One import at a time: every road writes the order table.
+    if (Timer1->Enabled() || Form21->Timer1->Enabled()) return;
+    const QString path = Edit2->Text();
+    if (RadioButton4->Checked()) {
+        openSource();
+        return;
+    }
+    if (RadioButton3->Checked()) {
+        const QString com = Form1->exeDir + QStringLiteral("com");
+        QDir().mkpath(com);
+        QFile::remove(com + QStringLiteral("/bookmd.det"));
+        const QStringList args = archive::extractOrderFileArgs(com, path);
+        const QString workDir = Form1->exeDir;
+        extraction_ = std::async(std::launch::async, [args, workDir] { return archive::run(args, workDir); });
+        Form3->showBusy(QStringLiteral("正在导入..."));
+        Timer1->SetEnabled(true);
+        Close();
+        return;
+    }
+    if (RadioButton2->Checked() && (path.contains(QStringLiteral(".xls")) || path.contains(QStringLiteral(".XLS")))) {
+        openSource();
+        return;
+    }
+    if (RadioButton1->Checked()) {
+        Form1->importKind = 0;
+    } else {
+        Form1->importKind = 1;
+        if (endsWithCsv(path) && !startsWithFixedHeader(path)) {
+            openSource();
+            return;
+        }
+    }
+    startImportWorker();
+}
+
+void TForm18::Timer1Timer(TObject*)
+{
+    if (!extraction_.valid() ||
+        extraction_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    Timer1->SetEnabled(false);
+    const archive::Result result = extraction_.get();
+    const QString list = Form1->exeDir + QStringLiteral("com/bookmd.det");
+    QString failure = result.failure();
+    if (failure.isEmpty() && !QFile::exists(list)) failure = QStringLiteral("加密订单文件中没有订单列表！");
+    int written = 0;
+    if (failure.isEmpty()) {
+        try {
+            written = importEncryptedOrders(list, Form1->ADOConnection2->ConnectionString(), Form1->serverTimeBase);
+        } catch (const Exception& e) {
+            failure = e.Message();
+        }
+    }
+    QFile::remove(list);
+    if (written > 0) Form1->reopenList();
+    Form3->Hide();
+    if (!failure.isEmpty())
+        Application->MessageBox(QStringLiteral("加密订单导入失败：") + failure + QStringLiteral("\n没有导入任何订单。"),
+                                QStringLiteral("提示信息"), MB_OK | MB_ICONERROR);
+}
+
+void TForm18::openSource()
+{
+    const QString path = Edit2->Text();
+    const bool csv = endsWithCsv(path);
+    if (!csv) Form3->showBusy(QStringLiteral("正在打开Excel文件..."));
+    try {
+        Form21->source = csv ? openCsvTable(path) : openWorkbookTable(path);
+    } catch (const Exception& e) {
+        Form3->Hide();
+        Application->MessageBox(e.Message(), QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    Form3->Hide();
+    Form21->csvSource = csv ? 1 : 0;
+    sourceChannel = Form21->source->channel();
+    Form21->showMapping(sourceChannel);
+}
+
+void TForm18::startImportWorker()
+{
+    Form14->SetCaption(QStringLiteral("数据处理中..."));
+    Form14->Label1->SetLeft(scaled(73));
+    countCaption = QStringLiteral("已导入订单数量：");
+    startReportFileWorker(countCaption);
+}
+
+void TForm18::openProgramFile(const QString& name) { openDocument(Form1->exeDir + name); }
+
+void TForm18::Label4Click(TObject*)
+{
+    openDocument(ServiceAddress(QStringLiteral("sellercenter")) +
+                 QStringLiteral("trade/itemlist/list_sold_items.htm?action=itemlist/SoldQueryAction&event_submit_do_query=1&auctionStatus=PAID&tabCode=waitSend"));
+}
+
+void TForm18::SpeedButton7Click(TObject*) { openProgramFile(QStringLiteral("订单导入模板.xls")); }
+void TForm18::SpeedButton3Click(TObject*) { openProgramFile(QStringLiteral("other1.csv")); }
+void TForm18::SpeedButton28Click(TObject*) { openProgramFile(QStringLiteral("other2.csv")); }
+void TForm18::SpeedButton4Click(TObject*) { openProgramFile(QStringLiteral("other.txt")); }
+void TForm18::Label5Click(TObject*) { SpeedButton7->Click(); }
+
+void TForm18::SpeedButton9Click(TObject*)
+{
+    Panel4->SetLeft(0);
+    Panel4->SetTop(scaled(3));
+    Panel4->Show();
+    Panel4->BringToFront();
+}
+
+void TForm18::Button1Click(TObject*) { Panel4->Hide(); }
+void TForm18::SpeedButton5Click(TObject*) { Hide(); }

@@ -1,0 +1,33 @@
+#include "OpenDialog.h"
+#include <QApplication>
+#include <QFileDialog>
+
+namespace {
+TOpenDialog::Chooser chooser;
+
+// "a|*.x;*.y|b|*.z" as Qt writes it: "a (*.x *.y);;b (*.z)".
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
+    return out.join(QStringLiteral(";;"));
+}
+}
+
+void TOpenDialog::SetChooser(Chooser c) { chooser = std::move(c); }
+
+bool TOpenDialog::Execute()
+{
+    std::optional<QString> chosen;
+    if (chooser) {
+        chosen = chooser(*this);
+    } else {
+        const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), fileName_, qtFilter(filter_));
+        if (!name.isEmpty()) chosen = name;
+    }
+    if (!chosen) return false;
+    fileName_ = *chosen;
+    return true;
+}

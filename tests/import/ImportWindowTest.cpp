@@ -1,0 +1,359 @@
+// The import window as the seller drives it: the modes, the routing of 导入, the
+// mapped import through the column-mapping dialog, and encrypted order files.
+#include "AppFixture.h"
+#include "Archiver.h"
+#include "DialogScript.h"
+#include "Gbk.h"
+#include "MadeWorkbooks.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm18.h"
+#include "TForm21.h"
+#include "TForm3.h"
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+bool waitFor(const std::function<bool()>& condition)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition()) loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!condition()) loop.exec();
+    return condition();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// One line of an encrypted order file's list, as the export writes it.
+QByteArray orderLine(const QStringList& fields)
+{
+    QByteArray line;
+    for (const QString& f : fields) line += toGbk(QString(f).replace(',', QStringLiteral("，"))) + ',';
+    return line + "\r\n";
+}
+
+QStringList orderFields(const QString& order, const QString& name)
+{
+    return {order, name, "13800001111", "浙江省杭州市西湖区文三路1号,2楼", "T恤*2", "中通", "7531", "杭州",
+            "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
+}
+}
+
+class ImportWindowTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        answerLogin(script);
+        startProgram();
+        script.ClearLog();
+        Form1->CheckBox47->SetChecked(false);
+        Form18->Show();
+    }
+    void TearDown() override
+    {
+        waitFor([] { return Form1->mergeThread == nullptr; });
+        AppTest::TearDown();
+    }
+
+    QString source(const char* name, const QByteArray& bytes)
+    {
+        const QString path = file(QString::fromUtf8(name));
+        writeFile(path, bytes);
+        return path;
+    }
+
+    // Imports `csv` through the mapping dialog as proposed, and waits for the end.
+    void importMapped(const QByteArray& csv)
+    {
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(source("orders.csv", csv));
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(Form21->Visible());
+        Form21->SpeedButton3->Click();
+        ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    }
+
+    QList<QStringList> orders(const QString& columns)
+    {
+        QList<QStringList> rows;
+        const QStringList cols = columns.split(',');
+        for (const QString& id : queryColumn("order.dba", "select id from shou order by id")) {
+            QStringList row;
+            for (const QString& c : cols) row << queryValue("order.dba", "select " + c + " from shou where id=" + id);
+            rows << row;
+        }
+        return rows;
+    }
+
+    DialogScript script;
+};
+
+TEST_F(ImportWindowTest, ModesSetTheFileRowsFilterAndImportKind)
+{
+    Form18->Edit1->SetText("/a/order.csv");
+    Form18->RadioButton3->SetChecked(true);
+    EXPECT_EQ(Form18->Label2->Caption(), "加密订单文件：");
+    EXPECT_EQ(Form18->OpenDialog1->Filter(), "*.de|*.de");
+    EXPECT_EQ(Form18->Edit2->Top(), Form18->Edit1->Top());
+    EXPECT_FALSE(Form18->Edit1->Visible());
+    EXPECT_EQ(Form1->importKind, 3);
+
+    Form18->RadioButton2->SetChecked(true);
+    EXPECT_EQ(Form18->Label2->Caption(), "Excel/ TXT文件：");
+    EXPECT_TRUE(Form18->Label5->Visible());
+    Form18->Edit2->SetText("/a/x.csv");
+    EXPECT_EQ(Form1->importKind, 1);
+
+    Form18->RadioButton1->SetChecked(true);
+    EXPECT_EQ(Form18->Edit2->Text(), "");
+    EXPECT_EQ(Form18->Edit1->Text(), "/a/order.csv");
+    EXPECT_NE(Form18->Edit2->Top(), Form18->Edit1->Top());
+    EXPECT_EQ(Form18->OpenDialog1->Filter(), "*.csv|*.csv");
+    EXPECT_EQ(Form1->importKind, 1);   // 淘宝订单 leaves it until 导入
+
+    TOpenDialog::SetChooser([](const TOpenDialog&) { return std::optional<QString>("/a/items.csv"); });
+    Form18->SpeedButton2->Click();
+    TOpenDialog::SetChooser([](const TOpenDialog&) { return std::optional<QString>(); });
+    Form18->SpeedButton1->Click();
+    TOpenDialog::SetChooser({});
+    EXPECT_EQ(Form18->Edit2->Text(), "/a/items.csv");
+    EXPECT_EQ(Form18->Edit1->Text(), "/a/order.csv");
+
+    // The saved kind chooses the mode at the next start.
+    struct Case {
+        int kind;
+        TRadioButton* TForm18::*radio;
+    } cases[] = {{3, &TForm18::RadioButton3}, {4, &TForm18::RadioButton4}, {2, &TForm18::RadioButton2}, {0, &TForm18::RadioButton1}};
+    for (const Case& c : cases) {
+        Form1->importKind = c.kind;
+        Form18->RadioButton1->SetChecked(true);
+        Form18->FormCreate(nullptr);
+        EXPECT_TRUE((Form18->*c.radio)->Checked()) << c.kind;
+    }
+}
+
+TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
+{
+    const QByteArray fixed = toGbk(QStringLiteral("收件人,电话,地址,品名,备注\r\n张三,1,北京,书,\r\n"));
+    const QByteArray other = toGbk(QStringLiteral("姓名,手机\r\n张三,13800000000\r\n"));
+    enum Road { Mapping, Worker };
+    struct Case {
+        TRadioButton* TForm18::*mode;
+        const char* name;
+        QByteArray bytes;
+        Road road;
+    } cases[] = {
+        {&TForm18::RadioButton2, "a.csv", other, Mapping},
+        {&TForm18::RadioButton2, "b.csv", fixed, Worker},
+        {&TForm18::RadioButton2, "c.CSV", fixed, Worker},
+        {&TForm18::RadioButton2, "d.csv", QStringLiteral("收件人,电话,地址,品名\r\n").toUtf8(), Mapping},
+        {&TForm18::RadioButton2, "e.csv", toGbk(QStringLiteral("收件人,电话")), Mapping},
+        {&TForm18::RadioButton2, "f.Csv", other, Worker},
+        {&TForm18::RadioButton2, "g.txt", other, Worker},
+        {&TForm18::RadioButton2, "h.xls.csv", other, Mapping},
+        {&TForm18::RadioButton4, "i.csv", fixed, Mapping},
+        {&TForm18::RadioButton4, "j.txt", other, Mapping},
+        {&TForm18::RadioButton1, "k.csv", other, Worker},
+    };
+    for (const Case& c : cases) {
+        (Form18->*c.mode)->SetChecked(true);
+        Form18->Edit2->SetText(source(c.name, c.bytes));
+        Form21->Hide();
+        Form18->countCaption.clear();
+        script.ClearLog();
+        // The worker, and a text file read as a workbook, answer with a message.
+        if (c.road == Worker || QString(c.name).endsWith(".txt")) script.Answer(IDOK);
+        Form18->SpeedButton6->Click();
+        EXPECT_EQ(Form18->countCaption.isEmpty(), c.road == Mapping) << c.name;
+        if (!QString(c.name).endsWith(".txt")) {
+            EXPECT_EQ(Form21->Visible(), c.road == Mapping) << c.name;
+        }
+        EXPECT_EQ(Form1->importKind, (Form18->RadioButton1->Checked() ? 0 : 1)) << c.name;
+    }
+}
+
+TEST_F(ImportWindowTest, MappedImportCarriesTheRecipientAndSetsCashOnDelivery)
+{
+    Form1->sortAscending = 0;
+    importMapped(toGbk(QStringLiteral("订单号,收件人,电话,地址,宝贝名称,数量,代收金额,快递公司\r\n"
+                                      "A1,李四,13811112222,浙江省杭州市西湖区文三路1号,T恤,2,25,EMS快递\n"
+                                      "A1,,,,裤子,,,\r"
+                                      ",王五,\"0571-8888\",\"北京市朝阳区\"\"望京\"\",3号\",帽子,1,0,\r\n"
+                                      ",,,,,,,\r\n"
+                                      "B9,赵六,13900000000,上海,不导入,1,,\r\n")));
+    EXPECT_EQ(orders("订单号,tid,姓名,手机,固话,电话,地址,品名,总数量,付款总额,type,cod,快递,statu,channel,gid,orderno").mid(0, 2),
+              (QList<QStringList>{
+                  {"A1", "A1", "李四", "13811112222", "", "13811112222", "浙江省杭州市西湖区文三路1号", "T恤", "2", "25.0",
+                   "cod", "-1", "EMS", "等待发货", "OTHERS", "0", "1"},
+                  {"A1", "A1", "李四", "13811112222", "", "13811112222", "浙江省杭州市西湖区文三路1号", "裤子", "1", "0.0",
+                   "", "0", "", "等待发货", "OTHERS", "0", "1"},
+              }));
+    const QList<QStringList> third = orders("姓名,固话,电话,地址,代收金额,cod").mid(2);
+    ASSERT_EQ(third.size(), 1);   // the empty line ended the import
+    EXPECT_EQ(third[0], (QStringList{"王五", "0571-8888", "0571-8888", "北京市朝阳区\"望京\",3号", "0.0", "0"}));
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 订单号 like '1%' and length(订单号)>=14"), "1");
+    EXPECT_EQ(orders("省,城市,区,详细地址").mid(0, 3),
+              (QList<QStringList>{{"浙江省", "杭州市", "西湖区", "文三路1号"},
+                                  {"浙江省", "杭州市", "西湖区", "文三路1号"},
+                                  {"北京市", "北京市", "朝阳区", "\"望京\",3号"}}));
+    EXPECT_EQ(Form1->sortAscending, 1);
+    EXPECT_EQ(Form1->listOrderBy, " order by pay_time,tid,orderno");
+    EXPECT_FALSE(Form18->Visible());
+}
+
+TEST_F(ImportWindowTest, SavedMappingsAreStoredAppliedAndDeleted)
+{
+    Form18->RadioButton2->SetChecked(true);
+    Form18->Edit2->SetText(source("订单.2024.csv", toGbk(QStringLiteral("收件人,备用\r\n张三,x\r\n"))));
+    Form18->SpeedButton6->Click();
+    Form21->ComboBox1->SetItemIndex(1);
+    Form21->ComboBox2->SetItemIndex(9);
+    Form21->SpeedButton1->Click();
+    EXPECT_EQ(Form21->ListBox1->Items()->Strings(1), "备用 => 品名");
+    Form21->SpeedButton4->Click();
+    EXPECT_EQ(Form21->Edit1->Text(), "订单");
+    Form21->Button1->Click();
+    EXPECT_EQ(queryValue("order.dba", "select l2 from itemlt where name='订单'"), "姓名\r\n品名\r\n");
+
+    // Saving again under that name asks; No leaves the stored mapping.
+    Form21->SpeedButton2->Click();
+    script.Answer(IDNO);
+    Form21->SpeedButton4->Click();
+    Form21->Button1->Click();
+    EXPECT_EQ(script.Texts().value(0), "相同的对应关系名称已存在，是否更新？");
+    EXPECT_FALSE(Form21->Panel5->Visible());
+    EXPECT_EQ(queryValue("order.dba", "select l2 from itemlt where name='订单'"), "姓名\r\n品名\r\n");
+
+    Form21->DBLookupListBox1->SetItemIndex(0);
+    Form21->DBLookupListBox1Click(nullptr);
+    EXPECT_EQ(Form21->ListBox2->Items()->Strings(1), "品名");
+    EXPECT_EQ(Form21->mappingApplied, 1);
+    Form21->SpeedButton7->Click();
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from itemlt"), "0");
+    Form21->SpeedButton6->Click();
+    EXPECT_FALSE(Form21->Visible());
+}
+
+TEST_F(ImportWindowTest, EncryptedOrderFileIsImportedAndReimportedInPlace)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    // An order already in the table, but not in the list shown, is overwritten too.
+    execSql("order.dba", "insert into shou (订单号,tid,gid,statu,姓名) values ('E1','E1',1,'已发货','旧名')");
+    const QString list = file("out/bookmd.det");
+    QDir().mkpath(file("out"));
+    writeFile(list, orderLine(orderFields("E1", "张三")) + orderLine(orderFields("E2", "李四")));
+    const QString target = file("out/order.de");
+    ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file("out")).ok());
+
+    for (int run = 0; run < 2; ++run) {
+        Form18->Show();
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(target);
+        Form18->SpeedButton6->Click();
+        EXPECT_FALSE(Form18->Visible());
+        EXPECT_TRUE(Form3->Visible());
+        ASSERT_TRUE(waitFor([] { return !Form18->Timer1->Enabled(); }));
+        EXPECT_FALSE(Form3->Visible());
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    EXPECT_EQ(orders("订单号,tid,姓名,name,地址,收件网点,收件网点编码,saddr,gid,orderno,ordercount,statu,channel"),
+              (QList<QStringList>{
+                  {"E1", "E1", "张三", "张三", "浙江省杭州市西湖区文三路1号，2楼", "西湖网点", "1", "杭州市滨江区", "0", "1",
+                   "1", "等待发货", "OTHERS"},
+                  {"E2", "E2", "李四", "李四", "浙江省杭州市西湖区文三路1号，2楼", "西湖网点", "1", "杭州市滨江区", "0", "1",
+                   "1", "等待发货", "OTHERS"},
+              }));
+    EXPECT_FALSE(QFile::exists(file("com/bookmd.det")));
+}
+
+TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const QString list = file("out/bookmd.det");
+    QDir().mkpath(file("out"));
+    writeFile(list, orderLine(orderFields("E1", "张三")));
+    ASSERT_TRUE(archive::run({"a", file("out/wrong.de"), list, "-p1234", "-mx1"}, file("out")).ok());
+    ASSERT_TRUE(archive::run(archive::packOrderFileArgs(file("out/good.de"), list), file("out")).ok());
+    QFile good(file("out/good.de"));
+    good.open(QIODevice::ReadOnly);
+    writeFile(file("out/cut.de"), good.readAll().left(40));
+    // A list cut inside its record: the archive is sound, its content is not.
+    writeFile(list, orderLine(orderFields("E1", "张三")).left(30));
+    ASSERT_TRUE(archive::run(archive::packOrderFileArgs(file("out/half.de"), list), file("out")).ok());
+
+    for (const char* name : {"wrong.de", "cut.de", "half.de", "missing.de"}) {
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form18->Show();
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(file(QString("out/") + name));
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(waitFor([] { return !Form18->Timer1->Enabled(); })) << name;
+        EXPECT_FALSE(Form3->Visible()) << name;
+        ASSERT_EQ(script.Texts().size(), 1) << name;
+        EXPECT_TRUE(script.Texts()[0].startsWith("加密订单导入失败：")) << name;
+    }
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
+}
+
+TEST_F(ImportWindowTest, AStoppedImportKeepsWholeBatchesAndSaysHowMany)
+{
+    QByteArray csv = toGbk(QStringLiteral("订单号,收件人,电话,品名\r\n"));
+    for (int i = 0; i < 200000; ++i) csv += "N" + QByteArray::number(i) + ",A,13800000000,B\r\n";
+    Form18->RadioButton2->SetChecked(true);
+    Form18->Edit2->SetText(source("big.csv", csv));
+    Form18->SpeedButton6->Click();
+    Form21->SpeedButton3->Click();
+    ASSERT_TRUE(Form14->Button2->Visible());
+    ASSERT_TRUE(waitFor([] { return Form14->Label1->Caption() != "已导入订单数量：0"; }));
+    script.Answer(IDOK);
+    Form14->Button2->Click();
+    ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled(); }));
+    ASSERT_EQ(script.Texts().size(), 1);
+    const QString count = queryValue("order.dba", "select count(*) from shou");
+    EXPECT_EQ(script.Texts()[0], "导入已停止，已导入" + count + "个订单。");
+    EXPECT_LT(count.toInt(), 200000);
+    // Rows come whole and in order: the last one stored is the count's.
+    EXPECT_EQ(queryValue("order.dba", "select 订单号 from shou order by id desc limit 1"), "N" + QString::number(count.toInt() - 1));
+}
+
+TEST_F(ImportWindowTest, WorkbookSheetsAreImportedThroughTheSameMapping)
+{
+    const QList<XlsCell> cells = {
+        {1, 1, "收件人"}, {1, 2, "电话"}, {1, 3, "地址"}, {1, 4, "京东价"}, {1, 5, "数量"},
+        {2, 1, "周七"},   {2, 2, 13700000000.0}, {2, 3, "北京市朝阳区建国路88号"}, {2, 4, 9.5}, {2, 5, 3.0},
+    };
+    Form18->RadioButton4->SetChecked(true);
+    Form18->Edit2->SetText(source("jd.xls", makeXls("Sheet1", cells)));
+    Form18->SpeedButton6->Click();
+    ASSERT_TRUE(Form21->Visible());
+    EXPECT_EQ(Form18->sourceChannel, "JD");
+    EXPECT_EQ(Form21->ListBox1->Items()->Strings(3), "京东价 => 单价");
+    Form21->SpeedButton3->Click();
+    ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    EXPECT_EQ(orders("姓名,手机,城市,区,单价,数量,channel"),
+              (QList<QStringList>{{"周七", "13700000000", "北京市", "朝阳区", "9.5", "3", "JD"}}));
+
+    // A file that is no workbook is refused with a message, and nothing is shown.
+    Form21->Close();
+    script.Answer(IDOK);
+    Form18->Edit2->SetText(source("fake.xlsx", "not a workbook"));
+    Form18->SpeedButton6->Click();
+    EXPECT_EQ(script.Texts().size(), 1);
+    EXPECT_FALSE(Form21->Visible());
+    EXPECT_FALSE(Form3->Visible());
+}

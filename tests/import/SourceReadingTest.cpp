@@ -1,0 +1,131 @@
+// Reading other programs' CSV files and proposing which order column each of their
+// columns fills.
+#include "AutoMap.h"
+#include "CsvText.h"
+#include "Gbk.h"
+#include "SourceTable.h"
+#include "SysUtils.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QList<QStringList> records(const QString& text)
+{
+    CsvRecords r(text);
+    QList<QStringList> out;
+    QStringList fields;
+    while (r.next(fields)) out.append(fields);
+    return out;
+}
+}
+
+TEST(CsvRecords, SplitsAsSpreadsheetProgramsWrite)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QList<QStringList> expected;
+    } cases[] = {
+        {"mixed line ends", "a,b\r\nc,d\ne,f\rg,h", {{"a", "b"}, {"c", "d"}, {"e", "f"}, {"g", "h"}}},
+        {"quotes inside a quoted field", "\"他说\"\"好\"\"\",x\n", {{"他说\"好\"", "x"}}},
+        {"comma and line break quoted", "\"北京,朝阳\r\n3号\",1\n", {{"北京,朝阳\r\n3号", "1"}}},
+        {"empty fields kept", ",,\n", {{"", "", ""}}},
+        {"quote never closed", "\"abc,def", {{"abc,def"}}},
+        {"stray text after a closing quote", "\"a\"b,c", {{"ab", "c"}}},
+        {"empty text", "", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(records(c.text), c.expected) << c.name;
+
+    const QString big(100 * 1024, u'长');
+    EXPECT_EQ(records("h\n\"" + big + "\",2\n"), (QList<QStringList>{{"h"}, {big, "2"}}));
+}
+
+TEST(CsvRecords, EncodingIsToldFromTheBytes)
+{
+    const QString header = QStringLiteral("收件人,电话");
+    const QByteArray utf8 = header.toUtf8();
+    EXPECT_EQ(decodeImportedText(toGbk(header)), header);
+    EXPECT_EQ(decodeImportedText(utf8), header);
+    EXPECT_EQ(decodeImportedText("\xEF\xBB\xBF" + utf8), header);
+    // A mark and three characters: ten bytes that end inside the third character.
+    EXPECT_EQ(decodeImportedText("\xEF\xBB\xBF" + QStringLiteral("商品名").toUtf8()), QStringLiteral("商品名"));
+    EXPECT_EQ(decodeImportedText("plain,ascii\n"), "plain,ascii\n");
+    // A character GBK lacks, written by a GB18030 program, is read.
+    EXPECT_EQ(decodeImportedText(QByteArray("\x81\x30\x81\x30")), QString(QChar(0x80)));
+    EXPECT_FALSE(isUtf8Text("abc", 3));
+    EXPECT_FALSE(isUtf8Text("\xE5\x95", 2));
+    EXPECT_TRUE(isUtf8Text("\xE5\x95\x86", 3));
+}
+
+TEST(CsvRecords, BadFilesAreRefusedWithAReason)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    for (const QString& path : {write("empty.csv", ""), write("zip.csv", QByteArray("PK\x03\x04\0\0\x14\0", 8)),
+                                write("blank.csv", ",\r\n"), dir.filePath("missing.csv")}) {
+        try {
+            openCsvTable(path);
+            ADD_FAILURE() << path.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+    }
+    auto only = openCsvTable(write("header.csv", toGbk(QStringLiteral("收件人,电话,地址,\r\n"))));
+    EXPECT_EQ(only->header(), (QStringList{"收件人", "电话", "地址"}));
+    QStringList cells;
+    EXPECT_FALSE(only->nextRow(cells));
+}
+
+TEST(AutoMap, ChannelAndHeaderScan)
+{
+    EXPECT_EQ(csvChannel("商品名称,数量,拼单成功时间"), "PIN_DUO_DUO");
+    EXPECT_EQ(csvChannel("订单号,商品名称,拼单成功时间"), "OTHERS");
+    EXPECT_EQ(csvChannel("订单号,京东价,拼单成功时间"), "JD");
+    // An empty header cell ends the columns offered.
+    EXPECT_EQ(csvTable("收件人,,电话\n")->header(), QStringList{"收件人"});
+}
+
+TEST(AutoMap, RulePrecedence)
+{
+    struct Case {
+        QStringList headers;
+        QStringList columns;   // proposed shou column per header
+    } cases[] = {
+        // Rule 14 overwrites rule 11, which then is spent for the later 宝贝标题.
+        {{"宝贝总数量", "宝贝标题"}, {"数量", ""}},
+        // Rule 6 takes only the first mobile column.
+        {{"收件人手机", "联系手机"}, {"手机", ""}},
+        // Rule 27 overwrites rule 8; rule 26 names the sender.
+        {{"收件人电话", "发件人电话", "发件人"}, {"电话", "sendphone", "sendname"}},
+        // A division column before the address makes it the street address.
+        {{"省", "详细地址"}, {"省", "详细地址"}},
+        {{"地址", "省"}, {"地址", "省"}},
+        {{"收货地址省市区"}, {"详细地址"}},
+        // 收件人 is exactly six bytes; names of agents and ID numbers are not recipients.
+        {{"收件人", "代理商姓名", "身份证姓名"}, {"姓名", "", ""}},
+        {{"发票地址", "订单编号", "微商订单号"}, {"", "订单号", ""}},
+        {{"商品", "实付款", "邮政编码", "快递公司", "快递单号"}, {"品名", "付款总额", "邮编", "快递", "快递单号"}},
+        {{"代收货款", "买家留言", "卖家备注", "会员等级备注"}, {"代收金额", "买家留言", "卖家备注", ""}},
+    };
+    for (const Case& c : cases) {
+        QString channel = "OTHERS";
+        const auto proposals = proposeMapping(c.headers, channel);
+        QStringList columns;
+        for (const ColumnProposal& p : proposals) columns << p.column;
+        EXPECT_EQ(columns, c.columns) << c.headers.join(',').toStdString();
+        EXPECT_EQ(channel, "OTHERS");
+    }
+    QString channel = "OTHERS";
+    const auto jd = proposeMapping({"京东价", "发件人", "品名"}, channel);
+    EXPECT_EQ(channel, "JD");
+    EXPECT_EQ(jd[0].line, "京东价 => 单价");
+    EXPECT_EQ(jd[1].line, "发件人 =>发件人姓名");
+    EXPECT_EQ(jd[2].line, "品名 => 品名");
+    EXPECT_EQ(proposeMapping({"备用"}, channel)[0].line, "备用 =>");
+}

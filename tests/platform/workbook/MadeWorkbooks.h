@@ -1,0 +1,25 @@
+#pragma once
+// Workbooks made by the tests themselves: an .xlsx package from the XML of its parts,
+// and a small .xls (a compound file holding one BIFF8 stream) built byte by byte.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+using Parts = QList<QPair<QString, QByteArray>>;
+void writeZip(const QString& path, const Parts& parts);
+
+// The parts of a workbook whose sheets are given as the XML inside <sheetData>; the
+// styles are: 0 general, 1 a date (built-in 14), 2 a custom date and time, 3 a time.
+Parts xlsxParts(const QList<QPair<QString, QByteArray>>& sheets, int activeTab = 0,
+                const QByteArray& sharedStrings = {});
+
+// An .xls of one sheet named `sheet`: each cell a text (QString) or a number (double),
+// rows and columns from 1.
+struct XlsCell {
+    int row;
+    int column;
+    QVariant value;
+};
+QByteArray makeXls(const QString& sheet, const QList<XlsCell>& cells);
