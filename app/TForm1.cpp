@@ -186,6 +186,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createFrame();
     createHistoryControls();
     createStatisticsControls();
+    createExportCommands();
     createEditorButton();
     createImportButton();
     createSenderControls();

@@ -555,6 +555,15 @@ public:
     void N32Click(TObject* Sender);  // 删除订单
     void N33Click(TObject* Sender);  // 撤回至订单处理
     void SpeedButton48Click(TObject* Sender);
+    // Exports (history/TForm1_exports.cpp, the carrier export window TForm20).
+    void createExportCommands();
+    void N7Click(TObject* Sender);    // 订单导出--简化
+    void N16Click(TObject* Sender);   // 订单导出-拼多多批量发货
+    void N25Click(TObject* Sender);   // 订单导出--定制: the carrier export window
+    void xls1Click(TObject* Sender);  // 单号导出-标准xls
+    void N34Click(TObject* Sender);   // 单号导出-独立xls
+    void N35Click(TObject* Sender);   // 淘外订单导出-标准xls
+    void xls2Click(TObject* Sender);  // 淘外订单导出-独立xls
 
     // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
     TSpeedButton* SpeedButton23;     // 备货单
