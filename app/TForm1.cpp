@@ -193,6 +193,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createNoticeControls();
     createUsersButton();
     createNoteButtons();
+    createArchiveButtons();
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 

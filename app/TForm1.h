@@ -197,6 +197,7 @@ public:
     TCheckBox* CheckBox46;           // 斑马纹
     TSpeedButton* SpeedButton34;     // 更多
     TSpeedButton* SpeedButton38;     // 复制生成新订单
+    TSpeedButton* SpeedButton73;     // 数据优化
     TPanel* Panel31;                 // number range
     TComboBox *ComboBox20, *ComboBox21;
     TEdit *Edit16, *Edit17;
@@ -555,6 +556,7 @@ public:
     void N32Click(TObject* Sender);  // 删除订单
     void N33Click(TObject* Sender);  // 撤回至订单处理
     void SpeedButton48Click(TObject* Sender);
+    void SpeedButton73Click(TObject* Sender);  // 数据优化: compacts the archive
     // Exports (history/TForm1_exports.cpp, the carrier export window TForm20).
     void createExportCommands();
     void N7Click(TObject* Sender);    // 订单导出--简化
@@ -564,6 +566,12 @@ public:
     void N34Click(TObject* Sender);   // 单号导出-独立xls
     void N35Click(TObject* Sender);   // 淘外订单导出-标准xls
     void xls2Click(TObject* Sender);  // 淘外订单导出-独立xls
+    // Backup, restore and the encrypted order file (history/TForm1_archive.cpp, TForm24).
+    TSpeedButton *SpeedButton43, *SpeedButton45;  // 数据备份, 数据恢复
+    void createArchiveButtons();
+    void SpeedButton43Click(TObject* Sender);
+    void SpeedButton45Click(TObject* Sender);
+    void N36Click(TObject* Sender);   // 订单导出--加密
 
     // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
     TSpeedButton* SpeedButton23;     // 备货单

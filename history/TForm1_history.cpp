@@ -8,6 +8,8 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm3.h"
+#include "TForm30.h"
+#include "Compaction.h"
 #include "Gbk.h"
 #include <QLayout>
 #include <cmath>
@@ -127,6 +129,8 @@ void TForm1::createHistoryControls()
     SpeedButton34->SetCaption(QStringLiteral("更多"));
     SpeedButton38 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton38", 950, 41, 110, 26);
     SpeedButton38->SetCaption(QStringLiteral("复制生成新订单"));
+    SpeedButton73 = makeControl<TSpeedButton>(this, Panel21, "SpeedButton73", 1066, 41, 80, 26);
+    SpeedButton73->SetCaption(QStringLiteral("数据优化"));
 
     // The range panel of the number fields, over the grid under the value box.
     Panel31 = makeControl<TPanel>(this, TabSheet5, "Panel31", 100, gridTop, 250, 92);
@@ -184,6 +188,7 @@ void TForm1::createHistoryControls()
     CheckBox46->OnClick = [this](TObject* s) { CheckBox46Click(s); };
     ComboBox19->OnChange = [this](TObject* s) { ComboBox5Change(s); };
     SpeedButton38->OnClick = [this](TObject* s) { SpeedButton38Click(s); };
+    SpeedButton73->OnClick = [this](TObject* s) { SpeedButton73Click(s); };
     createHistoryRowActions();
 }
 
@@ -382,3 +387,23 @@ void TForm1::SpeedButton40Click(TObject*)
 }
 
 void TForm1::CheckBox46Click(TObject*) { DBGridEh3->SetEvenRowColor(CheckBox46->Checked() ? stripeColour : rowColour); }
+
+void TForm1::SpeedButton73Click(TObject*)
+{
+    if (Application->MessageBox(QStringLiteral("仅用于因非正常退出造成的查询异常时进行数据优化处理，是否继续？"), QStringLiteral("提示"),
+                                MB_YESNO) != IDYES)
+        return;
+    Form30->SetHeight(Screen->PixelsPerInch() * 50 / 96);
+    Form30->SetCaption(QStringLiteral("正在处理，请稍等..."));
+    Form30->Show();
+    ADOConnection1->Close();
+    try {
+        // The archive is replaced only by a whole compacted copy; on any failure it
+        // stays as it was.
+        compactDatabase(exeDir + QStringLiteral("backup.dba"), exeDir + QStringLiteral("item.de"));
+    } catch (const Exception&) {
+        ShowMessage(QStringLiteral("未能成功，Windows系统缺少必要的文件！"));
+    }
+    ADOConnection1->Open();
+    Form30->Hide();
+}

@@ -3,6 +3,8 @@
 #include "DialogScript.h"
 #include "HistoryFixture.h"
 #include "TForm1.h"
+#include "TForm30.h"
+#include <QFile>
 
 namespace {
 OrderLine printed(const QString& tid, int outb)
@@ -130,4 +132,20 @@ TEST_F(HistoryTest, AMoveBackThatCannotWriteTheOrderDatabaseKeepsTheArchivedOrde
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
     EXPECT_ANY_THROW(Form1->N33Click(nullptr));
     EXPECT_EQ(archiveColumn(QStringLiteral("select tid from shou")), QStringList{"B"});
+}
+
+TEST_F(HistoryTest, CompactingTheArchiveKeepsEveryArchivedOrder)
+{
+    archive(concat({orderOf(QStringLiteral("B"), 2, archived(QStringLiteral("B"))), {archived(QStringLiteral("C"))}}));
+    execSql(QStringLiteral("backup.dba"), QStringLiteral("delete from shou where tid='C'"));
+    QFile(file(QStringLiteral("item.de"))).open(QIODevice::WriteOnly);  // left by an earlier run
+    Application->CreateForm(Form30);
+    DialogScript script;
+    script.Answer(IDNO).Answer(IDYES);
+    Form1->SpeedButton73Click(nullptr);
+    Form1->SpeedButton73Click(nullptr);
+    EXPECT_EQ(script.Texts(), QStringList(2, QStringLiteral("仅用于因非正常退出造成的查询异常时进行数据优化处理，是否继续？")));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("item.de"))));
+    EXPECT_TRUE(Form1->ADOConnection1->Connected());
+    EXPECT_EQ(archiveColumn(QStringLiteral("select tid from shou order by orderno")), QStringList({"B", "B"}));
 }
