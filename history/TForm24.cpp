@@ -48,20 +48,31 @@ QString backupFile(int generation)
     return generation == 0 ? backupName : QStringLiteral("ordk_%1.de").arg(generation);
 }
 
-// The older backups one place further, the oldest dropped: false when a file that is
-// there cannot be moved, so that nothing is packed over an archive still in use.
-bool rotate(const QString& folder)
+namespace fs = std::filesystem;
+fs::path fsPath(const QString& path) { return fs::path(path.toStdString()); }
+
+// The older backups one place further, the oldest dropped, and `fresh` made the newest:
+// false when a file that is there cannot be moved, so that nothing is packed over an
+// archive still in use. The newest backup is never missing on the way: it gets its
+// older name as a second link and is then replaced in one step (where the drive has no
+// links it is moved, and its name stays empty for that moment).
+bool rotate(const QString& folder, const QString& fresh)
 {
     if (QFileInfo::exists(folder + backupFile(5)) && !QFile::remove(folder + backupFile(5))) return false;
-    for (int g = 4; g >= 0; --g) {
+    for (int g = 4; g >= 1; --g) {
         const QString from = folder + backupFile(g);
         if (QFileInfo::exists(from) && !QFile::rename(from, folder + backupFile(g + 1))) return false;
     }
-    return true;
+    const QString newest = folder + backupName;
+    std::error_code error;
+    if (QFileInfo::exists(newest)) {
+        fs::create_hard_link(fsPath(newest), fsPath(folder + backupFile(1)), error);
+        if (error && !QFile::rename(newest, folder + backupFile(1))) return false;
+    }
+    error.clear();
+    fs::rename(fsPath(fresh), fsPath(newest), error);
+    return !error;
 }
-
-namespace fs = std::filesystem;
-fs::path fsPath(const QString& path) { return fs::path(path.toStdString()); }
 }  // namespace
 
 TForm24::TForm24(TComponent* AOwner) : TForm(AOwner)
@@ -262,7 +273,7 @@ void TForm24::backupProbed(const archive::Result& result)
         fail(QStringLiteral("数据备份失败，备份文件无法读回：") + (result.ok() ? fresh : result.failure()));
         return;
     }
-    if (!rotate(targetFolder) || !QFile::rename(fresh, targetFolder + backupName)) {
+    if (!rotate(targetFolder, fresh)) {
         fail(QStringLiteral("备份文件无法轮换，请检查备份文件夹（新备份保存为 ordk.new.de）：") + targetFolder);
         return;
     }
