@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Exports.h"
+#include "FlatButton.h"
 #include "MakeControls.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -149,8 +150,7 @@ TForm20::TForm20(TComponent* AOwner) : TForm(AOwner)
     RadioGroup1->SetColumns(3);
     for (const char* format : {"标准xls", "独立xls", "csv"}) RadioGroup1->Items()->Add(QString::fromUtf8(format));
     RadioGroup1->SetItemIndex(0);
-    SpeedButton6 = makeControl<TSpeedButton>(this, this, "SpeedButton6", scaled(154), scaled(136), scaled(100), scaled(32));
-    SpeedButton6->SetCaption(QStringLiteral("确定"));
+    SpeedButton6 = flatButton(this, "SpeedButton6", "确定", 154, 138, 100);
     SaveDialog1 = makeData<TSaveDialog>(this, "SaveDialog1");
     SaveDialog1->SetDefaultExt(QStringLiteral("*.xls"));
     SaveDialog1->SetFileName(QStringLiteral("book1.xls"));

@@ -1,5 +1,6 @@
 #include "TForm24.h"
 #include "Dialogs.h"
+#include "FlatButton.h"
 #include "Dpi.h"
 #include "IniFiles.h"
 #include "MakeControls.h"
@@ -18,15 +19,6 @@ TForm24* Form24 = nullptr;
 namespace {
 const QString backupName = QStringLiteral("ordk.de");
 const QString marker = QStringLiteral("wetcn.dba");
-
-TSpeedButton* flatButton(TForm24* form, const char* name, const char* caption, int left, int top, int width)
-{
-    auto* panel = makeControl<TPanel>(form, form, nullptr, scaled(left), scaled(top), scaled(width), scaled(28));
-    panel->SetColor(TColor(0xEBCE87));  // sky blue
-    auto* button = makeControl<TSpeedButton>(form, panel, name, 0, 0, scaled(width), scaled(28));
-    button->SetCaption(QString::fromUtf8(caption));
-    return button;
-}
 
 // A database file that opens and reads: what a restore may put in place.
 bool opensAsDatabase(const QString& path)
