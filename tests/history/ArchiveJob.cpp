@@ -86,6 +86,7 @@ int main(int argc, char** argv)
     }
     setpgid(0, 0);  // the archiver joins this group, and dies with it
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");  // as in the tests: the main window holds a browser view
     QApplication qt(argc, argv);
     TApplication app;
     Application = &app;
