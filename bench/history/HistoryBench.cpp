@@ -74,10 +74,16 @@ struct Program {
     }
 };
 
-// The page's statement for the whole first week of May, its times written in.
+// The page's statement with no filter; the baseline writes in the window's times (the
+// whole first week of May) where the page binds them.
 const QString historyList = QStringLiteral(
-    "select * from shou where gid<2 and  printime>='2024-05-01 00:00:00' and printime<='2024-05-07 23:59:59' "
-    "order by printime desc");
+    "select * from shou where gid<2 and  printime>=:star and printime<=:end order by printime desc");
+
+QString withTimesWrittenIn(QString statement)
+{
+    return statement.replace(QStringLiteral(":star"), QStringLiteral("'2024-05-01 00:00:00'"))
+        .replace(QStringLiteral(":end"), QStringLiteral("'2024-05-07 23:59:59'"));
+}
 
 void setRates(benchmark::State& state, int rows)
 {
@@ -94,6 +100,7 @@ void BM_HistoryQueryToFirstPaint(benchmark::State& state)
         benchmark::DoNotOptimize(Form1->DBGridEh3->Widget()->grab());
         rows = Form1->MemTableEh3->RecordCount();
     }
+    if (Form1->ADOQuery2->SQL()->Text().trimmed() != historyList) state.SkipWithError("not the unfiltered history");
     if (rows == 0) state.SkipWithError("the history listed nothing");
     setRates(state, rows);
 }
@@ -103,7 +110,7 @@ void BM_HistoryStatementBareSqlite(benchmark::State& state)
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("backup.dba"))).constData(), &db));
     jet::registerFunctions(db);
-    const QByteArray list = jet::translate(historyList).sql;
+    const QByteArray list = jet::translate(withTimesWrittenIn(historyList)).sql;
     int rows = 0;
     for (auto _ : state) rows = readEveryCell(db, list);
     sqlite3_close(db);
