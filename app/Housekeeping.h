@@ -1,14 +1,7 @@
 #pragma once
-// What the start-up housekeeping shares with others: the archive copy of printed
-// orders, the files of the program folder that an update replaces, and where the
+// What the start-up housekeeping shares with others: the files of the program folder that an update replaces, and where the
 // latest version number comes from.
 #include <QString>
-
-// Copies the printed orders (outb 1) of the order database the program works on into
-// the archive database, and marks them archived (outb 2). Columns are paired by name:
-// once the upgrade tool has added columns to the order database, the archive's table
-// lacks them, and a copy by position would fail at every start.
-void archivePrintedOrders();
 
 QString printLibraryPath();      // exeDir + "libprint.so"
 QString oldPrintLibraryPath();   // exeDir + "libprintold.so": the library set aside for an update

@@ -190,6 +190,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     CheckBox84->OnClick = [this](TObject* s) { CheckBox84Click(s); };
     ComboBox12->OnSelect = [this](TObject* s) { ComboBox12Select(s); };
     createFrame();
+    createHistoryControls();
+    createStatisticsControls();
+    createExportCommands();
     createEditorButton();
     createImportButton();
     createSenderControls();
@@ -199,6 +202,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createDownloadButtons();
     createGoodsBox();
     createShipButton();  // waybills/
+    createArchiveButtons();
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 
@@ -214,6 +218,8 @@ TForm1::~TForm1()
 {
     // The grids go while their views still exist: freeing the window frees every child
     // widget first, and a grid's destructor still works on its view.
+    delete DBGridEh5;
+    delete DBGridEh4;
     delete DBGridEh3;
     delete DBGridEh1;
 }

@@ -184,6 +184,49 @@ public:
     TDBGridEh* DBGridEh3;            // the history grid
     TDateTimePicker* DateTimePicker3;  // history window: from date (app/TForm1_frame.cpp)
     TDateTimePicker* DateTimePicker4;  // history window: to date
+    // Its filter panel and grid chain ADOQuery2 -> DataSetDriverEh3 -> MemTableEh3 -> DataSource2
+    // -> DBGridEh3 (history/TForm1_history.cpp, TForm1_historyrows.cpp).
+    TPanel* Panel21;
+    TComboBox *ComboBox11, *ComboBox13;  // from hour, minute
+    TComboBox *ComboBox14, *ComboBox15;  // to hour, minute
+    TComboBox* ComboBox19;           // 按打印时间 / 按发货时间
+    TComboBox* ComboBox17;           // field
+    TComboBox* ComboBox18;           // value
+    TRadioGroup* RadioGroup2;        // 精确查询 / 模糊查询
+    TSpeedButton* SpeedButton31;     // 查询
+    TEdit* Edit23;                   // 综合查询
+    TSpeedButton* SpeedButton68;
+    TCheckBox* CheckBox46;           // 斑马纹
+    TSpeedButton* SpeedButton34;     // 更多
+    TSpeedButton* SpeedButton38;     // 复制生成新订单
+    TSpeedButton* SpeedButton73;     // 数据优化
+    TPanel* Panel31;                 // number range
+    TComboBox *ComboBox20, *ComboBox21;
+    TEdit *Edit16, *Edit17;
+    TCheckBox* CheckBox82;           // second condition
+    TButton* Button10;               // 确定
+    TSpeedButton* SpeedButton40;     // ×
+    TPanel* Panel32;                 // carriers for 买家留言
+    TListBox* ListBox3;
+    TDataSetDriverEh* DataSetDriverEh3;
+    TMemTableEh* MemTableEh3;
+    TDataSource* DataSource2;
+    TPopupMenu* PopupMenu3;          // 更多 and the grid's right button
+    TMenuItem *xls1, *N34, *N35, *xls2, *N32, *N31, *N33;
+
+    // Statistics page (history/TForm1_statistics.cpp).
+    TPanel* Panel43;
+    TDateTimePicker *DateTimePicker5, *DateTimePicker6;
+    TSpeedButton *SpeedButton47, *SpeedButton50, *SpeedButton51, *SpeedButton52;  // 今日 ... 最近30天
+    TSpeedButton* SpeedButton48;     // 查询
+    TSpeedButton *SpeedButton46, *SpeedButton49, *SpeedButton53, *SpeedButton54;  // the sub-page buttons
+    TPageControl* PageControl2;
+    TLabel *Label46, *Label47, *Label48, *Label49;  // 交易分析
+    TLabel *Label53, *Label54, *Label55, *Label56, *Label57, *Label58;  // 订单来源: PC row, then mobile row
+    TDataSetDriverEh* DataSetDriverEh4;
+    TMemTableEh* MemTableEh4;        // the ranking and buyers results, from ADOQuery5
+    TDataSource* DataSource5;
+    TDBGridEh *DBGridEh4, *DBGridEh5;
 
     // Settings page.
     TDBLookupComboBox* DBLookupComboBox1;  // 店铺切换
@@ -601,6 +644,45 @@ public:
     void CheckBox44Click(TObject* Sender);
     void CheckBox45Click(TObject* Sender);
     void CheckBox84Click(TObject* Sender);
+
+    // ---------------- History and statistics pages (history/) ----------------
+    void createHistoryControls();
+    void createHistoryRowActions();
+    void createStatisticsControls();
+    void SpeedButton31Click(TObject* Sender);
+    void SpeedButton68Click(TObject* Sender);
+    void ComboBox18KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void Edit23KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void ComboBox18DropDown(TObject* Sender);
+    void ComboBox18CloseUp(TObject* Sender);
+    void addCarrierNames(TControlStrings* items);
+    void ListBox3Click(TObject* Sender);
+    void CheckBox82Click(TObject* Sender);
+    void Button10Click(TObject* Sender);
+    void SpeedButton40Click(TObject* Sender);
+    void CheckBox46Click(TObject* Sender);
+    void DBGridEh3CellClick(TColumnEh* Column);
+    void DBGridEh3MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SpeedButton34Click(TObject* Sender);
+    void N32Click(TObject* Sender);  // 删除订单
+    void N33Click(TObject* Sender);  // 撤回至订单处理
+    void SpeedButton48Click(TObject* Sender);
+    void SpeedButton73Click(TObject* Sender);  // 数据优化: compacts the archive
+    // Exports (history/TForm1_exports.cpp, the carrier export window TForm20).
+    void createExportCommands();
+    void N7Click(TObject* Sender);    // 订单导出--简化
+    void N16Click(TObject* Sender);   // 订单导出-拼多多批量发货
+    void N25Click(TObject* Sender);   // 订单导出--定制: the carrier export window
+    void xls1Click(TObject* Sender);  // 单号导出-标准xls
+    void N34Click(TObject* Sender);   // 单号导出-独立xls
+    void N35Click(TObject* Sender);   // 淘外订单导出-标准xls
+    void xls2Click(TObject* Sender);  // 淘外订单导出-独立xls
+    // Backup, restore and the encrypted order file (history/TForm1_archive.cpp, TForm24).
+    TSpeedButton *SpeedButton43, *SpeedButton45;  // 数据备份, 数据恢复
+    void createArchiveButtons();
+    void SpeedButton43Click(TObject* Sender);
+    void SpeedButton45Click(TObject* Sender);
+    void N36Click(TObject* Sender);   // 订单导出--加密
 
     // ---------------- Picking list (printing/TForm1_picking.cpp) ----------------
     TSpeedButton* SpeedButton23;     // 备货单

@@ -173,8 +173,6 @@ void TForm1::SpeedButton2Click(TObject*)
 
 void TForm1::SpeedButton3Click(TObject*) { selectPageButton(SpeedButton3); }
 
-void TForm1::SpeedButton44Click(TObject*) { selectPageButton(SpeedButton44); }
-
 void TForm1::FormResize(TObject*)
 {
     // While the window is being freed its pages go one by one, and the page switch

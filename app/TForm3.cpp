@@ -1,6 +1,7 @@
 #include "TForm3.h"
 #include "MakeControls.h"
 #include "Gbk.h"
+#include "ArchiveTransfer.h"
 #include "Housekeeping.h"
 #include "ListCondition.h"
 #include "Shell.h"
@@ -56,7 +57,7 @@ void setDefaultDateWindows(TForm1* f, TDateTime now)
 // their print time is more than the retention days old, counted in hour boundaries.
 void archiveAndPurge(TForm1* f, TDateTime now)
 {
-    archivePrintedOrders();
+    transferPrintedOrders();
 
     const int hours = StrToInt(f->Edit20->Text()) * 24;
     TADOQuery* purge = f->ADOQuery3;

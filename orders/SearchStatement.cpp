@@ -15,13 +15,6 @@ QString likeAny(const QString& text) { return jet::likeText(text, jet::LikeMatch
 QString plain(const QString& cond) { return listcond::plainHead + cond; }
 QString merged(const QString& cond) { return listcond::mergedHead + cond + QLatin1Char(')'); }
 
-QString numberExpression(const QString& field)
-{
-    if (field == QStringLiteral("商品总数")) return QStringLiteral("总数量");
-    if (field == QStringLiteral("商品总额")) return QStringLiteral("付款总额-运费-其它");
-    return field;  // 运费险, 总重
-}
-
 // An order matches when the first two characters of its province (city, district,
 // town) occur in the selection text. An empty column has no such characters: it
 // would turn the pattern into '%%' and match every selection, so it never counts as
@@ -34,45 +27,51 @@ QString inSelection(const QString& selection, const QString& column, bool includ
                    : QLatin1Char('(') + column + QStringLiteral("='' or ") + test + QLatin1Char(')');
 }
 
-QString provinceStatement(const QString& value)
-{
-    if (value.startsWith(QStringLiteral("包含-"))) return plain(inSelection(value.mid(3), QStringLiteral("省"), true));
-    if (value.startsWith(QStringLiteral("不含-"))) return plain(inSelection(value.mid(3), QStringLiteral("省"), false));
-    return plain(inSelection(value, QStringLiteral("省"), true));
-}
-
-QString districtStatement(const QString& value)
-{
-    const QByteArray bytes = toGbk(value);
-    QString selection = bytes.mid(2, 3) == toGbk(QStringLiteral("含-")) ? fromGbk(bytes.mid(5)) : value;
-    selection.replace(QStringLiteral("，"), QStringLiteral(","));
-    if (value.startsWith(QStringLiteral("不含-"))) {
-        return plain(QLatin1Char('(') + inSelection(selection, QStringLiteral("省"), false) + QStringLiteral(" and ")
-                     + inSelection(selection, QStringLiteral("城市"), false) + QStringLiteral(" and ")
-                     + inSelection(selection, QStringLiteral("区"), false) + QLatin1Char(')'));
-    }
-    return plain(QLatin1Char('(') + inSelection(selection, QStringLiteral("省"), true) + QStringLiteral(" or ")
-                 + inSelection(selection, QStringLiteral("城市"), true) + QStringLiteral(" or ")
-                 + inSelection(selection, QStringLiteral("区"), true) + QStringLiteral(" or ")
-                 + inSelection(selection, QStringLiteral("town"), true) + QLatin1Char(')'));
-}
-
-QString messageStatement(const QString& value)
-{
-    if (value == QStringLiteral("非空")) return merged(QStringLiteral("trim(买家留言)<>''"));
-    if (value.contains(QStringLiteral("EMS")))
-        return merged(QStringLiteral("(买家留言 like '%EMS%' or 买家留言 like '%ems%' or 买家留言 like '%特快专递%')"));
-    if (value.contains(QStringLiteral("邮政")))
-        return merged(QStringLiteral("(买家留言 like '%邮政%' or 买家留言 like '%邮局%')"));
-    return merged(QStringLiteral("买家留言") + likeAny(value));
-}
-
 QString waybillStatement(const QString& value)
 {
     if (value == QStringLiteral("空")) return merged(QStringLiteral("gid<2 and (快递单号='' or 快递单号 is null)"));
     if (value == QStringLiteral("非空")) return merged(QStringLiteral("gid<2 and 快递单号<>''"));
     return merged(QStringLiteral("gid<2 and 快递单号") + likeAny(value));
 }
+}
+
+QString numberExpression(const QString& field)
+{
+    if (field == QStringLiteral("商品总数")) return QStringLiteral("总数量");
+    if (field == QStringLiteral("商品总额")) return QStringLiteral("付款总额-运费-其它");
+    return field;  // 运费险, 总重
+}
+
+QString provinceCond(const QString& value)
+{
+    if (value.startsWith(QStringLiteral("包含-"))) return inSelection(value.mid(3), QStringLiteral("省"), true);
+    if (value.startsWith(QStringLiteral("不含-"))) return inSelection(value.mid(3), QStringLiteral("省"), false);
+    return inSelection(value, QStringLiteral("省"), true);
+}
+
+QString districtCond(const QString& value)
+{
+    const QByteArray bytes = toGbk(value);
+    QString selection = bytes.mid(2, 3) == toGbk(QStringLiteral("含-")) ? fromGbk(bytes.mid(5)) : value;
+    selection.replace(QStringLiteral("，"), QStringLiteral(","));
+    if (value.startsWith(QStringLiteral("不含-"))) {
+        return QLatin1Char('(') + inSelection(selection, QStringLiteral("省"), false) + QStringLiteral(" and ")
+            + inSelection(selection, QStringLiteral("城市"), false) + QStringLiteral(" and ")
+            + inSelection(selection, QStringLiteral("区"), false) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + inSelection(selection, QStringLiteral("省"), true) + QStringLiteral(" or ")
+        + inSelection(selection, QStringLiteral("城市"), true) + QStringLiteral(" or ")
+        + inSelection(selection, QStringLiteral("区"), true) + QStringLiteral(" or ")
+        + inSelection(selection, QStringLiteral("town"), true) + QLatin1Char(')');
+}
+
+QString messageCond(const QString& value)
+{
+    if (value == QStringLiteral("非空")) return QStringLiteral("trim(买家留言)<>''");
+    if (value.contains(QStringLiteral("EMS")))
+        return QStringLiteral("(买家留言 like '%EMS%' or 买家留言 like '%ems%' or 买家留言 like '%特快专递%')");
+    if (value.contains(QStringLiteral("邮政"))) return QStringLiteral("(买家留言 like '%邮政%' or 买家留言 like '%邮局%')");
+    return QStringLiteral("买家留言") + likeAny(value);
 }
 
 bool isNumberField(const QString& field)
@@ -119,6 +118,26 @@ QString numberCondition(const QString& expression, const QString& value)
     return QLatin1Char('(') + cond + QLatin1Char(')');
 }
 
+QString rangeText(const QString& o1, const QString& a, const QString& o2, const QString& b)
+{
+    const QString both = o1 + a + QStringLiteral(" 并且 ") + o2 + b;
+    const QString either = o1 + a + QStringLiteral(" 或者 ") + o2 + b;
+    const bool lowerFirst = o1.contains(QLatin1Char('>')) && o2.contains(QLatin1Char('<'));
+    const bool upperFirst = o1.contains(QLatin1Char('<')) && o2.contains(QLatin1Char('>'));
+    // A bound that is no whole number counts as 0 here; 查询 refuses the text anyway.
+    const int na = a.trimmed().toInt(), nb = b.trimmed().toInt();
+    QString text;
+    if (o1 == QStringLiteral("=") && o2 == QStringLiteral("=")) text = either;
+    if (na < nb) {
+        if (lowerFirst) text = both;
+        else if (upperFirst) text = either;
+    } else {
+        if (lowerFirst) text = either;
+        else if (upperFirst) text = na == nb ? either : both;
+    }
+    return text;
+}
+
 QString anyFieldCond(const QString& text)
 {
     const QString like = likeAny(text);
@@ -134,10 +153,10 @@ QString statementFor(const QString& field, const QString& value, int flagIndex)
     if (field == QStringLiteral("电话")) return plain(QStringLiteral("手机+固话") + likeAny(value));
     if (field == QStringLiteral("订单号")) return merged(QStringLiteral("订单号") + likeAny(value));
     if (field == QStringLiteral("快递单号")) return waybillStatement(value);
-    if (field == QStringLiteral("到达省份")) return provinceStatement(value);
-    if (field == QStringLiteral("抵达区域")) return districtStatement(value);
+    if (field == QStringLiteral("到达省份")) return plain(provinceCond(value));
+    if (field == QStringLiteral("抵达区域")) return plain(districtCond(value));
     if (field == QStringLiteral("快递类别")) return merged(QStringLiteral("快递") + likeAny(value));
-    if (field == QStringLiteral("买家留言")) return messageStatement(value);
+    if (field == QStringLiteral("买家留言")) return merged(messageCond(value));
     if (field == QStringLiteral("卖家备注")) return merged(QStringLiteral("卖家备注") + likeAny(value));
     if (field == QStringLiteral("商品信息")) return merged(QStringLiteral("gid<2 and 内件信息") + likeAny(value));
     if (field == QStringLiteral("商家编码")) return merged(QStringLiteral("商家编码") + likeAny(value));

@@ -5,46 +5,18 @@
 #include "TForm1.h"
 
 namespace {
-struct Item {
-    TMenuItem** item;   // null: a separator line
-    const char* name;
-    const char* caption;
-};
-
-void fill(TComponent* owner, TPopupMenu* menu, std::initializer_list<Item> items)
-{
-    for (const Item& i : items) {
-        auto* item = new TMenuItem(owner);
-        if (i.item) {
-            item->SetName(QString::fromLatin1(i.name));
-            item->SetCaption(QString::fromUtf8(i.caption));
-            *i.item = item;
-        } else {
-            item->SetCaption(QStringLiteral("-"));
-        }
-        menu->Items()->Add(item);
-    }
-}
-
-TPopupMenu* makeMenu(TComponent* owner, const char* name)
-{
-    auto* menu = new TPopupMenu(owner);
-    menu->SetName(QString::fromLatin1(name));
-    return menu;
-}
-
-constexpr Item line{nullptr, nullptr, nullptr};
+constexpr MenuItemDef line{nullptr, nullptr, nullptr};
 }
 
 void TForm1::createGridMenus()
 {
-    PopupMenu1 = makeMenu(this, "PopupMenu1");
-    fill(this, PopupMenu1,
+    PopupMenu1 = makePopupMenu(this, "PopupMenu1");
+    addMenuItems(this, PopupMenu1,
          {{&N4, "N4", "获取单号"}, {&N5, "N5", "录入单号"}, {&N1, "N1", "单号向下递增"}, {&N2, "N2", "单号向下递减"},
           {&N26, "N26", "获取大头笔"}, {&N6, "N6", "禁止修改"}});
 
-    PopupMenu2 = makeMenu(this, "PopupMenu2");
-    fill(this, PopupMenu2,
+    PopupMenu2 = makePopupMenu(this, "PopupMenu2");
+    addMenuItems(this, PopupMenu2,
          {{&N13, "N13", "判断快递是否可达"}, line,
           {&N3, "N3", "获取电子面单号"}, {&N10, "N10", "取消电子面单号"}, {&N12, "N12", "更新电子面单信息"}, line,
           {&N11, "N11", "添加自由订单"}, {&MenuItem3, "MenuItem3", "修改订单"}, {&N40, "N40", "批量备注"},
@@ -58,8 +30,8 @@ void TForm1::createGridMenus()
           {&N38, "N38", "快递追踪"}, {&N41, "N41", "快递详情-三方凭证"}, line,
           {&N29, "N29", "设为已发货"}});
 
-    PopupMenu4 = makeMenu(this, "PopupMenu4");
-    fill(this, PopupMenu4,
+    PopupMenu4 = makePopupMenu(this, "PopupMenu4");
+    addMenuItems(this, PopupMenu4,
          {{&MenuItem1, "MenuItem1", "品名规格"}, {&MenuItem4, "MenuItem4", "时间正序"}, {&MenuItem2, "MenuItem2", "时间倒序"}});
 
     N12->OnClick = [this](TObject* s) { N12Click(s); };

@@ -5,6 +5,7 @@
 #include "Dpi.h"
 #include "ListCondition.h"
 #include "MakeControls.h"
+#include "SearchStatement.h"
 #include "TForm1.h"
 #include <QFrame>
 
@@ -249,21 +250,7 @@ void TForm1::Button4Click(TObject*)
         ComboBox7->SetText(o1 + a);
     } else {
         if (!isWholeNumber(b)) ShowMessage(QStringLiteral("输入内容必须是数字！"));
-        const QString both = o1 + a + QStringLiteral(" 并且 ") + o2 + b;
-        const QString either = o1 + a + QStringLiteral(" 或者 ") + o2 + b;
-        const bool lowerFirst = o1.contains(QLatin1Char('>')) && o2.contains(QLatin1Char('<'));
-        const bool upperFirst = o1.contains(QLatin1Char('<')) && o2.contains(QLatin1Char('>'));
-        // A bound that is no whole number counts as 0 here; 查询 refuses the text anyway.
-        const int na = StrToIntDef(a, 0), nb = StrToIntDef(b, 0);
-        QString text;
-        if (o1 == QStringLiteral("=") && o2 == QStringLiteral("=")) text = either;
-        if (na < nb) {
-            if (lowerFirst) text = both;
-            else if (upperFirst) text = either;
-        } else {
-            if (lowerFirst) text = either;
-            else if (upperFirst) text = na == nb ? either : both;
-        }
+        const QString text = search::rangeText(o1, a, o2, b);
         if (!text.isEmpty()) ComboBox7->SetText(text);
     }
     Panel17->Hide();

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "TForm3.h"
 #include "TForm5.h"
+#include "HtmlTable.h"
 #include "WorkbookWriter.h"
 
 TForm13* Form13 = nullptr;
@@ -181,24 +182,13 @@ void TForm13::exportWorkbook(const QString& path)
 
 void TForm13::exportHtmlBook(const QString& path)
 {
-    QString html = QStringLiteral(
-        "<meta http-equiv='Content-Type' content='text/html; charset=gbk'><style type='text/css'><!--"
-        ".STYLE1 {font-size: 16px;}@page{margin:.98in .2in .98in .2in;mso-header-margin:.51in;mso-footer-margin:.51in;}"
-        "--></style><body><table width='92%' border='1' align='center'><tr>"
-        "<td width='5000' align='center'>品名</td><td width='80' align='center'>商家编码</td>"
-        "<td width='230' align='center'>规格属性</td><td width='60' align='center'>数量</td></tr>");
-    // Values are escaped: a "<" or "&" in an item name would otherwise cut the table.
-    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
-        html += QStringLiteral("<tr><td align='left'>") + text(ADOQuery1, "品名").toHtmlEscaped() +
-                QStringLiteral("</td><td align='left' style= 'vnd.ms-excel.numberformat:@'>") +
-                text(ADOQuery1, "商家编码").toHtmlEscaped() + QStringLiteral("</td><td align='left'>") +
-                text(ADOQuery1, "规格").toHtmlEscaped() + QStringLiteral("</td><td align='right'>") +
-                text(ADOQuery1, "数量").toHtmlEscaped() + QStringLiteral("</td></tr>");
-    }
-    html += QStringLiteral("</table></body>");
-    TMemoryStream file;
-    file.Write(toGbk(html));
-    file.SaveToFile(path);
+    HtmlTable table(HtmlTable::Encoding::Gbk);
+    table.headingRow({{QStringLiteral("品名"), 5000}, {QStringLiteral("商家编码"), 80}, {QStringLiteral("规格属性"), 230},
+                      {QStringLiteral("数量"), 60}});
+    const QStringList cells{HtmlTable::LeftCell, HtmlTable::TextCell, HtmlTable::LeftCell, HtmlTable::RightCell};
+    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
+        table.row(cells, {text(ADOQuery1, "品名"), text(ADOQuery1, "商家编码"), text(ADOQuery1, "规格"), text(ADOQuery1, "数量")});
+    table.save(path);
 }
 
 void TForm13::SpeedButton4Click(TObject*) { Close(); }

@@ -70,3 +70,25 @@ TPopupMenu::~TPopupMenu()
 }
 
 void TPopupMenu::Popup(int x, int y) { menu_->popup(QPoint(x, y)); }
+
+TPopupMenu* makePopupMenu(TComponent* owner, const char* name)
+{
+    auto* menu = new TPopupMenu(owner);
+    menu->SetName(QString::fromLatin1(name));
+    return menu;
+}
+
+void addMenuItems(TComponent* owner, TPopupMenu* menu, std::initializer_list<MenuItemDef> items)
+{
+    for (const MenuItemDef& i : items) {
+        auto* item = new TMenuItem(owner);
+        if (i.item) {
+            item->SetName(QString::fromLatin1(i.name));
+            item->SetCaption(QString::fromUtf8(i.caption));
+            *i.item = item;
+        } else {
+            item->SetCaption(QStringLiteral("-"));
+        }
+        menu->Items()->Add(item);
+    }
+}

@@ -2,6 +2,7 @@
 // Pop-up menus and their items.
 #include "TObject.h"
 #include <QPointer>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -50,3 +51,12 @@ private:
     QMenu* menu_;
     std::unique_ptr<TMenuItem> root_;
 };
+
+// Building a window's menus in code: each item owned and named as the design lists it.
+struct MenuItemDef {
+    TMenuItem** item;  // null: a separator line
+    const char* name;
+    const char* caption;
+};
+TPopupMenu* makePopupMenu(TComponent* owner, const char* name);
+void addMenuItems(TComponent* owner, TPopupMenu* menu, std::initializer_list<MenuItemDef> items);

@@ -4,16 +4,15 @@
 
 namespace {
 TOpenDialog::Chooser chooser;
+}
 
-// "a|*.x;*.y|b|*.z" as Qt writes it: "a (*.x *.y);;b (*.z)".
-QString qtFilter(const QString& filter)
+QString qtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         out.append(parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
     return out.join(QStringLiteral(";;"));
-}
 }
 
 void TOpenDialog::SetChooser(Chooser c) { chooser = std::move(c); }
@@ -24,7 +23,7 @@ bool TOpenDialog::Execute()
     if (chooser) {
         chosen = chooser(*this);
     } else {
-        const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), fileName_, qtFilter(filter_));
+        const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), fileName_, qtFileFilter(filter_));
         if (!name.isEmpty()) chosen = name;
     }
     if (!chosen) return false;

@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 
+// "a|*.x;*.y|b|*.z" as Qt's file dialogs take it: "a (*.x *.y);;b (*.z)".
+QString qtFileFilter(const QString& filter);
+
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}

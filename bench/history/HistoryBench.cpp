@@ -1,0 +1,156 @@
+// What the seller waits for on the history page and in the archive window, over a
+// program folder of 100,000 order lines waiting in the order database and 100,000
+// archived ones: 查询 on the history page to the grid's first paint, beside the same
+// translated statement read through the bare SQLite C API; and a backup (确定 until the
+// window's timer sees it done), beside the bare archiver packing the same files.
+#include "BareSqlite.h"
+#include "JetSql.h"
+#include "OrderGenerator.h"
+#include "Program.h"
+#include "ProgramRun.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm24.h"
+#include "TForm3.h"
+#include "TestPaths.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int kLines = 100000;
+
+// Each generated line printed inside the history's window, as the transfer leaves it.
+std::vector<OrderLine> archivedOrders()
+{
+    std::vector<OrderLine> lines = generateOrders(kLines);
+    for (OrderLine& line : lines) {
+        line.printed = true;
+        line.extra.insert(QStringLiteral("printime"), line.payTime);
+        line.extra.insert(QStringLiteral("outb"), 2);
+    }
+    return lines;
+}
+
+// One program folder with the orders, made once for every benchmark.
+TempProgramDir& programDir()
+{
+    static TempProgramDir dir;
+    static const bool filled = (insertOrders(dir.file(QStringLiteral("order.dba")), generateOrders(kLines)),
+                                insertOrders(dir.file(QStringLiteral("backup.dba")), archivedOrders()), true);
+    (void)filled;
+    return dir;
+}
+
+struct Program {
+    ProgramRun run{programDir().path()};
+
+    Program()
+    {
+        showSplash();  // the main window's start-up reads the splash's state
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form24);
+        Form1->Show();
+        Form1->PageControl1->SetActivePage(Form1->TabSheet5);
+        Form1->DateTimePicker3->SetDate(StrToDate(QStringLiteral("2024-05-01")));
+        Form1->ComboBox11->SetText(QStringLiteral("00"));
+        Form1->DateTimePicker4->SetDate(StrToDate(QStringLiteral("2024-05-07")));
+    }
+    ~Program()
+    {
+        // Shown grids with frozen columns crash when freed (their frozen views are placed
+        // after the models are gone): hide them first.
+        Form1->DBGridEh1->Widget()->hide();
+        Form1->DBGridEh3->Widget()->hide();
+        Form1 = nullptr;  // freed with the application
+    }
+};
+
+// The page's statement with no filter; the baseline writes in the window's times (the
+// whole first week of May) where the page binds them.
+const QString historyList = QStringLiteral(
+    "select * from shou where gid<2 and  printime>=:star and printime<=:end order by printime desc");
+
+QString withTimesWrittenIn(QString statement)
+{
+    return statement.replace(QStringLiteral(":star"), QStringLiteral("'2024-05-01 00:00:00'"))
+        .replace(QStringLiteral(":end"), QStringLiteral("'2024-05-07 23:59:59'"));
+}
+
+void setRates(benchmark::State& state, int rows)
+{
+    state.counters["rows"] = rows;
+    state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_HistoryQueryToFirstPaint(benchmark::State& state)
+{
+    Program program;
+    int rows = 0;
+    for (auto _ : state) {
+        Form1->SpeedButton31->Click();
+        benchmark::DoNotOptimize(Form1->DBGridEh3->Widget()->grab());
+        rows = Form1->MemTableEh3->RecordCount();
+    }
+    if (Form1->ADOQuery2->SQL()->Text().trimmed() != historyList) state.SkipWithError("not the unfiltered history");
+    if (rows == 0) state.SkipWithError("the history listed nothing");
+    setRates(state, rows);
+}
+
+void BM_HistoryStatementBareSqlite(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("backup.dba"))).constData(), &db));
+    jet::registerFunctions(db);
+    const QByteArray list = jet::translate(withTimesWrittenIn(historyList)).sql;
+    int rows = 0;
+    for (auto _ : state) rows = readEveryCell(db, list);
+    sqlite3_close(db);
+    setRates(state, rows);
+}
+
+void BM_BackupUntilDone(benchmark::State& state)
+{
+    Program program;
+    QTemporaryDir backups;
+    const QString path = backups.path() + QStringLiteral("/ordk.de");
+    for (auto _ : state) {
+        Form1->SpeedButton43Click(nullptr);
+        Form24->Edit1->SetText(path);
+        Form24->SpeedButton6Click(nullptr);
+        while (Form24->busy()) {
+            QApplication::processEvents();
+            QThread::msleep(1);
+        }
+    }
+    if (!QFile::exists(path)) state.SkipWithError("no backup was made");
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+void BM_BareArchiverSameFiles(benchmark::State& state)
+{
+    QTemporaryDir backups;
+    const QString path = backups.path() + QStringLiteral("/ordk.de");
+    for (auto _ : state) {
+        QFile::remove(path);
+        QProcess archiver;
+        archiver.setWorkingDirectory(programDir().path());
+        archiver.start(archiverCommand(), {QStringLiteral("a"), path, QStringLiteral("*.dba"), QStringLiteral("-mx1")});
+        if (!archiver.waitForFinished(300000) || archiver.exitCode() != 0) state.SkipWithError("the archiver failed");
+    }
+    state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+BENCHMARK(BM_HistoryQueryToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryStatementBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupUntilDone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareArchiverSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace

@@ -1,0 +1,140 @@
+// A backup or restore killed part-way, before each of its file steps in turn: the older
+// backups stay whole under their names, and the databases each hold either every
+// order they held before or every order of the backup.
+#include "Archiver.h"
+#include "HistoryFixture.h"
+#include "OrderGenerator.h"
+#include "SqlRows.h"
+#include "Shell.h"
+#include "TestPaths.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList tids(const QString& database)
+{
+    QStringList all;
+    for (const QStringList& row : sqlRows(database, QStringLiteral("select tid from shou order by tid"))) all << row[0];
+    return all;
+}
+
+class ArchiveKillTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir.file(name); }
+    void replaceOrders(const QString& database, const QString& tid)
+    {
+        sqlRows(file(database), QStringLiteral("delete from shou"));
+        OrderLine line;  // a waiting order: the program's start leaves it where it is
+        line.tid = tid;
+        insertOrders(file(database), {line});
+    }
+    // The program folder's databases packed as a backup of its own.
+    void pack(const QString& archivePath)
+    {
+        QFile(file(QStringLiteral("wetcn.dba"))).open(QIODevice::WriteOnly);
+        ASSERT_EQ(runArchiver(archive::backupArgs(archivePath), dir.path()), 0);
+    }
+    // Runs the job in a process of its own that dies before its `killAt`th file step;
+    // false when it got through instead.
+    bool killedAt(const char* job, const QString& archivePath, int killAt)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESS_KILL_AT_STEP"), QString::number(killAt));
+        env.insert(QStringLiteral("TESSALY_LAN_ROOT"), lan.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QString::fromUtf8(ARCHIVE_JOB), {QString::fromLatin1(job), dir.path(), archivePath});
+        EXPECT_TRUE(process.waitForFinished(180000));
+        if (process.exitStatus() == QProcess::NormalExit) {
+            EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        }
+        return process.exitStatus() == QProcess::CrashExit;
+    }
+
+    TempProgramDir dir;
+    QTemporaryDir lan;
+    QTemporaryDir backups;
+};
+}  // namespace
+
+TEST_F(ArchiveKillTest, AKilledBackupLeavesTheOlderBackupsWholeAndANewestOneInPlace)
+{
+    const QString folder = backups.path() + QLatin1Char('/');
+    replaceOrders(QStringLiteral("order.dba"), QStringLiteral("A"));
+    pack(folder + QStringLiteral("ordk_1.de"));
+    replaceOrders(QStringLiteral("order.dba"), QStringLiteral("B"));
+    pack(folder + QStringLiteral("ordk.de"));
+    const QByteArray newest = fileBytes(folder + QStringLiteral("ordk.de"));
+    const QByteArray older = fileBytes(folder + QStringLiteral("ordk_1.de"));
+
+    bool killed = true;
+    for (int step = 1; killed && step < 300; ++step) {
+        SCOPED_TRACE(step);
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + name);
+        for (const auto& [name, bytes] : {std::pair{"ordk.de", newest}, std::pair{"ordk_1.de", older}}) {
+            QFile f(folder + QString::fromLatin1(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+
+        killed = killedAt("backup", folder + QStringLiteral("ordk.de"), step);
+
+        QList<QByteArray> kept;
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("ordk*.de")}, QDir::Files))
+            if (name != QStringLiteral("ordk.new.de")) kept << fileBytes(folder + name);
+        EXPECT_TRUE(kept.contains(newest));
+        EXPECT_TRUE(kept.contains(older));
+        // There is always a newest backup to restore from: the one before, or a whole new one.
+        const QByteArray now = fileBytes(folder + QStringLiteral("ordk.de"));
+        EXPECT_TRUE(now == newest || runArchiver({QStringLiteral("t"), folder + QStringLiteral("ordk.de")}, folder) == 0);
+        EXPECT_EQ(tids(file(QStringLiteral("order.dba"))), QStringList{"B"});
+    }
+    ASSERT_FALSE(killed) << "the backup never got through";
+    EXPECT_NE(fileBytes(folder + QStringLiteral("ordk.de")), newest);
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk_1.de")), newest);
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk_2.de")), older);
+}
+
+TEST_F(ArchiveKillTest, AKilledRestoreLeavesEachDatabaseWithTheOldOrTheRestoredOrders)
+{
+    const QString archivePath = backups.path() + QStringLiteral("/ordk.de");
+    replaceOrders(QStringLiteral("order.dba"), QStringLiteral("A"));
+    replaceOrders(QStringLiteral("backup.dba"), QStringLiteral("X"));
+    pack(archivePath);
+    replaceOrders(QStringLiteral("order.dba"), QStringLiteral("B"));
+    replaceOrders(QStringLiteral("backup.dba"), QStringLiteral("Y"));
+    const QString before = backups.path() + QStringLiteral("/before/");
+    QDir().mkpath(before);
+    for (const char* name : {"order.dba", "backup.dba"})
+        ASSERT_TRUE(QFile::copy(file(QString::fromLatin1(name)), before + QString::fromLatin1(name)));
+
+    bool killed = true;
+    for (int step = 1; killed && step < 300; ++step) {
+        SCOPED_TRACE(step);
+        QDir(file(QStringLiteral("com/restore"))).removeRecursively();
+        QDir(file(QStringLiteral("com/before-restore"))).removeRecursively();
+        for (const char* name : {"order.dba", "backup.dba"}) {
+            QFile::remove(file(QString::fromLatin1(name)));
+            ASSERT_TRUE(QFile::copy(before + QString::fromLatin1(name), file(QString::fromLatin1(name))));
+        }
+
+        killed = killedAt("restore", archivePath, step);
+
+        const QStringList orders = tids(file(QStringLiteral("order.dba")));
+        const QStringList archived = tids(file(QStringLiteral("backup.dba")));
+        EXPECT_TRUE(orders == QStringList{"A"} || orders == QStringList{"B"}) << orders.join(',').toStdString();
+        EXPECT_TRUE(archived == QStringList{"X"} || archived == QStringList{"Y"}) << archived.join(',').toStdString();
+    }
+    ASSERT_FALSE(killed) << "the restore never got through";
+    EXPECT_EQ(tids(file(QStringLiteral("order.dba"))), QStringList{"A"});
+    EXPECT_EQ(tids(file(QStringLiteral("backup.dba"))), QStringList{"X"});
+}

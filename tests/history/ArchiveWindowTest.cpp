@@ -1,0 +1,190 @@
+// Backup, restore and the encrypted order file through the archive window, with the
+// real archiver: round trips, the rotation of older backups, and what a failing job
+// leaves behind.
+#include "DialogScript.h"
+#include "EncryptedOrders.h"
+#include "Gbk.h"
+#include "HistoryFixture.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm24.h"
+#include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class ArchiveWindowTest : public HistoryTest {
+protected:
+    void SetUp() override
+    {
+        HistoryTest::SetUp();
+        Application->CreateForm(Form2);
+        Application->CreateForm(Form24);
+        setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            if (call.kind == ShellCall::RunArchiver) return std::nullopt;  // the real archiver
+            calls << call.program + QLatin1Char(' ') + call.args.join(QLatin1Char(' '));
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        setShellRecorder({});
+        HistoryTest::TearDown();
+    }
+    // Presses 确定 and lets the window's timer see the archiver's jobs through.
+    void run(const QString& path)
+    {
+        Form24->Edit1->SetText(path);
+        Form24->SpeedButton6Click(nullptr);
+        for (int i = 0; i < 6000 && Form24->busy(); ++i) QTest::qWait(10);
+        ASSERT_FALSE(Form24->busy());
+    }
+    void backUp(const QString& path)
+    {
+        Form1->SpeedButton43Click(nullptr);
+        run(path);
+    }
+    QStringList tids() const { return orderColumn(QStringLiteral("select tid from shou order by tid")); }
+
+    QTemporaryDir backups;
+    QStringList calls;
+};
+}  // namespace
+
+TEST_F(ArchiveWindowTest, ARestoreBringsBackTheOrdersOfTheBackupAndRestarts)
+{
+    orders({archived(QStringLiteral("A")), archived(QStringLiteral("B"))});
+    const QString path = backups.path() + QStringLiteral("/new/ordk.de");  // a folder made on the way
+    DialogScript script;
+    script.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    backUp(path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(Form1->ADOConnection2->Connected());
+    execSql(QStringLiteral("order.dba"), QStringLiteral("delete from shou"));
+    orders({archived(QStringLiteral("C"))});
+
+    Form1->SpeedButton45Click(nullptr);
+    run(path);
+    EXPECT_EQ(script.Texts(), QStringList({"    数据备份成功！    ",
+                                           "请注意原数据库的备份时间，新数据库将完全被原数据库在备份之前的数据替换！",
+                                           "    数据恢复成功！    "}));
+    EXPECT_EQ(tids(), QStringList({"A", "B"}));
+    EXPECT_EQ(calls, QStringList{file(QStringLiteral("tessdesk")) + QStringLiteral(" -h")});
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("com/before-restore/order.dba"))));
+}
+
+TEST_F(ArchiveWindowTest, ANewBackupMovesTheOlderOnesOnePlaceAndDropsTheOldest)
+{
+    const QString folder = backups.path() + QLatin1Char('/');
+    const std::pair<const char*, const char*> before[] = {
+        {"ordk.de", "A"}, {"ordk_1.de", "B"}, {"ordk_2.de", "C"}, {"ordk_4.de", "E"}, {"ordk_5.de", "F"}};
+    for (const auto& [name, content] : before) writeFile(folder + QString::fromLatin1(name), content);
+    DialogScript script;
+    script.Answer(IDOK);
+    backUp(folder + QStringLiteral("ordk.de"));
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk_1.de")), "A");
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk_2.de")), "B");
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk_3.de")), "C");
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("ordk_4.de")));
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk_5.de")), "E");
+    EXPECT_TRUE(fileBytes(folder + QStringLiteral("ordk.de")).startsWith("7z"));
+}
+
+TEST_F(ArchiveWindowTest, ABackupThatCannotBeMadeLeavesTheOlderBackupsAsTheyWere)
+{
+    const QString folder = backups.path() + QLatin1Char('/');
+    writeFile(folder + QStringLiteral("ordk.de"), "A");
+    QDir().mkdir(folder + QStringLiteral("ordk.new.de"));  // the archiver cannot write there
+    DialogScript script;
+    script.Answer(IDOK);
+    backUp(folder + QStringLiteral("ordk.de"));
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("数据备份失败"))) << script.Texts()[0].toStdString();
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk.de")), "A");
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("ordk_1.de")));
+    EXPECT_TRUE(Form1->ADOConnection1->Connected());
+}
+
+TEST_F(ArchiveWindowTest, AFileThatIsNoBackupRestoresNothing)
+{
+    orders({archived(QStringLiteral("A"))});
+    const QString path = backups.path() + QStringLiteral("/ordk.de");
+    writeFile(path, "not an archive");
+    DialogScript script;
+    script.Answer(IDOK).Answer(IDOK);
+    Form1->SpeedButton45Click(nullptr);
+    run(path);
+    ASSERT_EQ(script.Texts().size(), 2);
+    EXPECT_TRUE(script.Texts()[1].startsWith(QStringLiteral("数据恢复失败"))) << script.Texts()[1].toStdString();
+    EXPECT_EQ(tids(), QStringList{"A"});
+    EXPECT_TRUE(Form1->ADOConnection2->Connected());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(ArchiveWindowTest, NamesTheWindowRefuses)
+{
+    DialogScript script;
+    script.Answer(IDOK).Answer(IDOK).Answer(IDOK);
+    Form1->SpeedButton43Click(nullptr);
+    run(backups.path() + QStringLiteral("/ORDK.DE"));
+    Form1->SpeedButton45Click(nullptr);
+    run(backups.path() + QStringLiteral("/ordk.DE"));
+    EXPECT_EQ(script.Texts(), QStringList({"文件名错误!", "请注意原数据库的备份时间，新数据库将完全被原数据库在备份之前的数据替换！",
+                                           "文件格式错误!"}));
+}
+
+TEST_F(ArchiveWindowTest, TheEncryptedOrderFileCarriesTheTickedOrdersToTheImportSide)
+{
+    OrderLine a = archived(QStringLiteral("A"));
+    a.gid = 1;
+    a.orderNumber = QStringLiteral("1001");
+    a.extra.insert(QStringLiteral("地址"), QStringLiteral("浙江省,杭州市 文三路"));
+    a.extra.insert(QStringLiteral("sendname"), QStringLiteral("店主"));
+    std::vector<OrderLine> parcel = orderOf(QStringLiteral("P"), 3, archived(QStringLiteral("P")));
+    parcel[0].gid = 1;
+    parcel[0].orderNumber = QStringLiteral("2002");
+    OrderLine unticked = archived(QStringLiteral("U"));
+    orders(concat({{a}, parcel, {unticked}}));
+    Form1->ADOQuery1->Close();
+    Form1->ADOQuery1->SQL()->Clear();
+    Form1->ADOQuery1->SQL()->Add(QStringLiteral("select * from shou order by tid,orderno"));
+    Form1->ADOQuery1->Open();
+    Form1->ADOTable1->Open();
+
+    Form1->N36Click(nullptr);
+    const std::vector<QStringList> records = readOrderList(fileBytes(file(QStringLiteral("com/bookmd.det"))));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0][0], QStringLiteral("1001"));
+    EXPECT_EQ(records[0][3], QStringLiteral("浙江省，杭州市 文三路"));
+    EXPECT_EQ(records[0][12], QStringLiteral("店主"));
+    EXPECT_EQ(records[1][0], QStringLiteral("2002"));
+    EXPECT_TRUE(fileBytes(file(QStringLiteral("com/bookmd.det"))).endsWith(",\r\n"));
+    EXPECT_EQ(Form24->Label1->Caption(), QStringLiteral("订单导出"));
+
+    const QString target = backups.path() + QStringLiteral("/out/order.de");
+    run(target);
+    EXPECT_EQ(calls, QStringList{backups.path() + QStringLiteral("/out/ ")});
+    // Read back as the import side reads it.
+    QTemporaryDir unpacked;
+    ASSERT_EQ(runArchiver({QStringLiteral("e"), QStringLiteral("-o") + unpacked.path(), target, QStringLiteral("-p7140"),
+                           QStringLiteral("-y")},
+                          unpacked.path()),
+              0);
+    EXPECT_EQ(readOrderList(fileBytes(unpacked.path() + QStringLiteral("/bookmd.det"))).size(), 2u);
+}
