@@ -63,7 +63,9 @@ TEST_F(BranchLookupTest, EachCarrierGetsItsRegionText)
         web.answer(u(c.path), FakeAnswer::utf8("<html><body>page</body></html>"));
         region(c.region[0], c.region[1], c.region[2]);
         (Form7->*c.button)->Click();
-        if (c.query) EXPECT_EQ(requested(u(c.path)), c.query) << c.path;
+        if (c.query) {
+            EXPECT_EQ(requested(u(c.path)), c.query) << c.path;
+        }
         EXPECT_EQ(Form8->fillText, u(c.fill)) << c.region[2];
         EXPECT_EQ(Form8->autoStep, c.step) << c.region[2];
         EXPECT_TRUE(Form8->Visible());
