@@ -40,12 +40,6 @@ const GridColumn gridColumns[] = {
     {"内件信息", "内件信息", 200}, {"总数量", "总数量", 50},     {"订单号", "订单号", 130},   {"付款总额", "付款总额", 70},
     {"代收金额", "代收金额", 70},  {"运费", "运费", 50},         {"总重", "总重", 50},        {"卖家备注", "卖家备注", 120}};
 
-void addNumbers(TComboBox* box, int count, const QString& text)
-{
-    for (int i = 0; i < count; ++i) box->Items()->Add(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
-    box->SetText(text);
-}
-
 TComboBox* operatorBox(TComponent* owner, TWinControl* parent, const char* name, int left, int top)
 {
     auto* box = makeControl<TComboBox>(owner, parent, name, left, top, 48, 24);
@@ -87,16 +81,16 @@ void TForm1::createHistoryControls()
     DateTimePicker3->SetParent(Panel21);
     DateTimePicker3->SetBounds(74, 6, 104, 24);
     ComboBox11 = makeControl<TComboBox>(this, Panel21, "ComboBox11", 180, 6, 46, 24);
-    addNumbers(ComboBox11, 24, QStringLiteral("17"));
+    addTwoDigitNumbers(ComboBox11, 24, QStringLiteral("17"));
     ComboBox13 = makeControl<TComboBox>(this, Panel21, "ComboBox13", 228, 6, 46, 24);
-    addNumbers(ComboBox13, 60, QStringLiteral("00"));
+    addTwoDigitNumbers(ComboBox13, 60, QStringLiteral("00"));
     makeLabel(this, Panel21, QStringLiteral("截止时间："), 284, 10);
     DateTimePicker4->SetParent(Panel21);
     DateTimePicker4->SetBounds(350, 6, 104, 24);
     ComboBox14 = makeControl<TComboBox>(this, Panel21, "ComboBox14", 456, 6, 46, 24);
-    addNumbers(ComboBox14, 24, QStringLiteral("23"));
+    addTwoDigitNumbers(ComboBox14, 24, QStringLiteral("23"));
     ComboBox15 = makeControl<TComboBox>(this, Panel21, "ComboBox15", 504, 6, 46, 24);
-    addNumbers(ComboBox15, 60, QStringLiteral("59"));
+    addTwoDigitNumbers(ComboBox15, 60, QStringLiteral("59"));
     ComboBox19 = makeControl<TComboBox>(this, Panel21, "ComboBox19", 560, 6, 100, 24);
     ComboBox19->SetStyle(csDropDownList);
     ComboBox19->Items()->Add(byPrintTime);

@@ -7,12 +7,6 @@
 #include <QLayout>
 
 namespace {
-void addNumbers(TComboBox* box, int count, const QString& text)
-{
-    for (int i = 0; i < count; ++i) box->Items()->Add(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
-    box->SetText(text);
-}
-
 // Heads of the orders page below the tab rows: the grid starts here.
 constexpr int gridTop = 144;
 }
@@ -22,15 +16,15 @@ void TForm1::createListControls()
     makeLabel(this, TabSheet1, QStringLiteral("付款时间："), 8, 80);
     DateTimePicker1 = makeControl<TDateTimePicker>(this, TabSheet1, "DateTimePicker1", 76, 76, 104, 24);
     ComboBox1 = makeControl<TComboBox>(this, TabSheet1, "ComboBox1", 182, 76, 46, 24);
-    addNumbers(ComboBox1, 24, QStringLiteral("17"));
+    addTwoDigitNumbers(ComboBox1, 24, QStringLiteral("17"));
     ComboBox2 = makeControl<TComboBox>(this, TabSheet1, "ComboBox2", 230, 76, 46, 24);
-    addNumbers(ComboBox2, 60, QStringLiteral("00"));
+    addTwoDigitNumbers(ComboBox2, 60, QStringLiteral("00"));
     makeLabel(this, TabSheet1, QStringLiteral("至"), 282, 80);
     DateTimePicker2 = makeControl<TDateTimePicker>(this, TabSheet1, "DateTimePicker2", 298, 76, 104, 24);
     ComboBox3 = makeControl<TComboBox>(this, TabSheet1, "ComboBox3", 404, 76, 46, 24);
-    addNumbers(ComboBox3, 24, QStringLiteral("23"));
+    addTwoDigitNumbers(ComboBox3, 24, QStringLiteral("23"));
     ComboBox4 = makeControl<TComboBox>(this, TabSheet1, "ComboBox4", 452, 76, 46, 24);
-    addNumbers(ComboBox4, 60, QStringLiteral("59"));
+    addTwoDigitNumbers(ComboBox4, 60, QStringLiteral("59"));
     ComboBox5 = makeControl<TComboBox>(this, TabSheet1, "ComboBox5", 504, 76, 86, 24);
     ComboBox5->SetStyle(csDropDownList);
     for (const char* status : {"等待发货", "已发货", "已成功", "货到付款", "待付款", "已关闭"})

@@ -51,3 +51,10 @@ inline void fillBelow(TWinControl* parent, TControl* child, int top)
     layout->setContentsMargins(0, top, 0, 0);
     layout->addWidget(child->Widget());
 }
+
+// An hour or minute box: "00" up to count - 1, showing `text`.
+inline void addTwoDigitNumbers(TComboBox* box, int count, const QString& text)
+{
+    for (int i = 0; i < count; ++i) box->Items()->Add(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    box->SetText(text);
+}
