@@ -1,4 +1,5 @@
 #include "TForm1.h"
+#include "TopRow.h"
 #include "MakeControls.h"
 #include "ServiceAddress.h"
 #include <QBoxLayout>
@@ -203,6 +204,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createGoodsBox();
     createShipButton();  // waybills/
     createArchiveButtons();
+    // Every button of the orders page's top row is made: the row takes its places.
+    layOutOrdersTopRow(this);
 
     if (!thumbPicture) thumbPicture = new TPicture;  // lives as long as the process
 

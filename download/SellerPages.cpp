@@ -155,18 +155,18 @@ QByteArray takeLineGoods(QByteArray& goods)
     return line;
 }
 
-// The specification names of a line, run together; nothing when it shows none.
-std::optional<QByteArray> specificationOf(QByteArray lineGoods)
+// The variant names of a line, run together; nothing when it shows none.
+std::optional<QByteArray> variantNamesOf(QByteArray lineGoods)
 {
     static const QByteArray name = "sku-mod__name";
     if (find(lineGoods, name) == 0) return std::nullopt;
-    QByteArray specification;
+    QByteArray variant;
     while (const qsizetype at = find(lineGoods, name)) {
         lineGoods = gbk::from(lineGoods, at + 13);
         for (int i = 0; i < 4; ++i) cutAt(lineGoods, tagEnd, 2);
-        specification += upTo(lineGoods, "<");
+        variant += upTo(lineGoods, "<");
     }
-    return specification;
+    return variant;
 }
 
 }
@@ -290,9 +290,9 @@ OrderPage readOrderPage(const QByteArray& page, const QString& orderId, int flag
         // a line that shows no names does not take those of the line after it.
         const QByteArray lineGoods = takeLineGoods(goods);
         addState(row, upTo(gbk::from(lineGoods, find(lineGoods, "2.$0.$0\">") + 9), "<"), detailText, created);
-        if (const std::optional<QByteArray> specification = specificationOf(lineGoods)) {
-            put("properties", text(*specification));
-            put("规格", text(*specification));
+        if (const std::optional<QByteArray> variant = variantNamesOf(lineGoods)) {
+            put("properties", text(*variant));
+            put("规格", text(*variant));
         }
 
         cutAt(detailText, "\"pic\\\"", 9);

@@ -8,7 +8,6 @@
 #include "TForm1.h"
 #include "TForm4.h"
 #include "TForm5.h"
-#include "TopRow.h"
 
 void TForm1::createNoteButtons()
 {
@@ -25,8 +24,6 @@ void TForm1::createNoteButtons()
     SpeedButton20 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton20", 590, 16, 90, 24);
     SpeedButton20->SetCaption(QStringLiteral("发货单设置"));
     SpeedButton20->OnClick = [this](TObject* s) { SpeedButton20Click(s); };
-    // The last of the top row's buttons is made: the row takes its places.
-    layOutOrdersTopRow(this);
 }
 
 void TForm1::SpeedButton13Click(TObject*)

@@ -34,7 +34,7 @@ void layOutOrdersTopRow(TForm1* f)
     // Past the caption of the last option box, whatever the screen's font makes of it.
     int left = f->CheckBox48->Left() + f->CheckBox48->Widget()->sizeHint().width() + scaled(6);
     for (TSpeedButton* b : {f->SpeedButton58, f->SpeedButton23, f->SpeedButton5, f->SpeedButton8, f->SpeedButton15,
-                            f->SpeedButton14, f->SpeedButton13}) {
+                            f->SpeedButton14, f->SpeedButton13, f->SpeedButton57, f->SpeedButton12}) {
         const int caption = QFontMetrics(b->Widget()->font()).horizontalAdvance(b->Caption());
         const int width = std::max(scaled(28), caption + scaled(10));
         b->SetBounds(left, b->Top(), width, b->Height());

@@ -1,6 +1,6 @@
 #pragma once
 // The orders page's top row of buttons: 订单录入, 备货单, 快递单打印, 快递单预览, the
-// template manager's +, 发货单预览 and 发货单打印, one after another to the right of the
+// template manager's +, 发货单预览, 发货单打印, 订单导入 and 发货, one after another to the right of the
 // page's option boxes, each as wide as its caption needs. The main window is kept at
 // least as wide as the row, so that no button is ever cut off or out of reach.
 class TForm1;

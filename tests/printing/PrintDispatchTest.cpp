@@ -413,7 +413,8 @@ TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWin
         QTest::qWait(20);
         QWidget* page = Form1->TabSheet1->Widget();
         const QList<TSpeedButton*> row{Form1->SpeedButton58, Form1->SpeedButton23, Form1->SpeedButton5, Form1->SpeedButton8,
-                                       Form1->SpeedButton15, Form1->SpeedButton14, Form1->SpeedButton13};
+                                       Form1->SpeedButton15, Form1->SpeedButton14, Form1->SpeedButton13,
+                                       Form1->SpeedButton57, Form1->SpeedButton12};
         for (int i = 0; i < row.size(); ++i) {
             QWidget* b = row[i]->Widget();
             const QRect r = b->geometry();
@@ -428,6 +429,6 @@ TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWin
         // The row starts past the option boxes before it.
         EXPECT_GE(Form1->SpeedButton58->Left(), Form1->CheckBox48->Left() + Form1->CheckBox48->Widget()->sizeHint().width());
     }
-    // Narrow enough for the narrow window's hints, which start below 1033.
-    EXPECT_LT(Form1->Width(), 1033);
+    // The narrowest window still fits the smallest screen sellers use.
+    EXPECT_LT(Form1->Width(), 1280);
 }

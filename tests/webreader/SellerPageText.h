@@ -21,7 +21,7 @@ struct DetailLine {
     QString price;
     QString quantity;
     QString state;            // the state text shown beside the line
-    QStringList variant;      // the line's specification names
+    QStringList variant;      // the line's variant names
     QString picture;          // the picture address as the page escapes it
 };
 
