@@ -42,19 +42,19 @@ TSpeedButton* goodsButton(TForm1* f, TWinControl* parent, const char* name, cons
 
 void TForm1::createGoodsBox()
 {
-    GroupBox8 = makeControl<TGroupBox>(this, TabSheet2, "GroupBox8", 1066, 8, 284, 552);
+    GroupBox8 = makeControl<TGroupBox>(this, TabSheet2, "GroupBox8", 870, 8, 320, 270);
     GroupBox8->SetCaption(QStringLiteral("商品设置"));
     RadioButton1 = makeControl<TRadioButton>(this, GroupBox8, "RadioButton1", 10, 22, 90, 24);
     RadioButton1->SetCaption(QStringLiteral("在售商品"));
     RadioButton1->SetChecked(true);
     RadioButton2 = makeControl<TRadioButton>(this, GroupBox8, "RadioButton2", 100, 22, 90, 24);
     RadioButton2->SetCaption(QStringLiteral("下架商品"));
-    SpeedButton16 = goodsButton(this, GroupBox8, "SpeedButton16", QStringLiteral("刷新"), 206, 22, 68);
+    SpeedButton16 = goodsButton(this, GroupBox8, "SpeedButton16", QStringLiteral("刷新"), 242, 22, 68);
     SpeedButton16->SetHint(QStringLiteral("同步商品信息"));
 
     DataSource3 = makeData<TDataSource>(this, "DataSource3");
     DataSource3->SetDataSet(MemTableEh2);
-    DBGridEh2 = makeControl<TDBGridEh>(this, GroupBox8, "DBGridEh2", 10, 50, 264, 460);
+    DBGridEh2 = makeControl<TDBGridEh>(this, GroupBox8, "DBGridEh2", 10, 50, 300, 180);
     DBGridEh2->SetDataSource(DataSource3);
     DBGridEh2->SetOptionEh(dghEnterMovesToNextCell, true);
     for (const auto& [field, title, width] : {std::tuple{"品名", "商品名称", 150}, std::tuple{"简称", "简称", 90}}) {
@@ -64,12 +64,12 @@ void TForm1::createGoodsBox()
         column->SetWidth(width);
     }
 
-    SpeedButton64 = goodsButton(this, GroupBox8, "SpeedButton64", QStringLiteral("添加商品"), 10, 518, 64);
-    SpeedButton71 = goodsButton(this, GroupBox8, "SpeedButton71", QStringLiteral("插入"), 78, 518, 48);
-    SpeedButton66 = goodsButton(this, GroupBox8, "SpeedButton66", QStringLiteral("删除"), 130, 518, 48);
-    SpeedButton69 = goodsButton(this, GroupBox8, "SpeedButton69", QStringLiteral("统一简称"), 178, 518, 62);
+    SpeedButton64 = goodsButton(this, GroupBox8, "SpeedButton64", QStringLiteral("添加商品"), 10, 238, 70);
+    SpeedButton71 = goodsButton(this, GroupBox8, "SpeedButton71", QStringLiteral("插入"), 84, 238, 52);
+    SpeedButton66 = goodsButton(this, GroupBox8, "SpeedButton66", QStringLiteral("删除"), 140, 238, 52);
+    SpeedButton69 = goodsButton(this, GroupBox8, "SpeedButton69", QStringLiteral("统一简称"), 196, 238, 70);
     SpeedButton18->SetParent(GroupBox8);
-    SpeedButton18->SetBounds(244, 518, 32, 24);
+    SpeedButton18->SetBounds(270, 238, 40, 24);
 
     RadioButton1->OnClick = [this](TObject* s) { RadioButton1Click(s); };
     RadioButton2->OnClick = [this](TObject* s) { RadioButton2Click(s); };

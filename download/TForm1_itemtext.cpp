@@ -19,10 +19,10 @@ void TForm1::createItemTextControls()
 {
     makeLabel(this, TabSheet2, QStringLiteral("快递单内件信息格式："), 340, 118);
     makeLabel(this, TabSheet2, QStringLiteral("规格属性过滤词："), 660, 118);
-    Edit15 = makeControl<TEdit>(this, TabSheet2, "Edit15", 870, 140, 130, 24);
-    SpeedButton27 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton27", 870, 170, 62, 24);
+    Edit15 = makeControl<TEdit>(this, TabSheet2, "Edit15", 660, 254, 96, 24);
+    SpeedButton27 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton27", 760, 254, 48, 24);
     SpeedButton27->SetCaption(QStringLiteral("添加"));
-    SpeedButton28 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton28", 938, 170, 62, 24);
+    SpeedButton28 = makeControl<TSpeedButton>(this, TabSheet2, "SpeedButton28", 812, 254, 48, 24);
     SpeedButton28->SetCaption(QStringLiteral("删除"));
     SpeedButton27->OnClick = [this](TObject* s) { SpeedButton27Click(s); };
     SpeedButton28->OnClick = [this](TObject* s) { SpeedButton28Click(s); };

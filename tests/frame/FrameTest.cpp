@@ -182,6 +182,9 @@ TEST_F(FrameTest, ResizeShowsHintsOnlyWhenNarrowAndLaysOutTheHeadPanels)
 {
     const auto showHint = [](TControl* c) { return c->Widget()->property("showHint").toBool(); };
     Form1->Show();
+    // The hints answer the width alone: lift the floor the top row's buttons set (its
+    // own test is with the print buttons) to reach a width below it.
+    Form1->Widget()->setMinimumWidth(0);
     Form1->SetWidth(1000);
     Form1->FormResize(Form1);
     EXPECT_TRUE(showHint(Form1->Edit22));
