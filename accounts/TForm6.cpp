@@ -344,9 +344,7 @@ void TForm6::FormCreate(TObject*)
 
 void TForm6::FormShow(TObject*)
 {
-    const QString key = QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer\\");
-    QString version = RegReadString(HKEY_LOCAL_MACHINE, key, QStringLiteral("svcVersion"));
-    if (version.isEmpty()) version = RegReadString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"));
+    const QString version = browserVersion();
     // A missing key or a version without a number before its point offers the
     // default browser only.
     bool number = false;

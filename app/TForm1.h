@@ -489,13 +489,14 @@ public:
     // Numbers the ticked orders below the grid's row on from its number, `step` 1 or -1.
     void numberSeries(int step);
 
-    // ---------------- Sorting marks, reachability, proof page (waybills/TForm1_routing.cpp) ----------------
+    // ---------------- Sorting marks, reachability, tracking, proof page (waybills/TForm1_routing.cpp) ----------------
     void bindRouting();
     // Sets 目的地 of the order query's current row, which the caller has in edit state.
     void getdtb();
     void N26Click(TObject* Sender);  // 获取大头笔
     void N13Click(TObject* Sender);  // 判断快递是否可达
     void N41Click(TObject* Sender);  // 快递详情-三方凭证
+    void N38Click(TObject* Sender);  // 快递追踪
 
     // ---------------- Cancel of waybill numbers (waybills/TForm1_cancel.cpp; N12Click above) ----------------
     void N10Click(TObject* Sender);  // 取消电子面单号

@@ -63,9 +63,7 @@ void TForm1::SpeedButton10Click(TObject*)
 
 void TForm1::openSoldItemsPages()
 {
-    const QString ie = QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer\\");
-    QString version = RegReadString(HKEY_LOCAL_MACHINE, ie, QStringLiteral("svcVersion"));
-    if (version.isEmpty()) version = RegReadString(HKEY_LOCAL_MACHINE, ie, QStringLiteral("Version"));
+    const QString version = browserVersion();
     if (!version.isEmpty() && !version.startsWith('1')) {
         const QString system = RegReadString(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
                                              QStringLiteral("CurrentVersion"));

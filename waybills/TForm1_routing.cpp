@@ -1,19 +1,23 @@
 // Carrier services on the order list: the destination sorting mark from the region
-// service, the carrier's reachability of the orders from the relay, and the
-// platform's waybill proof page.
+// service, the carrier's reachability of the orders from the relay, the parcel's
+// tracking page, and the platform's waybill proof page.
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "JetSql.h"
 #include "NumberRequest.h"
+#include "Registry.h"
 #include "Rights.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "SortingMark.h"
+#include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm2.h"
 #include "TForm3.h"
+#include "TForm8.h"
+#include <QUrl>
 
 namespace {
 QString rowText(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
@@ -31,6 +35,17 @@ QString reachRecord(TDataSet* row)
     return rowText(row, "城市") + rowText(row, "区") + rowText(row, "town") + QLatin1Char(',') + rowText(row, "tid")
            + QStringLiteral(",;");
 }
+
+// The tracking page's code of a carrier: a few carriers are known there by codes of
+// their own, the others by the template's carrier code.
+QString trackingCode(const QString& carrier, const QString& templateCode)
+{
+    static const std::pair<const char*, const char*> own[] = {{"安能", "ANE66"}, {"邮政", "POST"}, {"如风达", "RFD"}, {"跨越", "KYE"},
+                                                               {"远成", "YCGWL"}, {"亚风", "AIR"}, {"龙邦", "LB"}};
+    for (const auto& [name, code] : own)
+        if (carrier == QString::fromUtf8(name)) return QString::fromLatin1(code);
+    return templateCode;
+}
 }  // namespace
 
 void TForm1::bindRouting()
@@ -39,6 +54,7 @@ void TForm1::bindRouting()
     N28->OnClick = [this](TObject* s) { N26Click(s); };
     N13->OnClick = [this](TObject* s) { N13Click(s); };
     N41->OnClick = [this](TObject* s) { N41Click(s); };
+    N38->OnClick = [this](TObject* s) { N38Click(s); };
     N10->OnClick = [this](TObject* s) { N10Click(s); };
 }
 
@@ -156,4 +172,29 @@ void TForm1::N41Click(TObject*)
         openDocument(ServiceAddress(QStringLiteral("waybillquery")) + QStringLiteral("waybillsQuery.htm"));
     else
         Application->MessageBox(QStringLiteral("需要通过淘宝天猫接口申请电子面单才能使用此功能！"), QStringLiteral("提示"), MB_OK);
+}
+
+void TForm1::N38Click(TObject*)
+{
+    if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
+    // Several parcels keep their numbers blank-separated; the first one is tracked.
+    const QString number = rowText(MemTableEh1, "快递单号").split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+    if (number.isEmpty()) {
+        Application->MessageBox(QStringLiteral("请先录入或获取快递单号！"), QStringLiteral("提示"), MB_OK);
+        return;
+    }
+    Form2->MemTableEh1->Locate(QStringLiteral("name"), rowText(MemTableEh1, "快递"), locateOpts);
+    const QString carrier = Form2->field("gname");
+    const QString page = ServiceAddress(QStringLiteral("tracksearch")) + QStringLiteral("s?q=")
+                         + QString::fromLatin1(QUrl::toPercentEncoding(number)) + QStringLiteral("&cpcode=")
+                         + QString::fromLatin1(QUrl::toPercentEncoding(trackingCode(carrier, Form2->field("code"))));
+    Form8->carrierName = carrier;
+    // A version without a number before its point raises, and nothing opens.
+    if (StrToInt(browserVersion().section(QLatin1Char('.'), 0, 0)) < 11) {
+        openDocument(page);
+        return;
+    }
+    // The search page is no branch lookup: no page step may run on it.
+    Form8->autoStep = 0;
+    Form8->openCarrierPage(carrier, page, ServiceAddress(QStringLiteral("trackhome")));
 }

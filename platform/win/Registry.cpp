@@ -51,3 +51,10 @@ bool RegWriteString(RegRoot root, const QString& keyPath, const QString& valueNa
         return false;
     }
 }
+
+QString browserVersion()
+{
+    const QString key = QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer\\");
+    const QString version = RegReadString(HKEY_LOCAL_MACHINE, key, QStringLiteral("svcVersion"));
+    return version.isEmpty() ? RegReadString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Version")) : version;
+}

@@ -13,3 +13,7 @@ QString RegReadString(RegRoot root, const QString& keyPath, const QString& value
                       const QString& defaultValue = QString());
 // False when the value could not be stored (a key that cannot be opened is skipped).
 bool RegWriteString(RegRoot root, const QString& keyPath, const QString& valueName, const QString& data);
+
+// The installed Internet Explorer's version text: "svcVersion", or "Version" when that
+// is empty.
+QString browserVersion();

@@ -1,10 +1,15 @@
 // Carrier services on the order grid: the sorting mark from the region service, the
-// relay's reachability of the orders for the current carrier, the proof page.
+// relay's reachability of the orders for the current carrier, the parcel's tracking
+// page, the proof page.
 #include "ShipmentFixture.h"
 #include "Gbk.h"
+#include "Registry.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
+#include "SysUtils.h"
 #include "TForm1.h"
+#include "TForm8.h"
+#include <QtTest/QTest>
 
 class RoutingTest : public ShipmentTest {
 protected:
@@ -159,4 +164,100 @@ TEST_F(RoutingTest, TheProofPageIsForShopsOfThePlatformInterface)
         EXPECT_EQ(script.Texts(), opens ? QStringList() : QStringList{"需要通过淘宝天猫接口申请电子面单才能使用此功能！"});
     }
     setShellRecorder({});
+}
+
+class TrackingTest : public RoutingTest {
+protected:
+    void SetUp() override
+    {
+        RoutingTest::SetUp();
+        setServiceAddressOverride("tracksearch", pages.url("/search/"));
+        setServiceAddressOverride("trackhome", pages.url("/home/"));
+        pages.answer("/search/s", FakeAnswer::utf8("<html><body>track</body></html>"));
+        setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            opened << call.program;
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        setShellRecorder({});
+        if (Form8) Form8->SpeedButton4->Click();
+        RoutingTest::TearDown();
+    }
+    static OrderLine parcel(const QString& tid, const QString& carrier, const QString& waybill)
+    {
+        OrderLine o = order(tid, waybill);
+        o.carrier = carrier;
+        return o;
+    }
+    // The query the carrier page window asked the search page with, once it has.
+    QByteArray searched(int count)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pages.requests("/search/s").size() >= count; }, 20000));
+        return pages.requests("/search/s").value(count - 1).query;
+    }
+    FakeWebService pages;
+    QStringList opened;
+};
+
+TEST_F(TrackingTest, TheCarrierPageWindowSearchesTheFirstNumberWithTheCarriersCode)
+{
+    execSql("order.dba", "update report set gname='安能' where name='申通热敏'");
+    execSql("order.dba", "update report set gname='龙邦' where name='韵达热敏'");
+    struct Case {
+        OrderLine line;
+        const char* query;
+        const char* carrier;
+    };
+    const Case cases[] = {
+        {parcel("T1", "中通快递", "7310001"), "q=7310001&cpcode=ZTO", "中通"},
+        {parcel("T2", "邮政快递包裹", "9870001"), "q=9870001&cpcode=POST", "邮政"},
+        {parcel("T3", "申通热敏", "A-1"), "q=A-1&cpcode=ANE66", "安能"},
+        {parcel("T4", "韵达热敏", "  LB01 LB02 LB03"), "q=LB01&cpcode=LB", "龙邦"},
+        {parcel("T5", "EMS", "E1&x"), "q=E1%26x&cpcode=EMS", "EMS"},
+        // No template of that name: the one current before (EMS) stays.
+        {parcel("T6", "已删除的模板", "X9"), "q=X9&cpcode=EMS", "EMS"},
+    };
+    std::vector<OrderLine> lines;
+    for (const Case& c : cases) lines.push_back(c.line);
+    start(lines);
+    int count = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.tid.toStdString());
+        Form1->MemTableEh1->Locate("tid", c.line.tid);
+        Form1->N38->Click();
+        EXPECT_EQ(searched(++count), c.query);
+        EXPECT_EQ(Form8->carrierName, QString::fromUtf8(c.carrier));
+        EXPECT_EQ(Form8->homeUrl, pages.url("/home/"));
+        EXPECT_TRUE(Form8->Visible());
+    }
+    EXPECT_EQ(opened, QStringList());
+    EXPECT_EQ(script.Texts(), QStringList());
+}
+
+TEST_F(TrackingTest, AnOrderWithoutANumberIsRefusedAndAnOldBrowserGetsTheDefaultOne)
+{
+    start({parcel("T1", "中通快递", " "), parcel("T2", "中通快递", "7310002")});
+    Form1->MemTableEh1->Locate("tid", "T1");
+    script.Answer(IDOK);
+    Form1->N38->Click();
+    EXPECT_EQ(script.Texts(), QStringList{"请先录入或获取快递单号！"});
+
+    const QString ie = QStringLiteral("SOFTWARE\\Microsoft\\Internet Explorer");
+    ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, ie, "svcVersion", ""));
+    ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, ie, "Version", "9.11.9600"));
+    Form1->MemTableEh1->Locate("tid", "T2");
+    Form1->N38->Click();
+    EXPECT_EQ(opened, QStringList{pages.url("/search/s?q=7310002&cpcode=ZTO")});
+
+    // A version the program cannot read is reported, and nothing opens.
+    ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, ie, "svcVersion", "x.0"));
+    script.ClearLog();
+    script.Answer(IDOK);
+    RunHandler([] { Form1->N38->Click(); });
+    EXPECT_EQ(script.Texts().size(), 1);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(Form8->Visible());
+    EXPECT_TRUE(pages.requests("/search/s").isEmpty());
 }
