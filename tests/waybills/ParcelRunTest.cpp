@@ -136,6 +136,7 @@ TEST_F(ParcelRunTest, OneParcelIsTheOrdersOwnRequestAndReplacesTheNumber)
     selectOrder(QStringLiteral("T001"));
     Form1->N30->Click();
     EXPECT_EQ(Form27->Edit1->Text(), "5");
+    screenshot(QStringLiteral("parcels-window"));
     runParcels(QStringLiteral("T001"), QStringLiteral("1"));
 
     const auto sent = relay.requests("/waybgeta1.jsp");
