@@ -126,6 +126,21 @@ TEST_F(ParcelRunTest, AFailingParcelKeepsTheNumbersObtainedBeforeIt)
     EXPECT_NE(Form1->ADOQuery1->State(), TDataSetState::dsEdit) << "nothing of the failed answer waits to be posted";
 }
 
+TEST_F(ParcelRunTest, AKdniaoAnswerWithoutANumberEndsTheRunAndClosesTheWindow)
+{
+    start({waitingOrder(1)}, QStringLiteral("KT"));
+    kdniao.answer("/api/Eorderservice", kdnParcel("K-1"));
+    kdniao.answer("/api/Eorderservice", FakeAnswer::utf8("{\"Success\":false,\"Reason\":\"no site\"}"));
+    script.Answer(IDOK);
+    runParcels(QStringLiteral("T001"), QStringLiteral("3"));
+
+    EXPECT_EQ(script.Texts(), QStringList{"{\"Success\":false,\"Reason\":\"no site\"}"});
+    EXPECT_EQ(kdniao.requests("/api/Eorderservice").size(), 2);
+    EXPECT_EQ(orderValue("T001", "快递单号"), "K-1");
+    EXPECT_EQ(orderValue("T001", "重量"), "3");
+    EXPECT_FALSE(Form27->Visible());
+}
+
 TEST_F(ParcelRunTest, OneParcelIsTheOrdersOwnRequestAndReplacesTheNumber)
 {
     OrderLine o = waitingOrder(1);
