@@ -455,6 +455,8 @@ public:
     void N12Click(TObject* Sender);
     // 获取电子面单号: the subscription for the current thermal template, in the number window.
     void N3Click(TObject* Sender);
+    // 一单多包: the parcels window for the grid's current order.
+    void N30Click(TObject* Sender);
     // Reads the shop's e-waybill subscription for the current template's carrier into
     // the waybill account row and the number window: 1 done, 0 failed (already told).
     int waybserch();

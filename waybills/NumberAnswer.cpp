@@ -11,6 +11,24 @@ std::optional<QByteArray> valueAt(const QByteArray& answer, qsizetype keyAt, qsi
     return answer.mid(keyAt + offset, end - keyAt - offset);
 }
 
+bool isSeparator(char c) { return c == ' ' || c == '-'; }
+
+// The 1-based position of the first separator from `from` to `to`, or `none`.
+qsizetype separatorAt(const QByteArray& s, qsizetype from, qsizetype to, qsizetype none)
+{
+    for (qsizetype p = from; p <= to; ++p)
+        if (isSeparator(s[p - 1])) return p;
+    return none;
+}
+
+// The text after the first separator that is not the last byte.
+QByteArray afterFirstSeparator(const QByteArray& s)
+{
+    return s.mid(separatorAt(s, 1, s.size() - 1, s.size()));
+}
+
+bool isCode(const QByteArray& s) { return (s >= "0" && s <= "9") || (s >= "A" && s <= "Z"); }
+
 }  // namespace
 
 NumberAnswer readRelayOrLinkAnswer(const QByteArray& answer, int channel, bool withMarks)
@@ -47,5 +65,30 @@ WaybillMarks postalRouting(const QByteArray& district, const QByteArray& city, c
     WaybillMarks marks;
     marks.destination = postalDestination(district, city, districtIndex);
     marks.hub = postalHub(province, city);
+    return marks;
+}
+
+std::optional<QByteArray> parcelDestinationCode(QByteArray s)
+{
+    std::optional<QByteArray> code;
+    s = afterFirstSeparator(s);
+    const qsizetype q = separatorAt(s, 1, s.size(), s.size() + 1);
+    if (q < 4) {
+        s = s.left(q - 1);
+        if (isCode(s)) code = s;
+    }
+    s = afterFirstSeparator(s);
+    s = s.left(separatorAt(s, 2, s.size(), s.size() + 1) - 1);
+    if (isCode(s)) code = s;
+    return code;
+}
+
+WaybillMarks readKdnParcelAnswer(const QByteArray& answer, const QByteArray& carrier)
+{
+    // Read as a YTO answer, the code column holds the whole sorting text.
+    WaybillMarks marks = readKdnAnswer(answer, true, carrier == "UC");
+    const QByteArray sorting = marks.destinationCode.value_or(QByteArray());
+    marks.destination = sorting;
+    marks.destinationCode = parcelDestinationCode(sorting);
     return marks;
 }

@@ -20,5 +20,11 @@ NumberAnswer readRelayOrLinkAnswer(const QByteArray& answer, int channel, bool w
 // decides how the routing marks are filed. A postal carrier gets its routing from the
 // order (postalRouting) rather than from the answer.
 WaybillMarks readKdnNumberAnswer(const QByteArray& answer, const QByteArray& carrier);
+// KDNiao for one parcel of several, any carrier: the whole sorting text as 目的地 and
+// the destination code found in it by parcelDestinationCode.
+WaybillMarks readKdnParcelAnswer(const QByteArray& answer, const QByteArray& carrier);
+// The one- to three-character code after the sorting text's second blank or "-"
+// ("杭州310-01" gives 01, "300-105-02" gives 02); nothing when none passes as a code.
+std::optional<QByteArray> parcelDestinationCode(QByteArray sorting);
 // The routing of a postal order: districtIndex as writePostalPostcode answered it.
 WaybillMarks postalRouting(const QByteArray& district, const QByteArray& city, const QByteArray& province, int districtIndex);

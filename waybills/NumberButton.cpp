@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString InfoCaption = QStringLiteral("提示信息");
-
 QString orderColumn(const char* name) { return Form1->ADOQuery1->FieldByName(QString::fromUtf8(name))->AsString(); }
 
 int tickedOrders()
@@ -202,10 +200,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const QByteArray credential = toGbk(shops->FieldByName(channel == 1 ? QStringLiteral("sess") : QStringLiteral("sesst"))->AsString());
     std::optional<QByteArray> posted = postNumberRequest(channel, credential, message, attempts);
     if (!posted) {
-        if (channel == 1)
-            Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), InfoCaption, MB_OK);
-        else
-            ShowMessage(QStringLiteral("请检查网络是否已连接？"));
+        reportPostFailure(channel);
         return fail(1);
     }
     const QByteArray answer = channel == 1 ? withoutLeadingBlanks(*posted) : *posted;
@@ -213,26 +208,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
     if (!read.marks.number) {
         // Nothing of a failed answer is kept in the order.
-        if (orderColumn("省").isEmpty()) {
-            ShowMessage(QStringLiteral("单号获取失败！省份必须输入。"));
-            main->MenuItem3Click(main);
-        } else if (orderColumn("详细地址").isEmpty()) {
-            ShowMessage(QStringLiteral("单号获取失败！具体地址必须输入。"));
-            main->MenuItem3Click(main);
-        } else if (answer.contains("waybill account not enough")) {
-            ShowMessage(QStringLiteral("单号获取失败！请检查可用单号数量。"));
-            main->N3Click(main);
-        } else if (answer.contains("shipping address cannot match any service")) {
-            main->waybserch();
-            ShowMessage(QStringLiteral("发货地址已更改，请重试！"));
-        } else if (answer.contains("Invalid session")) {
-            ShowMessage(QStringLiteral("店铺授权已失效或尚未获取，请在基础设置中重新获取授权！"));
-        } else if (answerSays(answer, QStringLiteral("鉴权失败"))) {
-            Application->MessageBox(QStringLiteral("软件非淘电子面单授权失效，请在基础设置中重新获取授权！"), InfoCaption, MB_OK);
-            openAuthorisationWindow();
-        } else {
-            ShowMessage(readableAnswer(answer));
-        }
+        reportNumberFailure(answer);
         return fail(1);
     }
 

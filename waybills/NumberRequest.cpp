@@ -1,5 +1,6 @@
 #include "NumberRequest.h"
 #include "ADODB.h"
+#include "Dialogs.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "ServiceAddress.h"
@@ -9,6 +10,7 @@
 #include "WaybillChannel.h"
 
 namespace {
+const QString InfoCaption = QStringLiteral("提示信息");
 QString column(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
 void setColumn(TDataSet* row, const char* name, const QByteArray& gbk)
 {
@@ -100,4 +102,38 @@ QString templateTabCaption()
 {
     TTabControl* tabs = Form1->TabControl1;
     return tabs->TabIndex() < 0 ? QString() : tabs->Tabs()->Strings(tabs->TabIndex());
+}
+
+void reportNumberFailure(const QByteArray& answer)
+{
+    TForm1* main = Form1;
+    auto orderColumn = [main](const char* name) { return column(main->ADOQuery1, name); };
+    if (orderColumn("省").isEmpty()) {
+        ShowMessage(QStringLiteral("单号获取失败！省份必须输入。"));
+        main->MenuItem3Click(main);
+    } else if (orderColumn("详细地址").isEmpty()) {
+        ShowMessage(QStringLiteral("单号获取失败！具体地址必须输入。"));
+        main->MenuItem3Click(main);
+    } else if (answer.contains("waybill account not enough")) {
+        ShowMessage(QStringLiteral("单号获取失败！请检查可用单号数量。"));
+        main->N3Click(main);
+    } else if (answer.contains("shipping address cannot match any service")) {
+        main->waybserch();
+        ShowMessage(QStringLiteral("发货地址已更改，请重试！"));
+    } else if (answer.contains("Invalid session")) {
+        ShowMessage(QStringLiteral("店铺授权已失效或尚未获取，请在基础设置中重新获取授权！"));
+    } else if (answerSays(answer, QStringLiteral("鉴权失败"))) {
+        Application->MessageBox(QStringLiteral("软件非淘电子面单授权失效，请在基础设置中重新获取授权！"), InfoCaption, MB_OK);
+        openAuthorisationWindow();
+    } else {
+        ShowMessage(readableAnswer(answer));
+    }
+}
+
+void reportPostFailure(int channel)
+{
+    if (channel == 1)
+        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), InfoCaption, MB_OK);
+    else
+        ShowMessage(QStringLiteral("请检查网络是否已连接？"));
 }

@@ -19,6 +19,13 @@ QString requestItemText(TDataSet* order);
 std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& credential, const QByteArray& message,
                                             int attempts);
 
+// Tells the seller that a relay (1) or gateway (2) request did not reach its service.
+void reportPostFailure(int channel);
+
+// Tells the seller why a relay or gateway answer holds no number, and opens what lets
+// them mend it: the order editor, the subscription query or the authorisation window.
+void reportNumberFailure(const QByteArray& answer);
+
 // The answer of KDNiao without its blanks and backslashes, as it is read.
 QByteArray squeezedKdnAnswer(const QString& answer);
 

@@ -39,6 +39,7 @@ void TForm1::bindNumberEntry()
 {
     N4->OnClick = [this](TObject* s) { N4Click(s); };
     N3->OnClick = [this](TObject* s) { N3Click(s); };
+    N30->OnClick = [this](TObject* s) { N30Click(s); };
     N5->OnClick = [this](TObject* s) { N5Click(s); };
     N1->OnClick = [this](TObject* s) { N1Click(s); };
     N2->OnClick = [this](TObject* s) { N2Click(s); };

@@ -18,8 +18,9 @@ struct Writer {
     QByteArray str(QByteArray value) const
     {
         if (channel != 1) gbk::removeAll(value, "+");
-        gbk::replaceAll(value, "%", form == MessageForm::Single ? fullWidth("％") : QByteArray());
-        gbk::replaceAll(value, "&", form == MessageForm::Single ? fullWidth("＆") : QByteArray());
+        const bool batch = form == MessageForm::Batch;
+        gbk::replaceAll(value, "%", batch ? QByteArray() : fullWidth("％"));
+        gbk::replaceAll(value, "&", batch ? QByteArray() : fullWidth("＆"));
         gbk::removeAll(value, "\\");
         QString escaped = jsonEscaped(fromGbk(value));
         if (channel != 3) return '"' + toGbk(escaped) + '"';
@@ -45,9 +46,10 @@ QByteArray first(const QByteArray& text, int bytes) { return gbk::safeCut(text, 
 
 QByteArray recipientDistrict(const WaybillOrder& o) { return o.country.isEmpty() ? o.district : o.country; }
 
-QByteArray templateUrl(const WaybillTemplate& t)
+QByteArray templateUrl(const Writer& w, const WaybillTemplate& t)
 {
-    return toGbk(ServiceAddress(Service::CloudPrint)) + "cloudprint/template/getStandardTemplate.json?template_id=" + t.did;
+    const QByteArray id = w.form == MessageForm::Parcel && w.channel == 1 ? QByteArray("301") : t.did;
+    return toGbk(ServiceAddress(Service::CloudPrint)) + "cloudprint/template/getStandardTemplate.json?template_id=" + id;
 }
 
 QByteArray senderAddress(const Writer& w, const WaybillSender& s)
@@ -63,7 +65,7 @@ QByteArray platformHead(const Writer& w, const QByteArray& needEncrypt, const QB
 {
     return "{" + w.member("need_encrypt", "needEncrypt", needEncrypt) + "," + w.member("cp_code", "cpCode", w.str(s.carrier)) +
            "," + w.member("sender", sender) + "," + w.key("trade_order_info_dtos", "tradeOrderInfoDtos") + "[{" +
-           w.member("template_url", "templateUrl", w.str(templateUrl(t))) + "," +
+           w.member("template_url", "templateUrl", w.str(templateUrl(w, t))) + "," +
            w.member("user_id", "userId", w.bare(s.sellerId)) + "," + w.member("object_id", "objectId", w.str("1")) + ",";
 }
 
@@ -117,7 +119,9 @@ QByteArray kdnOrderPart(const Writer& w, const WaybillOrderFields& f, const Wayb
     const QByteArray receiver = "{" + w.member("Tel", w.str(first(o.phone, 20))) + "," + w.member("Name", w.str(o.name)) + "," +
                                 w.member("ExpAreaName", w.str(recipientDistrict(o))) + "," +
                                 w.member("ProvinceName", w.str(o.province)) + "," + w.member("CityName", w.str(o.city)) + "," +
-                                w.member("Address", w.str(address)) + "," + w.member("PostCode", w.str(o.postcode)) + "}";
+                                w.member("Address", w.str(address)) +
+                                (w.form == MessageForm::Parcel ? QByteArray() : "," + w.member("PostCode", w.str(o.postcode))) +
+                                "}";
     return w.member("PayType", o.type == "d2" ? "2" : "1") + "," +
            w.member("OrderCode", w.str(gbk::cut(s.carrier, 1, 3) + gbk::cut(s.phone, 1, 11) + o.orderNo + o.serial)) + "," +
            w.member("Receiver", receiver) + "," +
@@ -133,20 +137,31 @@ QByteArray waybillItemName(const QByteArray& items, int channel, MessageForm for
 {
     QByteArray text = items;
     const char* quote = channel == 3 ? "'" : "\"";
-    if (form == MessageForm::Single) {
+    if (form != MessageForm::Batch) {
         gbk::replaceAll(text, "&", fullWidth("＆"));
         gbk::replaceAll(text, "%", fullWidth("％"));
-        gbk::replaceAll(text, quote, fullWidth(channel == 3 ? "‘" : "”"));
-    } else {
-        gbk::removeAll(text, quote);
     }
+    if (form == MessageForm::Single)
+        gbk::replaceAll(text, quote, fullWidth(channel == 3 ? "‘" : "”"));
+    else
+        gbk::removeAll(text, quote);
     return gbk::safeCut(text, 128);
 }
 
-QByteArray waybillMessage(int channel, const WaybillOrderFields& f, const WaybillSender& s, const WaybillTemplate& t)
+// The sender as a batch head and a parcel carry it: no mobile, no per-order sender.
+QByteArray accountSender(const Writer& w, const WaybillSender& s)
 {
-    const Writer w{channel, MessageForm::Single};
+    return "{" + w.member("address", senderAddress(w, s)) + "," + w.member("phone", w.str(first(s.phone, 20))) + "," +
+           w.member("name", w.str(s.name)) + "}";
+}
+
+QByteArray waybillMessage(int channel, const WaybillOrderFields& f, const WaybillSender& s, const WaybillTemplate& t,
+                          MessageForm form)
+{
+    const Writer w{channel, form};
     if (channel == 3) return kdnHead(w, s, t, s.phone) + kdnOrderPart(w, f, s);
+    const bool encrypt = t.id.contains("cn") || t.zjid > 0;
+    if (form == MessageForm::Parcel) return platformHead(w, encrypt ? "true" : "false", accountSender(w, s), s, t) + platformOrderPart(w, f);
     QByteArray mobile = first(s.mobile, 20), phone = first(s.tel, 20);
     if (!f.sendPhone.isEmpty()) {
         mobile = first(f.sendPhone, 20);
@@ -155,7 +170,6 @@ QByteArray waybillMessage(int channel, const WaybillOrderFields& f, const Waybil
     const QByteArray sender = "{" + w.member("address", senderAddress(w, s)) + "," +
                               w.member("name", w.str(f.sendName.isEmpty() ? s.name : f.sendName)) + "," +
                               w.member("mobile", w.str(mobile)) + "," + w.member("phone", w.str(phone)) + "}";
-    const bool encrypt = t.id.contains("cn") || t.zjid > 0;
     return platformHead(w, encrypt ? "true" : "false", sender, s, t) + platformOrderPart(w, f);
 }
 
@@ -163,9 +177,7 @@ QByteArray batchRequestHead(int channel, const WaybillSender& s, const WaybillTe
 {
     const Writer w{channel, MessageForm::Batch};
     if (channel == 3) return kdnHead(w, s, t, s.tel);
-    const QByteArray sender = "{" + w.member("address", senderAddress(w, s)) + "," +
-                              w.member("phone", w.str(first(s.phone, 20))) + "," + w.member("name", w.str(s.name)) + "}";
-    return platformHead(w, "false", sender, s, t);
+    return platformHead(w, "false", accountSender(w, s), s, t);
 }
 
 QByteArray batchOrderMessage(int channel, const QByteArray& head, const WaybillOrderFields& f, const WaybillSender& s)

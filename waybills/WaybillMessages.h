@@ -27,9 +27,17 @@ struct WaybillTemplate {
     CarrierAccount account;  // typtext1..3
 };
 
-// The request of one order from the seller's number window or a print.
+// The item name as sent: 内件信息 without what the channel's quotes cannot hold,
+// at most 128 bytes with no character cut in two. Parcel: the request of one parcel
+// of an order sent as several, with the batch's sender, the standard template 301 for
+// the relay and no recipient postcode; its package id is the order's 付款方式, which
+// the caller sets to the parcel index.
+enum class MessageForm { Single, Batch, Parcel };
+
+// The request of one order from the seller's number window or a print (Single), or of
+// one of its parcels (Parcel).
 QByteArray waybillMessage(int channel, const WaybillOrderFields& order, const WaybillSender& sender,
-                          const WaybillTemplate& tmpl);
+                          const WaybillTemplate& tmpl, MessageForm form = MessageForm::Single);
 
 // A batch builds the sender and template part once and adds each order's part to it.
 // Its item names and the whole text lose "%" and "&" instead of taking full-width ones.
@@ -37,9 +45,6 @@ QByteArray batchRequestHead(int channel, const WaybillSender& sender, const Wayb
 QByteArray batchOrderMessage(int channel, const QByteArray& head, const WaybillOrderFields& order,
                              const WaybillSender& sender);
 
-// The item name as sent: 内件信息 without what the channel's quotes cannot hold,
-// at most 128 bytes with no character cut in two.
-enum class MessageForm { Single, Batch };
 QByteArray waybillItemName(const QByteArray& items, int channel, MessageForm form);
 
 // Reading the rows the messages are built from (the account row: readWaybillSender).

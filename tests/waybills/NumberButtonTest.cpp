@@ -19,22 +19,6 @@
 
 namespace {
 
-QJsonObject json(const QString& text)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
-    return doc.object();
-}
-
-// The value of a form field of a body that is not URL-encoded: up to the next known field.
-QByteArray formValue(const QByteArray& body, const QByteArray& name, const QByteArray& next)
-{
-    const qsizetype start = body.indexOf(name + "=") + name.size() + 1;
-    const qsizetype end = next.isEmpty() ? body.size() : body.indexOf("&" + next + "=", start);
-    return body.mid(start, end - start);
-}
-
 QString currentShop() { return Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString(); }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "WaybillSenders.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -134,4 +135,19 @@ void NumberWindowTest::screenshot(const QString& name)
     painted.start();
     while (painted.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
     QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), dir + '/' + name + ".png"});
+}
+
+QJsonObject json(const QString& text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+    return doc.object();
+}
+
+QByteArray formValue(const QByteArray& body, const QByteArray& name, const QByteArray& next)
+{
+    const qsizetype start = body.indexOf(name + "=") + name.size() + 1;
+    const qsizetype end = next.isEmpty() ? body.size() : body.indexOf("&" + next + "=", start);
+    return body.mid(start, end - start);
 }

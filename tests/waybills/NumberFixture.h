@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "FakeWebService.h"
 #include "OrderGenerator.h"
+#include <QJsonObject>
 #include <QString>
 #include <vector>
 
@@ -45,3 +46,8 @@ protected:
 
 // An order waiting in the list: paid on 3 May at hh:mm given by n, item text set.
 OrderLine waitingOrder(int n);
+
+// A request message as JSON (a failed parse fails the test).
+QJsonObject json(const QString& text);
+// The value of a form field of a body that is not URL-encoded: up to the next known field.
+QByteArray formValue(const QByteArray& body, const QByteArray& name, const QByteArray& next);

@@ -1,0 +1,154 @@
+// 一单多包: one waybill number per parcel of the current order, requested one after
+// another over the current thermal template's channel. Each number is posted with the
+// order before the next request, so a pass that fails keeps those obtained.
+#include "ADODB.h"
+#include "Dialogs.h"
+#include "Gbk.h"
+#include "MemTableEh.h"
+#include "NumberRequest.h"
+#include "Rights.h"
+#include "TForm1.h"
+#include "TForm12.h"
+#include "TForm2.h"
+#include "TForm27.h"
+#include "TForm6.h"
+#include "WaybillChannel.h"
+#include "WaybillMessages.h"
+
+namespace {
+
+QString column(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
+
+void setColumn(TDataSet* row, const char* name, const QString& value)
+{
+    row->Edit();
+    row->FieldByName(QString::fromUtf8(name))->SetAsString(value);
+    row->Post();
+}
+
+// The order row (in edit) takes the number of parcel `pass`: the first replaces
+// what 快递单号 held, each later one follows after a blank.
+void storeNumber(TDataSet* order, int pass, const QByteArray& number)
+{
+    const QString present = column(order, "快递单号");
+    const QString text = fromGbk(number);
+    order->FieldByName(QStringLiteral("快递单号"))->SetAsString(pass <= 1 ? text : present + QLatin1Char(' ') + text);
+    order->FieldByName(QStringLiteral("快递"))->SetAsString(templateTabCaption());
+}
+
+// What the count box holds, when it is a whole number.
+std::optional<int> parcelCount(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+}  // namespace
+
+void TForm1::N30Click(TObject*)
+{
+    if (!hasRight(Right::odedit)) return;
+    if (MemTableEh1->IsEmpty()) return;
+    const QString weight = column(MemTableEh1, "重量");
+    Form27->Edit1->SetText(weight == QStringLiteral("0") ? QStringLiteral("2") : weight);
+    Form27->Show();
+}
+
+void TForm27::BitBtn1Click(TObject*)
+{
+    TForm1* main = Form1;
+    TADOQuery* order = main->ADOQuery1;
+    TMemTableEh* grid = main->MemTableEh1;
+    TADOTable* shops = main->ADOTable1;
+
+    const std::optional<int> count = parcelCount(Edit1->Text());
+    if (!count) {
+        ShowMessage(QStringLiteral("请输入正确的打印份数！"));
+        return;
+    }
+
+    WaybillAccountRow account(shops);
+    if (Form2->field("group") != QStringLiteral("热敏")) {
+        ShowMessage(QStringLiteral("请选用电子面单，普通面单可直接录入多个单号并用空格分隔！"));
+        account.keep();
+        return;
+    }
+    if (column(shops, "快递") != Form2->field("code") && main->waybserch() == 1) {
+        if (!Form6->Visible()) Form12->Show();
+        Close();
+        account.keep();
+        return;
+    }
+
+    order->SetRecNo(grid->RecNo());
+    if (order->FieldByName(QStringLiteral("gid"))->AsInteger() > 1)
+        order->Locate(QStringLiteral("订单号"), column(grid, "tid"), main->locateOpts);
+
+    if (column(order, "内件信息").isEmpty()) {
+        if (column(order, "退款").isEmpty() && column(order, "品名").isEmpty()) {
+            ShowMessage(QStringLiteral("缺少内件信息，无法获取单号,请录入品名！"));
+            account.restore();
+            main->MenuItem3Click(main);
+            return;
+        }
+        if (!column(order, "退款").isEmpty() &&
+            Application->MessageBox(QStringLiteral("退款中订单，是否强制获取单号？"), QStringLiteral("提示"), MB_YESNO) != IDYES)
+            return;
+        grid->SetRecNo(order->RecNo());
+        // The parcels always name the goods, whatever the item-text options say.
+        setColumn(order, "内件信息",
+                  column(order, "品名") + QLatin1Char(' ') + column(order, "规格") + QLatin1Char('*') + column(order, "数量"));
+        copyToGrid({"内件信息"});
+    }
+    account.restore();
+
+    setColumn(order, "重量", QString::number(*count));
+    setColumn(grid, "重量", QString::number(*count));
+    const int parcels = *count;
+    const int channel = main->waybillChannel;
+    const WaybillTemplate tmpl = readWaybillTemplate(Form2->MemTableEh1);
+
+    for (int pass = 1; pass <= std::max(parcels, 1); ++pass) {
+        QByteArray message;
+        {
+            WaybillAccountRow passAccount(shops);
+            WaybillOrderFields fields = readWaybillOrderFields(order);
+            if (parcels >= 2) fields.order.serial = QByteArray::number(pass);
+            message = waybillMessage(channel, fields, readWaybillSender(shops), tmpl, MessageForm::Parcel);
+        }
+
+        if (channel == 3) {
+            const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
+            const QByteArray answer = squeezedKdnAnswer(reply);
+            order->SetRecNo(grid->RecNo());
+            if (!answer.contains("LogisticCode")) {
+                ShowMessage(reply);
+                break;
+            }
+            const WaybillMarks marks = readKdnParcelAnswer(answer, toGbk(column(shops, "快递")));
+            order->Edit();
+            writeMarks(order, marks);
+            if (marks.number) storeNumber(order, pass, *marks.number);
+            order->Post();
+            copyToGrid({"集包地编码", "目的地编码", "集包地", "目的地", "快递单号", "快递"});
+            continue;
+        }
+
+        const std::optional<QByteArray> posted =
+            postNumberRequest(channel, toGbk(column(shops, channel == 1 ? "sess" : "sesst")), message, 1);
+        if (!posted) return reportPostFailure(channel);
+        const QByteArray answer = channel == 1 ? withoutLeadingBlanks(*posted) : *posted;
+        order->SetRecNo(grid->RecNo());
+        const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
+        // Nothing of a failed answer is kept in the order; the numbers before it stay.
+        if (!read.marks.number) return reportNumberFailure(answer);
+        if (read.printData && tmpl.zjid == 0) writeTemplateColumn("zjid", 2);
+        order->Edit();
+        writeMarks(order, read.marks);
+        storeNumber(order, pass, *read.marks.number);
+        order->Post();
+        copyToGrid({"集包地编码", "集包地", "目的地", "快递单号", "快递"});
+    }
+    Close();
+}
