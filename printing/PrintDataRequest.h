@@ -9,3 +9,7 @@ class TIdHTTP;
 // leading white space, or nothing when the request failed on the line.
 PrintDataFetch relayPrintDataFetch(TIdHTTP* http, const QString& relayBase, const QString& session,
                                    const QString& carrierCode);
+
+// The same of the LINK gateway (waybget, message TMS_WAYBILL_UPDATE) for the shop's
+// provider id.
+PrintDataFetch gatewayPrintDataFetch(const QString& providerId, const QString& carrierCode);

@@ -188,8 +188,10 @@ void TForm5::prewcn(const QString& printer)
     TaskTemplate tmpl{Form2->field("code"), Form2->field("did"), Form2->field("cmid"), Form2->field("numbo")};
     PrintTaskInput in{rowValues(Form1->ADOQuery1), rowValues(Form1->ADOTable1), tmpl, parcelNumber, printer,
                       programSeconds() + run_->sentCount, &printData_, {}};
-    // The gateway's print data comes with its numbers; the relay is asked for it.
-    if (tmpl.numbo != QStringLiteral("OT"))
+    // Own-account ("KT") templates print their further parcels with plain data.
+    if (tmpl.numbo == QStringLiteral("OT"))
+        in.fetch = gatewayPrintDataFetch(shopField("sesst"), tmpl.code);
+    else if (tmpl.numbo != QStringLiteral("KT"))
         in.fetch = relayPrintDataFetch(Form1->IdHTTP1, Form1->Label61->Caption(), shopField("sess"), tmpl.code);
     const PrintTask task = composePrintTask(in);
     if (task.status == PrintTask::NetworkFailed) {

@@ -1,6 +1,7 @@
 // The gateway and KDNiao clients of the main window against fake services: the
 // envelope field by field, the signatures, the one retry of KDNiao, and what the
 // seller is told when a service cannot be reached.
+#include "PrintDataRequest.h"
 #include "AppFixture.h"
 #include "Base64.h"
 #include "FakeWebService.h"
@@ -133,3 +134,17 @@ TEST_F(WaybillChannelTest, KdniaoIsTriedTwiceBeforeTheSellerIsTold)
 }
 
 }  // namespace
+
+TEST_F(WaybillChannelTest, APrintTaskAsksTheGatewayForTheIssuersPrintDataOfANumber)
+{
+    installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
+    start();
+    gateway.answer("/gateway/link.do", FakeAnswer::gbk("{\"printData\":\"ENC\"}"));
+    const std::optional<QString> answer = gatewayPrintDataFetch(QStringLiteral("PROV1"), QStringLiteral("ZTO"))(QStringLiteral("7300\"1"));
+    const auto sent = gateway.requests("/gateway/link.do");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].body.startsWith("logistic_provider_id=PROV1&msg_type=TMS_WAYBILL_UPDATE&logistics_interface="
+                                        "{\"cpCode\":\"ZTO\",\"waybillCode\":\"7300\\\"1\"}&data_digest="))
+        << sent[0].body.toStdString();
+    EXPECT_EQ(answer, QStringLiteral("{\"printData\":\"ENC\"}"));
+}
