@@ -100,3 +100,14 @@ TEST_F(ImportTest, UnreadableTemplateFileIsReported)
 }
 
 } // namespace
+
+TEST_F(ImportTest, TheShippedTemplatesImportTheirExampleOrder)
+{
+    for (const char* name : {"other1.csv", "other2.csv", "other.txt"}) {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("delete from shou"));
+        runImport(ImportMode::FixedTemplate, QString(), file(QString::fromLatin1(name)));
+        EXPECT_EQ(rows(QStringLiteral("姓名,省,城市,区,详细地址,品名,规格,数量")),
+                  (QList<QStringList>{{"张三", "浙江省", "杭州市", "西湖区", "文三路100号", "围巾", "红色", "1"}}))
+            << name;
+    }
+}
