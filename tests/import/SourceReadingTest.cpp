@@ -5,6 +5,8 @@
 #include "Gbk.h"
 #include "SourceTable.h"
 #include "SysUtils.h"
+#include "TestPaths.h"
+#include "WorkbookReader.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -128,4 +130,16 @@ TEST(AutoMap, RulePrecedence)
     EXPECT_EQ(jd[1].line, "发件人 =>发件人姓名");
     EXPECT_EQ(jd[2].line, "品名 => 品名");
     EXPECT_EQ(proposeMapping({"备用"}, channel)[0].line, "备用 =>");
+}
+
+TEST(AutoMap, TheShippedReferenceWorkbookMapsEveryHeading)
+{
+    WorkbookReader book(shippedDir() + QStringLiteral("订单导入模板.xls"));
+    QStringList headers;
+    for (int c = 1; c <= book.columnCount(); ++c) headers << book.cellText(1, c);
+    QString channel;
+    const std::vector<ColumnProposal> proposals = proposeMapping(headers, channel);
+    ASSERT_EQ(proposals.size(), size_t(headers.size()));
+    for (size_t i = 0; i < proposals.size(); ++i) EXPECT_FALSE(proposals[i].column.isEmpty()) << headers[int(i)].toStdString();
+    EXPECT_EQ(book.cellText(2, 2), QStringLiteral("张三"));
 }
