@@ -108,22 +108,6 @@ void BM_PressPrintTo500SpooledWaybills(benchmark::State& state)
 BENCHMARK(BM_PressPrintTo500SpooledWaybills)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The bare baseline: the same template rendered and spooled as one job per page.
-void BM_ReportSpoolsTheSamePages(benchmark::State& state)
-{
-    HeldQueue queue;
-    if (!queue.error.isEmpty()) {
-        state.SkipWithError(queue.error.toStdString().c_str());
-        return;
-    }
-    Report report;
-    report.LoadFromFile(shippedTemplate());
-    for (auto _ : state) {
-        if (const QString error = spoolBatch(queue, report, kBatch); !error.isEmpty()) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
-    }
-    state.counters["pages_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
-}
+void BM_ReportSpoolsTheSamePages(benchmark::State& state) { spoolBaseline(state, shippedTemplate(), kBatch, "pages_per_s"); }
 BENCHMARK(BM_ReportSpoolsTheSamePages)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

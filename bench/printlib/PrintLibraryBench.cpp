@@ -102,22 +102,6 @@ void BM_BatchThroughTaskKeys(benchmark::State& state)
 BENCHMARK(BM_BatchThroughTaskKeys)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The report engine alone: the same template rendered and spooled as one job per order.
-void BM_ReportPrintSameTemplate(benchmark::State& state)
-{
-    HeldQueue queue;
-    if (!queue.error.isEmpty()) {
-        state.SkipWithError(queue.error.toStdString().c_str());
-        return;
-    }
-    Report report;
-    report.LoadFromFile(templateFile());
-    for (auto _ : state) {
-        if (const QString error = spoolBatch(queue, report, kBatch); !error.isEmpty()) {
-            state.SkipWithError(error.toStdString().c_str());
-            return;
-        }
-    }
-    state.counters["page_sets_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
-}
+void BM_ReportPrintSameTemplate(benchmark::State& state) { spoolBaseline(state, templateFile(), kBatch, "page_sets_per_s"); }
 BENCHMARK(BM_ReportPrintSameTemplate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
