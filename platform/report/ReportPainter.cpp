@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -91,38 +92,67 @@ private:
         frame(v, v.frames);
     }
 
-    void text(const ReportView& v, const QString& content, const QRectF& r, const QColor& colour)
+    // The text laid out in the box at `scale` times the view's font size.
+    struct TextBlock {
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        double height = 0;   // from the first line's top to the last line's bottom
+        double width = 0;    // of the widest line
+    };
+
+    TextBlock layOut(const ReportView& v, const QStringList& paragraphs, const QRectF& r, double scale) const
     {
-        if (content.isEmpty()) return;
-        const QFont font = reportFont(v, o_.dpi, p_.device()->logicalDpiY());
+        const QFont font = reportFont(v, o_.dpi * scale, p_.device()->logicalDpiY());
         QTextOption option;
         option.setWrapMode(v.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         option.setAlignment(v.hAlign == HAlign::Left ? Qt::AlignLeft : v.hAlign == HAlign::Center ? Qt::AlignHCenter : Qt::AlignRight);
         // Lines stand one em apart with the em box's top at the line's top, as in the
         // CJK fonts' own design; their ascent and descent as reported leave nearly half
-        // an em more, which would push a waybill's large code out of its box.
-        const double em = v.fontSize * o_.dpi / 72.0;
-        const double pitch = em + px(v.lineSpacing * 100.0);
-        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        // an em more, which would push a waybill's large code out of its box. Extra
+        // spacing may open lines up but never lets one overprint the next.
+        const double em = v.fontSize * scale * o_.dpi / 72.0;
+        const double pitch = em + std::max(0.0, px(v.lineSpacing * 100.0) * scale);
+        TextBlock block;
         double y = 0;
-        for (const QString& paragraph : QString(content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'))) {
+        for (const QString& paragraph : paragraphs) {
             auto layout = std::make_unique<QTextLayout>(paragraph, font, p_.device());
             layout->setTextOption(option);
             layout->beginLayout();
             for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
                 l.setLineWidth(r.width());
                 l.setPosition(QPointF(0, y - (l.ascent() - EmAscent * em)));
+                block.width = std::max(block.width, l.naturalTextWidth());
                 y += pitch;
             }
             layout->endLayout();
-            layouts.push_back(std::move(layout));
+            block.layouts.push_back(std::move(layout));
         }
-        const double height = y - pitch + em;
-        const double top = v.vAlign == VAlign::Top ? 0 : v.vAlign == VAlign::Center ? (r.height() - height) / 2 : r.height() - height;
+        block.height = y - pitch + em;
+        return block;
+    }
+
+    // Text that does not fit its box is drawn smaller until it does, so a long
+    // address or the goods of a merged order print whole instead of cut off; only
+    // below MinimumScale of its size does the box cut it.
+    void text(const ReportView& v, const QString& content, const QRectF& r, const QColor& colour)
+    {
+        if (content.isEmpty()) return;
+        const QStringList paragraphs = QString(content).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+        constexpr double MinimumScale = 0.5;
+        constexpr double Slack = 1.01;   // rounding of glyph advances never counts as too wide
+        double scale = 1;
+        TextBlock block = layOut(v, paragraphs, r, scale);
+        while ((block.height > r.height() * Slack || block.width > r.width() * Slack) && scale > MinimumScale) {
+            // Unwrapped text shrinks in proportion; wrapped text also gains room on each line.
+            const double tall = r.height() / block.height;
+            const double step = std::min({0.97, r.width() / block.width, v.wordWrap ? std::sqrt(tall) : tall});
+            scale = std::max(MinimumScale, scale * step * 0.99);
+            block = layOut(v, paragraphs, r, scale);
+        }
+        const double top = v.vAlign == VAlign::Top ? 0 : v.vAlign == VAlign::Center ? (r.height() - block.height) / 2 : r.height() - block.height;
         p_.save();
         p_.setClipRect(r);
         p_.setPen(colour);
-        for (const auto& layout : layouts) layout->draw(&p_, QPointF(r.left(), r.top() + top));
+        for (const auto& layout : block.layouts) layout->draw(&p_, QPointF(r.left(), r.top() + top));
         p_.restore();
     }
 
