@@ -62,6 +62,9 @@ public:
     QFont codePictureFont;
     QColor codePictureColour;
     QString codeText;               // the destination code as last drawn
+    // The waybill template as adapted for the job: each page set starts from it, so
+    // nothing one order set on a view carries over to the next order of a batch.
+    ReportTemplate adaptedTemplate;
 
     // ---------------- The call ----------------
     // Stores one call's arguments; texts are GBK and copied at once.

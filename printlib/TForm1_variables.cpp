@@ -4,6 +4,7 @@
 #include "DestinationCode.h"
 #include "SysUtils.h"
 #include <QDate>
+#include <algorithm>
 
 namespace {
 // Shown in the number views of a page printed without any number.
@@ -25,6 +26,21 @@ void setWidth(Report& report, const char* name, int width)
 {
     if (ReportView* view = report.FindView(QString::fromLatin1(name))) view->width = width;
 }
+
+// Puts every view back as `from` holds it; the two are the same template, view for view.
+void restoreViews(ReportTemplate& shown, const ReportTemplate& from)
+{
+    auto restore = [](std::vector<ReportView>& views, const std::vector<ReportView>& original) {
+        if (views.size() == original.size()) std::copy(original.begin(), original.end(), views.begin());
+    };
+    if (shown.pages.size() != from.pages.size()) return;
+    for (size_t p = 0; p < shown.pages.size(); ++p) {
+        ReportPage& page = shown.pages[p];
+        restore(page.views, from.pages[p].views);
+        if (page.bands.size() != from.pages[p].bands.size()) continue;
+        for (size_t b = 0; b < page.bands.size(); ++b) restore(page.bands[b].views, from.pages[p].bands[b].views);
+    }
+}
 }
 
 void TForm1::RMReport1BeforePrint(ReportView&)
@@ -32,6 +48,7 @@ void TForm1::RMReport1BeforePrint(ReportView&)
     if (fillPending == 0 || taskKind > 26) return;
     const bool designing = taskKind == 21 || taskKind == 24;
     if (!designing) fillPending = 0;
+    if (!designing && taskKind < 24) restoreViews(RMReport1->Template(), adaptedTemplate);
     auto order = [this](const char* column) {
         const TField* field = ADOQuery1->FindField(QString::fromUtf8(column));
         return field ? field->AsString() : QString();

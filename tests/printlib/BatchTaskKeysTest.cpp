@@ -163,3 +163,37 @@ TEST_F(BatchTaskKeysTest, SingleStepSkipsARefundedOrderWithItsMessage)
     EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
     EXPECT_TRUE(printedPdfs(1, 2000).isEmpty());
 }
+
+// Each order's page shows only its own payment, cash-on-delivery box and parcel
+// counter, whatever the order before it in the batch showed.
+TEST_F(BatchTaskKeysTest, NothingOfOneOrdersLabelCarriesOverToTheNext)
+{
+    execSql(QStringLiteral("update shou set type='d2',运费=12.5,重量=2,快递单号='ZT甲1 ZT甲2' where 姓名='甲'"));
+    execSql(QStringLiteral("update shou set type='cod',代收金额=99 where 姓名='丙'"));
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+        click(dialog, QStringLiteral("完成"));
+    });
+    EXPECT_EQ(result, 1);
+    const QStringList pdfs = printedPdfs(4);
+    ASSERT_EQ(pdfs.size(), 4);
+    struct Page {
+        QString name;
+        QStringList shown;
+        QStringList absent;
+    };
+    const Page pages[] = {
+        {QStringLiteral("甲"), {QStringLiteral("付款方式：到付12.5元"), QStringLiteral("1/2")}, {QStringLiteral("代收货款")}},
+        {QStringLiteral("甲"), {QStringLiteral("付款方式：到付12.5元"), QStringLiteral("2/2")}, {QStringLiteral("代收货款")}},
+        {QStringLiteral("丙"), {QStringLiteral("代收货款")}, {QStringLiteral("付款方式"), QStringLiteral("/2")}},
+        {QStringLiteral("丁"), {QStringLiteral("付款方式：寄付")}, {QStringLiteral("代收货款"), QStringLiteral("12.5"), QStringLiteral("/2")}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QString text = pdfText(pdfs[i]);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(shows(text, pages[i].name));
+        for (const QString& words : pages[i].shown) EXPECT_TRUE(shows(text, words)) << words.toStdString();
+        for (const QString& words : pages[i].absent) EXPECT_FALSE(shows(text, words)) << words.toStdString();
+    }
+}

@@ -186,3 +186,19 @@ TEST_F(PrintLibraryTest, WatermarkModeIsDerivedOnceFromTheTemplateAndKept)
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
+
+// The same order prints the same page whatever the DPI class of the seller's screen.
+TEST_F(PrintLibraryTest, PrintedPageDoesNotDependOnTheScreen)
+{
+    const int order = addOrder(thermalOrder + QStringLiteral(",type='cod',代收金额=99"));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    std::vector<QImage> printed;
+    for (int dpiClass : {0, 1, 3}) {
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString(), 1, dpiClass), 1);
+        const QStringList pdfs = printedPdfs(int(printed.size()) + 1);
+        ASSERT_EQ(pdfs.size(), qsizetype(printed.size()) + 1);
+        printed.push_back(pages(pdfs.last()).at(0));
+    }
+    EXPECT_EQ(printed[1], printed[0]);
+    EXPECT_EQ(printed[2], printed[0]);
+}

@@ -177,15 +177,24 @@ QString PrintLibraryTest::pdfText(const QString& file)
     return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
-std::string PrintLibraryTest::barCode(const QString& file)
+std::vector<QImage> PrintLibraryTest::pages(const QString& file)
 {
     QTemporaryDir out;
     QProcess render;
     render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"), QStringLiteral("-png"),
-                                            QStringLiteral("-singlefile"), file, out.filePath(QStringLiteral("page"))});
-    render.waitForFinished();
-    const QImage grey = QImage(out.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_Grayscale8);
-    if (grey.isNull()) return {};
+                                            file, out.filePath(QStringLiteral("page"))});
+    render.waitForFinished(60000);
+    std::vector<QImage> pages;
+    for (const QString& name : QDir(out.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
+    return pages;
+}
+
+std::string PrintLibraryTest::barCode(const QString& file)
+{
+    const std::vector<QImage> rendered = pages(file);
+    if (rendered.empty()) return {};
+    const QImage& grey = rendered.front();
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
     const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code128));
     return result.isValid() ? result.text() : std::string();

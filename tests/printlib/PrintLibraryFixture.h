@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class PrintLibraryTest : public ::testing::Test {
 protected:
@@ -40,7 +41,9 @@ protected:
     {
         return text.contains(words.normalized(QString::NormalizationForm_KC));
     }
-    // The page rendered at 203 dpi and the code 128 found on it.
+    // The pages rendered at a thermal printer's 203 dpi, grey.
+    static std::vector<QImage> pages(const QString& file);
+    // The code 128 found on the first page at 203 dpi.
     static std::string barCode(const QString& file);
 
     // Texts of the message boxes the library showed.

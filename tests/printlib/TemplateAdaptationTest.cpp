@@ -1,11 +1,11 @@
 // What a waybill template becomes before it is previewed or printed: the
-// destination-code block by the template's depth and look, and the fonts fitted to
-// the screen's DPI class, only on templates that ask for it.
+// destination-code block by the template's depth and look, only on templates that
+// ask for it; the screen's DPI class changes no font.
 #include "PrintLibraryFixture.h"
 #include "TForm1.h"
 #include <QFile>
 
-TEST_F(InProcessLibraryTest, CodeBlockAndFontsFollowTheTemplateSettingsAndScreen)
+TEST_F(InProcessLibraryTest, CodeBlockFollowsTheTemplateSettingsAndFontsStayWhateverTheScreen)
 {
     struct Case {
         const char* what;
@@ -20,7 +20,7 @@ TEST_F(InProcessLibraryTest, CodeBlockAndFontsFollowTheTemplateSettingsAndScreen
     const QColor none;
     const Case cases[] = {
         {"grey fill at depth 0 has no fill", 3, QStringLiteral("[w0.rmf]\nclrno=0\nclrbz=2\n"), 0, none, 2, 8, 0},
-        {"grey fill at depth 4, large screen", 3, QStringLiteral("[w0.rmf]\nclrno=4\nclrbz=2\n"), 2, QColor(150, 150, 150), 2, 15, -8},
+        {"grey fill at depth 4, large screen", 3, QStringLiteral("[w0.rmf]\nclrno=4\nclrbz=2\n"), 2, QColor(150, 150, 150), 2, 8, 0},
         {"watermark picture at depth 4", 3, QStringLiteral("[w0.rmf]\nclrno=4\nclrbz=1\n"), 0, none, 1, 8, 0},
         {"a template without 0 in its id keeps its fonts", 2, QString(), 3, none, 0, 8, 0},
     };
