@@ -35,7 +35,7 @@ def um(mm):
 
 
 def memo(name, x, y, w, h, text, size=9, font="宋体", bold=False, align="left", valign="center",
-         wrap=False, frames=None, fill="", colour="", spacing=0, pen=200):
+         wrap=False, frames=None, fill="", colour="", pen=200):
     view = {"kind": "memo", "name": name, "left": um(x), "top": um(y), "width": um(w), "height": um(h),
             "text": text, "fontName": font, "fontSize": size}
     if bold:
@@ -45,8 +45,6 @@ def memo(name, x, y, w, h, text, size=9, font="宋体", bold=False, align="left"
     if valign != "top":
         view["vAlign"] = valign
     view["wordWrap"] = wrap
-    if spacing:
-        view["lineSpacing"] = spacing
     if colour:
         view["fontColor"] = colour
     if fill:
@@ -89,7 +87,9 @@ class Lines:
         self.add(x, y0, 0, y1 - y0, pen)
 
 
-RECIPIENT_ADDRESS = "[省][城市][区][详细地址]"
+# The order's own address line: it names a municipality once, where joining
+# province, city and district would name it twice.
+RECIPIENT_ADDRESS = "[地址]"
 
 
 def thermal_views(carrier):
@@ -134,14 +134,15 @@ def thermal_views(carrier):
         bold_memo("memo47", 3, 128, 95, 4.5, "[姓名]  [手机]", 9),
         memo("memo60", 3, 133, 95, 8, RECIPIENT_ADDRESS, size=9, valign="top", wrap=True),
         memo("memo10", 3, 141.5, 95, 4, "寄件人：[寄方.姓名]  [寄方.电话]", size=8),
-        memo("memo121", 3, 145.5, 95, 4, "[寄方.地址]", size=8, spacing=-3),
+        memo("memo121", 3, 145.5, 95, 4, "[寄方.地址]", size=8),
         # The sender's stub.
         bold_memo("memo32", 3, 151, 58, 4.5, "订单号：[tid]", 9),
         memo("memo42", 3, 155.5, 58, 4.5, "收件人：[姓名]  [城市][区]", size=9),
         memo("memo40", 3, 160, 58, 4.5, "寄件人：[寄方.姓名]", size=9),
-        memo("memo39", 3, 164.5, 58, 4, "物品：[品名] [规格]", size=8, spacing=-3),
-        memo("memo45", 3, 168.5, 58, 4, "留言：[买家留言]", size=8, spacing=-3),
-        memo("memo53", 3, 172.5, 58, 6, "[自定义]", size=7, valign="top", wrap=True, spacing=-3),
+        # The goods: one line per item of a merged order.
+        memo("memo39", 3, 164.5, 58, 8, "物品：[内件信息]", size=8, valign="top", wrap=True),
+        memo("memo45", 3, 172.6, 58, 3.2, "留言：[买家留言]", size=7),
+        memo("memo53", 3, 175.9, 58, 3, "[自定义]", size=7),
         memo("memo37", 62, 151, 15, 4, "[寄件日期]", size=7),
         memo("memo34", 62, 155.5, 15, 4, "[发件网点]", size=7),
         memo("memo51", 62, 160, 15, 4, "[自定义1]", size=7),
@@ -285,16 +286,17 @@ def paper_views():
         bold_memo("memo28", 170, 22, 64, 9, "[手机] [固话]", 12, align="right"),
         memo("memo22", 129, 33.5, 105, 17, RECIPIENT_ADDRESS, size=14, font="黑体", valign="top", wrap=True),
         memo("memo47", 129, 53, 105, 8, "[姓名]  [手机]", size=9),
-        memo("memo39", 14, 64, 104, 8, "[品名] [规格]", size=11),
-        memo("memo45", 14, 72, 104, 7, "[内件信息]", size=9, spacing=-3),
-        memo("memo53", 14, 80, 104, 11, "[卖家备注]", size=9, valign="top", wrap=True, spacing=-3),
+        # The goods: one line per item of a merged order.
+        memo("memo39", 14, 63.5, 104, 15.5, "[内件信息]", size=11, valign="top", wrap=True),
+        memo("memo45", 14, 79.5, 104, 5, "留言：[买家留言]", size=9),
+        memo("memo53", 14, 85, 104, 6.5, "备注：[卖家备注]", size=9, valign="top", wrap=True),
         bold_memo("memo12", 122, 67.5, 54, 23, "", 36, align="center"),
         picture("Picture9", 122, 67.5, 54, 23),
         memo("memo4", 180, 70, 54, 8, "[日期]", size=11, align="center"),
         memo("memo52", 8, 99, 70, 8, "[寄方.签名]", size=12),
         memo("memo37", 20, 128, 58, 6, "[寄件日期]", size=10, align="right"),
-        memo("memo51", 162, 98.5, 48, 6, "[自定义1]", size=10, spacing=-3),
-        memo("memo21", 162, 105, 48, 6, "[自定义2]", size=10, spacing=-3),
+        memo("memo51", 162, 98.5, 48, 6, "[自定义1]", size=10),
+        memo("memo21", 162, 105, 48, 6, "[自定义2]", size=10),
         memo("memo63", 162, 111.5, 48, 14, "[自定义]", size=8, valign="top", wrap=True),
         picture("Picture1", 212, 95, 22, 22, "[网店二维码]"),
         memo("memo60", 162, 127, 72, 7, "[网址]", size=9, align="right"),
@@ -377,9 +379,11 @@ def picking_list():
     ])
 
 
-# Template id -> the carrier's name printed on its thermal waybill.
-THERMAL = {"zt76": "中通快递", "yt76": "圆通速递", "st76": "申通快递", "yd76": "韵达快递", "ht76": "百世快递",
-           "sf76": "顺丰速运", "yz76": "邮政快递包裹", "ems76": "EMS"}
+# Template id -> the carrier's name printed on its thermal waybill. The ids name the
+# 100 mm label, and their "0" has the print library fill the thermal views (the
+# cash-on-delivery box, payment text, parcel counter, masked phone) as laid out here.
+THERMAL = {"zt100": "中通快递", "yt100": "圆通速递", "st100": "申通快递", "yd100": "韵达快递", "ht100": "百世快递",
+           "sf100": "顺丰速运", "yz100": "邮政快递包裹", "ems100": "EMS"}
 PAPER = ["zt01", "yt01", "st01", "yd01", "sf01", "ems01", "yz01"]
 
 DICTIONARY = ["寄方.姓名", "寄方.地址", "寄方.电话", "寄方.签名", "寄方.店名", "始发地", "自定义1", "自定义2",

@@ -51,7 +51,7 @@ protected:
         execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='ZTO',密码='1'"));
         execSql(QStringLiteral("order.dba"), QStringLiteral("update report set zjid=1 where name='%1'").arg(Template));
         writeSettings(QStringLiteral("[sec]\ncount=1\nitem0=%1\n").arg(Template));
-        TIniFile(file(QStringLiteral("rm.dba"))).WriteString(QStringLiteral("zt76.rmf"), QStringLiteral("PrinterName"), QStringLiteral("P1"));
+        TIniFile(file(QStringLiteral("rm.dba"))).WriteString(QStringLiteral("zt100.rmf"), QStringLiteral("PrinterName"), QStringLiteral("P1"));
         QDir().mkpath(file(QStringLiteral("component")));
         ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, QLatin1String(PrintComponent::appPathsKey), QString(),
                                    file(QStringLiteral("component/CNPrintClient.exe"))));
@@ -99,7 +99,7 @@ TEST_F(ComponentDialogTest, TickedOrdersPrintInListOrderEachMarkedAsItRenders)
     start(4);
     {
         TIniFile rm(file(QStringLiteral("rm.dba")));
-        rm.WriteInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetTop"), 3500);
+        rm.WriteInteger(QStringLiteral("zt100.rmf"), QStringLiteral("mmPrintOffsetTop"), 3500);
     }
     QStringList progress;
     pressPrint([&] {
@@ -199,9 +199,9 @@ TEST_F(ComponentDialogTest, ApplyWritesThePrinterBackAndOneTickedOrderPrintsAlon
     EXPECT_EQ(applied.value("verticalOffset").toDouble(), 3.5);
     EXPECT_FALSE(applied.contains("orientation"));
     TIniFile rm(file(QStringLiteral("rm.dba")));
-    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetTop"), 0), 3500);
-    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("mmPrintOffsetLeft"), 0), -2000);
-    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt76.rmf"), QStringLiteral("logo"), -1), 1);
+    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt100.rmf"), QStringLiteral("mmPrintOffsetTop"), 0), 3500);
+    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt100.rmf"), QStringLiteral("mmPrintOffsetLeft"), 0), -2000);
+    EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt100.rmf"), QStringLiteral("logo"), -1), 1);
 }
 
 TEST_F(ComponentDialogTest, PreviewIsDrawnByTheComponentAndItsPictureOpens)

@@ -133,7 +133,7 @@ TEST_F(PrintDispatchTest, ThreeTickedOrdersOnAThermalTabGoToTheLibraryAsOneBatch
     EXPECT_EQ(calls[0].text2, Form1->listTimeCond + Form1->listStatusCond + Form1->listSearchCond
                                   + Form1->listTabCond + Form1->listOrderBy);
     EXPECT_EQ(selected(calls[0].text2), (QStringList{"T005", "T003", "T001"}));
-    EXPECT_EQ(Form1->templateFile, "zt76.rmf");
+    EXPECT_EQ(Form1->templateFile, "zt100.rmf");
     EXPECT_TRUE(relay.requests().isEmpty());
     EXPECT_EQ(script.Texts(), QStringList());
 }
@@ -290,7 +290,7 @@ TEST_F(PrintDispatchTest, TheSettingsPagesWaybillButtonOpensTheManagerOnTheStrip
     }
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(Form2->Visible());
-    EXPECT_EQ(Form2->currentId(), "zt76");
+    EXPECT_EQ(Form2->currentId(), "zt100");
     EXPECT_EQ(Form2->Edit1->Text(), "中通热敏");
     EXPECT_TRUE(Form2->RadioButton2->Checked());
 }
@@ -364,7 +364,7 @@ TEST_F(PrintDispatchTest, AMissingTemplateIsFetchedOnFirstUseAndACloudTemplateOn
     EXPECT_EQ(batches().size(), 1);
 
     // A cloud-print template cannot take numbers from the carrier's own account.
-    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set id='zt76cn',numbo='KT' where name='中通热敏'"));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set id='zt100cn',numbo='KT' where name='中通热敏'"));
     Form2->MemTableEh1->Close();
     Form2->ADOQuery1->Close();
     Form2->MemTableEh1->Open();
@@ -374,7 +374,7 @@ TEST_F(PrintDispatchTest, AMissingTemplateIsFetchedOnFirstUseAndACloudTemplateOn
     QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
     EXPECT_EQ(script.Texts(), (QStringList{"请使用或加入一个不是菜鸟的电子面单模板！", "请使用或加入一个不是菜鸟的电子面单模板！"}));
     EXPECT_EQ(batches().size(), 1);
-    EXPECT_EQ(relay.requests(QStringLiteral("/rept/zt76cn.zip")).size(), 0);
+    EXPECT_EQ(relay.requests(QStringLiteral("/rept/zt100cn.zip")).size(), 0);
 }
 
 TEST_F(PrintDispatchTest, ADeliveryNoteBatchTakesTheListInItsOrderAndClearsTheSelectionWhateverTheLibrarySays)

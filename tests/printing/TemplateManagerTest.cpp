@@ -86,7 +86,7 @@ TEST_F(TemplateManagerTest, AFreshProgramFolderShowsTheStripInTheOrderOfTheTempl
     // A tab makes its template the current one: every shipped name is a template.
     Form1->TabControl1->SetTabIndex(5);
     Form1->TabControl1Change(Form1->TabControl1);
-    EXPECT_EQ(Form2->currentId(), "yt76");
+    EXPECT_EQ(Form2->currentId(), "yt100");
 }
 
 TEST_F(TemplateManagerTest, RenamingToAnotherTemplatesNameKeepsNamesUniqueAndTheStripFollows)
@@ -151,7 +151,7 @@ TEST_F(TemplateManagerTest, RemovingATabRenumbersTheStripAndCancelWithNoTakesItB
 
 TEST_F(TemplateManagerTest, SearchMatchesTheStartOfANameOnTheFirstTenBytes)
 {
-    execSql("order.dba", "update report set name='ABC热敏模板' where id='ht76'");
+    execSql("order.dba", "update report set name='ABC热敏模板' where id='ht100'");
     start({"中通快递"});
     const struct {
         const char* typed;
@@ -173,7 +173,7 @@ TEST_F(TemplateManagerTest, SearchMatchesTheStartOfANameOnTheFirstTenBytes)
 TEST_F(TemplateManagerTest, FirstDesignKeepsThePristineCopyThatRestoreReturnsTo)
 {
     // A fresh installation without the template: neither file is there.
-    const QByteArray shipped = readAll(rept("zt76.rmf"));
+    const QByteArray shipped = readAll(rept("zt100.rmf"));
     QFile::remove(rept("sf01.rmf"));
     QFile::remove(rept("sf01.rmo"));
     service.answer("/rept/sf01.zip", FakeAnswer{shipped});
@@ -212,7 +212,7 @@ TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure
     };
     // Each request takes the next answer; the last one stays.
     for (const FakeAnswer& answer : failures) service.answer("/rept/zt01.zip", answer);
-    const QByteArray served = readAll(rept("zt76.rmf"));
+    const QByteArray served = readAll(rept("zt100.rmf"));
     ASSERT_NE(served, before);
     service.answer("/rept/zt01.zip", FakeAnswer{served});
     for (size_t i = 0; i < std::size(failures); ++i) {
@@ -244,11 +244,11 @@ protected:
     {
         TemplateManagerTest::SetUp();
         execSql("order.dba", "update tuser set 密码='1', sess='S1'");
-        execSql("order.dba", "update report set did='101', cmid='old1' where id='zt76'");
-        execSql("order.dba", "update report set did='102', cmid='old2' where id='yt76'");
+        execSql("order.dba", "update report set did='101', cmid='old1' where id='zt100'");
+        execSql("order.dba", "update report set did='102', cmid='old2' where id='yt100'");
         start({"中通热敏"});
     }
-    QStringList areas() const { return stored("select cmid from report where id in ('zt76','yt76','st76') order by sort"); }
+    QStringList areas() const { return stored("select cmid from report where id in ('zt100','yt100','st100') order by sort"); }
 };
 
 TEST_F(CustomAreaTest, AValidAnswerReplacesTheCustomAreasInOneGo)
@@ -300,17 +300,17 @@ TEST_F(CustomAreaTest, PrintPathRadiosWriteAtOnceAndRefuseWhatCannotPrint)
     Form2->RadioButton1Enter(nullptr);
     choose("中通热敏");
     Form2->RadioButton1Enter(nullptr);
-    EXPECT_EQ(stored("select zjid from report where id in ('zt01','zt76') order by sort"), (QStringList{"0", "1"}));
+    EXPECT_EQ(stored("select zjid from report where id in ('zt01','zt100') order by sort"), (QStringList{"0", "1"}));
     EXPECT_TRUE(Form2->currentIsComponent());
 
-    execSql("order.dba", "update report set zjid=2 where id='yt76'");
+    execSql("order.dba", "update report set zjid=2 where id='yt100'");
     Form2->MemTableEh1->Close();
     Form2->ADOQuery1->Close();
     Form2->MemTableEh1->Open();
     choose("圆通热敏");
     script.Answer(IDOK);
     Form2->RadioButton2Enter(nullptr);
-    EXPECT_EQ(stored("select zjid from report where id='yt76'"), QStringList{"2"});
+    EXPECT_EQ(stored("select zjid from report where id='yt100'"), QStringList{"2"});
     EXPECT_EQ(script.Texts(), (QStringList{"普通面单请使用自有打印组件！", "淘宝和非淘菜鸟接口已无法使用自有打印组件！"}));
 }
 
@@ -333,8 +333,8 @@ TEST_F(CustomAreaTest, EditingAComponentTemplateOpensItsCloudEditorAfterARefresh
 {
     setServiceAddressOverride("cloudprint", "https://cloud.example/");
     service.answer("/relay2/mystd.jsp", FakeAnswer::gbk("{\"101\":2001}"));
-    execSql("order.dba", "update report set zjid=1 where id in ('zt76','yt76')");
-    execSql("order.dba", "update report set numbo='KT' where id='yt76'");
+    execSql("order.dba", "update report set zjid=1 where id in ('zt100','yt100')");
+    execSql("order.dba", "update report set numbo='KT' where id='yt100'");
     Form2->MemTableEh1->Close();
     Form2->ADOQuery1->Close();
     Form2->MemTableEh1->Open();
@@ -350,19 +350,19 @@ TEST_F(CustomAreaTest, EditingAComponentTemplateOpensItsCloudEditorAfterARefresh
     EXPECT_EQ(opened, QStringList{"https://cloud.example/cloudprint/editor.htm?identity=seller&appKey=61894027&id=2001&resource_type=2"});
     EXPECT_EQ(Form2->customAreaEdited, 1);
     EXPECT_EQ(Form2->listModified, 1);
-    EXPECT_TRUE(service.requests("/rept/zt76.zip").isEmpty());
+    EXPECT_TRUE(service.requests("/rept/zt100.zip").isEmpty());
 }
 
 TEST_F(TemplateManagerTest, PreviewFetchesAMissingTemplateOnceAndShowsTheChosenOne)
 {
     QFile::remove(rept("yd01.rmf"));
-    service.answer("/rept/yd01.zip", FakeAnswer{readAll(rept("zt76.rmf"))});
+    service.answer("/rept/yd01.zip", FakeAnswer{readAll(rept("zt100.rmf"))});
     start({"中通快递"});
     choose("韵达快递");
     Form2->SpeedButton7Click(nullptr);
     Form2->SpeedButton7Click(nullptr);
     EXPECT_EQ(service.requests("/rept/yd01.zip").size(), 1);
-    EXPECT_EQ(readAll(rept("yd01.rmf")), readAll(rept("zt76.rmf")));
+    EXPECT_EQ(readAll(rept("yd01.rmf")), readAll(rept("zt100.rmf")));
     EXPECT_EQ(printCalls().filter(QRegularExpression("^22\\|4\\|")).size(), 2) << qPrintable(printCalls().join('\n'));
     EXPECT_EQ(Form1->previewFromList, 0);
     EXPECT_EQ(Form14->Caption(), "处理中，请稍等...");

@@ -93,7 +93,7 @@ TEST(ShippedTemplates, LoadAndCarryTheViewsAndDataSetsTheirKindIsPrintedWith)
         load(report, file);
         return report.Template().pages.at(0);
     };
-    EXPECT_EQ(std::pair(page(QStringLiteral("zt76.rmf")).width, page(QStringLiteral("zt76.rmf")).height), std::pair(100000, 180000));
+    EXPECT_EQ(std::pair(page(QStringLiteral("zt100.rmf")).width, page(QStringLiteral("zt100.rmf")).height), std::pair(100000, 180000));
     EXPECT_EQ(std::pair(page(QStringLiteral("zt01.rmf")).width, page(QStringLiteral("zt01.rmf")).height), std::pair(241000, 140000));
     EXPECT_FALSE(page(QStringLiteral("zt01.rmf")).background.isNull());
     EXPECT_EQ(page(QStringLiteral("fh02.rmf")).height * 2, page(QStringLiteral("fh01.rmf")).height);
@@ -173,8 +173,8 @@ TEST(ShippedTemplates, ARebuildPlacesMissingTemplatesAndKeepsTheSellersEditedOne
 {
     TempProgramDir dir;
     QDir().mkpath(dir.file(QStringLiteral("rept")));
-    const QString edited = dir.file(QStringLiteral("rept/zt76.rmf"));
-    const QString missing = dir.file(QStringLiteral("rept/yt76.rmf"));
+    const QString edited = dir.file(QStringLiteral("rept/zt100.rmf"));
+    const QString missing = dir.file(QStringLiteral("rept/yt100.rmf"));
     QFile::remove(edited);
     QFile::remove(missing);
     {
@@ -189,7 +189,7 @@ TEST(ShippedTemplates, ARebuildPlacesMissingTemplatesAndKeepsTheSellersEditedOne
                                      sourceDir() + QStringLiteral("data/place_if_missing.cmake")}),
                   0);
     }
-    QFile e(edited), m(missing), shipped(shippedTemplatePath(QStringLiteral("yt76.rmf")));
+    QFile e(edited), m(missing), shipped(shippedTemplatePath(QStringLiteral("yt100.rmf")));
     ASSERT_TRUE(e.open(QIODevice::ReadOnly) && m.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(e.readAll(), QByteArray("the seller's own design"));
     EXPECT_EQ(m.readAll(), shipped.readAll());
