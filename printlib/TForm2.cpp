@@ -206,9 +206,10 @@ void TForm2::markWaybill(bool untick, const QList<int>& jobs)
 TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
 {
     TADOQuery* orders = Form1->ADOQuery1;
-    QStringList numbers{QString()};
+    QStringList numbers;
     if (orders->FieldByName(QStringLiteral("重量"))->AsInteger() >= 2)
         numbers = field(orders, "快递单号").trimmed().split(' ', Qt::SkipEmptyParts);
+    if (numbers.isEmpty()) numbers << QString();   // the order's own number, as stored
     TForm1::PageSetSent sent;
     for (const QString& number : numbers) {
         Form1->printWaybillNo = number;
