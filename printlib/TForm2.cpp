@@ -233,7 +233,7 @@ bool TForm2::refused(const TForm1::PageSetSent& sent)
     return false;
 }
 
-void TForm2::confirmPrinted(const PrintQueue& queue)
+void TForm2::confirmPrinted(const QueueState& queue)
 {
     if (!queue.read) return;
     for (MarkedOrder& o : marked_)
@@ -303,7 +303,7 @@ void TForm2::BitBtn1Click(TObject*)
             return;
         }
     }
-    const PrintQueue queue = readPrintQueue(runPrinter());
+    const QueueState queue = readPrintQueue(runPrinter());
     confirmPrinted(queue);
     if (!queue.problem.isEmpty() && unconfirmedMarks()) {
         stopRun(queue.problem);
@@ -357,7 +357,7 @@ void TForm2::Timer1Timer(TObject*)
     Timer1->SetEnabled(false);
     TADOQuery* orders = Form1->ADOQuery1;
     const QString printer = runPrinter();
-    const PrintQueue queue = readPrintQueue(printer);
+    const QueueState queue = readPrintQueue(printer);
     queuedPages = queue.pages;
     if (!isNoteBatch()) {
         confirmPrinted(queue);

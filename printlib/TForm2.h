@@ -67,7 +67,7 @@ private:
     void showFinished();
     void cancelRun();
     // Marks of orders whose pages have left a queue that is still there are sure.
-    void confirmPrinted(const PrintQueue& queue);
+    void confirmPrinted(const QueueState& queue);
     bool unconfirmedMarks() const;
     // The printer has gone: the run stops where it stands, orders whose pages had not
     // left its queue are set back to unprinted, and 继续 starts again at the first

@@ -138,9 +138,9 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
 
 int queuedPages(const QString& printer) { return readPrintQueue(printer).pages; }
 
-PrintQueue readPrintQueue(const QString& printer)
+QueueState readPrintQueue(const QString& printer)
 {
-    PrintQueue queue;
+    QueueState queue;
     CupsConnection http = connectToCups();
     if (!http) {
         queue.problem = kNoServer;

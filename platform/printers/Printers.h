@@ -29,13 +29,13 @@ int queuedPages(const QString& printer);
 // The printer's queue in one read: its pages as queuedPages counts them, the ids of
 // its jobs not finished yet, and, when the printer cannot be reached at all (no print
 // server, or no such printer any more), why, for the seller.
-struct PrintQueue {
+struct QueueState {
     bool read = false;      // the job list was read: pages and jobIds are the queue's
     int pages = 0;
     QList<int> jobIds;
     QString problem;
 };
-PrintQueue readPrintQueue(const QString& printer);
+QueueState readPrintQueue(const QString& printer);
 // Cancels the jobs this program submitted to the printer that are not finished yet,
 // never another program's; returns how many.
 int cancelOwnJobs(const QString& printer);
