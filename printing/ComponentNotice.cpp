@@ -52,6 +52,12 @@ bool flagTrue(const QString& text, const QString& key)
 
 } // namespace
 
+QString noticeTaskId(const QString& notice)
+{
+    static const QString key = QStringLiteral("\"taskID\":\"");
+    return valueAfter(notice, key, key.size(), QStringLiteral("\""), 0).value_or(QString());
+}
+
 bool noticeReadable(const QString& notice)
 {
     QJsonParseError error;

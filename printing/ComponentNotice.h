@@ -14,6 +14,9 @@ bool noticeReadable(const QString& notice);
 bool noticeRendered(const QString& notice);
 // A printer-settings reply that ends with "failed" and two more characters.
 bool noticeFailed(const QString& notice);
+// The task a print notification answers: the text of "taskID" up to its closing
+// quote; empty when the notification names none.
+QString noticeTaskId(const QString& notice);
 
 // The preview picture's address: from just after `previewImage":"` up to and
 // including the first ".jpg"; empty when the text names no picture.

@@ -35,11 +35,37 @@ void ComponentRun::recvcn(const QByteArray& utf8)
         dialog_.showPreview(address);
 }
 
+void ComponentRun::taskSent(const QString& taskId)
+{
+    const auto value = [this](const char* column) { return orders_->FieldByName(QString::fromUtf8(column))->AsString(); };
+    sent_.insert(taskId, {value("id"), value("tid"), orders_->FieldByName(QStringLiteral("ordercount"))->AsInteger()});
+    lastTask_ = taskId;
+    awaitingRender = true;
+}
+
+void ComponentRun::forgetTasks()
+{
+    sent_.clear();
+    lastTask_.clear();
+    awaitingRender = false;
+}
+
+// A notification answers the task it names; one that names none answers the task sent
+// last. A task this run did not send (or no longer waits for) is not this run's.
 void ComponentRun::rendered()
 {
+    QString task = noticeTaskId(noticeText);
+    if (task.isEmpty())
+        task = lastTask_;
+    const auto order = sent_.constFind(task);
+    if (order == sent_.cend())
+        return;
     renderedSeen = 1;
+    markPrinted(*order);
+    sent_.erase(order);
+    if (task != lastTask_)
+        return;
     awaitingRender = false;
-    markPrinted();
     if (componentMode == OneOrder)
         dialog_.ended();
     else if (componentMode == Batch && dialog_.advancing())
@@ -47,10 +73,15 @@ void ComponentRun::rendered()
 }
 
 // The rows of a merged order are marked together, printed ones included.
-void ComponentRun::markPrinted()
+void ComponentRun::markPrinted(const SentOrder& order)
 {
     const TDateTime now = dialog_.now();
-    if (orders_->FieldByName(QStringLiteral("ordercount"))->AsInteger() < 2) {
+    if (order.orderCount < 2) {
+        // The list stands on the order sent last; an earlier order is found by its id.
+        const int position = orders_->RecNo();
+        const bool elsewhere = orders_->FieldByName(QStringLiteral("id"))->AsString() != order.id;
+        if (elsewhere && !orders_->Locate(QStringLiteral("id"), order.id))
+            return;
         orders_->Edit();
         orders_->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
         TField* outb = orders_->FieldByName(QStringLiteral("outb"));
@@ -58,11 +89,13 @@ void ComponentRun::markPrinted()
             outb->SetAsInteger(1);
         orders_->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
         orders_->Post();
+        if (elsewhere)
+            orders_->SetRecNo(position);
         return;
     }
     scratch_->SQL()->Clear();
     scratch_->SQL()->Add(QStringLiteral("update shou set 快单打印=true,outb=1,printime=:star where tid=")
-                         + jet::quoteLiteral(orders_->FieldByName(QStringLiteral("tid"))->AsString()));
+                         + jet::quoteLiteral(order.tid));
     scratch_->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(now);
     scratch_->ExecSQL();
 }

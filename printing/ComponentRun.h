@@ -6,6 +6,7 @@
 #include "ComponentNotice.h"
 #include "SysUtils.h"
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -40,9 +41,15 @@ public:
     // notification at all is reported to the seller and changes nothing.
     void recvcn(const QByteArray& utf8);
     // Goes on with a paused batch. The order sent last goes again while it has not been
-    // reported rendered; one that was goes on to the next ticked order, so that nothing
-    // prints twice; an order whose number request halted the run asks for its number again.
+    // reported rendered, whether its send failed or not; one that was goes on to the
+    // next ticked order, so that nothing prints twice; an order whose number request
+    // halted the run asks for its number again.
     void resume();
+    // The print task of the current order went out (or was tried) under this id: its
+    // rendered notification marks this order, wherever the list stands by then.
+    void taskSent(const QString& taskId);
+    // The run is over (cancelled or finished): later notifications mark nothing.
+    void forgetTasks();
 
     QString group;
     QString carrier;
@@ -56,8 +63,13 @@ public:
     bool halted = false;           // the current order's number request halted the run
 
 private:
+    struct SentOrder {
+        QString id;
+        QString tid;
+        int orderCount = 1;
+    };
     void rendered();
-    void markPrinted();
+    void markPrinted(const SentOrder& order);
     void advance();
     void sendFromCurrent();
     bool needsNumber() const;
@@ -65,4 +77,6 @@ private:
     TDataSet* orders_;
     TADOQuery* scratch_;
     Dialog dialog_;
+    QMap<QString, SentOrder> sent_;   // by task id, until rendered or the run is over
+    QString lastTask_;                // the task of the order sent last
 };

@@ -393,7 +393,13 @@ void TForm2::MemTableEh1AfterPost(TDataSet*)
 
 void TForm2::SpeedButton9Click(TObject*)
 {
-    const QString name = Edit1->Text();
+    // Names are read back trimmed from the settings file: a blank at either end would
+    // leave a strip tab that names no template.
+    const QString name = Edit1->Text().trimmed();
+    if (name.isEmpty()) {
+        ShowMessage(QStringLiteral("请输入快递模版名称！"));
+        return;
+    }
     const int position = MemTableEh1->RecNo();
     // Names stay unique: a template already called so gives its name up.
     if (MemTableEh1->Locate(QStringLiteral("name"), name, {}) && MemTableEh1->RecNo() != position) {
@@ -570,14 +576,9 @@ void TForm2::SpeedButton7Click(TObject*)
 {
     Form1->previewFromList = 1;
     if (takesCustomArea() && customAreaEdited == 1) mystd(0);
-    // Templates of the print component are previewed by the component's client.
-    if (!currentIsComponent()) {
-        const QString id = currentId();
-        if (!QFile::exists(templatePath(id))) fetchOnFirstUse(id, QStringLiteral("处理中，请稍等..."));
-        if (Form1->taskKeysFn)
-            Form1->taskKeys(22, MemTableEh1->RecNo(), currentOrderHeadId(), QString(), Form1->ADOTable1->RecNo(), Form1->dpiClass, 0);
-    }
-    Form1->previewFromList = 0;
+    // The main window's preview command previews this list's current template, through
+    // the print library or the print component alike, and clears the flag.
+    Form1->SpeedButton8Click(SpeedButton7);
 }
 
 void TForm2::SpeedButton8Click(TObject*)

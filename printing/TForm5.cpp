@@ -130,6 +130,7 @@ void TForm5::BitBtn3Click(TObject*)
 {
     Form1->ADOTable1->SetRecNo(Form12->shopRecNo);
     BitBtn2->SetCaption(QStringLiteral("确定"));
+    run_->forgetTasks();
     if (run_->renderedSeen == 0)
         ShowMessage(QStringLiteral("请检查打印机是否正常连接或者在屏幕右下角右键点击菜鸟打印组件退出后重新打开！"));
     Form1->keepRowReload();

@@ -93,6 +93,7 @@ private:
     void settingsRead(const PrinterSettingsReply& reply);
     ComponentRun::NumberResult requestNumber();
     void runEnded();
+    void restoreButtons();
     void offerShipping();
     // False (the seller told) when the print library is not there.
     bool libraryBound();

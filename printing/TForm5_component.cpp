@@ -62,11 +62,22 @@ PrinterConfigValues TForm5::configValues() const
 
 void TForm5::FormShow(TObject*)
 {
-    BitBtn3->SetEnabled(true);
+    restoreButtons();
     run_->renderedSeen = 2;
     if (!componentTemplate()) return;
     componentMode = ComponentRun::SettingsAsked;
     component_->send(getPrinterConfigCommand(ComboBox1->Text()));
+}
+
+// Every print starts from the dialog's own buttons, however the last one ended.
+void TForm5::restoreButtons()
+{
+    BitBtn1->SetCaption(QStringLiteral("应用"));
+    BitBtn2->SetCaption(QStringLiteral("确定"));
+    BitBtn3->SetEnabled(true);
+    SpeedButton4->SetEnabled(true);
+    panel86->Show();
+    Panel2->Show();
 }
 
 void TForm5::settingsRead(const PrinterSettingsReply& reply)
@@ -87,12 +98,8 @@ void TForm5::CheckBox1Click(TObject*)
 void TForm5::BitBtn1Click(TObject*)
 {
     if (BitBtn1->Caption() == QStringLiteral("完成")) {
-        BitBtn1->SetCaption(QStringLiteral("应用"));
-        BitBtn3->SetEnabled(true);
-        SpeedButton4->SetEnabled(true);
-        panel86->Show();
-        Panel2->Show();
-        BitBtn2->SetCaption(QStringLiteral("确定"));
+        restoreButtons();
+        run_->forgetTasks();
         Form1->ADOTable1->SetRecNo(Form12->shopRecNo);
         const bool wanted = (shopField("ver") == QStringLiteral("1") && Form1->TabControl2->TabIndex() == 1
                              && !Form29->CheckBox1->Checked())
@@ -135,7 +142,7 @@ void TForm5::startComponentRun()
         return;
     }
     run_->renderedSeen = 0;
-    run_->awaitingRender = false;
+    run_->forgetTasks();
     run_->halted = false;
     run_->group = Form2->field("group");
     run_->carrier = Form2->field("name");
@@ -194,6 +201,8 @@ void TForm5::prewcn(const QString& printer)
     else if (tmpl.numbo != QStringLiteral("KT"))
         in.fetch = relayPrintDataFetch(Form1->IdHTTP1, Form1->Label61->Caption(), shopField("sess"), tmpl.code);
     const PrintTask task = composePrintTask(in);
+    // A task that could not go out is this order's all the same: 继续 sends it again.
+    if (!printer.isEmpty()) run_->taskSent(QString::number(in.taskId));
     if (task.status == PrintTask::NetworkFailed) {
         Application->MessageBox(QStringLiteral("请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
         return;
@@ -204,5 +213,5 @@ void TForm5::prewcn(const QString& printer)
                                 QStringLiteral("提示信息"), MB_OK);
         return;
     }
-    if (component_->sendWithRecovery(task.text) && !printer.isEmpty()) run_->awaitingRender = true;
+    component_->sendWithRecovery(task.text);
 }

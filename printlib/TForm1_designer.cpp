@@ -123,11 +123,11 @@ void TForm1::design()
         settings.WriteInteger(section, QStringLiteral("clrbz"), look->ItemIndex());
     };
     save->OnClick = [&](TObject*) { designer.Save(); };
-    preview->OnClick = [&](TObject*) {
+    designer.OnBeforePreview = [&](TObject*, bool& show) {
         if (jobKind < 24) bfpr();
-        if (jobKind == 24 && ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger() != 1) return;
-        RMReport1->ShowPreview();
+        show = jobKind != 24 || ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger() == 1;
     };
+    preview->OnClick = [&](TObject*) { designer.Preview(); };
     setup->OnClick = [&](TObject*) { designer.PageSetupButton->Click(); };
     close->OnClick = [&](TObject*) { designer.Close(); };
     designer.TitleBar->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { startDrag(&designer); };

@@ -132,8 +132,26 @@ void TForm1::Button4Click(TObject*)
     }
 }
 
+TForm1::PageSetSent TForm1::sendPageSet()
+{
+    const std::vector<PreparedPage> pages = RMReport1->Prepare();
+    if (const QString refused = Report::RefusedContent(pages); !refused.isEmpty())
+        return {PageSetSent::OrderRefused, QStringLiteral("订单%1没有打印：%2").arg(orderName(), refused), 0};
+    if (const QString error = RMReport1->Print(pages); !error.isEmpty()) return {PageSetSent::PrinterFailed, error, 0};
+    return {PageSetSent::Accepted, QString(), RMReport1->LastJobId()};
+}
+
 void TForm1::printPageSet()
 {
-    const QString error = RMReport1->Print();
-    if (!error.isEmpty()) throw Exception(error);
+    const PageSetSent sent = sendPageSet();
+    if (sent.outcome != PageSetSent::Accepted) throw Exception(sent.message);
+}
+
+QString TForm1::orderName() const
+{
+    auto text = [this](const char* column) {
+        const TField* field = ADOQuery1->FindField(QString::fromUtf8(column));
+        return field ? field->AsString() : QString();
+    };
+    return QStringLiteral("“%1”（%2）").arg(text("tid"), text("姓名"));
 }

@@ -35,10 +35,13 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     // The title strip drags the window, as a caption bar would.
     SetCaptionStrip(QRect(0, 0, 360, 29));
 
-    makeLabel(this, this, QStringLiteral("打印"), 8, 5);
-    Label6 = makeLabel(this, this, "Label6", QString(), 250, 5);
+    // The title strip is dark, so its white title and progress read at a glance.
+    Panel1 = makeControl<TPanel>(this, this, "Panel1", 0, 0, 396, 29);
+    Panel1->SetColor(TColor(0x9c5a1e));
+    makeLabel(this, Panel1, QStringLiteral("打印"), 8, 7)->Font()->SetColor(clWhite);
+    Label6 = makeLabel(this, Panel1, "Label6", QString(), 250, 7);
     Label6->Font()->SetColor(clWhite);
-    SpeedButton2 = makeControl<TSpeedButton>(this, this, "SpeedButton2", 370, 0, 25, 25);
+    SpeedButton2 = makeControl<TSpeedButton>(this, Panel1, "SpeedButton2", 368, 2, 26, 25);
     SpeedButton2->SetCaption(QStringLiteral("×"));
 
     makeLabel(this, this, QStringLiteral("打印机名称："), 16, 40);
@@ -90,6 +93,15 @@ bool TForm2::isNoteBatch() const { return Form1->jobKind == 26; }
 
 QString TForm2::printerName() const { return ComboBox1->Text(); }
 
+QString TForm2::runPrinter()
+{
+    if (runPrinter_.isEmpty() || pinnedName_ != printerName()) {
+        pinnedName_ = printerName();
+        runPrinter_ = resolvePrinter(pinnedName_);
+    }
+    return runPrinter_;
+}
+
 void TForm2::stepOffset(TEdit* edit, double by)
 {
     edit->SetText(QString::number(edit->Text().toDouble() + by, 'f', 2));
@@ -103,6 +115,7 @@ void TForm2::FormShow(TObject*)
     SpeedButton2->SetEnabled(true);
     marked_.clear();
     purged_.clear();
+    runPrinter_.clear();
 
     const TIniFile settings(Form1->settingsPath());
     ComboBox1->Items()->Clear();
@@ -150,11 +163,13 @@ bool TForm2::needsNumber() const
             orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2.0);
 }
 
-void TForm2::markWaybill(bool untick)
+void TForm2::markWaybill(bool untick, const QList<int>& jobs)
 {
     TADOQuery* orders = Form1->ADOQuery1;
     MarkedOrder before;
     before.rowKey = orders->rowKey();
+    before.recNo = orders->RecNo();
+    before.jobs = jobs;
     before.tid = field(orders, "tid");
     before.merged = orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1;
     before.wasPrinted = orders->FieldByName(QStringLiteral("快单打印"))->AsBoolean();
@@ -176,26 +191,88 @@ void TForm2::markWaybill(bool untick)
     purged_.erase(std::remove_if(purged_.begin(), purged_.end(),
                                  [&](const MarkedOrder& o) { return o.rowKey == before.rowKey; }),
                   purged_.end());
-    if (std::none_of(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.rowKey == before.rowKey; }))
+    const auto same = std::find_if(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.rowKey == before.rowKey; });
+    if (same == marked_.end()) {
         marked_.append(before);
+    } else {
+        // Printed again: its marks stand on the new pages, how it was before stays the first.
+        same->jobs = jobs;
+        same->confirmed = false;
+    }
 }
 
-// One page set, or one per waybill number of a multi-parcel order, in their order.
-void TForm2::printWaybill()
+// One page set, or one per waybill number of a multi-parcel order, in their order,
+// up to the first one not accepted; `jobs` gets the accepted ones.
+TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
 {
     TADOQuery* orders = Form1->ADOQuery1;
-    Form1->fillPending = 1;
-    if (orders->FieldByName(QStringLiteral("重量"))->AsInteger() < 2) {
-        Form1->printWaybillNo.clear();
-        Form1->printPageSet();
-        return;
-    }
-    const QStringList numbers = field(orders, "快递单号").trimmed().split(' ', Qt::SkipEmptyParts);
+    QStringList numbers;
+    if (orders->FieldByName(QStringLiteral("重量"))->AsInteger() >= 2)
+        numbers = field(orders, "快递单号").trimmed().split(' ', Qt::SkipEmptyParts);
+    if (numbers.isEmpty()) numbers << QString();   // the order's own number, as stored
+    TForm1::PageSetSent sent;
     for (const QString& number : numbers) {
         Form1->printWaybillNo = number;
         Form1->fillPending = 1;
-        Form1->printPageSet();
+        sent = Form1->sendPageSet();
+        if (sent.outcome != TForm1::PageSetSent::Accepted) break;
+        jobs << sent.jobId;
     }
+    return sent;
+}
+
+// An order whose own data cannot print is left unmarked and the batch goes on; a
+// printer that refuses the page stops it.
+bool TForm2::refused(const TForm1::PageSetSent& sent)
+{
+    if (sent.outcome == TForm1::PageSetSent::OrderRefused) {
+        Application->MessageBox(sent.message, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    stopRun(sent.message);
+    return false;
+}
+
+void TForm2::confirmPrinted(const QueueState& queue)
+{
+    if (!queue.read) return;
+    for (MarkedOrder& o : marked_)
+        if (!o.confirmed)
+            o.confirmed = std::none_of(o.jobs.begin(), o.jobs.end(), [&](int id) { return queue.jobIds.contains(id); });
+}
+
+bool TForm2::unconfirmedMarks() const
+{
+    return std::any_of(marked_.begin(), marked_.end(), [](const MarkedOrder& o) { return !o.confirmed; });
+}
+
+void TForm2::stopRun(const QString& problem)
+{
+    Timer1->SetEnabled(false);
+    if (isNoteBatch()) {
+        --noteIndex;   // 继续 prints this order's note again
+    } else {
+        TADOQuery* orders = Form1->ADOQuery1;
+        int resumeAt = orders->Eof() ? orders->RecordCount() + 1 : orders->RecNo();
+        for (auto o = marked_.begin(); o != marked_.end();) {
+            if (o->confirmed) {
+                ++o;
+                continue;
+            }
+            restore(*o);
+            resumeAt = qMin(resumeAt, o->recNo);
+            o = marked_.erase(o);
+        }
+        orders->SetRecNo(qMin(resumeAt, orders->RecordCount()));
+        shownPosition = resumeAt;
+        runPosition = resumeAt + 1;
+        Label6->SetCaption(QString::number(qMin(resumeAt, batchTotal)) + QStringLiteral(" / ") + QString::number(batchTotal));
+    }
+    if (BitBtn2->Caption() == QStringLiteral("暂停")) BitBtn2->SetCaption(QStringLiteral("继续"));
+    BitBtn3->SetEnabled(true);
+    SpeedButton2->SetEnabled(true);
+    Application->MessageBox(problem + QStringLiteral("\n打印已停止，没有打印出来的订单仍是未打印，可以再次打印。"),
+                            QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
 }
 
 void TForm2::showFinished()
@@ -226,9 +303,20 @@ void TForm2::BitBtn1Click(TObject*)
             return;
         }
     }
-    markWaybill(true);
-    printWaybill();
-    ++runPosition;
+    const QueueState queue = readPrintQueue(runPrinter());
+    confirmPrinted(queue);
+    if (!queue.problem.isEmpty() && unconfirmedMarks()) {
+        stopRun(queue.problem);
+        return;
+    }
+    QList<int> jobs;
+    const TForm1::PageSetSent sent = printWaybill(jobs);
+    if (sent.outcome == TForm1::PageSetSent::Accepted) {
+        markWaybill(true, jobs);
+        ++runPosition;
+    } else if (!refused(sent)) {
+        return;
+    }
     orders->Next();
     if (orders->Eof()) {
         Panel3->SetVisible(false);
@@ -268,8 +356,17 @@ void TForm2::Timer1Timer(TObject*)
 {
     Timer1->SetEnabled(false);
     TADOQuery* orders = Form1->ADOQuery1;
-    const QString printer = resolvePrinter(printerName());
-    queuedPages = ::queuedPages(printer);
+    const QString printer = runPrinter();
+    const QueueState queue = readPrintQueue(printer);
+    queuedPages = queue.pages;
+    if (!isNoteBatch()) {
+        confirmPrinted(queue);
+        const bool running = BitBtn2->Caption() == QStringLiteral("暂停") && Visible();
+        if (!queue.problem.isEmpty() && running && (!orders->Eof() || unconfirmedMarks())) {
+            stopRun(queue.problem);
+            return;
+        }
+    }
     shownPosition = qMin(runPosition - queuedPages, batchTotal);
     Label6->SetCaption(QString::number(shownPosition) + QStringLiteral(" / ") + QString::number(batchTotal));
 
@@ -307,17 +404,22 @@ void TForm2::Timer1Timer(TObject*)
     ++runPosition;
     Form1->fillPending = 1;
     if (isNoteBatch()) {
-        orders->Edit();
-        orders->FieldByName(QStringLiteral("货单打印"))->SetAsBoolean(true);
-        orders->Post();
-        Form1->taskResult = 1;
-        if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
-            Form1->ADOQuery7->Close();
-            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") +
-                                             jet::quoteLiteral(field(orders, "tid")));
-            Form1->ADOQuery7->ExecSQL();
+        const TForm1::PageSetSent sent = Form1->sendPageSet();
+        if (sent.outcome != TForm1::PageSetSent::Accepted) {
+            --runPosition;
+            if (!refused(sent)) return;
+        } else {
+            orders->Edit();
+            orders->FieldByName(QStringLiteral("货单打印"))->SetAsBoolean(true);
+            orders->Post();
+            Form1->taskResult = 1;
+            if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
+                Form1->ADOQuery7->Close();
+                Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") +
+                                                 jet::quoteLiteral(field(orders, "tid")));
+                Form1->ADOQuery7->ExecSQL();
+            }
         }
-        Form1->printPageSet();
         Timer1->SetEnabled(true);
         if (noteIndex == noteCount) {
             orders->SetFiltered(false);
@@ -335,8 +437,14 @@ void TForm2::Timer1Timer(TObject*)
             return;
         }
     }
-    markWaybill(false);
-    printWaybill();
+    QList<int> jobs;
+    const TForm1::PageSetSent sent = printWaybill(jobs);
+    if (sent.outcome == TForm1::PageSetSent::Accepted) {
+        markWaybill(false, jobs);
+    } else {
+        --runPosition;
+        if (!refused(sent)) return;
+    }
     orders->Next();
     Timer1->SetEnabled(true);
 }
@@ -345,31 +453,34 @@ void TForm2::Timer1Timer(TObject*)
 // go back to how they were before this run marked them.
 void TForm2::cancelRun()
 {
-    TADOQuery* orders = Form1->ADOQuery1;
-    orders->SetFiltered(false);
-    for (const MarkedOrder& o : purged_) {
-        if (!orders->locateKey(o.rowKey)) continue;
-        orders->Edit();
-        orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(o.wasPrinted);
-        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(o.outb);
-        orders->FieldByName(QStringLiteral("printime"))->SetAsString(o.printime);
-        orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(o.gid);
-        orders->Post();
-        if (!o.merged) continue;
-        TADOQuery* statements = Form1->ADOQuery7;
-        statements->Close();
-        statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=") +
-                                   (o.wasPrinted ? QStringLiteral("true") : QStringLiteral("false")) +
-                                   QStringLiteral(",printime=") +
-                                   (o.printime.isEmpty() ? QStringLiteral("null") : jet::quoteLiteral(o.printime)) +
-                                   QStringLiteral(" where tid=") + jet::quoteLiteral(o.tid));
-        statements->ExecSQL();
-        if (o.outb == 0) {
-            statements->SQL()->SetText(QStringLiteral("update shou set outb=0 where outb=1 and tid=") + jet::quoteLiteral(o.tid));
-            statements->ExecSQL();
-        }
-    }
+    Form1->ADOQuery1->SetFiltered(false);
+    for (const MarkedOrder& o : purged_) restore(o);
     purged_.clear();
+}
+
+void TForm2::restore(const MarkedOrder& o)
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    if (!orders->locateKey(o.rowKey)) return;
+    orders->Edit();
+    orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(o.wasPrinted);
+    orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(o.outb);
+    orders->FieldByName(QStringLiteral("printime"))->SetAsString(o.printime);
+    orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(o.gid);
+    orders->Post();
+    if (!o.merged) return;
+    TADOQuery* statements = Form1->ADOQuery7;
+    statements->Close();
+    statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=") +
+                               (o.wasPrinted ? QStringLiteral("true") : QStringLiteral("false")) +
+                               QStringLiteral(",printime=") +
+                               (o.printime.isEmpty() ? QStringLiteral("null") : jet::quoteLiteral(o.printime)) +
+                               QStringLiteral(" where tid=") + jet::quoteLiteral(o.tid));
+    statements->ExecSQL();
+    if (o.outb == 0) {
+        statements->SQL()->SetText(QStringLiteral("update shou set outb=0 where outb=1 and tid=") + jet::quoteLiteral(o.tid));
+        statements->ExecSQL();
+    }
 }
 
 void TForm2::BitBtn3Click(TObject*)

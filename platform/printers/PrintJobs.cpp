@@ -33,14 +33,16 @@ struct QueuedJob {
     int pages = 0;   // 0 when the job gave no page count
 };
 
-// The printer's jobs not finished yet; false when the list cannot be read.
-bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs)
+// The printer's jobs not finished yet; false when the list cannot be read (with
+// `status`, when given, saying why).
+bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp_status_t* status = nullptr)
 {
     IppMessage request = newPrinterRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     static const char* const wanted[] = {"job-id", "job-impressions"};
     ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
     IppMessage answer = sendRequest(http, std::move(request));
+    if (status) *status = answer ? ippGetStatusCode(answer.get()) : cupsLastError();
     if (!succeeded(answer)) return false;
     QueuedJob job;
     // Each job is one attribute group; a group ends at an attribute without a name.
@@ -64,11 +66,13 @@ QString millimetres(int micrometres)
     return QString::number(micrometres / 1000.0, 'g', 10);
 }
 
+QString notFound(const QString& printer) { return QStringLiteral("找不到打印机“%1”，它可能已被删除。").arg(printer); }
+
 QString submitError(const QString& printer)
 {
     switch (cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
-        return QStringLiteral("找不到打印机“%1”，它可能已被删除。").arg(printer);
+        return notFound(printer);
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return QStringLiteral("打印机“%1”现在不接受打印任务。").arg(printer);
     default:
@@ -132,14 +136,28 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
     return result;
 }
 
-int queuedPages(const QString& printer)
+int queuedPages(const QString& printer) { return readPrintQueue(printer).pages; }
+
+QueueState readPrintQueue(const QString& printer)
 {
+    QueueState queue;
     CupsConnection http = connectToCups();
+    if (!http) {
+        queue.problem = kNoServer;
+        return queue;
+    }
     QList<QueuedJob> jobs;
-    if (!http || !readQueue(http.get(), printer, jobs)) return 0;
-    int pages = 0;
-    for (const QueuedJob& job : jobs) pages += job.pages > 0 ? job.pages : 1;
-    return pages;
+    ipp_status_t status = IPP_STATUS_OK;
+    if (!readQueue(http.get(), printer, jobs, &status)) {
+        if (status == IPP_STATUS_ERROR_NOT_FOUND) queue.problem = notFound(printer);
+        return queue;
+    }
+    queue.read = true;
+    for (const QueuedJob& job : jobs) {
+        queue.pages += job.pages > 0 ? job.pages : 1;
+        queue.jobIds << job.id;
+    }
+    return queue;
 }
 
 int cancelOwnJobs(const QString& printer)

@@ -3,6 +3,7 @@
 // the print server (CUPS, wherever CUPS_SERVER or the client settings point).
 // Every call opens its own connection with time-outs, so none of them hangs.
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,16 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
 // Pages of the jobs waiting or printing on the printer; a job whose page count is
 // unknown counts 1; a queue that cannot be read counts 0.
 int queuedPages(const QString& printer);
+// The printer's queue in one read: its pages as queuedPages counts them, the ids of
+// its jobs not finished yet, and, when the printer cannot be reached at all (no print
+// server, or no such printer any more), why, for the seller.
+struct QueueState {
+    bool read = false;      // the job list was read: pages and jobIds are the queue's
+    int pages = 0;
+    QList<int> jobIds;
+    QString problem;
+};
+QueueState readPrintQueue(const QString& printer);
 // Cancels the jobs this program submitted to the printer that are not finished yet,
 // never another program's; returns how many.
 int cancelOwnJobs(const QString& printer);

@@ -274,10 +274,21 @@ void DesignerForm::PageSetup()
 
 void DesignerForm::Preview()
 {
+    // The hook and the report's events fill views with one order's data (numbers,
+    // cleared pictures): they work on a copy, so a save after the preview stores
+    // the template as designed. Swapping keeps the designed views where they were.
+    ReportTemplate& designed = document_.report().Template();
+    ReportTemplate filled = designed;
+    std::swap(designed, filled);
     bool show = true;
-    if (OnBeforePreview) OnBeforePreview(this, show);
-    if (show) document_.report().ShowPreview();
-    Redraw();   // the hook may have changed views
+    try {
+        if (OnBeforePreview) OnBeforePreview(this, show);
+        if (show) document_.report().ShowPreview();
+    } catch (...) {
+        std::swap(designed, filled);
+        throw;
+    }
+    std::swap(designed, filled);
 }
 
 bool DesignerForm::Save()

@@ -45,8 +45,8 @@ public:
 
     // Runs before every save (the caller writes settings of its own there).
     TNotifyEvent OnBeforeSave;
-    // Runs before every preview: the caller readies the template or the data, or
-    // sets Show to false to have none.
+    // Runs before every preview: the caller readies the data or the template to be
+    // previewed (a copy of the designed one), or sets Show to false to have none.
     std::function<void(TObject* Sender, bool& Show)> OnBeforePreview;
 
     bool Modified() const { return document_.modified(); }

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Far beyond any template with scanned forms; keeps a foreign file from filling memory.
@@ -48,8 +50,14 @@ void writeJsonFile(const QString& path, QJsonObject object, const JsonFileKind& 
     object.insert(QStringLiteral("version"), kind.version);
     QSaveFile file(path);
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(QStringLiteral("无法保存%1“%2”：%3。原文件未被改动。").arg(kind.noun, shortName(path), file.errorString()));
+    // Unbuffered, so that a full disk fails the write itself; Qt reports a short write
+    // as "Unknown error", so the reason is the system's own.
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const int error = errno;
+        const QString reason = error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+        throw Exception(QStringLiteral("无法保存%1“%2”：%3。原文件未被改动。").arg(kind.noun, shortName(path), reason));
+    }
 }
 
 void JsonFields::fail(const QString& key) const

@@ -91,6 +91,11 @@ bool PageSetupForm::apply()
         }
         values.push_back(f.edit == PaperBinEdit ? int(value) : int(std::lround(value * 1000)));
     }
+    if (const QString problem = pageSizeProblem(values[0], values[1]); !problem.isEmpty()) {
+        Application->MessageBox(problem + QStringLiteral("，请输入有效的纸张大小。"), QStringLiteral("页面设置"), MB_OK | MB_ICONWARNING);
+        PaperWidthEdit->SetFocus();
+        return false;
+    }
     ReportPage& page = report_.Template().pages.at(size_t(pageIndex_));
     page.width = values[0];
     page.height = values[1];

@@ -1,10 +1,24 @@
 #include "PreviewForm.h"
 #include "Dialogs.h"
 #include "ReportPainter.h"
+#include <QFileInfo>
 
 namespace {
 const int ZoomSteps[] = {25, 50, 75, 100, 150, 200, 300, 400};
 constexpr int ToolBarHeight = 36;
+
+// Picture views whose file could not be read print blank: the seller is told which.
+QString missingPictures(const std::vector<PreparedPage>& pages)
+{
+    QStringList names;
+    for (const PreparedPage& page : pages)
+        for (const ReportView& view : page.views)
+            if (view.kind == ViewKind::Picture && view.picture.isNull() && !view.text.isEmpty())
+                names << QFileInfo(view.text).fileName();
+    names.removeDuplicates();
+    if (names.isEmpty()) return QString();
+    return QStringLiteral("图片文件%1不存在或无法读取，打印时为空白").arg(names.join(QStringLiteral("、")));
+}
 
 TButton* toolButton(PreviewForm* form, TWinControl* bar, const QString& caption, int& left)
 {
@@ -34,7 +48,12 @@ PreviewForm::PreviewForm(TComponent* AOwner, std::vector<PreparedPage> pages, st
     CloseButton = toolButton(this, ToolBar, QStringLiteral("关闭"), left);
     PageLabel = new TLabel(this);
     PageLabel->SetParent(ToolBar);
-    PageLabel->SetBounds(left + 10, 10, 200, 20);
+    PageLabel->SetBounds(left + 10, 10, 150, 20);
+    NoticeLabel = new TLabel(this);
+    NoticeLabel->SetParent(ToolBar);
+    NoticeLabel->SetBounds(left + 160, 10, 400, 20);
+    NoticeLabel->Font()->SetColor(clRed);
+    NoticeLabel->SetCaption(missingPictures(pages_));
     PageArea = new TScrollBox(this);
     PageArea->SetParent(this);
     PageArea->SetColor(clGray);   // the white paper stands out

@@ -20,6 +20,7 @@ public:
     TButton* NextButton;
     TButton* CloseButton;
     TLabel* PageLabel;
+    TLabel* NoticeLabel;       // what will not print as the template means it
     TScrollBox* PageArea;
     TImage* PageImage;
 

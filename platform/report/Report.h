@@ -80,10 +80,17 @@ public:
     // PDF of already prepared pages, as printed.
     QByteArray PdfOf(const std::vector<PreparedPage>& pages) const;
     // One synchronous spool job for one page set on the chosen printer; returns an
-    // empty text on success, else a message for the seller.
+    // empty text on success, else a message for the seller. Pages with content that
+    // cannot be printed (RefusedContent) are never spooled.
     QString Print() { return Print(Prepare()); }
     // The same for pages already prepared (what the preview shows is what prints).
     QString Print(const std::vector<PreparedPage>& pages);
+    // The print server's id of the job the last successful Print made.
+    int LastJobId() const { return lastJobId_; }
+    // Why prepared pages cannot print as they are (a bar code whose data its
+    // symbology refuses, which would print an error text in place of the bars),
+    // naming the view's data; empty when they can.
+    static QString RefusedContent(const std::vector<PreparedPage>& pages);
     // The modal preview window of one page set (zoom, page through, print from it).
     void ShowPreview();
 
@@ -100,4 +107,5 @@ private:
     QString settingsFile_;
     ReportSettings settings_;
     QString printerName_;
+    int lastJobId_ = 0;
 };

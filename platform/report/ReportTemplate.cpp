@@ -1,5 +1,6 @@
 #include "ReportTemplate.h"
 #include <QSet>
+#include <algorithm>
 
 namespace {
 template <class Template, class Visit>
@@ -42,4 +43,13 @@ QString ReportTemplate::duplicateName() const
         seen.insert(name);
     }
     return {};
+}
+
+QString pageSizeProblem(int width, int height)
+{
+    constexpr int LongSide = 420000;
+    constexpr int ShortSide = 297000;
+    if (std::max(width, height) <= LongSide && std::min(width, height) <= ShortSide) return QString();
+    return QStringLiteral("页面 %1×%2 毫米大于 A3（297×420 毫米）")
+        .arg(QString::number(width / 1000.0, 'g', 10), QString::number(height / 1000.0, 'g', 10));
 }

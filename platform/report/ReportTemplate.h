@@ -82,6 +82,11 @@ struct ReportPage {
     std::vector<ReportBand> bands;
 };
 
+// No carrier's form is larger than A3 (297 x 420 mm, either way round): a larger page
+// is no template of ours, and drawing it would take memory by the gigabyte. Why a
+// page of this size is refused, or an empty text.
+QString pageSizeProblem(int width, int height);
+
 struct ReportTemplate {
     std::vector<ReportPage> pages;
 

@@ -158,6 +158,7 @@ ReportPage pageFrom(const QJsonObject& object, const QString& where)
     ReportPage p;
     p.width = f.integer("width", p.width, 1, MaxLength);
     p.height = f.integer("height", p.height, 1, MaxLength);
+    if (const QString problem = pageSizeProblem(p.width, p.height); !problem.isEmpty()) throw Exception(problem);
     p.marginLeft = f.integer("marginLeft", 0, 0, MaxLength);
     p.marginTop = f.integer("marginTop", 0, 0, MaxLength);
     p.marginRight = f.integer("marginRight", 0, 0, MaxLength);
@@ -213,6 +214,9 @@ void saveTemplate(const QString& path, const ReportTemplate& t)
     if (t.pages.empty()) throw Exception(QStringLiteral("模板没有页面，未保存。"));
     const QString duplicate = t.duplicateName();
     if (!duplicate.isEmpty()) throw Exception(QStringLiteral("有两个视图同名“%1”，请改名后再保存。").arg(duplicate));
+    for (const ReportPage& p : t.pages)
+        if (const QString problem = pageSizeProblem(p.width, p.height); !problem.isEmpty())
+            throw Exception(problem + QStringLiteral("，未保存。"));
     QJsonArray pages;
     for (const ReportPage& p : t.pages) pages << pageJson(p);
     writeJsonFile(path, QJsonObject{{QStringLiteral("pages"), pages}}, TemplateKind);

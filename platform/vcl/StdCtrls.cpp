@@ -491,7 +491,11 @@ TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner, new QGroupBox
 {
     items_ = std::make_unique<RadioGroupItems>(this);
     buttons_ = new QButtonGroup(widget_);
-    new QGridLayout(widget_);
+    // Groups are often only a line high (a title bar's choice): the buttons sit inside
+    // the frame with no margins of the style's own, rows sharing the height evenly.
+    auto* grid = new QGridLayout(widget_);
+    grid->setContentsMargins(6, 0, 6, 0);
+    grid->setVerticalSpacing(0);
     // idClicked is the user's click only; the selection rule is shared with SetItemIndex.
     QObject::connect(buttons_, &QButtonGroup::idClicked, receiver(), [this](int id) { SetItemIndex(id); });
 }

@@ -204,6 +204,7 @@ TEST_F(ComponentDialogTest, ApplyWritesThePrinterBackAndOneTickedOrderPrintsAlon
     EXPECT_EQ(rm.ReadInteger(QStringLiteral("zt100.rmf"), QStringLiteral("logo"), -1), 1);
 }
 
+// From the order page's 快递单预览 and from the template manager's 预览 alike.
 TEST_F(ComponentDialogTest, PreviewIsDrawnByTheComponentAndItsPictureOpens)
 {
     start(0);
@@ -212,15 +213,96 @@ TEST_F(ComponentDialogTest, PreviewIsDrawnByTheComponentAndItsPictureOpens)
         opened << call.program;
         return 0;
     });
-    Form1->MemTableEh1->SetRecNo(2);
-    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"快递单预览", [] { QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton); }},
+        {"the manager's 预览", [] { Form2->SpeedButton7->Click(); }},
+    };
+    int row = 1;
+    for (const auto& [entry, press] : entries) {
+        SCOPED_TRACE(entry);
+        ++row;
+        opened.clear();
+        Form1->MemTableEh1->SetRecNo(row);
+        press();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+        const QString number = QStringLiteral("ZT%1").arg(row);
+        const QJsonObject task = component.commands().last().value("task").toObject();
+        EXPECT_TRUE(task.value("preview").toBool());
+        EXPECT_EQ(task.value("printer").toString(), "");
+        EXPECT_EQ(printed().value(row - 2), number);
+        EXPECT_EQ(opened, QStringList({file(QStringLiteral("component/output/%1.jpg").arg(number))}));
+    }
     setShellRecorder({});
-
-    const QJsonObject task = component.commands().last().value("task").toObject();
-    EXPECT_TRUE(task.value("preview").toBool());
-    EXPECT_EQ(task.value("printer").toString(), "");
-    EXPECT_EQ(printed(), QStringList({"ZT2"}));
-    EXPECT_EQ(opened, QStringList({file(QStringLiteral("component/output/ZT2.jpg"))}));
+    EXPECT_EQ(Form1->previewFromList, 0);
     EXPECT_TRUE(marked().isEmpty()) << "a preview prints nothing";
+}
+
+// The component is gone when the first order's task goes out: 继续, once it is back,
+// sends that order again before going on, so every ticked order prints.
+TEST_F(ComponentDialogTest, ContinueAfterAFailedSendSendsThatOrderAgain)
+{
+    start(3);
+    FakePrintComponent restarted;
+    setShellRecorder([](const ShellCall&) -> std::optional<int> { return 0; });
+    pressPrint([&] {
+        component.stop();
+        QTest::qWait(200);
+        script.Answer(IDOK);   // the seller is asked to try again
+        Form5->BitBtn2->Click();   // 确定
+        EXPECT_TRUE(script.Texts().contains("菜鸟打印组件未启动，现已启动，请重试！")) << qPrintable(script.Texts().join('|'));
+        Form5->printComponent().address = restarted.address();
+        Form5->BitBtn2->Click();   // 暂停
+        Form5->BitBtn2->Click();   // 继续
+        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        Form5->BitBtn1->Click();
+    });
+    setShellRecorder({});
+    QStringList sent;
+    for (const QJsonObject& c : restarted.commands())
+        if (cmd(c) == QStringLiteral("print")) sent << documentOf(c);
+    EXPECT_EQ(sent, QStringList({"ZT1", "ZT2", "ZT3"}));
+    EXPECT_EQ(marked(), QStringList({"T1", "T2", "T3"}));
+}
+
+// A rendered notice that comes after 取消 belongs to no run: it marks nothing, and the
+// next print dialog opens with its own buttons, as does one closed after 完成.
+TEST_F(ComponentDialogTest, NoticeAfterCancelMarksNothingAndEveryDialogOpensAfresh)
+{
+    start(1);
+    QStringList held;
+    component.setAnswers([&](const QJsonObject& c) {
+        const QStringList usual = FakePrintComponent::usualAnswers(c, QStringLiteral(
+            "{\"printer\":{\"needTopLogo\":true,\"needBottomLogo\":true,\"horizontalOffset\":0,\"verticalOffset\":0}}"));
+        if (cmd(c) == QStringLiteral("print") && held.isEmpty()) {
+            held = usual;   // rendered, but reported only when the next dialog opens
+            return QStringList();
+        }
+        if (cmd(c) == QStringLiteral("getPrinterConfig") && !held.isEmpty()) return held + usual;
+        return usual;
+    });
+    auto buttonsAfresh = [] {
+        EXPECT_EQ(Form5->BitBtn2->Caption(), "确定");
+        EXPECT_EQ(Form5->BitBtn1->Caption(), "应用");
+        EXPECT_TRUE(Form5->panel86->Visible());
+        EXPECT_TRUE(Form5->Panel2->Visible());
+        EXPECT_TRUE(Form5->BitBtn3->Enabled());
+    };
+    pressPrint([&] {
+        Form5->BitBtn2->Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }, 5000));
+        script.Answer(IDOK);   // the printer hint: nothing was reported rendered
+        Form5->BitBtn3->Click();
+    });
+    pressPrint([&] {
+        QTest::qWait(300);   // the late notice arrives with the printer's settings
+        buttonsAfresh();
+        Form5->BitBtn2->Click();   // printed this time, and closed with × after 完成
+        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        Form5->SpeedButton4->Click();
+    });
+    EXPECT_EQ(marked(), QStringList({"T1"}));
+    pressPrint([&] {
+        buttonsAfresh();
+        Form5->SpeedButton4->Click();
+    });
 }

@@ -4,11 +4,14 @@
 #include "AppFixture.h"
 #include "FakeWebService.h"
 #include "IniFiles.h"
+#include "ListCondition.h"
+#include "OrderGenerator.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm2.h"
+#include "WaitingOrdersList.h"
 #include <QFile>
 #include <QRegularExpression>
 
@@ -113,6 +116,18 @@ TEST_F(TemplateManagerTest, RenamingToAnotherTemplatesNameKeepsNamesUniqueAndThe
     Form2->SpeedButton9Click(nullptr);
     EXPECT_EQ(stored("select count(*) from report where name like '%rr'"), QStringList{"0"});
     EXPECT_EQ(Form2->listModified, 1);
+
+    // Blanks around a new name are dropped, as the strip's settings drop them; a name of
+    // blanks only is refused.
+    Form2->Edit1->SetText(" 中通新 ");
+    Form2->SpeedButton9Click(nullptr);
+    script.Answer(IDOK);
+    Form2->Edit1->SetText("  ");
+    Form2->SpeedButton9Click(nullptr);
+    EXPECT_EQ(script.Texts(), QStringList{"请输入快递模版名称！"});
+    Form2->SpeedButton4Click(nullptr);
+    EXPECT_EQ(stored("select name from report where id='zt01'"), QStringList{"中通新"});
+    EXPECT_EQ(tabs(Form1->TabControl1).value(0), "中通新");
 }
 
 TEST_F(TemplateManagerTest, RemovingATabRenumbersTheStripAndCancelWithNoTakesItBack)
@@ -353,11 +368,18 @@ TEST_F(CustomAreaTest, EditingAComponentTemplateOpensItsCloudEditorAfterARefresh
     EXPECT_TRUE(service.requests("/rept/zt100.zip").isEmpty());
 }
 
+// The manager's 预览 is the order page's 快递单预览 of the manager's current template.
 TEST_F(TemplateManagerTest, PreviewFetchesAMissingTemplateOnceAndShowsTheChosenOne)
 {
     QFile::remove(rept("yd01.rmf"));
     service.answer("/rept/yd01.zip", FakeAnswer{readAll(rept("zt100.rmf"))});
+    OrderLine order;
+    order.tid = QStringLiteral("T1");
+    order.payTime = QStringLiteral("2024-05-03 10:01:00");
+    insertOrders(file(QStringLiteral("order.dba")), {order});
     start({"中通快递"});
+    setWaitingOrdersOfMay(listcond::plainHead, QString());
+    Form1->reopenList();
     choose("韵达快递");
     Form2->SpeedButton7Click(nullptr);
     Form2->SpeedButton7Click(nullptr);

@@ -69,7 +69,8 @@ protected:
         exec("delete from shou");
         for (const char* name : {"甲", "乙", "丙"})
             exec(QString("insert into shou (tid,gid,ordercount,重量,姓名,快递,快递单号,目的地,outb) "
-                         "values ('%1',1,1,1,'%1','圆通','YT%1','杭州',0)").arg(QString::fromUtf8(name)));
+                         "values ('%1',1,1,1,'%1','圆通','YT%2','杭州',0)")
+                     .arg(QString::fromUtf8(name)).arg(QString::fromUtf8(name).at(0).unicode()));
         exec("update shou set gid=0 where 姓名='" + QString::fromUtf8("乙") + "'");   // not ticked
         exec("insert into shou (tid,gid,ordercount,重量,姓名,快递,快递单号,目的地,outb) "
              "values ('丁',1,1,1,'丁','圆通','YT4','杭州',0)");

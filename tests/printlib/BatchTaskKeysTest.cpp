@@ -6,6 +6,9 @@
 #include "QtWindowDriver.h"
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMap>
+#include <cmath>
 
 namespace {
 void settle()
@@ -22,8 +25,8 @@ protected:
         writeRmDba(QStringLiteral("[printer]\nitem=%1\nuse=%1\n[t0.rmf]\nPrinterName=%1\n[note0.rmf]\nPrinterName=%1\n")
                        .arg(cups->pdfQueue()));
         for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")})
-            addOrder(QStringLiteral("tid='%1',姓名='%1',gid=1,ordercount=1,重量=1,快递='中通',快递单号='ZT%1',目的地='广州',"
-                                    "目的地编码='200-01',outb=0").arg(name));
+            addOrder(QStringLiteral("tid='%1',姓名='%1',gid=1,ordercount=1,重量=1,快递='中通',快递单号='ZT%2',目的地='广州',"
+                                    "目的地编码='200-01',outb=0").arg(name).arg(name.at(0).unicode()));
         execSql(QStringLiteral("update shou set gid=0 where 姓名='乙'"));   // not ticked
         ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
     }
@@ -196,4 +199,113 @@ TEST_F(BatchTaskKeysTest, NothingOfOneOrdersLabelCarriesOverToTheNext)
         for (const QString& words : pages[i].shown) EXPECT_TRUE(shows(text, words)) << words.toStdString();
         for (const QString& words : pages[i].absent) EXPECT_FALSE(shows(text, words)) << words.toStdString();
     }
+}
+
+// The printer goes away with pages of the run still in its queue: the run stops with
+// a message naming it; the order whose page had left the queue stays printed, the
+// orders whose pages went with the printer are unprinted and still ticked, so one
+// print command prints them again.
+TEST_F(BatchTaskKeysTest, APrinterDeletedMidRunStopsItAndLeavesTheLostOrdersUnprinted)
+{
+    const QString gone = QStringLiteral("tess-gone");
+    ASSERT_TRUE(cups->addQueue(gone));
+    writeRmDba(QStringLiteral("[printer]\nitem=%1\nuse=%1\n[t0.rmf]\nPrinterName=%1\n").arg(gone));
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {gone}));
+    QString shownAtStop;
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));
+        QString out;
+        ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), gone}, &out));
+        ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {out.split('\n').value(0).section(' ', 0, 0)}));   // 甲 printed
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));   // 丙 and 丁 wait
+        settle();
+        ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone}));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+        shownAtStop = QtWindowDriver::progress(dialog);
+        click(dialog, QStringLiteral("取消"));
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("找不到打印机“tess-gone”，它可能已被删除。\n"
+                                                "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
+    EXPECT_EQ(shownAtStop, QStringLiteral("2 / 3"));
+    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    for (const QString& lost : {QStringLiteral("丙"), QStringLiteral("丁")}) {
+        SCOPED_TRACE(lost.toStdString());
+        EXPECT_NE(mark(QStringLiteral("快单打印"), lost), QStringLiteral("true"));
+        EXPECT_EQ(mark(QStringLiteral("outb"), lost), QStringLiteral("0"));
+        EXPECT_EQ(mark(QStringLiteral("gid"), lost), QStringLiteral("1"));
+    }
+}
+
+// Without a print server the single step marks nothing and tells the seller why.
+TEST_F(BatchTaskKeysTest, SingleStepWithoutAPrintServerMarksNothingAndSaysWhy)
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", dir.file(QStringLiteral("no-server.sock")).toUtf8());
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("单张"));
+        click(dialog, QStringLiteral("取消"));
+    });
+    qputenv("CUPS_SERVER", server);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("无法连接打印服务，请确认打印服务（CUPS）已经启动。\n"
+                                                "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
+    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("甲")), QStringLiteral("1"));
+}
+
+// A waybill number that code 128 cannot carry: that order is refused by name and left
+// unprinted, and the run goes on with the next.
+TEST_F(BatchTaskKeysTest, AnOrderWhoseBarCodeCannotBeEncodedIsRefusedAndTheRunGoesOn)
+{
+    execSql(QStringLiteral("update shou set 快递单号='ZT中文01' where 姓名='丙'"));
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+        click(dialog, QStringLiteral("完成"));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("订单“丙”（丙）没有打印：条码内容无法编码：ZT中文01")});
+    const QStringList pdfs = printedPdfs(2);
+    ASSERT_EQ(pdfs.size(), 2);
+    EXPECT_TRUE(shows(pdfText(pdfs[0]), QStringLiteral("甲")));
+    EXPECT_TRUE(shows(pdfText(pdfs[1]), QStringLiteral("丁")));
+    EXPECT_TRUE(printedPdfs(3, 2000).size() == 2);
+    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), QStringLiteral("true"));
+    EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丙")), QStringLiteral("0"));
+    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), QStringLiteral("true"));
+}
+
+// The progress in the title strip reads at a glance: its text stands out from what lies
+// under it as far as body text must (a contrast of 4.5 : 1 at least).
+TEST_F(BatchTaskKeysTest, ProgressStandsOutFromTheTitleStrip)
+{
+    auto luminance = [](QRgb c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    double contrast = 0;
+    printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() != QStringLiteral("1 / 3")) continue;
+            const QImage shown = dialog->grab(QRect(label->mapTo(dialog, QPoint()), label->size())).toImage();
+            QMap<QRgb, int> counts;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) ++counts[shown.pixel(x, y)];
+            QRgb ground = counts.firstKey();
+            for (auto c = counts.begin(); c != counts.end(); ++c)
+                if (c.value() > counts.value(ground)) ground = c.key();
+            for (auto c = counts.begin(); c != counts.end(); ++c) {
+                const double a = luminance(c.key()), b = luminance(ground);
+                contrast = std::max(contrast, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+            }
+        }
+        click(dialog, QStringLiteral("取消"));
+    });
+    EXPECT_GE(contrast, 4.5);
 }

@@ -9,6 +9,7 @@
 #include "IniFiles.h"
 #include "StdCtrls.h"
 #include "TForm1.h"
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 
@@ -105,4 +106,35 @@ TEST_F(DesignerTitleBarTest, DepthArrowAtNineChangesNothing)
         EXPECT_EQ(control<TEdit>(form, "Edit3")->Text(), QStringLiteral("9"));
         EXPECT_FALSE(form.Modified());
     });
+}
+
+// The preview fills an order's data into the views; a save after it must still store
+// the template as designed, not that order's texts.
+TEST_F(DesignerTitleBarTest, SaveAfterPreviewStoresTheTemplateAsDesigned)
+{
+    const int order = addOrder(QStringLiteral("姓名='张三',手机='13812345678',快递单号='ZT123456789',type='cod',"
+                                              "代收金额=12.5,目的地编码='571 02',目的地='杭州'"));
+    writeRmDba(QStringLiteral("[w0.rmf]\nclrno=6\nclrbz=2\n"));
+    prepare(21, 3, QByteArray::number(order));
+    const QString file = dir.file(QStringLiteral("rept/w0.rmf"));
+    auto saved = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray asDesigned, afterPreview;
+    bool previewed = false;
+    DialogScript script;
+    script.Modal([&](TForm* form) {
+        auto& designer = *static_cast<DesignerForm*>(form);
+        control<TSpeedButton>(designer, "SpeedButton2")->Click();
+        asDesigned = saved();
+        script.Modal([&](TForm*) { previewed = true; });
+        control<TSpeedButton>(designer, "SpeedButton4")->Click();
+        control<TSpeedButton>(designer, "SpeedButton2")->Click();
+        afterPreview = saved();
+    });
+    Form1->Button1Click(nullptr);
+    EXPECT_TRUE(previewed);
+    ASSERT_FALSE(asDesigned.isEmpty());
+    EXPECT_EQ(afterPreview, asDesigned);
 }

@@ -2,6 +2,7 @@
 #include "DialogScript.h"
 #include "PreviewForm.h"
 #include "ReportFixture.h"
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,4 +54,30 @@ TEST(ReportPreview, PagesThroughZoomsAndPrintsWhatItShows)
     EXPECT_EQ(printed, 2);
     EXPECT_EQ(script.Texts().last(), QStringLiteral("打印机“热敏”不可用"));
     EXPECT_FALSE(script.HadUnexpected());
+}
+
+// A picture whose file is missing would print blank: the preview says which file.
+TEST(ReportPreview, SaysWhichPictureFileIsMissing)
+{
+    ReportView qr;
+    qr.kind = ViewKind::Picture;
+    qr.name = QStringLiteral("Picture1");
+    qr.width = qr.height = 20000;
+    qr.text = QStringLiteral("[网店二维码]");
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("qr.bmp"));
+        if (present) {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::black);
+            ASSERT_TRUE(picture.save(file));
+        }
+        Report report;
+        report.Template() = onePage({memoView(QStringLiteral("memo1"), 0, 0, 10000, 5000, QStringLiteral("单")), qr});
+        report.SetVariable(QStringLiteral("网店二维码"), file);
+        PreviewForm form(nullptr, report.Prepare(), [] { return QString(); });
+        EXPECT_EQ(form.NoticeLabel->Caption(),
+                  present ? QString() : QStringLiteral("图片文件qr.bmp不存在或无法读取，打印时为空白"));
+    }
 }

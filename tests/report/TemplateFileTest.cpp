@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -144,6 +146,8 @@ TEST(TemplateFile, BadFilesAreRefusedWithAMessage)
         {"bad colour", ValidHead + R"({"views":[{"kind":"memo","name":"a","fill":"grey"}]}]})", QStringLiteral("fill")},
         {"bad frame side", ValidHead + R"({"views":[{"kind":"memo","name":"a","frames":["middle"]}]}]})", QStringLiteral("frames")},
         {"picture not png", ValidHead + R"({"views":[{"kind":"picture","name":"a","picture":"AAAA"}]}]})", QStringLiteral("picture")},
+        {"page of 10 m", ValidHead + R"({"width":10000000,"height":10000000}]})", QStringLiteral("大于 A3")},
+        {"page just wider than A3", ValidHead + R"({"width":420001,"height":297000}]})", QStringLiteral("大于 A3")},
         {"unknown band kind", ValidHead + R"({"bands":[{"kind":"column"}]}]})", QStringLiteral("kind")},
         {"duplicate view names", ValidHead + R"({"views":[{"kind":"memo","name":"memo3"}],"bands":[{"kind":"masterData","views":[{"kind":"line","name":"memo3"}]}]}]})",
          QStringLiteral("同名“memo3”")},
@@ -206,6 +210,8 @@ TEST(TemplateFile, FailedSaveLeavesThePreviousFileWhole)
     } catch (const Exception& e) {
         refused = true;
         EXPECT_TRUE(e.Message().contains(QStringLiteral("原文件未被改动"))) << e.Message().toStdString();
+        // The system's own reason, not a word-less "Unknown error".
+        EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << e.Message().toStdString();
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
@@ -219,7 +225,18 @@ TEST(TemplateFile, FailedSaveLeavesThePreviousFileWhole)
     EXPECT_THROW(empty.SaveToFile(path), Exception);
     ReportTemplate twins = onePage({memoView(QStringLiteral("memo1"), 0, 0, 1, 1), memoView(QStringLiteral("memo1"), 0, 0, 1, 1)});
     EXPECT_THROW(saveTemplate(path, twins), Exception);
+    ReportTemplate huge = onePage({memoView(QStringLiteral("memo1"), 0, 0, 1, 1)});
+    huge.pages[0].width = huge.pages[0].height = 10'000'000;
+    EXPECT_THROW(saveTemplate(path, huge), Exception);
     EXPECT_EQ(fileBytes(path), before);
+
+    // A3 itself, either way round, is a form.
+    ReportTemplate a3 = onePage({memoView(QStringLiteral("memo1"), 0, 0, 1, 1)});
+    a3.pages[0].width = 420000;
+    a3.pages[0].height = 297000;
+    const QString a3Path = dir.filePath(QStringLiteral("a3.rmf"));
+    saveTemplate(a3Path, a3);
+    EXPECT_EQ(loadTemplate(a3Path).pages.at(0).width, 420000);
 }
 
 TEST(Dictionary, VariablesKeepTheirOrderAndTypeAndBadFilesAreRefused)

@@ -141,6 +141,14 @@ void PrivateCups::writeServerFolder() const
     writeFile(QStringLiteral("cups-files.conf"), files.toUtf8());
 }
 
+bool PrivateCups::addQueue(const QString& queue, QString* output) const
+{
+    return run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                                           QStringLiteral("tesscopy:") + path(QStringLiteral("out")), QStringLiteral("-P"),
+                                           path(QStringLiteral("queue.ppd"))},
+               output);
+}
+
 bool PrivateCups::start()
 {
     if (!dir_.isValid()) {
@@ -179,10 +187,7 @@ bool PrivateCups::start()
         }
     }
     for (const QString& queue : {pdfQueue(), secondQueue()}) {
-        const QStringList add = {QStringLiteral("-p"), queue, QStringLiteral("-E"),
-                                 QStringLiteral("-v"), QStringLiteral("tesscopy:") + path(QStringLiteral("out")),
-                                 QStringLiteral("-P"), path(QStringLiteral("queue.ppd"))};
-        if (!run(QStringLiteral("lpadmin"), add, &answer)) {
+        if (!addQueue(queue, &answer)) {
             error_ = QStringLiteral("the queue %1 could not be added: %2").arg(queue, answer);
             return false;
         }

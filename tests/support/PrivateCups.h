@@ -23,6 +23,8 @@ public:
     QString pdfQueue() const { return QStringLiteral("tess-pdf"); }   // the default printer
     QString secondQueue() const { return QStringLiteral("tess-second"); }
 
+    // Adds a PDF queue like the two above (a test may remove it again with lpadmin -x).
+    bool addQueue(const QString& queue, QString* output = nullptr) const;
     // Runs a CUPS command line (lpadmin, cupsdisable, lp, ...) against this server;
     // false, with the reason in output, when it fails or outlasts its time-out.
     bool run(const QString& program, const QStringList& arguments, QString* output = nullptr) const;

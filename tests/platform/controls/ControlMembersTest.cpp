@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTabBar>
@@ -428,4 +430,30 @@ TEST_F(ControlsTest, PanelReportsMouseAndResize)
     QTest::mouseClick(panel->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 7));
     panel->SetWidth(400);
     EXPECT_EQ(seen, QStringList({"down 0 1 12,7", "up 0 12,7", "resize 400"}));
+}
+
+// A group only a line high (the designer's look choice) still shows every button
+// whole; a taller one spreads its rows over its height.
+TEST_F(ControlsTest, RadioGroupButtonsFitInsideTheGroupWhateverItsHeight)
+{
+    struct Case {
+        int width, height, columns;
+    };
+    for (const Case& c : {Case{180, 25, 3}, Case{300, 60, 3}, Case{120, 90, 1}}) {
+        SCOPED_TRACE(c.height);
+        auto* group = make<TRadioGroup>();
+        group->SetBounds(10, 10, c.width, c.height);
+        group->SetColumns(c.columns);
+        group->Items()->SetText("无\r\n普通\r\n反白");
+        settle();
+        const QRect inside = group->Widget()->contentsRect();
+        const auto buttons = group->Widget()->findChildren<QRadioButton*>();
+        ASSERT_EQ(buttons.size(), 3);
+        for (QRadioButton* b : buttons) {
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(inside.contains(b->geometry())) << b->geometry().y() << "+" << b->geometry().height();
+            EXPECT_GE(b->height(), b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, b));
+        }
+    }
 }
