@@ -9,6 +9,7 @@
 #include "ProgramDir.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
+#include "TMyThreada.h"
 #include "TimeBase.h"
 #include <QFileInfo>
 
@@ -25,6 +26,7 @@ void TForm1::FormCreate(TObject*)
     mergeBoxUserSet = 1;
     dpiClass = dpiClassOf(Screen->PixelsPerInch());
     shipSyncPending = 1;
+    startDownloadState();
     exeDir = ::exeDir();
     readSettings();
     compactOrderDatabase();

@@ -96,7 +96,9 @@ void openDefaultOrderList(TForm1* f)
 // the background; this start goes on with the table as it is.
 void checkOrderTableLayout(TForm1* f)
 {
-    if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name"))) return;
+    if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
+        f->ADOQuery1->FindField(QStringLiteral("ownpaid")))
+        return;
     startProgram(upgradeToolPath(), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }
 }

@@ -87,7 +87,12 @@ CREATE TABLE shou (
   outb INTEGER DEFAULT 0,
   已发货 BOOLEAN NOT NULL DEFAULT 0,
   sendtime DATETIME,
-  总重 REAL DEFAULT 0
+  总重 REAL DEFAULT 0,
+  ownpaid REAL,
+  ownpost REAL,
+  ownins REAL,
+  ownother REAL,
+  owncod REAL
 );
 -- Every list ordering ends in "tid,orderno" and the merge walks groups by tid.
 CREATE INDEX shou_tid ON shou (tid, orderno);

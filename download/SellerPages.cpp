@@ -255,6 +255,13 @@ OrderPage readOrderPage(const QByteArray& page, const QString& orderId, int flag
     QByteArray goods = detailText.left(find(detailText, g("收款<")));
     detailText = detailText.left(find(detailText, "payInfo"));
     const QByteArray base = detailText;
+    QByteArray totalText = base;
+    cutAt(totalText, g("收款<"), 5);
+    cutAt(totalText, "<strong", 7);
+    cutAt(totalText, tagEnd, 2);
+    // The order's total stands on its first line, as a download writes it: the merge
+    // pass adds up every line's.
+    const QString total = text(upTo(totalText, "<"));
 
     for (int k = 1; k <= maxLinesPerOrder; ++k) {
         PageRow row;
@@ -265,6 +272,7 @@ OrderPage readOrderPage(const QByteArray& page, const QString& orderId, int flag
             if (hasMessage) put("买家留言", text(message));
             put("运费", QString::number(postage, 'g', 15));
         }
+        put("付款总额", k == 1 ? total : QStringLiteral("0"));
         put("tid", orderId);
         put("订单号", orderId);
         put("orderno", QString::number(k));
@@ -305,11 +313,6 @@ OrderPage readOrderPage(const QByteArray& page, const QString& orderId, int flag
         const QByteArray rest = detailText;
 
         QByteArray t = base;
-        cutAt(t, g("收款<"), 5);
-        cutAt(t, "<strong", 7);
-        cutAt(t, tagEnd, 2);
-        put("付款总额", text(upTo(t, "<")));
-        t = base;
         cutAt(t, g(">收货地址"), 9);
         cutAt(t, tagEnd, 2);
         cutAt(t, tagEnd, 2);

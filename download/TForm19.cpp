@@ -11,7 +11,9 @@
 #include "TForm1.h"
 #include "TMyThreadb.h"
 #include "TWebBrowser.h"
+#include <QTimer>
 #include <cmath>
+#include <memory>
 
 TForm19* Form19 = nullptr;
 
@@ -36,13 +38,14 @@ QString setting(const char* key) { return ServiceSetting(QString::fromLatin1(key
 
 const QString downloading = QStringLiteral("正在下载订单...如不成功再次下载即可或在基础设置中获取授权快速下载");
 
+// A page that does not give its text within this long leaves the run unfinished.
+constexpr int pageReadTimeoutMs = 10000;
+
 // The page text as the reader counts it: the standards-mode document whole, else its body, in GBK.
-std::optional<QByteArray> pageText(TWebBrowser* browser)
+QByteArray pageText(const TWebDocument& document)
 {
-    const std::optional<TWebDocument> document = browser->Document();
-    if (!document) return std::nullopt;
-    const bool standards = document->compatMode.compare(QStringLiteral("CSS1Compat"), Qt::CaseInsensitive) == 0;
-    return toGbk(standards ? document->outerHTML : document->bodyOuterHTML);
+    const bool standards = document.compatMode.compare(QStringLiteral("CSS1Compat"), Qt::CaseInsensitive) == 0;
+    return toGbk(standards ? document.outerHTML : document.bodyOuterHTML);
 }
 
 // The first 13 characters of an address against a configured prefix.
@@ -180,10 +183,48 @@ void TForm19::CppWebBrowser1BeforeNavigate2(TObject*, const QString& url, bool& 
     }
 }
 
+// The page's text comes from the browser's renderer, later. Only the answer for the
+// page the browser holds now is used: a newer page makes the read moot, and a page
+// that gives no text in time leaves the run unfinished, never read from older text.
+void TForm19::readPage(TWebBrowser* browser, int& reads, const std::function<void(const QByteArray&)>& use)
+{
+    const int read = ++reads;
+    auto settled = std::make_shared<bool>(false);
+    browser->ReadDocument([this, &reads, read, settled, use](const std::optional<TWebDocument>& document) {
+        if (read != reads || *settled) return;
+        *settled = true;
+        if (document) use(pageText(*document));
+        else stopUnfinished();
+    });
+    QTimer::singleShot(pageReadTimeoutMs, Widget(), [this, &reads, read, settled] {
+        if (read != reads || *settled) return;
+        *settled = true;
+        stopUnfinished();
+    });
+}
+
+// The seller starts the run again with 开始下载, from the list page.
+void TForm19::stopUnfinished()
+{
+    stopRequested = 1;
+    SpeedButton1->Hide();
+    SpeedButton2->Show();
+    Label1->Hide();
+    Label2->Hide();
+    Label3->SetCaption(QStringLiteral("未能读取网页，订单下载未完成，请点“开始下载”重试！"));
+    Panel1->Show();
+}
+
 void TForm19::CppWebBrowser1DocumentComplete(TObject*, const QString&)
 {
     if (listLoads < 0) return;
-    if (const std::optional<QByteArray> page = pageText(CppWebBrowser1)) listText = *page;
+    readPage(CppWebBrowser1, listReads_, [this](const QByteArray& page) { listPageRead(page); });
+}
+
+void TForm19::listPageRead(const QByteArray& page)
+{
+    if (listLoads < 0) return;
+    listText = page;
     ++listLoads;
     const QByteArray head = listText.left(20000);
     const QByteArray soldItems = toGbk(QStringLiteral("已卖出"));
@@ -258,14 +299,15 @@ void TForm19::CppWebBrowser2DocumentComplete(TObject*, const QString& url)
     if (stopRequested == 1 || orderPos < 1 || orderPos > orderIds.size()) return;
     showCount();
     if (!url.contains(orderIds[orderPos - 1])) return;
-    const std::optional<QByteArray> page = pageText(CppWebBrowser2);
-    if (!page) return;
-    detailText = *page;
-    if (!storeOrder()) {
-        ShowMessage(QStringLiteral("无法从网页读取订单信息，建议在基础设置中获取授权使用接口下载订单！"));
-        return;
-    }
-    nextOrFinish();
+    readPage(CppWebBrowser2, detailReads_, [this, position = orderPos](const QByteArray& page) {
+        if (stopRequested == 1 || position != orderPos) return;
+        detailText = page;
+        if (!storeOrder()) {
+            ShowMessage(QStringLiteral("无法从网页读取订单信息，建议在基础设置中获取授权使用接口下载订单！"));
+            return;
+        }
+        nextOrFinish();
+    });
 }
 
 bool TForm19::storeOrder()

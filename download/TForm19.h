@@ -8,6 +8,7 @@
 #include "StdCtrls.h"
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class TWebBrowser;
 
@@ -51,11 +52,17 @@ public:
 
 private:
     void layOut();
+    void readPage(TWebBrowser* browser, int& reads, const std::function<void(const QByteArray&)>& use);
+    void stopUnfinished();
+    void listPageRead(const QByteArray& page);
     void readList();
     // Writes the order of the detail page just read; false when the page is not one.
     bool storeOrder();
     void nextOrFinish();
     void showCount();
+
+    int listReads_ = 0;     // page reads asked of browser 1; an answer for an older one is moot
+    int detailReads_ = 0;   // the same, of browser 2
 };
 
 extern TForm19* Form19;

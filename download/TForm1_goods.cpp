@@ -5,18 +5,23 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "MakeControls.h"
+#include "Merge.h"
 #include "MessageBox.h"
+#include "SqlStatement.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TimeBase.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 int goodsAddState = 0;
 
 namespace {
 
 const QString goodsColumns = QStringLiteral("select id,zid,品名,简称,modi,type,modified from jxc_citem where ");
-const QString downloadColumns = QStringLiteral("select id,zid,品名,简称,modified,modi,type from jxc_citem where ");
 const QString listedTail = QStringLiteral(" and modi=1 order by type desc");
 
 // The rows of a kind: on sale (0) with the goods added by hand, or off shelf (1).
@@ -161,39 +166,77 @@ void TForm1::SpeedButton16Click(TObject*)
     storeGoods(kind, *goods);
 }
 
+namespace {
+void bindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void runOnce(SqlStatement& statement)
+{
+    statement.step();
+    sqlite3_reset(statement.handle());
+}
+}
+
 // The whole download lands or none of it: a failure leaves the catalogue as it was.
+// Each article goes to the first row of its kind with its id, found by key; the
+// progress window counts the articles, and the window keeps being drawn meanwhile.
 void TForm1::storeGoods(int kind, const std::vector<GoodsItem>& goods)
 {
-    const TDateTime downloaded = timeBaseNow(serverTimeBase);
-    const QString kindRows = downloadColumns + kindCondition(kind);
+    const QString downloaded = DateTimeToStoredText(timeBaseNow(serverTimeBase));
+    sqlite3* db = ADOConnection1->handle();
     ADOConnection1->BeginTrans();
     try {
         ADOQuery5->SQL()->Clear();
         ADOQuery5->SQL()->Add(QStringLiteral("update jxc_citem set modi=0 where type=") + QString::number(kind));
         ADOQuery5->ExecSQL();
-        setStatement(ADOQuery4, kindRows);
-        for (const GoodsItem& item : goods) {
-            if (ADOQuery4->Locate(QStringLiteral("zid"), item.itemId, locateOpts)) ADOQuery4->Edit();
-            else ADOQuery4->Append();
-            ADOQuery4->FieldByName(QStringLiteral("zid"))->SetAsString(item.itemId);
-            ADOQuery4->FieldByName(QStringLiteral("品名"))->SetAsString(item.title);
-            ADOQuery4->FieldByName(QStringLiteral("type"))->SetAsInteger(kind);
-            ADOQuery4->FieldByName(QStringLiteral("modified"))->SetAsDateTime(downloaded);
-            ADOQuery4->FieldByName(QStringLiteral("modi"))->SetAsInteger(1);
-            if (ADOQuery4->FieldByName(QStringLiteral("简称"))->AsString().isEmpty())
-                ADOQuery4->FieldByName(QStringLiteral("简称"))->SetAsString(item.title);
-            ADOQuery4->Post();
+
+        QHash<QString, qint64> rowOf;
+        SqlStatement read(db, "SELECT id, zid FROM jxc_citem WHERE " + kindCondition(kind).toUtf8() + " ORDER BY id");
+        while (read.step()) {
+            const QString itemId = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.handle(), 1)));
+            if (!rowOf.contains(itemId)) rowOf.insert(itemId, sqlite3_column_int64(read.handle(), 0));
+        }
+        SqlStatement update(db, "UPDATE jxc_citem SET \"品名\"=?1, type=?2, modified=?3, modi=1,"
+                                " \"简称\"=CASE WHEN ifnull(\"简称\",'')='' THEN ?1 ELSE \"简称\" END WHERE id=?4");
+        SqlStatement insert(db, "INSERT INTO jxc_citem (zid, \"品名\", type, modified, modi, \"简称\")"
+                                " VALUES (?1, ?2, ?3, ?4, 1, ?2)");
+        const QString saving = QStringLiteral("正在保存商品... ");
+        QElapsedTimer shown;
+        shown.start();
+        for (size_t k = 0; k < goods.size(); ++k) {
+            if (k == 0 || shown.hasExpired(100)) {
+                shown.restart();
+                Form14->Label1->SetCaption(saving + QString::number(mergePercent(int(k), int(goods.size()))) + '%');
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            const GoodsItem& item = goods[k];
+            if (const auto row = rowOf.constFind(item.itemId); row != rowOf.cend()) {
+                bindText(update.handle(), 1, item.title);
+                sqlite3_bind_int(update.handle(), 2, kind);
+                bindText(update.handle(), 3, downloaded);
+                sqlite3_bind_int64(update.handle(), 4, *row);
+                runOnce(update);
+            } else {
+                bindText(insert.handle(), 1, item.itemId);
+                bindText(insert.handle(), 2, item.title);
+                sqlite3_bind_int(insert.handle(), 3, kind);
+                bindText(insert.handle(), 4, downloaded);
+                runOnce(insert);
+                rowOf.insert(item.itemId, sqlite3_last_insert_rowid(db));
+            }
         }
         ADOConnection1->CommitTrans();
     } catch (const std::exception& e) {
-        if (ADOQuery4->Active() && ADOQuery4->State() != TDataSetState::dsBrowse) ADOQuery4->Cancel();
         ADOConnection1->RollbackTrans();
         setStatement(ADOQuery4, goodsColumns + kindCondition(kind) + listedTail);
         Form14->Close();
         ShowMessage(QString::fromUtf8(e.what()));
         return;
     }
-    setStatement(ADOQuery4, kindRows + listedTail);
+    setStatement(ADOQuery4, goodsColumns + kindCondition(kind) + listedTail);
     MemTableEh2->Close();
     MemTableEh2->Open();
 }

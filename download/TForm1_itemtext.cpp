@@ -127,7 +127,6 @@ namespace {
 // A listed row and what the rebuild makes of it.
 struct ListedRow {
     qint64 id = 0;
-    bool head = false;
     QString itemId;
     QString name;
     QString properties;
@@ -147,7 +146,6 @@ std::vector<ListedRow> readListedRows(TDataSet* list)
     const int hidden = list->hiddenCellCount();
     auto column = [&](const char* name) { return list->FieldByName(QString::fromUtf8(name)); };
     TField* id = column("id");
-    TField* gid = column("gid");
     TField* itemId = column("num_iid");
     TField* name = column("品名");
     TField* properties = column("properties");
@@ -163,7 +161,6 @@ std::vector<ListedRow> readListedRows(TDataSet* list)
         auto text = [&](TField* f) { return cellAsString(f->DataType(), row, hidden + f->Index()); };
         ListedRow r;
         r.id = text(id).toLongLong();
-        r.head = text(gid).toInt() < 2;
         r.itemId = text(itemId);
         r.name = text(name);
         r.properties = text(properties);
@@ -178,9 +175,9 @@ std::vector<ListedRow> readListedRows(TDataSet* list)
     return rows;
 }
 
-// Rows are written in short transactions, each committed: a failure keeps what was
-// written before it.
-constexpr int rowsPerTransaction = 2000;
+// Rows are written in short transactions of whole order groups, each committed: a
+// failure or a kill keeps what was written before it, and never half an order.
+constexpr size_t rowsPerTransaction = 2000;
 
 }
 
@@ -216,7 +213,7 @@ void TForm1::rebuildListedItemTexts()
             if (filterWordsChanged == 1) r.variant = cleanVariant(r.properties, options.filterWords);
             composer.add({r.name, r.variant, r.code, r.quantity, r.orderNo, r.orderCount, r.refunded});
         }
-        for (size_t i : members) rows[i].text = composer.textFor(rows[i].head, rows[i].name, int(members.size()));
+        for (size_t i : members) rows[i].text = composer.textFor(i == members.front(), rows[i].name, int(members.size()));
     }
 
     SqlStatement update(ADOConnection2->handle(), QByteArray("UPDATE shou SET 品名=?,规格=?,内件信息=? WHERE id=?"));
@@ -226,22 +223,28 @@ void TForm1::rebuildListedItemTexts()
     };
     const QString building = QStringLiteral("正在生成内件信息... ");
     const int n = int(rows.size());
-    for (int first = 0; first < n; first += rowsPerTransaction) {
-        Form14->Label1->SetCaption(building + QString::number(mergePercent(first, n)) + QLatin1Char('%'));
+    int written = 0;
+    for (size_t firstGroup = 0; firstGroup < groupOrder.size();) {
+        Form14->Label1->SetCaption(building + QString::number(mergePercent(written, n)) + QLatin1Char('%'));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ADOConnection2->BeginTrans();
         try {
-            for (int k = first; k < std::min(n, first + rowsPerTransaction); ++k) {
-                const ListedRow& r = rows[size_t(k)];
-                int index = 0;
-                bindText(++index, r.name);
-                bindText(++index, r.variant);
-                bindText(++index, r.text);
-                sqlite3_bind_int64(update.handle(), ++index, r.id);
-                update.step();
-                sqlite3_reset(update.handle());
+            size_t inTransaction = 0;
+            for (; firstGroup < groupOrder.size() && inTransaction < rowsPerTransaction; ++firstGroup) {
+                for (size_t i : groups[groupOrder[firstGroup]]) {
+                    const ListedRow& r = rows[i];
+                    int index = 0;
+                    bindText(++index, r.name);
+                    bindText(++index, r.variant);
+                    bindText(++index, r.text);
+                    sqlite3_bind_int64(update.handle(), ++index, r.id);
+                    update.step();
+                    sqlite3_reset(update.handle());
+                    ++inTransaction;
+                }
             }
             ADOConnection2->CommitTrans();
+            written += int(inTransaction);
         } catch (...) {
             sqlite3_reset(update.handle());
             ADOConnection2->RollbackTrans();

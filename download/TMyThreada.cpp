@@ -20,6 +20,16 @@ int firstTimeChanged = 0;
 int lastTimeDue = 0;
 int interfaceMode = 1;
 
+void startDownloadState()
+{
+    windowChanged = 0;
+    fullDownload = 1;
+    listStale = 0;
+    interfaceMode = 1;
+    pageNo = 1;
+    orderRetries = 0;
+}
+
 namespace {
 const QString networkFailure = QStringLiteral("数据获取失败！请检查网络是否已连接？");
 const QString authorisationPrompt = QStringLiteral("店铺授权已失效，请在基础设置中重新获取授权！");
@@ -332,10 +342,11 @@ void TMyThreada::run()
         });
         report(true);
         if (stored.trades > 0) Synchronize([] { Form1->mergePending = 1; });
+        // The trades after a failed memo or message were never stored: the run is
+        // unfinished, so the next one asks for the same span again.
         if (stored.detailFailed) {
-            progressText = networkFailure;
-            showDone();
             pageNo = 1;
+            return finish(networkFailure);
         }
         if (!closedPending && pageNo <= 1) break;
     }

@@ -48,3 +48,6 @@ extern QString typeParam;     // type= of the order requests: "cod" or empty
 extern int firstTimeChanged;  // tuser.firsttime differs from this window's start
 extern int lastTimeDue;       // tuser.lasttime advances at this download's end
 extern int interfaceMode;     // -1 web pages, 0 normal interface, 1 fast interface
+
+// The download state as the program starts: the first download fetches the whole window.
+void startDownloadState();

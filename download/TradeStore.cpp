@@ -1,6 +1,7 @@
 #include "TradeStore.h"
 #include "Gbk.h"
 #include "OrderAnswer.h"
+#include "ParcelMoney.h"
 #include "SysUtils.h"
 #include <sqlite3.h>
 
@@ -204,6 +205,9 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                      {"城市", city}, {"区", district}, {"town", town}, {"pay_time", payTime}, {"creatime", created},
                      {"type", type}})
                 row.emplace_back(column, value);
+            // An order's money stands on its first line; a further line that headed a
+            // parcel before shows that parcel's totals no more.
+            for (const char* amount : parcelAmountColumns) row.emplace_back(amount, 0.0);
         }
         row.emplace_back("tid", t.tid);
         row.emplace_back("订单号", t.tid);

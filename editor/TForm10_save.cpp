@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "JetSql.h"
+#include "ParcelMoney.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm3.h"
@@ -60,6 +61,7 @@ QString withoutApostrophes(const QString& text) { return Trim(text).remove(QLati
 void setColumn(TDataSet* rows, const char* name, const QVariant& value)
 {
     TField* field = rows->FieldByName(QString::fromUtf8(name));
+    if (!value.isValid()) return field->Clear();
     switch (value.typeId()) {
     case QMetaType::Double: field->SetAsFloat(value.toDouble()); break;
     case QMetaType::Int: field->SetAsInteger(value.toInt()); break;
@@ -93,6 +95,9 @@ void TForm10::setPayment(const ColumnSetter& set, bool lead, bool collect, const
                          const QString& prepaidType)
 {
     const QVariant paid = numberOrNull(paidText);
+    // The money typed is what the order (or the parcel) holds now: the merge pass takes
+    // it from these amounts, not from what the orders brought before.
+    for (const char* own : ownMoneyColumns) set(own, QVariant());
     if (!paidText.isEmpty()) {
         if (!lead) set("付款总额", 0.0);
         else if (paid.isValid()) set("付款总额", paid.toDouble());

@@ -93,8 +93,8 @@ void ItemTextComposer::add(const ItemLine& line)
     if (line.orderNo < line.orderCount) text_ += separator_;
 }
 
-QString ItemTextComposer::textFor(bool headRow, const QString& headTitle, int groupRows) const
+QString ItemTextComposer::textFor(bool firstRow, const QString& firstTitle, int groupRows) const
 {
     const bool titleWithEtc = options_.several && options_.separator == 2 && groupRows > 1;
-    return headRow && titleWithEtc ? headTitle + QStringLiteral("等") : text_;
+    return firstRow && titleWithEtc ? firstTitle + QStringLiteral("等") : text_;
 }

@@ -72,9 +72,9 @@ public:
     ItemTextComposer(const ItemTextOptions& options, RefundedLines refunded);
     void clear() { text_.clear(); }
     void add(const ItemLine& line);
-    // What a row of the group gets: the whole text; with 品名加等 a parcel's head row
-    // gets its own title followed by 等.
-    QString textFor(bool headRow, const QString& headTitle, int groupRows) const;
+    // What a row of the group gets: the whole text; with 品名加等 the group's first row
+    // (a parcel's head, or an order's first line) gets its own title followed by 等.
+    QString textFor(bool firstRow, const QString& firstTitle, int groupRows) const;
 
 private:
     const ItemTextOptions& options_;

@@ -2,6 +2,7 @@
 #include "ADODB.h"
 #include "ItemText.h"
 #include "ListCondition.h"
+#include "ParcelMoney.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -288,14 +289,13 @@ struct DescribedRow : ReadRow {
 // What the merge reads, and what the window changes on a waiting row besides (tick,
 // waybill printed, shipped): a parcel is written only over rows that still hold all of it.
 const QString mergeRowColumns = QStringLiteral(
-    "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,数量,"
-    "姓名,name,详细地址,手机,固话,gid,statu,快单打印");
+    "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,"
+    "ownpaid,ownpost,owncod,ownins,ownother,数量,姓名,name,详细地址,手机,固话,gid,statu,快单打印");
 // What the item text is made of, of the rows still marked for a new one.
 const QString describedRowColumns =
     QStringLiteral("id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款,内件信息");
 // Rows are read back by id a few hundred to a statement.
 constexpr size_t idsPerRead = 500;
-const char* const amountColumns[] = {"付款总额", "运费", "运费险", "其它", "代收金额"};
 
 class Pass {
 public:
@@ -313,12 +313,13 @@ public:
         batch_ = std::make_unique<WriteBatch>(db);
         mergedHead_ = std::make_unique<RowUpdate>(
             db, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "gid", "总数量",
-                                                   "付款总额", "运费", "运费险", "其它", "代收金额", "买家留言", "卖家备注",
-                                                   "昵称", "姓名"});
+                                                   "付款总额", "运费", "运费险", "其它", "代收金额", "ownpaid", "ownpost",
+                                                   "ownins", "ownother", "owncod", "买家留言", "卖家备注", "昵称", "姓名"});
         mergedFurther_ = std::make_unique<RowUpdate>(
             db, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "tid",
                                                    "pay_time", "gid", "姓名", "昵称", "地址", "电话", "买家留言",
-                                                   "卖家备注", "总数量", "付款总额", "运费", "运费险", "其它", "代收金额"});
+                                                   "卖家备注", "总数量", "付款总额", "运费", "运费险", "其它", "代收金额",
+                                                   "ownpaid", "ownpost", "ownins", "ownother", "owncod"});
         described_ = std::make_unique<RowUpdate>(db, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
         textOnly_ = std::make_unique<RowUpdate>(db, std::initializer_list<const char*>{"内件信息"});
         if (s_.mergeStep) mergeRecipients();
@@ -455,31 +456,48 @@ private:
     // One parcel of the recipient's rows, refunded lines first: the first row's tid for
     // all, the totals of the lines that count on the head row, zero on the others.
     //
-    // An order's money sits on one row: an order's first line (its total, without what
-    // was refunded of its other lines), or the head row of an earlier parcel (the totals
-    // of that parcel's lines). A row's money counts unless it is refunded money: a
-    // refunded row counts only for an order with a line not refunded, or as the head of
-    // an earlier parcel. A line of an earlier parcel that holds money of its own again
-    // (written back with its refund) is taken out of that parcel's totals, so that its
-    // money counts once, and only while it is not refunded.
+    // A parcel's money is the money of its orders that have a line not refunded, each
+    // order's counted once. An order brings its money on its first line; a row keeps what
+    // its order brings beside the amounts it shows (the own columns), so a parcel merged
+    // again, or an order written again by a download or an import, never counts twice.
+    // A row standing on its own (not part of a parcel) shows just its order's money.
+    // Rows of a parcel from before the own columns (or whose head total the seller
+    // edited) have none: the head then brings its total less what its further rows
+    // bring, and counts as it always did.
     void mergeGroup(const RecipientRows& group, int parcel, std::vector<MergedRow>& merged)
     {
         const int n = group.count;
         struct Line {
-            bool refunded, earlierHead;
+            bool refunded, alone, earlierHead, ownKnown;
             QString tid, order;
-            double amounts[5];
+            double amounts[5], own[5];
         };
         std::vector<Line> lines;
         QSet<QString> liveOrders;   // orders with a line not refunded
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(group.firstRecNo + k);
-            Line line{!text("退款").isEmpty(),
-                      field("ordercount")->AsInteger() > 1 && field("orderno")->AsInteger() == 1, text("tid"),
-                      text("订单号"), {}};
-            for (int a = 0; a < 5; ++a) line.amounts[a] = field(amountColumns[a])->AsFloat();
+            const int orderCount = field("ordercount")->AsInteger();
+            Line line{!text("退款").isEmpty(), orderCount <= 1,
+                      orderCount > 1 && field("orderno")->AsInteger() == 1, !field(ownMoneyColumns[0])->IsNull(),
+                      text("tid"), text("订单号"), {}, {}};
+            for (int a = 0; a < 5; ++a) {
+                line.amounts[a] = field(parcelAmountColumns[a])->AsFloat();
+                if (line.alone) line.own[a] = field("orderno")->AsInteger() <= 1 ? line.amounts[a] : 0.0;
+                else if (line.ownKnown) line.own[a] = field(ownMoneyColumns[a])->AsFloat();
+                else line.own[a] = line.earlierHead ? 0.0 : line.amounts[a];
+            }
+            line.ownKnown = line.ownKnown || line.alone;
             if (!line.refunded) liveOrders.insert(line.order);
             lines.push_back(line);
+        }
+        for (Line& line : lines) {
+            if (line.ownKnown || !line.earlierHead) continue;
+            for (int a = 0; a < 5; ++a) {
+                double own = line.amounts[a];
+                for (const Line& other : lines)
+                    if (&other != &line && other.tid == line.tid) own -= other.own[a];
+                line.own[a] = std::max(own, 0.0);
+            }
         }
 
         std::vector<int> refound(static_cast<size_t>(n));
@@ -500,16 +518,11 @@ private:
                 refound[size_t(k)] = 1;
                 if (k == 0) refundFlag = 1;
             }
-            if (!line.refunded || line.earlierHead || liveOrders.contains(line.order)) {
-                for (int a = 0; a < 5; ++a) {
-                    double amount = line.amounts[a];
-                    if (line.earlierHead) {
-                        for (int q = 0; q < n; ++q)
-                            if (q != k && lines[size_t(q)].tid == line.tid) amount -= lines[size_t(q)].amounts[a];
-                        amount = std::max(amount, 0.0);
-                    }
-                    sums[a] += amount;
-                }
+            const bool counts = !line.refunded || liveOrders.contains(line.order);
+            if (counts || (line.earlierHead && !line.ownKnown))
+                for (int a = 0; a < 5; ++a) sums[a] += line.own[a];
+            // An earlier parcel's head holds that parcel's messages and memos.
+            if (counts || line.earlierHead) {
                 messages += text("买家留言") + QLatin1Char(' ');
                 memos += text("卖家备注") + QLatin1Char(' ');
             }
@@ -525,15 +538,17 @@ private:
             query_.SetRecNo(recNo);
             const qint64 id = field("id")->AsInteger();
             const int refundState = quantity == 0 ? 2 : refound[size_t(k)];
+            const double* own = lines[size_t(k)].own;
             if (k == 0) {
                 merged.push_back({{id, parcel, recNo}, true,
                                   {n, 1, refundState, QStringLiteral("-"), false, 0, qint64(quantity), sums[0], sums[1],
-                                   sums[2], sums[3], sums[4], Trim(messages), Trim(memos), buyerIds, text("name")}});
+                                   sums[2], sums[3], sums[4], own[0], own[1], own[2], own[3], own[4], Trim(messages),
+                                   Trim(memos), buyerIds, text("name")}});
             } else {
                 merged.push_back({{id, parcel, recNo}, false,
                                   {n, k + 1, refundState, QStringLiteral("-"), false, groupTid, headPayTime, 3,
                                    QStringLiteral("已合并"), QString(), QString(), QString(), QString(), QString(), 0,
-                                   0.0, 0.0, 0.0, 0.0, 0.0}});
+                                   0.0, 0.0, 0.0, 0.0, 0.0, own[0], own[1], own[2], own[3], own[4]}});
             }
         }
     }

@@ -1,7 +1,10 @@
 #include "LayoutUpgrade.h"
 #include "OrderLayoutSql.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -172,6 +175,19 @@ void upgradeTable(Database& db, Database& layoutDb, const QString& table, const 
     }
     rebuild(db, table, createSql, have);
 }
+
+// Runs `steps` in one transaction of `db`: all of them stay, or none does.
+void inTransaction(Database& db, const std::function<void()>& steps)
+{
+    db.exec("BEGIN IMMEDIATE");
+    try {
+        steps();
+        db.exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 }
 
 bool upgradeOrderTables(const QString& dbFile, QString* error)
@@ -183,18 +199,29 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
             "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
 
         Database db(dbFile, SQLITE_OPEN_READWRITE);
-        db.exec("BEGIN IMMEDIATE");
-        try {
+        inTransaction(db, [&] {
             for (const auto& o : objects)
                 if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
             // After the tables, so that an index finds every column it names.
             for (const auto& o : objects)
                 if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
-            db.exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        });
+
+        // The archive beside it takes order rows with "select *": its shou keeps the
+        // order table's columns.
+        const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
+        if (!QFileInfo::exists(archiveFile)) return true;
+        Database archive(archiveFile, SQLITE_OPEN_READWRITE);
+        inTransaction(archive, [&] {
+            // Its own indexes are made again should the table have to be rebuilt.
+            const auto indexes = archive.rows(QStringLiteral(
+                "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='shou' AND sql IS NOT NULL"));
+            for (const auto& o : objects)
+                if (o[0] == "table" && o[1] == QLatin1String("shou") && hasObject(archive, o[0], o[1]))
+                    upgradeTable(archive, layoutDb, o[1], o[2]);
+            for (const auto& index : indexes)
+                if (!hasObject(archive, QStringLiteral("index"), index[0])) archive.exec(index[1]);
+        });
         return true;
     } catch (const SqlError& e) {
         if (error) *error = QString::fromUtf8(e.what());

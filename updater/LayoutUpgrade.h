@@ -6,5 +6,6 @@
 // Creates the tables and indexes of the layout that the file lacks and adds the
 // columns its tables lack, keeping every row and every column the layout does not
 // know. All of it happens in one transaction: on failure the file is left as it was
-// and `error` says why. The file must exist; it is never created.
+// and `error` says why. The file must exist; it is never created. The archive
+// backup.dba beside it, where there is one, gets the order table's columns too.
 bool upgradeOrderTables(const QString& dbFile, QString* error);

@@ -1,9 +1,11 @@
 // What the seller waits for after pressing 下载: 10,000 trades in 100 pages from a relay
 // that answers at once, parsed, stored line by line and merged, until the order list
-// shows them. The baseline parses the same pages with jsoncpp and inserts the same
-// lines through the bare SQLite C API, a transaction per page. Every iteration starts
-// from an empty order table.
+// shows them. The baseline parses the same pages with jsoncpp, inserts the same
+// lines through the bare SQLite C API, a transaction per page, and runs the merge pass
+// and the list read on the same API. Every iteration starts from an empty order table.
+#include "BareMergePass.h"
 #include "BareSqlite.h"
+#include "JetSql.h"
 #include "FakeWebService.h"
 #include "Gbk.h"
 #include "ListWindow.h"
@@ -87,15 +89,16 @@ void BM_Download(benchmark::State& state)
         state.PauseTiming();
         exec("delete from shou");
         serve(relay);
-        fullDownload = 1;
         state.ResumeTiming();
-        Form1->SpeedButton10->Click();
+        Form1->MenuItem5->Click();   // 全量下载: the whole window every time
         if (!Form1->downloadThread) {
             const std::string shown = run.script.Texts().join(QLatin1Char('|')).toStdString();
             state.SkipWithError(("the download did not start: " + shown).c_str());
             break;
         }
-        while (Form1->downloadThread || Form1->mergeThread) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Sleeps until the workers post their next step: the two cores measured are theirs.
+        while (Form1->downloadThread || Form1->mergeThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (Form14->Button1->Visible()) {
             state.SkipWithError(("the download failed: " + Form14->Label1->Caption()).toStdString().c_str());
             break;
@@ -125,6 +128,9 @@ void BM_BareParseAndInsert(benchmark::State& state)
     check(db, sqlite3_prepare_v2(db, "insert into shou (tid,订单号,oid,昵称,姓名,手机,省,城市,区,详细地址,pay_time,付款总额,"
                                      "品名,规格,数量,商家编码,statu,内件信息) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'等待发货','-')",
                                  -1, &insert, nullptr));
+    jet::registerFunctions(db);
+    const BarePassWindow window = paidInMay2024();
+    int listed = 0;
     Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     for (auto _ : state) {
@@ -154,11 +160,16 @@ void BM_BareParseAndInsert(benchmark::State& state)
                 }
             check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
         }
+        check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        mergeAndDescribeBare(db, window);
+        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        listed = readWaitingListBare(db, window);
     }
     sqlite3_finalize(insert);
     sqlite3_close(db);
     state.counters["lines/s"] =
         benchmark::Counter(double(pages().lines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = listed;
 }
 }
 

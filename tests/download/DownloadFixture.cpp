@@ -17,12 +17,6 @@
 void DownloadTest::SetUp()
 {
     AppTest::SetUp();
-    // The download's state lives for the whole process, as in the program.
-    fullDownload = 1;
-    windowChanged = 0;
-    listStale = 0;
-    interfaceMode = 1;
-    orderRetries = 0;
     setServiceAddressOverride(QStringLiteral("relay2"), relay.url(QStringLiteral("/")));
     execSql(QStringLiteral("order.dba"),
             QStringLiteral("update tuser set ver=1, sess='s-1', resess='r-1', retime='%1';"

@@ -74,8 +74,6 @@ TEST_F(DownloadTest, AStaleListIsQueriedFirstAndOnlyAnAuthorisedShopOfARightfulU
 {
     servePages(QStringLiteral("order.jsp"), {{fakeTrade(QStringLiteral("A1"))}});
     openOrdersPage();
-    listStale = 1;
-    fullDownload = 0;
     Form1->ComboBox5->OnChange(Form1->ComboBox5);   // the seller picks the status again
 
     download();

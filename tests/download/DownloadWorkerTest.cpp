@@ -63,6 +63,24 @@ TEST_F(DownloadTest, AFullDownloadLandsEveryOrderOnceAndADownloadAgainUpdatesInP
               (QList<QStringList>{{"YT1", "-1", "100.0"}}));
 }
 
+TEST_F(DownloadTest, AfterTheProgramStartsTheFirstDownloadFetchesTheWholeWindow)
+{
+    // An earlier run of the program downloaded up to the 20th.
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set firsttime='2024-05-01 00:00:00', "
+                                                        "lasttime='2024-05-20 12:00:00'"));
+    servePages(QStringLiteral("order.jsp"), {tradesFrom(0, 3)});
+    openOrdersPage();
+
+    download();
+    EXPECT_EQ(sent(QStringLiteral("order.jsp")).size(), 1);
+    EXPECT_TRUE(sent(QStringLiteral("orderi.jsp")).isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("count(distinct 订单号)")).value(0).value(0), "3");
+
+    // The next press asks for changes only: the last download now covers the window.
+    download();
+    EXPECT_EQ(sent(QStringLiteral("order.jsp")).size(), 1);
+}
+
 TEST_F(DownloadTest, ADownloadOfChangesAsksForTheSpanAndTheClosedOrdersAndMovesLasttimeBack)
 {
     // An earlier download reached 2024-05-20 12:00; the window reaches to the 31st.
@@ -97,9 +115,9 @@ TEST_F(DownloadTest, TheFastModeSkipsAWindowTheLastDownloadCoversAndTheNormalMod
     execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set lasttime='2024-06-02 08:00:00'"));
     servePages(QStringLiteral("order.jsp"), {tradesFrom(0, 3)});
     openOrdersPage();
-    fullDownload = 0;
 
-    download();
+    Form1->N39->Click();
+    runToEnd();
     EXPECT_TRUE(relay.requests().isEmpty());
     EXPECT_FALSE(Form14->Visible());
 
@@ -169,9 +187,9 @@ TEST_F(DownloadTest, TheSpanRefusalEndsWithoutAMessageAndMakesTheNextDownloadFul
                  FakeAnswer::gbk(QStringLiteral("{\"error_response\":{\"msg\":\"跨度不能超过一天\"}}")));
     servePages(QStringLiteral("order.jsp"), {tradesFrom(0, 2)});
     openOrdersPage();
-    fullDownload = 0;
 
-    download();
+    Form1->N39->Click();
+    runToEnd();
 
     EXPECT_FALSE(Form14->Visible());
     EXPECT_EQ(fullDownload, 1);

@@ -2,6 +2,7 @@
 #include "DownloadFixture.h"
 #include "SqlRows.h"
 #include "TForm1.h"
+#include "TForm14.h"
 #include <algorithm>
 
 namespace {
@@ -162,8 +163,9 @@ TEST_F(TradeRowsTest, OtherStatusesAreAskedForWholeAndStampTheirPrintTime)
     EXPECT_EQ(shopValue(QStringLiteral("lasttime")), "");
 }
 
-TEST_F(TradeRowsTest, AMemoThatCannotBeFetchedLeavesThatTradeForTheNextDownload)
+TEST_F(TradeRowsTest, AMemoThatCannotBeFetchedLeavesTheRunUnfinishedForTheNextDownload)
 {
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set lasttime='2024-05-20 12:00:00'"));
     FakeTrade before = fakeTrade(QStringLiteral("B1"), 1);
     FakeTrade flagged = fakeTrade(QStringLiteral("B2"), 1);
     flagged.sellerFlag = 1;
@@ -174,8 +176,27 @@ TEST_F(TradeRowsTest, AMemoThatCannotBeFetchedLeavesThatTradeForTheNextDownload)
 
     download();
 
-    // Sent twice, then the listing ends as if it had no next page.
+    // Sent twice, then the run ends where it stands: its message stays, and neither the
+    // last download's time nor the full flag moves.
     EXPECT_EQ(sent(QStringLiteral("orderfu.jsp")).size(), 2);
     EXPECT_EQ(sent(QStringLiteral("order.jsp")).size(), 1);
     EXPECT_EQ(stored(QStringLiteral("订单号")), QList<QStringList>{{"B1"}});
+    EXPECT_TRUE(Form14->Visible());
+    EXPECT_EQ(progressText(), "数据获取失败！请检查网络是否已连接？");
+    EXPECT_EQ(shopValue(QStringLiteral("lasttime")), "2024-05-20 12:00:00");
+    EXPECT_EQ(fullDownload, 1);
+
+    relay.clearAnswers(QStringLiteral("/orderfu.jsp"));
+    relay.answer(QStringLiteral("/orderfu.jsp"),
+                 FakeAnswer::gbk(QStringLiteral("{\"trade_get_response\":{\"trade\":{\"seller_memo\":\"加急\"}}}")));
+    relay.clearAnswers(QStringLiteral("/order.jsp"));
+    relay.answer(QStringLiteral("/order.jsp"),
+                 FakeAnswer::gbk(tradePage({before, flagged, fakeTrade(QStringLiteral("B3"), 1)}, false)));
+    Form14->Close();
+    download();
+    EXPECT_EQ(sent(QStringLiteral("order.jsp")).size(), 2);
+    EXPECT_TRUE(sent(QStringLiteral("orderi.jsp")).isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("订单号,卖家备注")), (QList<QStringList>{{"B1", ""}, {"B2", "加急"}, {"B3", ""}}));
+    EXPECT_EQ(fullDownload, 0);
+    EXPECT_NE(shopValue(QStringLiteral("lasttime")), "2024-05-20 12:00:00");
 }

@@ -180,7 +180,7 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
     EXPECT_TRUE(Form1->MemTableEh1->Active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", ""));
+INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", ""));
 
 class UpdateCheckTest : public HousekeepingTest {
 protected:

@@ -7,6 +7,9 @@
 #include "TForm14.h"
 #include "Typing.h"
 #include <QApplication>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -41,6 +44,32 @@ TEST_F(GoodsTest, DownloadRenewsTitlesKeepsShortNamesAndUnlistsWhatTheShopNoLong
     Form1->SpeedButton16->Click();
     EXPECT_EQ(catalogue(), QStringList({"1001|新标题|短一|0|1", "1002|帽子|短二|0|1", "|手工商品|手工|2|1",
                                         "1001|下架的旧标题|下架短|1|1", "1003|围巾|围巾|0|1"}));
+}
+
+TEST_F(GoodsTest, ALargeListIsStoredByItemIdWithItsProgressShown)
+{
+    startWith(shopGoods);
+    QList<QPair<qint64, QString>> items;
+    for (int i = 0; i < 30000; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
+    items.append({1001, QStringLiteral("新标题")});
+    items.append({2000007, QStringLiteral("又见商品7")});   // an article listed twice keeps one row
+    QSet<QString> progress;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { progress.insert(Form14->Label1->Caption()); });
+    watch.start(0);
+
+    download(FakeAnswer::gbk(goodsAnswer(items)));
+    watch.stop();
+
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                            [](const QString& text) { return text.startsWith(QStringLiteral("正在保存商品... ")); }))
+        << QStringList(progress.values()).join('\n').toStdString();
+    const QStringList rows = catalogue();
+    EXPECT_EQ(rows.size(), 4 + 30000);
+    EXPECT_EQ(rows[0], "1001|新标题|短一|0|1");
+    EXPECT_EQ(rows[4], "2000000|商品0|商品0|0|1");
+    EXPECT_EQ(rows[4 + 7], "2000007|又见商品7|商品7|0|1");
+    EXPECT_EQ(gridRows().size(), 2 + 30000);
 }
 
 TEST_F(GoodsTest, OffShelfDownloadKeepsARowOfItsOwnBesideTheOnSaleRow)

@@ -4,6 +4,14 @@
 #include "ListWindow.h"
 #include "SqlRows.h"
 #include "TForm1.h"
+#include "ProgramDir.h"
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -124,6 +132,22 @@ TEST_F(ItemTextSaveTest, RefundedLinesAddNothingAndUnlistedOrdersKeepTheirText)
     EXPECT_EQ(Form1->MemTableEh1->FieldByName(QStringLiteral("内件信息"))->AsString(), QStringLiteral("围巾 红 *1"));
 }
 
+TEST_F(ItemTextSaveTest, TitleWithEtcMarksOnlyTheFirstLineOfAnOrderNotMerged)
+{
+    // As a download writes an order: every line a group head of its own.
+    std::vector<OrderLine> lines = threeLines();
+    for (OrderLine& l : lines) {
+        l.gid = 0;
+        l.ordercount = 1;
+    }
+    startWith(lines);
+    choose(Form1, 2);
+
+    save();
+
+    EXPECT_EQ(column("T3", "内件信息"), QStringList({"A等", "A S1 *1B S2 *2C S3 *1", "A S1 *1B S2 *2C S3 *1"}));
+}
+
 TEST_F(ItemTextSaveTest, FilterWordsCleanTheVariantFromWhatWasReceived)
 {
     std::vector<OrderLine> lines = {line("V", 1, 1, "T恤", "颜色：红 尺码：XL", 1)};
@@ -207,4 +231,73 @@ TEST_F(ItemTextSaveTest, OptionsAndFilterWordsSurviveARestartWithoutASave)
     ASSERT_EQ(f->ListBox2->Items()->Count(), 3);
     EXPECT_EQ(f->ListBox2->Items()->Strings(1), QString());
     EXPECT_EQ(f->ListBox2->Items()->Strings(2), QStringLiteral("颜色:"));
+}
+
+namespace {
+const char* const saveChildFolder = "TESS_GOODS_SAVE_FOLDER";
+}
+
+// Not a test of its own: the process the kill test below starts and kills. It runs the
+// program on the folder it is given and saves the goods box over the listed orders.
+TEST_F(ItemTextSaveTest, SaveRunInAProcessOfItsOwn)
+{
+    const QString folder = qEnvironmentVariable(saveChildFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "started by the kill test only";
+    setExeDirOverride(folder);
+    answerLogin(script);
+    startProgram();
+    script.ClearLog();
+    Form1->SpeedButton2->Click();
+    choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+    Form1->TabControl2->SetTabIndex(0);
+    Form1->listTabCond.clear();
+    Form1->SpeedButton22->Click();
+    std::printf("saving\n");
+    std::fflush(stdout);
+    save();
+}
+
+TEST_F(ItemTextSaveTest, ASaveKilledAtAnyMomentLeavesEveryOrderWholeWithItsOldOrItsNewText)
+{
+    constexpr int orders = 15000;
+    std::vector<OrderLine> lines;
+    for (int i = 0; i < orders; ++i)
+        for (const OrderLine& l : {line("T", 1, 3, "A", "S1", 1), line("T", 2, 3, "B", "S2", 2),
+                                   line("T", 3, 3, "C", "S3", 1)}) {
+            lines.push_back(l);
+            lines.back().tid = QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'));
+        }
+    insertOrders(file(QStringLiteral("order.dba")), lines);
+    execSql(QStringLiteral("backup.dba"), QStringLiteral("insert into jxc_citem (zid,品名,简称,type,modi,modified) values "
+                                                         "('1001','围巾','',0,1,'2024-05-01 10:00:00')"));
+    const QString newCount = QStringLiteral("select count(*) from shou where 内件信息<>'旧的内件'");
+
+    QRandomGenerator random(20240503);
+    for (int round = 0; round < 3; ++round) {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 内件信息='旧的内件'"));
+        // Killed once this many rows hold their new text: somewhere inside the save, with
+        // a transaction or more still to come.
+        const int killAt = 1 + int(random.bounded(3 * orders - 3000));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(saveChildFolder), dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ItemTextSaveTest.SaveRunInAProcessOfItsOwn")});
+        ASSERT_TRUE(child.waitForStarted());
+        while (child.state() == QProcess::Running && queryValue(QStringLiteral("order.dba"), newCount).toInt() < killAt)
+            QThread::msleep(1);
+        child.kill();
+        child.waitForFinished();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "round " << round << ": the save ended before it was killed";
+
+        QMap<QString, QSet<QString>> textsOf;
+        for (const QStringList& r :
+             sqlRows(file(QStringLiteral("order.dba")), QStringLiteral("select tid, 内件信息 from shou")))
+            textsOf[r[0]].insert(r[1]);
+        int half = 0;
+        for (auto it = textsOf.cbegin(); it != textsOf.cend(); ++it)
+            if (it.value().size() != 1) ++half;
+        EXPECT_EQ(half, 0) << "round " << round << ", killed at " << killAt << " rows";
+    }
 }

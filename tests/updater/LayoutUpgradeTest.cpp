@@ -150,6 +150,33 @@ TEST_F(LayoutUpgradeTest, OlderDatabaseGetsTheLayoutAndKeepsItsRows)
               (QStringList{"T1|张三|13800000001|0571-1|1", "T2|李四|13800000002|0571-2|1"}));
 }
 
+TEST_F(LayoutUpgradeTest, TheArchiveBesideItGetsTheOrderTablesNewColumnsAndKeepsItsRowsAndIndexes)
+{
+    // An archive of a version whose shou ended before the parcel money columns.
+    const QString archiveFile = dir.filePath("backup.dba");
+    {
+        Db archive(archiveFile);
+        const QString sql = editTable(readText(sourceDir() + "data/order.sql"), "shou",
+                                      removing({"ownpaid", "ownpost", "ownins", "ownother", "owncod"}));
+        archive.exec(sql.left(sql.indexOf("\n);", sql.indexOf("CREATE TABLE shou")) + 3));
+        archive.exec("CREATE INDEX shou_printime ON shou (printime)");
+        archive.exec("INSERT INTO shou (id, tid, 付款总额) VALUES (100, 'A1', 12.5)");
+    }
+
+    const UpdateRun run = runUpdate({"3695", file});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+
+    Db layout(":memory:");
+    layout.exec(readText(sourceDir() + "data/order.sql"));
+    Db archive(archiveFile);
+    EXPECT_EQ(archive.columns("shou"), layout.columns("shou"));
+    EXPECT_EQ(archive.rows("SELECT tid, 付款总额, ownpaid IS NULL FROM shou"), QStringList{"A1|12.5|1"});
+    EXPECT_EQ(archive.rows("SELECT name FROM sqlite_master WHERE type='index'"), QStringList{"shou_printime"});
+    archive.exec("ATTACH '" + file + "' AS o");
+    archive.exec("INSERT INTO shou SELECT * FROM o.shou WHERE outb=1");
+    EXPECT_EQ(archive.rows("SELECT count(*) FROM main.shou"), QStringList{"3"});
+}
+
 TEST_F(LayoutUpgradeTest, ASecondRunChangesNothing)
 {
     ASSERT_EQ(runUpdate({"3695", file}).exitCode, 0);

@@ -80,7 +80,7 @@ TEST(OrderPageTest, ThreeLinesGiveThreeRowsSharingTheOrderValues)
         EXPECT_EQ(value(r, "单价"), QStringLiteral("59.00"));
         EXPECT_EQ(value(r, "数量"), QStringLiteral("2"));
         EXPECT_EQ(value(r, "品名"), QStringLiteral("红色T恤"));
-        EXPECT_EQ(value(r, "付款总额"), QStringLiteral("128.00"));
+        EXPECT_EQ(value(r, "付款总额"), k == 0 ? QStringLiteral("128.00") : QStringLiteral("0"));
         EXPECT_EQ(value(r, "pic"), "http://img.example/" + oids[k] + ".jpg");
         EXPECT_EQ(value(r, "商家编码"), QStringList({"C1", "C2", "C3"})[k]);
         EXPECT_EQ(value(r, "odlb"), k == 0 ? std::nullopt : std::optional(QStringLiteral("2")));

@@ -12,6 +12,8 @@
 #include "TWebBrowser.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 const QString listPath = QStringLiteral("/trade/itemlist/list_sold_items.htm");
@@ -44,9 +46,9 @@ protected:
 
     // The list of orders 1001 (one line) and 1002 (three lines) and their detail pages,
     // one in GBK and one in UTF-8.
-    void serveShop(const QString& memo)
+    void serveShop(const QString& memo) { serveShopOn(newSite(), memo); }
+    void serveShopOn(FakeWebService& site, const QString& memo)
     {
-        FakeWebService& site = newSite();
         site.answer(listPath, FakeAnswer::gbk(pageAround(
                                   soldListText({{"1001", '2', {"A1"}}, {"1002", '0', {"B1", "B2", "B3"}}}, "2"), "gbk")));
         DetailOrder one;
@@ -64,11 +66,7 @@ protected:
     void readShop()
     {
         Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
-        const QDeadlineTimer deadline(60000);
-        while ((Form19->Visible() || Form1->mergeThread) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(Form19->Visible()) << qPrintable(Form19->Label3->Caption());
-        ASSERT_EQ(Form1->mergeThread, nullptr);
+        waitForTheEnd();
     }
 
     QList<QStringList> rows(const QString& columns)
@@ -86,9 +84,118 @@ protected:
         return *site_;
     }
 
+    // The platform's login and seller-centre pages on hosts of their own, which the
+    // engine takes to this machine: the list page first sends an expired session to the
+    // login page, and the seller's login lands on the seller centre.
+    void serveLoginFirst(FakeWebService& site)
+    {
+        const QString port = QString::number(site.port());
+        loginUrl = QStringLiteral("http://login.localhost:") + port + loginPath;
+        sellerUrl = QStringLiteral("http://seller.localhost:") + port + QStringLiteral("/home.htm");
+        setServiceAddressOverride(QStringLiteral("loginprefix"), QStringLiteral("http://login.localhost:") + port + '/');
+        setServiceAddressOverride(QStringLiteral("sellerprefix"), QStringLiteral("http://seller.localhost:") + port + '/');
+        setServiceAddressOverride(QStringLiteral("cdnmarker"), QStringLiteral("static.cdn.example"));
+        site.answer(listPath, FakeAnswer::utf8(QStringLiteral("<html><body><script>location.replace('") + loginUrl +
+                                               QStringLiteral("')</script></body></html>")));
+        site.answer(loginPath, FakeAnswer::utf8(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                                               "<meta name=\"static.cdn.example\"></head><body>"
+                                                               "<form><input name=\"user\"></form></body></html>")));
+    }
+
+    // Waits until browser 1 shows the login page and the page is the seller's to use.
+    void waitForLoginPage()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!(Form19->CppWebBrowser1->LocationURL() == loginUrl && !Form19->Panel1->Visible()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(Form19->CppWebBrowser1->LocationURL(), loginUrl);
+        ASSERT_FALSE(Form19->Panel1->Visible()) << qPrintable(Form19->Label3->Caption());
+    }
+
+    // The seller logs in: the platform sends the browser on to the seller centre.
+    void logIn()
+    {
+        Form19->CppWebBrowser1->View()->page()->runJavaScript(QStringLiteral("location.href='") + sellerUrl + '\'');
+    }
+
+    // Waits until the reader window has closed and the merge pass it started has ended.
+    void waitForTheEnd()
+    {
+        const QDeadlineTimer deadline(60000);
+        while ((Form19->Visible() || Form1->mergeThread) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(Form19->Visible()) << qPrintable(Form19->Label3->Caption());
+        ASSERT_EQ(Form1->mergeThread, nullptr);
+    }
+
+    const QString loginPath = QStringLiteral("/member/login.jhtml");
+    QString loginUrl;
+    QString sellerUrl;
     DialogScript script;
     std::unique_ptr<FakeWebService> site_;
 };
+
+TEST_F(WebReaderTest, ALoginThatLandsOnTheSellerCentreGoesOnToReadTheList)
+{
+    FakeWebService& site = newSite();
+    serveLoginFirst(site);
+    serveShopOn(site, QStringLiteral("先发"));
+    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    waitForLoginPage();
+
+    logIn();
+    waitForTheEnd();
+
+    EXPECT_EQ(rows(QStringLiteral("oid,卖家备注")), (QList<QStringList>{{"1001", "先发"}, {"3001", ""}, {"3002", ""},
+                                                                      {"3003", ""}}));
+}
+
+TEST_F(WebReaderTest, ASecondDownloadWithAnExpiredLoginLeavesTheLoginPageToTheSellerAndReadsTheNewList)
+{
+    serveShop(QStringLiteral("先发"));
+    readShop();
+
+    FakeWebService& site = newSite();
+    serveLoginFirst(site);
+    serveShopOn(site, QStringLiteral("改为后发"));
+    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    waitForLoginPage();
+    // The seller takes time to log in: nothing is read meanwhile, the previous list least of all.
+    const QDeadlineTimer typing(12000);
+    while (!typing.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(Form19->Visible());
+    EXPECT_FALSE(Form19->Panel1->Visible());
+    EXPECT_EQ(rows(QStringLiteral("卖家备注")).value(0).value(0), "先发");
+
+    logIn();
+    waitForTheEnd();
+    EXPECT_EQ(rows(QStringLiteral("卖家备注")).value(0).value(0), "改为后发");
+}
+
+TEST_F(WebReaderTest, AListPageThatCannotBeReadEndsTheRunUnfinished)
+{
+    serveShop(QStringLiteral("先发"));
+    readShop();
+
+    // The page loads, then its script holds the page so that it never answers.
+    FakeWebService& site = newSite();
+    site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText({{"1001", '0', {"A1"}}}, "1"), "gbk")
+                                              .replace(QStringLiteral("</body>"),
+                                                       QStringLiteral("<script>addEventListener('load', function() {"
+                                                                      " setTimeout(function() { for (;;) {} }, 0); });"
+                                                                      "</script></body>"))));
+    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    const QDeadlineTimer deadline(40000);
+    while (!Form19->SpeedButton2->Visible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    EXPECT_TRUE(Form19->SpeedButton2->Visible()) << qPrintable(Form19->Label3->Caption());
+    EXPECT_TRUE(Form19->Panel1->Visible());
+    EXPECT_EQ(Form19->Label3->Caption(), QStringLiteral("未能读取网页，订单下载未完成，请点“开始下载”重试！"));
+    EXPECT_EQ(Form1->mergeThread, nullptr);
+    EXPECT_EQ(rows(QStringLiteral("卖家备注")).value(0).value(0), "先发");
+    Form19->SpeedButton4->Click();
+}
 
 TEST_F(WebReaderTest, ListAndDetailPagesBecomeOrderRowsAndAReadAgainUpdatesThem)
 {
@@ -105,12 +212,16 @@ TEST_F(WebReaderTest, ListAndDetailPagesBecomeOrderRowsAndAReadAgainUpdatesThem)
     // every row got its item text.
     EXPECT_EQ(rows(QStringLiteral("姓名")), (QList<QStringList>{{"张三"}, {"李四"}, {"已合并"}, {"已合并"}}));
     for (const QStringList& r : rows(QStringLiteral("内件信息"))) EXPECT_NE(r[0], QStringLiteral("-"));
+    // Each order's total counts once, whatever its lines.
+    const QList<QStringList> totals{{"128.0"}, {"128.0"}, {"0.0"}, {"0.0"}};
+    EXPECT_EQ(rows(QStringLiteral("付款总额")), totals);
 
     serveShop(QStringLiteral("改为后发"));
     readShop();
     const QList<QStringList> again = rows(QStringLiteral("订单号,oid,卖家备注"));
     EXPECT_EQ(again, (QList<QStringList>{{"1001", "1001", "改为后发"}, {"1002", "3001", ""}, {"1002", "3002", ""},
                                          {"1002", "3003", ""}}));
+    EXPECT_EQ(rows(QStringLiteral("付款总额")), totals);
 }
 
 TEST_F(WebReaderTest, AListWithoutOrdersSaysSoAndAPageNotTheDetailPageStopsTheWalk)

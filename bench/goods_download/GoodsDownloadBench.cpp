@@ -1,0 +1,115 @@
+// What the seller waits for after 刷新 in the goods box: 50,000 goods on sale from a relay
+// that answers at once, parsed, stored into the catalogue by item id and listed in the
+// goods grid. The baseline parses the same answer with jsoncpp, inserts the same goods
+// through the bare SQLite C API in one transaction and reads them back. Every iteration
+// starts from an empty catalogue.
+#include "BareSqlite.h"
+#include "FakeWebService.h"
+#include "Program.h"
+#include "ProgramRun.h"
+#include "TForm1.h"
+#include "TForm10.h"
+#include "TForm14.h"
+#include "TestPaths.h"
+#include <QFile>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <json/reader.h>
+#include <memory>
+
+namespace {
+constexpr int kGoods = 50000;
+
+const QByteArray& goodsAnswer()
+{
+    static const QByteArray answer = [] {
+        QStringList items;
+        for (int i = 0; i < kGoods; ++i)
+            items << QStringLiteral("{\"num_iid\":%1,\"title\":\"夏季新款纯棉短袖T恤%2\",\"price\":\"59.90\"}")
+                         .arg(520000000000LL + i)
+                         .arg(i);
+        return (QStringLiteral("{\"items_get_response\":{\"total_results\":%1,\"items\":{\"item\":[").arg(kGoods) +
+                items.join(',') + QStringLiteral("]}}}"))
+            .toUtf8();
+    }();
+    return answer;
+}
+
+TempProgramDir& programDir()
+{
+    static TempProgramDir dir;
+    return dir;
+}
+
+void execArchive(const char* sql)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("backup.dba"))).constData(), &db));
+    check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+}
+
+void BM_GoodsDownload(benchmark::State& state)
+{
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/relay/itemon.jsp"), FakeAnswer{goodsAnswer()});
+    ProgramRun run{programDir().path()};
+    showSplash();
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form14);
+    Application->CreateForm(Form10);
+    Form1->Label61->SetCaption(relay.url(QStringLiteral("/relay/")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        execArchive("delete from jxc_citem");
+        state.ResumeTiming();
+        Form1->SpeedButton16Click(Form1->SpeedButton16);
+    }
+    state.counters["goods/s"] = benchmark::Counter(double(kGoods) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = Form1->MemTableEh2->RecordCount();
+    Form1 = nullptr;
+    Form14 = nullptr;
+    Form10 = nullptr;
+}
+
+void BM_BareParseAndInsert(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("backup.dba"))).constData(), &db));
+    sqlite3_stmt* insert = nullptr;
+    check(db, sqlite3_prepare_v2(db, "insert into jxc_citem (zid,品名,简称,type,modi,modified) values (?,?,?,0,1,"
+                                     "'2024-05-01 10:00:00')", -1, &insert, nullptr));
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        check(db, sqlite3_exec(db, "delete from jxc_citem", nullptr, nullptr, nullptr));
+        state.ResumeTiming();
+        Json::Value root;
+        const QByteArray& answer = goodsAnswer();
+        if (!reader->parse(answer.constData(), answer.constData() + answer.size(), &root, nullptr))
+            state.SkipWithError("parse");
+        check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        for (const Json::Value& item : root["items_get_response"]["items"]["item"]) {
+            const std::string id = std::to_string(item["num_iid"].asInt64());
+            const std::string title = item["title"].asString();
+            sqlite3_bind_text(insert, 1, id.data(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, title.data(), int(title.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, title.data(), int(title.size()), SQLITE_TRANSIENT);
+            check(db, sqlite3_step(insert));
+            sqlite3_reset(insert);
+        }
+        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        listed = readEveryCell(db, "select id,zid,品名,简称,modi,type,modified from jxc_citem where type<>1 and modi=1 "
+                                   "order by type desc");
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    state.counters["goods/s"] = benchmark::Counter(double(kGoods) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = listed;
+}
+}
+
+BENCHMARK(BM_BareParseAndInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GoodsDownload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
