@@ -30,13 +30,19 @@ public:
     // their addresses identify them, so a row of many columns costs no name lookups.
     class Values {
     public:
-        explicit Values(const OrderWriter& writer) : writer_(writer) {}
+        // Room for a whole order line, so that a row never regrows.
+        explicit Values(const OrderWriter& writer) : writer_(writer)
+        {
+            cells_.reserve(kRoom);
+            key_.reserve(kRoom * sizeof(const char*));
+        }
         void text(const char* column, const QString& value);     // converted to the column's type
         void integer(const char* column, qint64 value);
         void yesNo(const char* column, bool value);
 
     private:
         friend class OrderWriter;
+        static constexpr int kRoom = 64;
         const OrderWriter& writer_;
         void add(const char* column, CellValue value);
         QByteArray key_;  // the columns' addresses: rows of one shape share a statement

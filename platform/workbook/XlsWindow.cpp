@@ -141,7 +141,7 @@ private:
     std::vector<quint32> fat_;
 };
 
-constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kWindow1 = 0x003D;
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kWindow1 = 0x003D;
 
 } // namespace
 
