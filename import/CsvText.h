@@ -1,17 +1,10 @@
 #pragma once
-// Reading the CSV files other programs write: the text's encoding told from its bytes,
-// and records split the way spreadsheet programs write them.
+// Reading the CSV files other programs write: records split the way spreadsheet
+// programs write them (the text's encoding is told by ImportedText.h).
+#include "ImportedText.h"
+
 #include <QString>
 #include <QStringList>
-
-// True when the bytes are UTF-8 with at least one byte that is not ASCII: every lead
-// byte followed by its continuation bytes (lead bytes of 5- and 6-byte forms counted
-// as such), none cut off by the end.
-bool isUtf8Text(const char* data, quint64 count);
-
-// The text of an imported file: UTF-8 when it starts with a byte-order mark or reads as
-// UTF-8 throughout, otherwise GBK (read as GB18030, its superset). The mark is dropped.
-QString decodeImportedText(const QByteArray& bytes);
 
 // Records of CSV text, one after the other. Fields are separated by commas; a record
 // ends at CR LF, LF or CR alone (files mix them); a field that starts with a double

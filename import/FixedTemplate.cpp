@@ -2,6 +2,7 @@
 
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "ImportedText.h"
 
 #include <initializer_list>
 
@@ -146,10 +147,8 @@ void splitTemplateAddress(ImportedAddress& a)
     a.street = fromGbkKeepingAll(u);
 }
 
-FixedTemplateReader::FixedTemplateReader(QByteArray text, bool textFile) : text_(std::move(text))
+FixedTemplateReader::FixedTemplateReader(const QByteArray& text, bool textFile) : text_(importedTextAsGbk(text))
 {
-    // A text saved as UTF-8 with its mark is read as what it says.
-    if (text_.startsWith("\xEF\xBB\xBF")) text_ = toGbkKeepingAll(QString::fromUtf8(text_.mid(3)));
     if (textFile) gbk::replaceAll(text_, gbkOf("，"), ",");
     const QByteArray head = text_.left(10);
     if (!holds(head, gbkOf("人")) && !holds(head, gbkOf("姓名"))) {

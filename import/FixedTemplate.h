@@ -29,8 +29,9 @@ struct TemplateOrder {
 
 class FixedTemplateReader {
 public:
-    // `textFile`: full-width commas separate fields too (a file typed in a text editor).
-    FixedTemplateReader(QByteArray text, bool textFile);
+    // `text`: the file's bytes, GBK or UTF-8. `textFile`: full-width commas separate
+    // fields too (a file typed in a text editor).
+    FixedTemplateReader(const QByteArray& text, bool textFile);
     // The next order; false at the end. A line that is empty, holds no comma or begins
     // with one (an empty spreadsheet row) is passed over and not counted.
     // The split of a one-column address asks `regions` nothing; the caller adds the

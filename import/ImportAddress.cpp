@@ -115,7 +115,7 @@ private:
             if (noEnd) p = head == kNeimenggu || head == kHeilongjiang ? 7 : gbk::safeCut(a_, 4).size() + 1;
             a_ = gbk::from(a_, p);
         } else if (isMunicipality(province_)) {
-            if (city_.left(4) == province_.left(4)) a_ = gbk::from(a_, p);
+            if (city_.left(4) == province_.left(4)) a_ = gbk::trim(gbk::from(a_, p));
             else city_ = province_;
         } else if (noEnd) {
             city_.clear();
@@ -190,8 +190,8 @@ std::optional<QString> districtKey(const QString& city, const QString& district,
     const QStringList& rows = regions.districtsOf(city);
     const QByteArray key = toGbkKeepingAll(district);
     bool matched = false;
-    for (const QString& row : rows) {
-        if (holds(key, gbk::safeCut(toGbkKeepingAll(row), 4))) {
+    for (const QByteArray& head : regions.districtHeadsOf(city)) {
+        if (holds(key, head)) {
             matched = true;
             break;
         }

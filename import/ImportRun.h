@@ -43,7 +43,9 @@ private:
 
     void counted();                   // one more row read: the progress line
     bool stopRequested() const;
-    void orderWritten(int lines);     // commits a full batch
+    // An order of `lines` lines written, standing for `rows` of the pass's count;
+    // commits a full batch.
+    void orderWritten(int lines, int rows = 1);
     void commitAll();
     // A row whose values no column takes: what came before it is kept, and the run
     // stops with `what` naming the row.

@@ -1,5 +1,4 @@
 #include "ImportedRows.h"
-#include "SysUtils.h"
 
 OrderWriter::Values writerValues(const OrderWriter& writer, const OrderValues& row)
 {
@@ -14,16 +13,4 @@ OrderWriter::Values writerValues(const OrderWriter& writer, const OrderValues& r
         if (it != row.cend()) values.text(column, *it);
     }
     return values;
-}
-
-bool columnRefuses(const OrderWriter& writer, const QString& column, const QString& value)
-{
-    const char* name = importedColumn(column);
-    if (!name) return false;
-    try {
-        writer.values().text(name, value);
-        return false;
-    } catch (const Exception&) {
-        return true;
-    }
 }

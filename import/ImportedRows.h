@@ -1,10 +1,8 @@
 #pragma once
-// Rows of the mapped and encrypted imports handed to the order writer.
+// Rows of the encrypted import handed to the order writer.
 #include "MappedRow.h"
 #include "OrderWriter.h"
 
 // The row's values in the fixed column order, so rows of one shape share a statement.
 // Columns outside the imported ones are left out.
 OrderWriter::Values writerValues(const OrderWriter& writer, const OrderValues& row);
-// True when `column` cannot take `value` (a text in a numeric column).
-bool columnRefuses(const OrderWriter& writer, const QString& column, const QString& value);

@@ -1,6 +1,5 @@
 #include "MappedImport.h"
 #include "ImportAddress.h"
-#include "ImportedRows.h"
 #include "OrderWriter.h"
 #include "TimeBase.h"
 #include <QElapsedTimer>
@@ -8,26 +7,30 @@
 namespace {
 // The address columns split or composed with the region table, the street filled and
 // the district key set.
-void normaliseRowAddress(OrderValues& row, RegionTable& regions)
+void normaliseRowAddress(MappedOrder& row, RegionTable& regions)
 {
-    const char* const columns[] = {"地址", "省", "城市", "区", "town", "详细地址"};
+    static const int addressSlots[] = {importedSlot(QStringLiteral("地址")), importedSlot(QStringLiteral("省")),
+                                importedSlot(QStringLiteral("城市")), importedSlot(QStringLiteral("区")),
+                                importedSlot(QStringLiteral("town")), importedSlot(QStringLiteral("详细地址"))};
+    static const int districtKeySlot = importedSlot(QStringLiteral("国家"));
     ImportedAddress a;
     QString* parts[] = {&a.address, &a.province, &a.city, &a.district, &a.town, &a.street};
-    for (int i = 0; i < 6; ++i) *parts[i] = row.value(QString::fromUtf8(columns[i]));
+    for (int i = 0; i < 6; ++i) *parts[i] = row.text(addressSlots[i]);
     normaliseImportedAddress(a, regions);
     fillEmptyStreet(a);
-    for (int i = 0; i < 6; ++i) row[QString::fromUtf8(columns[i])] = *parts[i];
-    if (const auto key = districtKey(a.city, a.district, regions)) row[QStringLiteral("国家")] = *key;
+    for (int i = 0; i < 6; ++i) row.set(addressSlots[i], *parts[i]);
+    if (const auto key = districtKey(a.city, a.district, regions)) row.set(districtKeySlot, *key);
 }
 }
 
 MappedImportRun::MappedImportRun(SourceTable& source, const QString& connectionString, const QStringList& mapping,
                                  const QString& channel, qint64 timeBase)
     : source_(source), writer_(std::make_unique<OrderWriter>(connectionString)),
-      builder_(mapping, channel, [this](const QString& c, const QString& v) { return columnRefuses(*writer_, c, v); }),
-      timeBase_(timeBase)
+      types_(writer_->typesOf(importedColumns())), builder_(mapping, channel, types_), timeBase_(timeBase)
 {
-    builder_.normaliseAddress = [this](OrderValues& row) { normaliseRowAddress(row, writer_->regions()); };
+    builder_.normaliseAddress = [this](MappedOrder& row) { normaliseRowAddress(row, writer_->regions()); };
+    writer_->readKeys();
+    builder_.orderNumberTaken = [this](const QString& number) { return writer_->firstRowOfOrder(number).has_value(); };
 }
 
 MappedImportRun::~MappedImportRun() = default;
@@ -39,18 +42,18 @@ bool MappedImportRun::step(int budgetMs)
     QElapsedTimer clock;
     clock.start();
     QStringList cells;
-    OrderValues row;
     bool ended = false;
     int batch = 0;
     try {
         do {
             const quint64 tick = tickCount64();
-            if (!source_.nextRow(cells) || !builder_.build(cells, count_ + 1, timeBase_ + qint64(tick / 1000), tick, row)) {
+            if (!source_.nextRow(cells) || !builder_.build(cells, count_ + 1, timeBase_ + qint64(tick / 1000), tick, row_)) {
                 ended = true;
                 break;
             }
             ++count_;
-            writer_->insert(writerValues(*writer_, row));
+            row_.convert(types_);
+            writer_->insertFixed(importedColumns(), row_.present(), row_.values());
             ++batch;
         } while (clock.elapsed() < budgetMs);
         writer_->commit();

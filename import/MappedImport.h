@@ -25,7 +25,9 @@ public:
 private:
     SourceTable& source_;
     std::unique_ptr<OrderWriter> writer_;
+    std::vector<TFieldType> types_;  // of the imported columns, in their order
     MappedRowBuilder builder_;
+    MappedOrder row_;
     qint64 timeBase_;
     int count_ = 0;                  // rows built, the one in hand included
     int written_ = 0;                // rows in committed batches

@@ -16,13 +16,23 @@ QString columnText(sqlite3_stmt* s, int column)
                              sqlite3_column_bytes(s, column));
 }
 
-// The message of a value the column refuses, in the seller's words.
+// The values outlive the step: SQLite reads a text in place.
+void bindCell(sqlite3_stmt* h, int place, const CellValue& cell)
+{
+    switch (cell.kind) {
+    case CellKind::Null: sqlite3_bind_null(h, place); break;
+    case CellKind::Integer: sqlite3_bind_int64(h, place, cell.integer); break;
+    case CellKind::Float: sqlite3_bind_double(h, place, cell.real); break;
+    case CellKind::Text: sqlite3_bind_text16(h, place, cell.text.utf16(), int(cell.text.size() * 2), SQLITE_STATIC); break;
+    }
+}
+
+} // namespace
+
 QString refusedValue(const char* column, const QString& value)
 {
     return QStringLiteral("“%1”不能写入%2").arg(value, QString::fromUtf8(column));
 }
-
-} // namespace
 
 OrderWriter::OrderWriter(const QString& connectionString) : connection_(std::make_unique<TADOConnection>())
 {
@@ -100,17 +110,49 @@ void OrderWriter::bindAll(SqlStatement& s, const Values& values, qint64 id)
     sqlite3_stmt* h = s.handle();
     sqlite3_reset(h);
     int i = 0;
-    for (const auto& [column, cell] : values.cells_) {
-        ++i;
-        switch (cell.kind) {
-        case CellKind::Null: sqlite3_bind_null(h, i); break;
-        case CellKind::Integer: sqlite3_bind_int64(h, i, cell.integer); break;
-        case CellKind::Float: sqlite3_bind_double(h, i, cell.real); break;
-        // The values outlive the step: SQLite reads the text in place.
-        case CellKind::Text: sqlite3_bind_text16(h, i, cell.text.utf16(), int(cell.text.size() * 2), SQLITE_STATIC); break;
-        }
-    }
+    for (const auto& [column, cell] : values.cells_) bindCell(h, ++i, cell);
     if (id >= 0) sqlite3_bind_int64(h, i + 1, id);
+}
+
+std::vector<TFieldType> OrderWriter::typesOf(const std::vector<const char*>& columns) const
+{
+    std::vector<TFieldType> types;
+    for (const char* column : columns) types.push_back(typeOf(column));
+    return types;
+}
+
+qint64 OrderWriter::insertFixed(const std::vector<const char*>& columns, quint64 present,
+                                const std::vector<CellValue>& values)
+{
+    beginIfNeeded();
+    if (fixedOrderColumn_ == -2) {
+        fixedOrderColumn_ = -1;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (std::strcmp(columns[i], "订单号") == 0) fixedOrderColumn_ = int(i);
+    }
+    std::shared_ptr<SqlStatement>& s = fixedStatements_[present];
+    if (!s) {
+        QByteArray names, places;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (!((present >> i) & 1)) continue;
+            names += (names.isEmpty() ? "\"" : ",\"") + QByteArray(columns[i]) + '"';
+            places += places.isEmpty() ? "?" : ",?";
+        }
+        s = std::make_shared<SqlStatement>(connection_->handle(),
+                                           "INSERT INTO shou (" + names + ") VALUES (" + places + ')');
+    }
+    sqlite3_stmt* h = s->handle();
+    sqlite3_reset(h);
+    int place = 0;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if ((present >> i) & 1) bindCell(h, ++place, values[i]);
+    s->step();
+    const qint64 id = sqlite3_last_insert_rowid(connection_->handle());
+    if (fixedOrderColumn_ >= 0 && ((present >> fixedOrderColumn_) & 1)) {
+        const QString& order = values[size_t(fixedOrderColumn_)].text;
+        if (!order.isEmpty() && !byOrder_.contains(order)) byOrder_.insert(order, {id, false});
+    }
+    return id;
 }
 
 void OrderWriter::beginIfNeeded()
@@ -147,8 +189,8 @@ void OrderWriter::remember(qint64 id, const Values& values)
         else if (std::strcmp(column, "订单号") == 0) order = cell.text;
         else if (std::strcmp(column, "odlb") == 0) multiLine = cell.integer == 1;
     }
-    if (!oid.isEmpty()) byOid_.insert(oid, id);
     if (order.isEmpty()) return;
+    if (!oid.isEmpty()) byLine_.insert({order, oid}, id);
     auto first = byOrder_.find(order);
     if (first == byOrder_.end()) byOrder_.insert(order, {id, multiLine});
     else if (first->id == id) first->multiLine = first->multiLine || multiLine;
@@ -171,23 +213,23 @@ QString OrderWriter::textOf(qint64 id, const char* column)
 
 void OrderWriter::readKeys()
 {
-    byOid_.clear();
+    byLine_.clear();
     byOrder_.clear();
     SqlStatement rows(connection_->handle(), "SELECT id, oid, 订单号, odlb FROM shou ORDER BY id");
     sqlite3_stmt* h = rows.handle();
     while (rows.step()) {
         const qint64 id = sqlite3_column_int64(h, 0);
-        const QString oid = columnText(h, 1);
-        if (!byOid_.contains(oid)) byOid_.insert(oid, id);
         const QString order = columnText(h, 2);
+        const QPair<QString, QString> line(order, columnText(h, 1));
+        if (!byLine_.contains(line)) byLine_.insert(line, id);
         if (!byOrder_.contains(order)) byOrder_.insert(order, {id, sqlite3_column_int64(h, 3) == 1});
     }
 }
 
-std::optional<qint64> OrderWriter::lineByOid(const QString& oid) const
+std::optional<qint64> OrderWriter::line(const QString& orderNumber, const QString& oid) const
 {
-    const auto found = byOid_.constFind(oid);
-    if (found == byOid_.constEnd()) return std::nullopt;
+    const auto found = byLine_.constFind({orderNumber, oid});
+    if (found == byLine_.constEnd()) return std::nullopt;
     return *found;
 }
 

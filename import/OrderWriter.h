@@ -7,6 +7,7 @@
 #include "FieldValue.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <map>
 #include <memory>
@@ -17,6 +18,9 @@ class RegionTable;
 class SqlStatement;
 class TADOConnection;
 
+// The message of a value a column cannot take, in the seller's words.
+QString refusedValue(const char* column, const QString& value);
+
 class OrderWriter {
 public:
     explicit OrderWriter(const QString& connectionString);
@@ -26,13 +30,19 @@ public:
     // their addresses identify them, so a row of many columns costs no name lookups.
     class Values {
     public:
-        explicit Values(const OrderWriter& writer) : writer_(writer) {}
+        // Room for a whole order line, so that a row never regrows.
+        explicit Values(const OrderWriter& writer) : writer_(writer)
+        {
+            cells_.reserve(kRoom);
+            key_.reserve(kRoom * sizeof(const char*));
+        }
         void text(const char* column, const QString& value);     // converted to the column's type
         void integer(const char* column, qint64 value);
         void yesNo(const char* column, bool value);
 
     private:
         friend class OrderWriter;
+        static constexpr int kRoom = 64;
         const OrderWriter& writer_;
         void add(const char* column, CellValue value);
         QByteArray key_;  // the columns' addresses: rows of one shape share a statement
@@ -43,13 +53,22 @@ public:
     qint64 insert(const Values& values);
     void update(qint64 id, const Values& values);
 
+    // Rows of one fixed list of columns (string literals, at most 64; the same list on
+    // every call to a writer), written by position: bit i of `present` says whether a
+    // row gives columns[i], and values[i] is then its value, already of the column's
+    // type; the columns a row leaves out keep the table's defaults.
+    qint64 insertFixed(const std::vector<const char*>& columns, quint64 present, const std::vector<CellValue>& values);
+    // The type of each column, by which its values are converted.
+    std::vector<TFieldType> typesOf(const std::vector<const char*>& columns) const;
+
     // The text of one column of a stored row.
     QString textOf(qint64 id, const char* column);
 
-    // The rows of the table by line key (oid) and, for each order number, its first
+    // The rows of the table by order number and line key (oid: a line key of one
+    // order may equal another order's number), and for each order number its first
     // row with that row's odlb; read once, kept up to date by the writes.
     void readKeys();
-    std::optional<qint64> lineByOid(const QString& oid) const;
+    std::optional<qint64> line(const QString& orderNumber, const QString& oid) const;
     struct FirstRow {
         qint64 id;
         bool multiLine;  // odlb 1
@@ -74,7 +93,9 @@ private:
     QHash<QByteArray, TFieldType> types_;
     mutable QHash<const char*, TFieldType> typesByAddress_;
     std::map<QByteArray, std::unique_ptr<SqlStatement>> statements_;
-    QHash<QString, qint64> byOid_;
+    QHash<quint64, std::shared_ptr<SqlStatement>> fixedStatements_;   // by the columns given
+    int fixedOrderColumn_ = -2;   // the place of 订单号 in the fixed list; -1 for none
+    QHash<QPair<QString, QString>, qint64> byLine_;   // (order number, oid)
     QHash<QString, FirstRow> byOrder_;
     std::unique_ptr<RegionTable> regions_;
 };

@@ -1,5 +1,7 @@
 #include "RegionTable.h"
 
+#include "Gbk.h"
+#include "GbkBytes.h"
 #include "SqlStatement.h"
 #include "TADOConnection.h"
 
@@ -59,4 +61,13 @@ const QStringList& RegionTable::districtsOf(const QString& city)
     QStringList districts;
     while (districts_->step()) districts << columnText(*districts_);
     return *cities_.insert(city, districts);
+}
+
+const QList<QByteArray>& RegionTable::districtHeadsOf(const QString& city)
+{
+    const auto known = heads_.constFind(city);
+    if (known != heads_.constEnd()) return *known;
+    QList<QByteArray> heads;
+    for (const QString& district : districtsOf(city)) heads << gbk::safeCut(toGbkKeepingAll(district), 4);
+    return *heads_.insert(city, heads);
 }

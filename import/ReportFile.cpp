@@ -85,8 +85,9 @@ QByteArray cutAtBlank(QByteArray& rest)
 // The beginning of the street up to and including the first 街道, else 镇, else 乡.
 QByteArray townOf(const QByteArray& street)
 {
-    for (const char* marker : {"街道", "镇", "乡"}) {
-        const QByteArray m = toGbk(QString::fromUtf8(marker));
+    static const QByteArray markers[] = {toGbk(QStringLiteral("街道")), toGbk(QStringLiteral("镇")),
+                                         toGbk(QStringLiteral("乡"))};
+    for (const QByteArray& m : markers) {
         const qsizetype p = gbk::pos(street, m);
         if (p > 0) return street.left(p - 1 + m.size());
     }

@@ -92,7 +92,7 @@ void ImportRun::orderPass()
                 v.text("trade_from", o.tradeFrom);
                 v.text("规格", o.variant);
                 v.text("properties", o.variant);
-                lines.emplace_back(writer_->lineByOid(*oid), std::move(v));
+                lines.emplace_back(writer_->line(o.orderNumber, *oid), std::move(v));
             }
         } catch (const Exception& e) {
             refuseRow(orderLabel(o.row, o.orderNumber), e);
@@ -116,49 +116,69 @@ void ImportRun::itemPass()
     thread_.startText = QStringLiteral("已导入宝贝数量：");
     counter_ = stored_ = committed_ = 0;
     lastProgressMs_ = -1;
-    QHash<QString, int> linesSeen;
+    // The item rows of each order, in the report's order: an order's lines are filled
+    // together in one batch, so that an interrupted run leaves none half-filled, even
+    // where the report lists an order's items apart.
+    std::vector<ReportItem> items;
+    QHash<QString, std::vector<size_t>> itemsOfOrder;
+    QStringList orders;
     ItemReportReader reader(sourceText_);
-    ReportItem item;
-    while (!stopRequested() && reader.next(item)) {
-        counted();
-        std::optional<qint64> line;
-        if (const auto first = writer_->firstRowOfOrder(item.orderNumber)) {
-            line = first->id;
-            // The k-th item row of a multi-line order fills its line k.
-            if (first->multiLine) {
-                const std::optional<QString> oid = lineOid(item.orderNumber, 2, ++linesSeen[item.orderNumber]);
-                line = oid ? writer_->lineByOid(*oid) : std::nullopt;
+    for (ReportItem item; reader.next(item);) {
+        std::vector<size_t>& ofOrder = itemsOfOrder[item.orderNumber];
+        if (ofOrder.empty()) orders << item.orderNumber;
+        ofOrder.push_back(items.size());
+        items.push_back(item);
+    }
+    for (const QString& orderNumber : std::as_const(orders)) {
+        if (stopRequested()) break;
+        const std::optional<OrderWriter::FirstRow> first = writer_->firstRowOfOrder(orderNumber);
+        std::vector<std::pair<qint64, OrderWriter::Values>> writes;
+        QHash<qint64, QString> variants;   // of the lines this order's earlier items filled
+        int k = 0;
+        for (const size_t index : itemsOfOrder.value(orderNumber)) {
+            const ReportItem& item = items[index];
+            counted();
+            std::optional<qint64> line;
+            if (first) {
+                line = first->id;
+                // The k-th item row of a multi-line order fills its line k.
+                if (first->multiLine) {
+                    const std::optional<QString> oid = lineOid(orderNumber, 2, ++k);
+                    line = oid ? writer_->line(orderNumber, *oid) : std::nullopt;
+                }
             }
-        }
-        if (!line) {
-            unmatchedItems_ << item.orderNumber;
-            continue;
-        }
-        const QString what = QStringLiteral("宝贝报表第%1条记录（%2）").arg(item.row).arg(item.orderNumber);
-        OrderWriter::Values v = writer_->values();
-        try {
-            v.text("单价", item.price);
-            v.text("数量", item.quantity);
-            v.text("总数量", item.quantity);
-            v.text("商家编码", item.merchantCode);
-            QString variant = writer_->textOf(*line, "规格");
-            if (variant.isEmpty()) {
-                variant = item.variant;
-                v.text("properties", item.variant);
+            if (!line) {
+                unmatchedItems_ << orderNumber;
+                continue;
             }
-            for (const QString& word : settings_.filterWords)
-                if (!word.isEmpty()) variant.remove(word);
-            v.text("规格", variant);
-            if (item.closed) v.text("退款", QStringLiteral("已退款"));
-        } catch (const Exception& e) {
-            refuseRow(what, e);
+            const QString what = QStringLiteral("宝贝报表第%1条记录（%2）").arg(item.row).arg(orderNumber);
+            OrderWriter::Values v = writer_->values();
+            try {
+                v.text("单价", item.price);
+                v.text("数量", item.quantity);
+                v.text("总数量", item.quantity);
+                v.text("商家编码", item.merchantCode);
+                QString variant = variants.contains(*line) ? variants.value(*line) : writer_->textOf(*line, "规格");
+                if (variant.isEmpty()) {
+                    variant = item.variant;
+                    v.text("properties", item.variant);
+                }
+                for (const QString& word : settings_.filterWords)
+                    if (!word.isEmpty()) variant.remove(word);
+                v.text("规格", variant);
+                variants.insert(*line, variant);
+                if (item.closed) v.text("退款", QStringLiteral("已退款"));
+            } catch (const Exception& e) {
+                refuseRow(what, e);
+            }
+            writes.emplace_back(*line, std::move(v));
         }
         try {
-            writer_->update(*line, v);
+            for (const auto& [line, v] : writes) writer_->update(line, v);
         } catch (const Exception& e) {
-            throw Exception(what + QStringLiteral("：") + e.Message());
+            throw Exception(QStringLiteral("宝贝报表订单%1：").arg(orderNumber) + e.Message());
         }
-        orderWritten(1);
+        if (!writes.empty()) orderWritten(int(writes.size()), int(writes.size()));
     }
     commitAll();
 }

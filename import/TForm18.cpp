@@ -1,7 +1,7 @@
 #include "TForm18.h"
 #include "Dpi.h"
 #include "EncryptedOrders.h"
-#include "Gbk.h"
+#include "ImportedText.h"
 #include "MakeControls.h"
 #include "MessageBox.h"
 #include "ServiceAddress.h"
@@ -55,11 +55,12 @@ bool startsWithFixedHeader(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    QByteArray head = file.read(49);
-    head.truncate(head.indexOf('\0') < 0 ? head.size() : head.indexOf('\0'));
-    const QByteArray first = toGbk(QStringLiteral("收件人,电话,地址,品名"));
-    const QByteArray second = toGbk(QStringLiteral("收件人,电话,省,市,区县,乡镇街道具体地址,品名"));
-    return head.startsWith(first) || head.startsWith(second);
+    // The whole first line, so that its encoding is told from whole characters.
+    QByteArray line = file.readLine(4096);
+    line.truncate(line.indexOf('\0') < 0 ? line.size() : line.indexOf('\0'));
+    const QString header = decodeImportedText(line);
+    return header.startsWith(QStringLiteral("收件人,电话,地址,品名")) ||
+           header.startsWith(QStringLiteral("收件人,电话,省,市,区县,乡镇街道具体地址,品名"));
 }
 
 TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)

@@ -83,5 +83,6 @@ private:
 
 extern TForm18* Form18;
 
-// The first bytes of a CSV file start with one of the fixed templates' headers (GBK).
+// The first line of a CSV file (GBK or UTF-8) starts with one of the fixed templates'
+// headers.
 bool startsWithFixedHeader(const QString& path);

@@ -157,9 +157,9 @@ void ImportRun::counted()
 
 bool ImportRun::stopRequested() const { return thread_.Terminated(); }
 
-void ImportRun::orderWritten(int lines)
+void ImportRun::orderWritten(int lines, int rows)
 {
-    ++stored_;
+    stored_ += rows;
     if (linesInBatch_ == 0) batchStartMs_ = progressClock().elapsed();
     linesInBatch_ += lines;
     if (linesInBatch_ >= kBatchLines || progressClock().elapsed() - batchStartMs_ >= kBatchMs) commitAll();

@@ -2,36 +2,19 @@
 // one line, with a generated order number.
 #include "FixedTemplate.h"
 #include "ImportRun.h"
+#include "OrderNumbers.h"
 #include "OrderWriter.h"
 #include "SysUtils.h"
 #include "TimeBase.h"
-
-#include <algorithm>
-#include <atomic>
-
-namespace {
-
-// The seconds that begin the order numbers of each thousand rows: the row's three
-// digits repeat every thousand rows, so no two thousands share a second, in this run
-// or the next one started at once.
-std::atomic<qint64> lastBlockSecond = 0;
-
-qint64 blockSecond(qint64 now)
-{
-    qint64 last = lastBlockSecond.load();
-    qint64 chosen = std::max(now, last + 1);
-    while (!lastBlockSecond.compare_exchange_weak(last, chosen)) chosen = std::max(now, last + 1);
-    return chosen;
-}
-
-} // namespace
 
 void ImportRun::templatePass()
 {
     const bool textFile = files_.source.endsWith(QLatin1String("txt")) || files_.source.endsWith(QLatin1String("TXT"));
     FixedTemplateReader reader(sourceText_, textFile);
     TemplateOrder o;
-    qint64 second = 0;
+    GeneratedOrderNumbers numbers;
+    const auto taken = [this](const QString& number) { return writer_->firstRowOfOrder(number).has_value(); };
+    writer_->readKeys();
     while (!stopRequested() && reader.next(o)) {
         counted();
         const QString what = QStringLiteral("第%1行订单（%2）").arg(o.row).arg(o.recipient);
@@ -39,10 +22,7 @@ void ImportRun::templatePass()
         try {
             const quint64 tick = tickCount64();
             const qint64 now = settings_.timeBase + qint64(tick / 1000);
-            if ((o.row - 1) % 1000 == 0) second = blockSecond(now);
-            const QString number = QString::number(second) +
-                                   (QStringLiteral("00") + QString::number(o.row)).right(3) +
-                                   QString::number(tick).right(2);
+            const QString number = numbers.next(now, o.row, tick, taken);
             const QString time = DateTimeToStoredText(timeBaseDateTime(settings_.timeBase, tick));
 
             v.text("订单号", number);

@@ -3,6 +3,16 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
+
+// A whole number as its digits, however many (a long order number kept as a number
+// would otherwise read 1.23456789012346E18); any other number in the general form.
+static QString numberText(double value)
+{
+    if (value == 0) return QStringLiteral("0");
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e21) return QString::number(value, 'f', 0);
+    return FloatToStr(value);
+}
 
 static bool cellBefore(int rowA, int columnA, int rowB, int columnB)
 {
@@ -53,7 +63,7 @@ QString SheetCells::text(int row, int column) const
     if (it == cells_.end() || it->row != row || it->column != column) return {};
     switch (it->kind) {
     case CellKind::Text: return texts_[std::size_t(it->value)];
-    case CellKind::Number: return FloatToStr(it->value);
+    case CellKind::Number: return numberText(it->value);
     case CellKind::Date: return DateToStr(TDateTime(it->value));
     case CellKind::Time: return TimeToStr(TDateTime(it->value));
     case CellKind::DateTime: return DateTimeToStr(TDateTime(it->value));

@@ -13,8 +13,8 @@ enum class CellKind : unsigned char { Text, Number, Date, Time, DateTime };
 class SheetCells {
 public:
     void addText(int row, int column, const QString& text);
-    // A value whose text is made when it is read: a number, or a date serial (days
-    // since 1899-12-30) shown as a date, a time or both.
+    // A value whose text is made when it is read: a number (a whole one as its digits),
+    // or a date serial (days since 1899-12-30) shown as a date, a time or both.
     void addValue(int row, int column, CellKind kind, double value);
     // Called once after the last cell: later duplicates of a position win.
     void finish();

@@ -27,8 +27,9 @@ public:
     int rowCount() const;
     int columnCount() const;
     // "" for an empty cell, a cell covered by a merged area and any position outside
-    // the sheet. A number in the general form (1 gives "1", 0.1 gives "0.1", more than
-    // 15 digits lose the rest), a date "yyyy-MM-dd", a date and time
+    // the sheet. A whole number as its digits (an order number of 19 digits stays
+    // digits: exactly as written in an .xlsx, as near as a number holds it in an .xls),
+    // another number in the general form (0.1 gives "0.1"), a date "yyyy-MM-dd", a date and time
     // "yyyy-MM-dd HH:mm:ss" (without the time at midnight), a time "HH:mm:ss";
     // a formula gives the value it was last saved with.
     QString cellText(int row, int column) const;

@@ -5,8 +5,10 @@
 // without harming the program.
 #include "SysUtils.h"
 #include "WorkbookSource.h"
+#include "XlsWindow.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <freexl.h>
@@ -212,23 +214,24 @@ private:
 
 // A workbook saved with an opening password in the newer format is a compound file
 // holding an encrypted package.
-bool holdsEncryptedPackage(const QString& path)
+bool holdsEncryptedPackage(const QByteArray& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
     static const QByteArray name = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-    return file.readAll().contains(name);
+    return file.contains(name);
 }
 
 class XlsSource : public WorkbookSource {
 public:
     explicit XlsSource(const QString& path) : path_(path)
     {
-        if (holdsEncryptedPackage(path)) throw Exception(workbookProtected(path));
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (holdsEncryptedPackage(bytes)) throw Exception(workbookProtected(path));
         const QByteArray data = runChild(path, sendNames);
         Received in(data, path);
         const auto count = in.value<unsigned int>();
         for (unsigned int i = 0; i < count; ++i) names << in.text();
+        active = std::max(0, xlsActiveSheet(bytes));
     }
 
     SheetCells load(int index) override

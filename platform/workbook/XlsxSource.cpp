@@ -150,6 +150,16 @@ CellKind kindOfBuiltIn(int id)
     return CellKind::Number;
 }
 
+// A whole number of more than 15 digits, written plainly ("-" and digits).
+bool isLongWholeNumber(const char* value)
+{
+    const char* p = value + (*value == '-' ? 1 : 0);
+    if (*p < '1' || *p > '9') return false;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return !*p && p - digits > 15;
+}
+
 // "B12" gives column 2 and row 12; false when the reference is not of that form.
 bool parseReference(const char* ref, int& row, int& column)
 {
@@ -275,6 +285,9 @@ private:
             if (*value) cells.addText(row, column, std::strcmp(value, "0") ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         } else if (std::strcmp(type, "d") == 0) {
             addIsoDate(cells, row, column, utf8(value));
+        } else if (isLongWholeNumber(value)) {
+            // More digits than a number holds: the digits as written.
+            cells.addText(row, column, QString::fromLatin1(value));
         } else if (*value) {
             bool ok = false;
             const double number = QByteArray(value).trimmed().toDouble(&ok);

@@ -13,6 +13,20 @@ void check(bool holds)
 {
     if (!holds) std::abort();
 }
+
+// The imported columns' types: the money and quantity columns numeric, as in the table.
+std::vector<TFieldType> columnTypes()
+{
+    std::vector<TFieldType> types;
+    for (const char* column : importedColumns()) {
+        const QString name = QString::fromUtf8(column);
+        types.push_back(name == "数量" || name == "总数量" ? TFieldType::ftInteger
+                        : name == "单价" || name == "付款总额" || name == "代收金额" || name == "运费" ? TFieldType::ftFloat
+                        : name == "cod" ? TFieldType::ftBoolean
+                                        : TFieldType::ftString);
+    }
+    return types;
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -24,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype before = 0, chars = 0;
     bool header = true;
     QStringList mapping;
-    MappedRowBuilder builder({}, "OTHERS", [](const QString&, const QString&) { return false; });
+    static const std::vector<TFieldType> types = columnTypes();
+    static const int tid = importedSlot("tid");
+    MappedRowBuilder builder({}, "OTHERS", types);
     int count = 0;
     while (records.next(fields)) {
         check(records.position() > before || records.position() == records.size());
@@ -35,12 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (header) {
             QString channel = csvChannel(fields.join(','));
             for (const ColumnProposal& p : proposeMapping(fields, channel)) mapping << p.column;
-            builder = MappedRowBuilder(mapping, channel, [](const QString&, const QString&) { return false; });
+            builder = MappedRowBuilder(mapping, channel, types);
             header = false;
             continue;
         }
-        OrderValues row;
-        if (builder.build(fields, ++count, 1700000000, 12345, row)) check(!row.value("tid").isEmpty());
+        MappedOrder row;
+        if (builder.build(fields, ++count, 1700000000, 12345, row)) {
+            check(!row.text(tid).isEmpty());
+            try {
+                row.convert(types);
+            } catch (const Exception&) {
+            }
+        }
     }
     check(records.position() == records.size());
     return 0;

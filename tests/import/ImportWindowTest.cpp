@@ -5,6 +5,7 @@
 #include "DialogScript.h"
 #include "Gbk.h"
 #include "MadeWorkbooks.h"
+#include "ReportFiles.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -86,6 +88,17 @@ protected:
         ASSERT_TRUE(Form21->Visible());
         Form21->SpeedButton3->Click();
         ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    }
+
+    // Imports through the worker's road: the mode, the files, 导入; waits for the end.
+    void importByWorker(TRadioButton* TForm18::*mode, const QString& edit1, const QString& edit2)
+    {
+        Form18->Show();
+        (Form18->*mode)->SetChecked(true);
+        Form18->Edit1->SetText(edit1);
+        Form18->Edit2->SetText(edit2);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
     }
 
     QList<QStringList> orders(const QString& columns)
@@ -163,7 +176,8 @@ TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
         {&TForm18::RadioButton2, "a.csv", other, Mapping},
         {&TForm18::RadioButton2, "b.csv", fixed, Worker},
         {&TForm18::RadioButton2, "c.CSV", fixed, Worker},
-        {&TForm18::RadioButton2, "d.csv", QStringLiteral("收件人,电话,地址,品名\r\n").toUtf8(), Mapping},
+        {&TForm18::RadioButton2, "d.csv", QStringLiteral("收件人,电话,地址,品名\r\n").toUtf8(), Worker},
+        {&TForm18::RadioButton2, "d2.csv", "\xEF\xBB\xBF" + QStringLiteral("收件人,电话,省,市,区县,乡镇街道具体地址,品名\r\n").toUtf8(), Worker},
         {&TForm18::RadioButton2, "e.csv", toGbk(QStringLiteral("收件人,电话")), Mapping},
         {&TForm18::RadioButton2, "f.Csv", other, Worker},
         {&TForm18::RadioButton2, "g.txt", other, Worker},
@@ -357,4 +371,102 @@ TEST_F(ImportWindowTest, WorkbookSheetsAreImportedThroughTheSameMapping)
     EXPECT_EQ(script.Texts().size(), 1);
     EXPECT_FALSE(Form21->Visible());
     EXPECT_FALSE(Form3->Visible());
+}
+
+TEST_F(ImportWindowTest, FixedLayoutsSavedAsUtf8ImportAsTheirGbkOriginals)
+{
+    const QString priced = QStringLiteral("收件人,电话,地址,品名,规格,数量,单价,实付金额,代收金额,备注\r\n"
+                                          "张三,13800138000,浙江省杭州市西湖区文三路100号,围巾,红色,2,50,100,0,快发\r\n");
+    const QString typed = QStringLiteral("李四，13900139000，北京市朝阳区建国路1号，茶叶，，1，\r\n");
+    const QString typedWithHeader = QStringLiteral("收件人，电话，地址，品名，规格，数量，备注\r\n") + typed;
+    const QStringList zhang{"张三", "浙江省", "杭州市", "西湖区", "文三路100号", "围巾", "100.0"};
+    const QStringList li{"李四", "北京市", "北京市", "朝阳区", "建国路1号", "茶叶", "0.0"};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList row;
+    } cases[] = {
+        {"a.csv", priced.toUtf8(), zhang},
+        {"b.csv", "\xEF\xBB\xBF" + priced.toUtf8(), zhang},
+        {"c.csv", toGbk(priced), zhang},
+        {"d.txt", typed.toUtf8(), li},
+        {"e.txt", typedWithHeader.toUtf8(), li},
+        {"f.txt", toGbk(typedWithHeader), li},
+    };
+    for (const auto& c : cases) {
+        execSql("order.dba", "delete from shou");
+        importByWorker(&TForm18::RadioButton2, {}, source(c.name, c.bytes));
+        EXPECT_FALSE(Form21->Visible()) << c.name << " goes to the fixed layout's import";
+        EXPECT_EQ(orders("姓名,省,城市,区,详细地址,品名,付款总额"), QList<QStringList>{c.row}) << c.name;
+    }
+}
+
+TEST_F(ImportWindowTest, AMunicipalityWrittenWithBlanksKeepsItsDistrictWhole)
+{
+    importMapped(toGbk(QStringLiteral("收件人,电话,地址\r\n甲,13800000000,重庆市 渝中区 解放碑1号\r\n")));
+    EXPECT_EQ(orders("省,城市,区,详细地址,国家"), (QList<QStringList>{{"重庆市", "重庆市", "渝中区", "解放碑1号", ""}}));
+}
+
+TEST_F(ImportWindowTest, GeneratedOrderNumbersAreUniqueAcrossRuns)
+{
+    QByteArray csv = toGbk(QStringLiteral("收件人,手机,地址,品名\r\n"));
+    for (int i = 0; i < 100000; ++i)
+        csv += "R" + QByteArray::number(i) + toGbk(QStringLiteral(",13800000000,浙江省杭州市西湖区文三路1号,书\r\n"));
+    importMapped(csv);
+    importMapped(csv);
+    const QStringList numbers = queryColumn("order.dba", "select 订单号 from shou");
+    ASSERT_EQ(numbers.size(), 200000);
+    EXPECT_EQ(QSet<QString>(numbers.begin(), numbers.end()).size(), 200000);
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where tid<>订单号"), "0");
+}
+
+TEST_F(ImportWindowTest, ReportLinesAreFoundByOrderNumberAndLineKeyTogether)
+{
+    // The line keys of a three-line order's first two lines are the numbers of two
+    // other orders.
+    ReportOrderRow three, second, third;
+    three.number = QStringLiteral("3001002003004005006");
+    three.lineCount = QStringLiteral("3");
+    second.number = QStringLiteral("3001002003004015006");
+    second.recipient = QStringLiteral("李四");
+    third.number = QStringLiteral("3001002003004025006");
+    third.recipient = QStringLiteral("王五");
+    const QString orderFile = source("orders.csv", orderReport({three, second, third}));
+    const QString itemFile = source("items.csv", itemReport({{three.number, "10"},
+                                                             {second.number, "40"},
+                                                             {three.number, "20"},
+                                                             {third.number, "50"},
+                                                             {three.number, "30"}}));
+    const QList<QStringList> want{
+        {"3001002003004005006", "3001002003004015006", "张三", "1", "10.0"},
+        {"3001002003004005006", "3001002003004025006", "张三", "2", "20.0"},
+        {"3001002003004005006", "3001002003004035006", "张三", "3", "30.0"},
+        {"3001002003004015006", "3001002003004015006", "李四", "1", "40.0"},
+        {"3001002003004025006", "3001002003004025006", "王五", "1", "50.0"},
+    };
+    importByWorker(&TForm18::RadioButton1, orderFile, itemFile);
+    EXPECT_EQ(orders("订单号,oid,姓名,orderno,单价"), want);
+    // Imported again, every line is found in place.
+    importByWorker(&TForm18::RadioButton1, orderFile, itemFile);
+    EXPECT_EQ(orders("订单号,oid,姓名,orderno,单价"), want);
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+}
+
+TEST_F(ImportWindowTest, AnXlsWorkbookIsReadFromTheSheetActiveWhenSaved)
+{
+    const XlsSheet notes{"说明", {{1, 1, "备注"}, {2, 1, "这一页不是订单"}}};
+    const XlsSheet chart{"图表", {}, true};
+    // A long order number kept as a number comes out as its digits.
+    const XlsSheet orderSheet{"订单",
+                              {{1, 1, "订单号"}, {1, 2, "收件人"}, {1, 3, "电话"},
+                               {2, 1, 1234567890123456768.0}, {2, 2, "孙八"}, {2, 3, 13700000000.0}}};
+    Form18->RadioButton2->SetChecked(true);
+    Form18->Edit2->SetText(source("book.xls", makeXls({notes, chart, orderSheet}, 2)));
+    Form18->SpeedButton6->Click();
+    ASSERT_TRUE(Form21->Visible());
+    EXPECT_EQ(Form21->ComboBox1->Items()->Strings(0), "订单号");
+    Form21->SpeedButton3->Click();
+    ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    EXPECT_EQ(orders("订单号,tid,姓名,手机"),
+              (QList<QStringList>{{"1234567890123456768", "1234567890123456768", "孙八", "13700000000"}}));
 }

@@ -6,14 +6,22 @@
 namespace {
 const qint64 seconds = 1700000000;   // 2023-11-14 22:13:20
 
+// Rows whose quantity and money columns are numeric, as in the order table.
 MappedRowBuilder builder(const QStringList& mapping)
 {
-    return MappedRowBuilder(mapping, "OTHERS", [](const QString& column, const QString& value) {
-        bool ok = true;
-        if (column == "数量" || column == "代收金额" || column == "付款总额") value.toDouble(&ok);
-        return !ok;
-    });
+    std::vector<TFieldType> types;
+    for (const char* column : importedColumns()) {
+        const QString name = QString::fromUtf8(column);
+        types.push_back(name == "数量" || name == "代收金额" || name == "付款总额" ? TFieldType::ftFloat : TFieldType::ftString);
+    }
+    return MappedRowBuilder(mapping, "OTHERS", types);
 }
+
+// The row's values by column name, as texts.
+struct NamedRow : MappedOrder {
+    QString operator[](const char* column) const { return text(importedSlot(QString::fromUtf8(column))); }
+    bool contains(const char* column) const { return has(importedSlot(QString::fromUtf8(column))); }
+};
 }
 
 TEST(MappedRow, Phones)
@@ -31,7 +39,7 @@ TEST(MappedRow, Phones)
     };
     for (const Case& c : cases) {
         MappedRowBuilder b = builder({"姓名", "电话"});
-        OrderValues row;
+        NamedRow row;
         ASSERT_TRUE(b.build({"张三", QString::fromUtf8(c.cell)}, 1, seconds, 0, row));
         EXPECT_EQ(row["手机"], QString::fromUtf8(c.mobile)) << c.cell;
         EXPECT_EQ(row["固话"], QString::fromUtf8(c.landline)) << c.cell;
@@ -42,7 +50,7 @@ TEST(MappedRow, Phones)
 TEST(MappedRow, LinesOfOneOrderCarryTheRecipientAndCashOnDelivery)
 {
     MappedRowBuilder b = builder({"订单号", "姓名", "地址", "电话", "品名", "数量", "代收金额", "付款总额", "", "快递", "快递单号"});
-    OrderValues first, second, third;
+    NamedRow first, second, third;
     ASSERT_TRUE(b.build({"'A1", " 李四 ", "浙江省杭州市西湖区文三路1号", "13811112222", "T恤", "2", "25", "", "忽略",
                          "EMS", "No:'9876"},
                         1, seconds, 0, first));
@@ -80,7 +88,7 @@ TEST(MappedRow, LinesOfOneOrderCarryTheRecipientAndCashOnDelivery)
     // No order number: the seconds, the row count in three digits, the tick's last two.
     EXPECT_EQ(third["订单号"], "170000000000734");
     EXPECT_EQ(third["tid"], third["订单号"]);
-    OrderValues apostrophe;
+    NamedRow apostrophe;
     ASSERT_TRUE(b.build({"'", "", "", "", "袜子", "", "", "", "", "", ""}, 8, seconds, 1299, apostrophe));
     EXPECT_EQ(apostrophe["tid"], "170000000000899");
     // A quantity that is no number is dropped: the row counts 1.
@@ -91,7 +99,7 @@ TEST(MappedRow, LinesOfOneOrderCarryTheRecipientAndCashOnDelivery)
 TEST(MappedRow, ARowWithoutValuesEndsTheImport)
 {
     MappedRowBuilder b = builder({"姓名", "电话"});
-    OrderValues row;
+    NamedRow row;
     EXPECT_FALSE(b.build({" ", "\t"}, 1, seconds, 0, row));
     EXPECT_FALSE(b.build({}, 1, seconds, 0, row));
     // Cells of columns not imported still count as values; past the mapping's end too.

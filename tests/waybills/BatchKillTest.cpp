@@ -2,38 +2,19 @@
 // database with its order, in list order, and no order holds half of its writes.
 // The run goes on in a child process (this test program, on the child test below),
 // which the parent kills once some numbers are stored.
+#include "ChildRun.h"
 #include "NumberFixture.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QThread>
-#include <sqlite3.h>
 
 namespace {
 
 const char* const ChildInfo = "TESS_BATCH_KILL_INFO";
 constexpr int Orders = 40;
-
-QStringList column(const QString& database, const char* sql)
-{
-    QStringList values;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return values;
-}
 
 }  // namespace
 
@@ -63,36 +44,22 @@ TEST_F(BatchKillChild, RunsABatch)
 
 TEST(BatchKillTest, EveryNumberObtainedBeforeTheKillIsStored)
 {
-    QTemporaryDir scratch;
-    const QString info = scratch.filePath(QStringLiteral("child.info"));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(ChildInfo, info);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BatchKillChild.RunsABatch")});
-    ASSERT_TRUE(child.waitForStarted());
-
+    ChildRun child(ChildInfo, QStringLiteral("BatchKillChild.RunsABatch"));
+    ASSERT_TRUE(child.started());
     // Wait for the run to be under way: the database named, some numbers stored.
-    QString database;
-    QElapsedTimer waited;
-    waited.start();
     int stored = 0;
-    while (child.state() == QProcess::Running && waited.elapsed() < 120000) {
-        if (database.isEmpty() && QFileInfo::exists(info)) {
-            QFile f(info);
-            if (f.open(QIODevice::ReadOnly)) database = QFile::decodeName(f.readAll());
-        }
-        if (!database.isEmpty())
-            stored = column(database, "select count(*) from shou where 快递单号<>''").value(0).toInt();
-        if (stored >= 5) break;
-        QThread::msleep(5);
-    }
+    child.waitUntil(
+        [&](const QString&) {
+            stored = child.peek("select count(*) from shou where 快递单号<>''").value(0).toInt();
+            return stored >= 5;
+        },
+        120000);
     ASSERT_GE(stored, 5) << "the child never got under way";
     child.kill();
-    child.waitForFinished();
 
-    const QStringList numbers = column(database, "select 快递单号 from shou where orderno=1 order by pay_time,tid");
+    const QString database = child.database();
+    const auto column = [&child](const char* sql) { return child.peek(sql); };
+    const QStringList numbers = column("select 快递单号 from shou where orderno=1 order by pay_time,tid");
     ASSERT_EQ(numbers.size(), Orders);
     int obtained = 0;
     while (obtained < Orders && !numbers[obtained].isEmpty()) ++obtained;
@@ -100,7 +67,7 @@ TEST(BatchKillTest, EveryNumberObtainedBeforeTheKillIsStored)
     EXPECT_LT(obtained, Orders) << "the kill came before the end";
     for (int n = 0; n < Orders; ++n)
         EXPECT_EQ(numbers[n], n < obtained ? QStringLiteral("K%1").arg(n + 1, 2, 10, QLatin1Char('0')) : QString()) << n;
-    EXPECT_EQ(column(database, "select count(*) from shou where (快递单号='') <> (快递='')").value(0), "0")
+    EXPECT_EQ(column("select count(*) from shou where (快递单号='') <> (快递='')").value(0), "0")
         << "number and carrier are written together";
     QDir(QFileInfo(database).path()).removeRecursively();
 }

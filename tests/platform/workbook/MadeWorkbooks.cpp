@@ -103,52 +103,70 @@ QByteArray directoryEntry(const QString& name, int type, quint32 child, quint32 
 
 } // namespace
 
-QByteArray makeXls(const QString& sheet, const QList<XlsCell>& cells)
+QByteArray makeXls(const QString& sheet, const QList<XlsCell>& cells) { return makeXls({{sheet, cells}}); }
+
+QByteArray makeXls(const QList<XlsSheet>& sheets, int activeTab)
 {
-    QByteArray sst, sheetBody;
+    QByteArray sst;
     int strings = 0;
-    for (const XlsCell& c : cells) {
-        QByteArray b;
-        put16(b, c.row - 1);
-        put16(b, c.column - 1);
-        put16(b, 0);
-        if (c.value.typeId() == QMetaType::QString) {
-            put32(b, quint32(strings++));
-            sheetBody += record(0x00FD, b);
-            put16(sst, int(c.value.toString().size()));
-            sst.append(char(1));
-            sst += utf16(c.value.toString());
-        } else {
-            const double d = c.value.toDouble();
-            char raw[8];
-            std::memcpy(raw, &d, 8);
-            b.append(raw, 8);
-            sheetBody += record(0x0203, b);
+    QList<QByteArray> sheetStreams;
+    for (const XlsSheet& sheet : sheets) {
+        QByteArray sheetBody;
+        for (const XlsCell& c : sheet.cells) {
+            QByteArray b;
+            put16(b, c.row - 1);
+            put16(b, c.column - 1);
+            put16(b, 0);
+            if (c.value.typeId() == QMetaType::QString) {
+                put32(b, quint32(strings++));
+                sheetBody += record(0x00FD, b);
+                put16(sst, int(c.value.toString().size()));
+                sst.append(char(1));
+                sst += utf16(c.value.toString());
+            } else {
+                const double d = c.value.toDouble();
+                char raw[8];
+                std::memcpy(raw, &d, 8);
+                b.append(raw, 8);
+                sheetBody += record(0x0203, b);
+            }
         }
+        QByteArray dims;
+        put32(dims, 0);
+        put32(dims, 100);
+        put16(dims, 0);
+        put16(dims, 20);
+        put16(dims, 0);
+        sheetStreams << bof(sheet.chart ? 0x20 : 0x10) + record(0x0200, dims) + sheetBody + record(0x000A, {});
     }
     QByteArray sstRecord;
     put32(sstRecord, quint32(strings));
     put32(sstRecord, quint32(strings));
     sstRecord = record(0x00FC, sstRecord + sst);
 
-    QByteArray dims;
-    put32(dims, 0);
-    put32(dims, 100);
-    put16(dims, 0);
-    put16(dims, 20);
-    put16(dims, 0);
-    const QByteArray sheetStream = bof(0x10) + record(0x0200, dims) + sheetBody + record(0x000A, {});
-
-    // The globals end where the sheet begins, which the sheet's entry has to name.
-    auto globals = [&](quint32 sheetAt) {
-        QByteArray bound;
-        put32(bound, sheetAt);
-        bound.append(char(0)).append(char(0)).append(char(sheet.size())).append(char(1));
-        bound += utf16(sheet);
-        return bof(0x05) + record(0x0085, bound) + sstRecord + record(0x000A, {});
+    // The globals end where the first sheet begins, which each sheet's entry has to name.
+    auto globals = [&](quint32 firstSheetAt) {
+        QByteArray g = bof(0x05);
+        if (activeTab >= 0) {
+            QByteArray window;
+            for (int v : {0, 0, 20000, 10000, 0x38, activeTab, 0, 1, 600}) put16(window, v);
+            g += record(0x003D, window);
+        }
+        quint32 at = firstSheetAt;
+        for (int i = 0; i < sheets.size(); ++i) {
+            QByteArray bound;
+            put32(bound, at);
+            bound.append(char(0)).append(char(sheets[i].chart ? 2 : 0));
+            bound.append(char(sheets[i].name.size())).append(char(1));
+            bound += utf16(sheets[i].name);
+            g += record(0x0085, bound);
+            at += quint32(sheetStreams[i].size());
+        }
+        return g + sstRecord + record(0x000A, {});
     };
     QByteArray stream = globals(0);
-    stream = globals(quint32(stream.size())) + sheetStream;
+    stream = globals(quint32(stream.size()));
+    for (const QByteArray& sheetStream : sheetStreams) stream += sheetStream;
     // Kept above the small-stream limit, so that it lives in ordinary sectors.
     stream.resize(std::max<qsizetype>(4096, (stream.size() + 511) / 512 * 512), '\0');
     const quint32 sectors = quint32(stream.size() / 512);

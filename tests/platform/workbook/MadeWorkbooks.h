@@ -23,3 +23,11 @@ struct XlsCell {
     QVariant value;
 };
 QByteArray makeXls(const QString& sheet, const QList<XlsCell>& cells);
+// An .xls of several sheets, with a window record selecting `activeTab` (none for -1).
+// A sheet of `chart` type holds no cells.
+struct XlsSheet {
+    QString name;
+    QList<XlsCell> cells;
+    bool chart = false;
+};
+QByteArray makeXls(const QList<XlsSheet>& sheets, int activeTab = -1);

@@ -57,7 +57,7 @@ TEST_F(WorkbookReaderTest, ReadsBackWhatOurWriterWrote)
         const char* text;
     } cases[] = {
         {1, 1, "收件人"}, {1, 2, ""}, {1, 3, "电话"}, {2, 1, "张三 "}, {2, 3, "13800138000"}, {3, 2, "1"},
-        {3, 3, "0.1"}, {4, 1, ""}, {5, 4, "1.23456789012346E19"}, {6, 1, ""}, {0, 0, ""}, {1, 20000, ""},
+        {3, 3, "0.1"}, {4, 1, ""}, {5, 4, "12345678901234569216"}, {6, 1, ""}, {0, 0, ""}, {1, 20000, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(reader.cellText(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
@@ -72,7 +72,8 @@ TEST_F(WorkbookReaderTest, XlsxCellsOfEveryKind)
     const QByteArray first = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c></row>)";
     const QByteArray second =
         R"(<row r="2"><c r="A2" s="1"><v>45292</v></c><c r="B2" s="2"><v>45292.5</v></c>)"
-        R"(<c r="C2" s="3"><v>0.75</v></c><c r="D2" s="2"><v>45292</v></c><c r="E2" s="1"><v>-3</v></c></row>)"
+        R"(<c r="C2" s="3"><v>0.75</v></c><c r="D2" s="2"><v>45292</v></c><c r="E2" s="1"><v>-3</v></c>)"
+        R"(<c r="F2"><v>1234567890123456789</v></c></row>)"
         R"(<row r="4"><c t="inlineStr"><is><t>内联</t></is></c><c t="str"><f>A1&amp;"x"</f><v>订单号x</v></c>)"
         R"(<c t="b"><v>1</v></c><c><f>1/0</f></c><c t="e"><v>#DIV/0!</v></c><c t="s"><v>2</v></c>)"
         R"(<c t="s"><v>99</v></c></row>)"
@@ -92,6 +93,7 @@ TEST_F(WorkbookReaderTest, XlsxCellsOfEveryKind)
         {2, 3, "18:00:00"},            // a time format
         {2, 4, "2024-01-01"},          // date and time at midnight
         {2, 5, "-3"},                  // a date format over what no date can be
+        {2, 6, "1234567890123456789"}, // more digits than a number holds, as written
         {4, 1, "内联"},                 // cells without a reference follow one another
         {4, 2, "订单号x"},              // a formula gives its saved value
         {4, 3, "TRUE"},
@@ -140,6 +142,31 @@ TEST_F(WorkbookReaderTest, ReadsAnXlsWorkbook)
     EXPECT_EQ(reader.cellText(2, 2), QStringLiteral("3"));
     EXPECT_EQ(reader.cellText(3, 2), QStringLiteral("2.5"));
     EXPECT_EQ(reader.cellText(3, 1), QString());
+}
+
+TEST_F(WorkbookReaderTest, AnXlsWorkbookOpensAtTheSheetActiveWhenSaved)
+{
+    const XlsSheet first{QStringLiteral("甲"), {{1, 1, QStringLiteral("甲页")}}};
+    const XlsSheet chart{QStringLiteral("图"), {}, true};
+    const XlsSheet last{QStringLiteral("乙"), {{1, 1, QStringLiteral("乙页")}, {2, 1, 1234567890123456768.0}}};
+    const struct {
+        QList<XlsSheet> sheets;
+        int activeTab;
+        const char* firstCell;
+    } cases[] = {
+        {{first, last}, 1, "乙页"},
+        {{first, last}, -1, "甲页"},          // no window record: the first sheet
+        {{first, last}, 7, "甲页"},           // a tab the workbook lacks
+        {{first, chart, last}, 2, "乙页"},
+    };
+    for (const auto& c : cases) {
+        const QString path = writeFile("a.xls", makeXls(c.sheets, c.activeTab));
+        WorkbookReader reader(path);
+        EXPECT_EQ(reader.cellText(1, 1), QString::fromUtf8(c.firstCell)) << c.activeTab;
+        if (reader.cellText(1, 1) == QStringLiteral("乙页")) {
+            EXPECT_EQ(reader.cellText(2, 1), QStringLiteral("1234567890123456768")) << "a whole number as its digits";
+        }
+    }
 }
 
 TEST_F(WorkbookReaderTest, BadFilesAreRefusedWithAMessage)

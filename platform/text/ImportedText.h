@@ -1,0 +1,19 @@
+#pragma once
+// Text files that other programs wrote: their encoding told from their bytes. A file
+// that starts with the UTF-8 byte-order mark, or whose bytes are UTF-8 throughout with
+// at least one that is not ASCII, is UTF-8; any other is GBK (read as GB18030, its
+// superset).
+#include <QByteArray>
+#include <QString>
+
+// True when the bytes are UTF-8 with at least one byte that is not ASCII: every lead
+// byte followed by its continuation bytes (lead bytes of 5- and 6-byte forms counted
+// as such), none cut off by the end.
+bool isUtf8Text(const char* data, quint64 count);
+
+// The text of an imported file; the byte-order mark is dropped.
+QString decodeImportedText(const QByteArray& bytes);
+
+// The same text as GBK bytes, for readers that count GBK bytes: a GBK file comes back
+// as it is, a UTF-8 one converted (a character GBK lacks keeps its GB18030 form).
+QByteArray importedTextAsGbk(const QByteArray& bytes);

@@ -1,0 +1,101 @@
+// The report import killed at random moments of its item pass: every order's lines are
+// either all filled from the item report or none, even where the report lists an
+// order's items far apart. The import runs in a child process (this test program, on
+// the child test below), which the parent kills once the item pass has stored some.
+#include "AppFixture.h"
+#include "ChildRun.h"
+#include "ReportFiles.h"
+#include "SqlRows.h"
+#include "TForm1.h"
+#include "TForm18.h"
+#include "TMyThread.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+
+const char* const ChildInfo = "TESS_ITEM_KILL_INFO";
+constexpr int Orders = 30000;
+constexpr int Lines = 3;
+
+// The one number a statement gives, read as the program's next start reads the file
+// (a transaction the kill cut is rolled back).
+int count(const QString& database, const char* sql) { return sqlRows(database, QString::fromUtf8(sql)).value(0).value(0).toInt(); }
+
+QString orderNumber(int n) { return QString::number(4000000000000000000LL + qint64(n) * 10000); }
+
+}  // namespace
+
+class ItemPassKillChild : public AppTest {};
+
+// Runs only as the child of the test below.
+TEST_F(ItemPassKillChild, ImportsReports)
+{
+    const QString info = qEnvironmentVariable(ChildInfo);
+    if (info.isEmpty()) GTEST_SKIP() << "run by ItemPassKillTest";
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    Form1->CheckBox47->SetChecked(false);
+
+    QList<ReportOrderRow> orders;
+    QList<ReportItemRow> items;
+    for (int n = 0; n < Orders; ++n) {
+        ReportOrderRow row;
+        row.number = orderNumber(n);
+        row.lineCount = QString::number(Lines);
+        orders << row;
+    }
+    // Each order's first items, then the second ones, then the third.
+    for (int k = 1; k <= Lines; ++k)
+        for (int n = 0; n < Orders; ++n) items << ReportItemRow{orderNumber(n), QString::number(k * 10)};
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile f(file(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    Form18->Show();
+    Form18->RadioButton1->SetChecked(true);
+    Form18->Edit1->SetText(write("orders.csv", orderReport(orders)));
+    Form18->Edit2->SetText(write("items.csv", itemReport(items)));
+    QFile out(info);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QFile::encodeName(file(QStringLiteral("order.dba"))));
+    out.close();
+    Form18->SpeedButton6->Click();
+    const QDeadlineTimer deadline(300000);
+    while (TMyThread::running() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
+{
+    int cutMidway = 0;
+    for (int round = 0; round < 3; ++round) {
+        ChildRun child(ChildInfo, QStringLiteral("ItemPassKillChild.*"));
+        ASSERT_TRUE(child.started());
+        // Under way once the item pass has stored its first orders; then a random moment.
+        ASSERT_TRUE(child.waitUntil(
+            [&child](const QString&) { return child.peek("select count(*) from shou where 单价>0").value(0).toInt() > 0; },
+            300000))
+            << "the child never got to its item pass";
+        QThread::msleep(QRandomGenerator::global()->bounded(1500));
+        child.kill();
+
+        const QString& database = child.database();
+        EXPECT_EQ(count(database, "select count(*) from shou"), Orders * Lines);
+        EXPECT_EQ(count(database, "select count(*) from (select tid from shou group by tid "
+                                  "having sum(单价>0) not in (0, 3))"),
+                  0)
+            << "an order's lines filled in part";
+        EXPECT_EQ(count(database, "select count(*) from shou where 单价>0 and 单价<>orderno*10"), 0);
+        if (count(database, "select count(*) from shou where 单价=0") > 0) ++cutMidway;
+        QDir(QFileInfo(database).path()).removeRecursively();
+    }
+    EXPECT_GT(cutMidway, 0) << "no kill came before the end of the item pass";
+}
