@@ -24,10 +24,20 @@ TSpeedButton* barButton(TForm8* form, TPanel* bar, const char* name, const QStri
 
 // The page's point for a point of the screen: the page lies under the bar.
 const char* const pageScript = R"((function(actions, text, top) {
+    function at(a) { return document.elementFromPoint(a[1], a[2] - top); }
+    function typable(e) {
+        if (!e) return false;
+        if (e.tagName === 'TEXTAREA') return true;
+        return e.tagName === 'INPUT' && !/^(button|submit|reset|image|checkbox|radio|hidden|file)$/i.test(e.type);
+    }
+    // Steps that type act only when their first point holds an input field: a page
+    // that moved its field is left as it opened, nothing on it clicked.
+    var types = actions.some(function(a) { return a[0] === 'fill'; });
+    if (types && !(actions[0][0] === 'click' && typable(at(actions[0])))) return;
     var field = null;
     actions.forEach(function(a) {
         if (a[0] === 'click') {
-            var e = document.elementFromPoint(a[1], a[2] - top);
+            var e = at(a);
             if (!e) return;
             if (e.focus) e.focus();
             field = e;
@@ -178,9 +188,10 @@ void TForm8::runOnPage(const std::vector<PageAction>& actions)
         if (!list.isEmpty()) list += QLatin1Char(',');
         list += a.kind == PageAction::Click ? QStringLiteral("['click',%1,%2]").arg(a.x).arg(a.y) : QStringLiteral("['fill',0,0]");
     }
+    // One substitution: a "%1" in the region text is sent as it was typed.
     const QString script = QString::fromUtf8(pageScript) + QStringLiteral("([%1], \"%2\", %3);")
-                                                               .arg(list, jsonEscaped(fillText))
-                                                               .arg(CppWebBrowser1->Top());
+                                                               .arg(list, jsonEscaped(fillText),
+                                                                    QString::number(CppWebBrowser1->Top()));
     CppWebBrowser1->View()->page()->runJavaScript(script);
 }
 

@@ -1,6 +1,6 @@
-// The batch number run: one row of the order list per tick of the number window's
-// timer. Each number is posted with its order before the next request goes out, so
-// a run cut short anywhere keeps every number it obtained.
+// The batch number run: one ticked order per tick of the number window's timer. Each
+// number is posted with its order before the next request goes out, so a run cut
+// short anywhere keeps every number it obtained.
 #include "ADODB.h"
 #include "Dialogs.h"
 #include "Gbk.h"
@@ -12,41 +12,41 @@
 #include "TForm2.h"
 #include "WaybillMessages.h"
 
-namespace {
-QString orderColumn(const char* name) { return Form1->ADOQuery1->FieldByName(QString::fromUtf8(name))->AsString(); }
-}  // namespace
-
 void TForm12::Timer2Timer(TObject*)
 {
-    TADOQuery* order = Form1->ADOQuery1;
-    if (order->Eof()) {
+    // Off while the tick works: a message box inside it must not let another tick in.
+    Timer2->SetEnabled(false);
+    if (batchOrders.atEnd()) {
         endBatch();
         return;
     }
-    if (order->FieldByName(QStringLiteral("gid"))->AsInteger() == 1 && !requestForRow()) return;
-    order->Next();
+    const RunOrder& next = batchOrders.next();
+    batchOrders.advance();
+    // An order deleted since the run started is no longer there to be numbered.
+    TADOQuery* row = batchOrders.open(next.id);
+    if (row && !requestForRow(row, next.recNo)) return;
+    Timer2->SetEnabled(true);
 }
 
-// False when the run stopped on this row.
-bool TForm12::requestForRow()
+// False when the run stopped on this order.
+bool TForm12::requestForRow(TADOQuery* order, int recNo)
 {
     TForm1* main = Form1;
-    TADOQuery* order = main->ADOQuery1;
-    TADOTable* shops = main->ADOTable1;
+    const BatchSetup& setup = batchSetup;
+    auto column = [order](const char* name) { return order->FieldByName(QString::fromUtf8(name))->AsString(); };
 
-    if (orderColumn("内件信息").isEmpty()) {
-        if (!orderColumn("退款").isEmpty()) return true;   // in a refund: neither sent nor counted
+    if (column("内件信息").isEmpty()) {
+        if (!column("退款").isEmpty()) return true;   // in a refund: neither sent nor counted
         order->Edit();
         order->FieldByName(QStringLiteral("内件信息"))->SetAsString(requestItemText(order));
         order->Post();
     }
 
-    const int channel = main->waybillChannel;
-    const WaybillSender sender = readWaybillSender(shops);
-    const bool postal = isPostalCarrier(sender.carrier);
+    const int channel = setup.channel;
+    const bool postal = isPostalCarrier(setup.sender.carrier);
     int districtIndex = 0;
     if (channel == 3 && postal) districtIndex = writePostalPostcode(order, main->ADOQuery3);
-    const QByteArray message = batchOrderMessage(channel, batchRequestHead, readWaybillOrderFields(order), sender);
+    const QByteArray message = batchOrderMessage(channel, batchRequestHead, readWaybillOrderFields(order), setup.sender);
 
     QByteArray answer;
     if (channel == 3) {
@@ -54,9 +54,7 @@ bool TForm12::requestForRow()
         if (reply == QStringLiteral("err")) return stopBatch(QStringLiteral("单号获取失败！请检查网络是否已连接？")), false;
         answer = squeezedKdnAnswer(reply);
     } else {
-        const QByteArray credential =
-            toGbk(shops->FieldByName(channel == 1 ? QStringLiteral("sess") : QStringLiteral("sesst"))->AsString());
-        const auto posted = postNumberRequest(channel, credential, message, 2);
+        const auto posted = postNumberRequest(channel, setup.credential, message, 2);
         if (!posted)
             return stopBatch(channel == 1 ? QStringLiteral("数据获取失败！请检查网络是否已连接？")
                                           : QStringLiteral("单号获取失败！请检查网络是否已连接？")),
@@ -66,22 +64,21 @@ bool TForm12::requestForRow()
 
     WaybillMarks marks;
     if (channel == 3) {
-        marks = readKdnNumberAnswer(answer, sender.carrier);
+        marks = readKdnNumberAnswer(answer, setup.sender.carrier);
         if (postal) {
-            const WaybillMarks routing = postalRouting(toGbk(orderColumn("区")), toGbk(orderColumn("城市")),
-                                                       toGbk(orderColumn("省")), districtIndex);
+            const WaybillMarks routing =
+                postalRouting(toGbk(column("区")), toGbk(column("城市")), toGbk(column("省")), districtIndex);
             marks.destination = routing.destination;
             marks.hub = routing.hub;
         }
     } else {
         // Templates that print the issuer's own data carry no routing marks of ours.
-        const WaybillTemplate tmpl = readWaybillTemplate(Form2->MemTableEh1);
-        marks = readRelayOrLinkAnswer(answer, channel, !tmpl.id.contains("cn") && tmpl.zjid == 0).marks;
+        marks = readRelayOrLinkAnswer(answer, channel, !setup.tmpl.id.contains("cn") && setup.tmpl.zjid == 0).marks;
     }
 
     if (!marks.number) {
         ++batchFailed;
-        batchFocusRecNo = order->RecNo();
+        batchFocusRecNo = recNo;
         if (channel != 3) {
             main->MemTableEh1->SetRecNo(batchFocusRecNo);
             if (answer.contains("waybill account not enough")) {
@@ -90,14 +87,19 @@ bool TForm12::requestForRow()
             }
         }
     }
+    // The routing marks belong to the number: an answer without one leaves the order's
+    // number and its marks as they were, and a number that replaces the order's takes
+    // all its marks from its own answer, none from the number before.
+    if (!marks.number) return true;
+    if (order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2)
+        for (std::optional<QByteArray>* mark : {&marks.destination, &marks.destinationCode, &marks.hub, &marks.hubCode})
+            if (!*mark) *mark = QByteArray();
     order->Edit();
     writeMarks(order, marks);
-    if (marks.number) {
-        writeNumber(order, *marks.number, templateTabCaption());
-        ++batchObtained;
-        Form14->Label1->SetCaption(QStringLiteral("已获取单号数量：") + QString::number(batchObtained) + QLatin1Char('/') +
-                                   batchTotal);
-    }
+    writeNumber(order, *marks.number, setup.carrierName);
+    ++batchObtained;
+    Form14->Label1->SetCaption(QStringLiteral("已获取单号数量：") + QString::number(batchObtained) + QLatin1Char('/') +
+                               batchTotal);
     order->Post();
     return true;
 }
@@ -105,7 +107,7 @@ bool TForm12::requestForRow()
 void TForm12::endBatch()
 {
     Timer2->SetEnabled(false);
-    Form1->ADOTable1->SetRecNo(shopRecNo);
+    batchOrders.finish();
     if (batchFailed == 0) batchFocusRecNo = Form1->MemTableEh1->RecNo();
     Form1->reloadListRows(batchFocusRecNo);
     Form14->SetCaption(QString());
@@ -118,15 +120,15 @@ void TForm12::endBatch()
 void TForm12::stopBatch(const QString& message)
 {
     Timer2->SetEnabled(false);
+    batchOrders.finish();
     Application->MessageBox(message, QStringLiteral("提示信息"), MB_OK);
-    Form1->ADOTable1->SetRecNo(shopRecNo);
     Form14->Close();
 }
 
 void TForm12::stopForLackOfNumbers()
 {
     Timer2->SetEnabled(false);
-    Form1->ADOTable1->SetRecNo(shopRecNo);
+    batchOrders.finish();
     batchFocusRecNo = Form1->MemTableEh1->RecNo();
     Form1->reloadListRows(batchFocusRecNo);
     Form14->SetCaption(QString());

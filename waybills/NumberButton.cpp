@@ -44,6 +44,11 @@ void TForm12::SpeedButton5Click(TObject*)
 {
     const int mode = Form1->numberFetchMode;
     if (mode == 0 && !hasRight(Right::odedit)) return;
+    if (mode == 0 && batchOrders.active()) {
+        // The ticked orders are still being numbered: a second run would number them twice.
+        Application->MessageBox(QStringLiteral("正在批量获取单号，请等本批完成后再获取！"), QStringLiteral("提示"), MB_OK);
+        return;
+    }
     TADOTable* shops = Form1->ADOTable1;
     std::optional<WaybillAccountRow> account;
     if (mode != 2) {
@@ -69,7 +74,6 @@ void TForm12::SpeedButton5Click(TObject*)
     }
     batchTotal = QString::number(count);
     if (count >= 2) {
-        account->keep();
         startBatch();
         return;
     }
@@ -84,9 +88,15 @@ void TForm12::startBatch()
     Form14->Label1->SetCaption(QString());
     Form14->SetCaption(QStringLiteral("数据处理中，请稍等..."));
     Form14->Show();
-    Form1->ADOQuery1->First();
-    batchRequestHead = ::batchRequestHead(Form1->waybillChannel, readWaybillSender(Form1->ADOTable1),
-                                          readWaybillTemplate(Form2->MemTableEh1));
+    // The shop table is on the waybill account row, where the button's check left it.
+    TADOTable* shops = Form1->ADOTable1;
+    const int channel = Form1->waybillChannel;
+    batchSetup = {channel, readWaybillSender(shops),
+                  toGbk(shops->FieldByName(channel == 1 ? QStringLiteral("sess") : QStringLiteral("sesst"))->AsString()),
+                  readWaybillTemplate(Form2->MemTableEh1), templateTabCaption()};
+    batchRequestHead = ::batchRequestHead(channel, batchSetup.sender, batchSetup.tmpl);
+    batchOrders.takeTicked(Form1->ADOQuery1);
+    batchTotal = QString::number(batchOrders.count());
     Timer2->SetEnabled(true);
     Close();
 }

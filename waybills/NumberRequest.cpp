@@ -36,8 +36,9 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
             if (channel == 1)
                 return Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("waybgeta1.jsp"),
                                             "sess=" + credential + "&argu=" + message);
-            return Form1->IdHTTP1->Post(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"),
-                                        linkEnvelope(credential, message, "TMS_WAYBILL_GET"));
+            // The gateway's answer in GBK, as the relay's and as the print library reads it.
+            return toGbk(fromUtf8OrGbk(Form1->IdHTTP1->Post(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"),
+                                                            linkEnvelope(credential, message, "TMS_WAYBILL_GET"))));
         } catch (const EHttpError&) {
         }
     }
@@ -126,7 +127,7 @@ void reportNumberFailure(const QByteArray& answer)
         Application->MessageBox(QStringLiteral("软件非淘电子面单授权失效，请在基础设置中重新获取授权！"), InfoCaption, MB_OK);
         openAuthorisationWindow();
     } else {
-        ShowMessage(readableAnswer(answer));
+        ShowMessage(fromUtf8OrGbk(answer));
     }
 }
 

@@ -81,9 +81,13 @@ void TForm27::BitBtn1Click(TObject*)
         return;
     }
 
+    // Every parcel is the order's: its requests are built from the order's first row
+    // and the numbers land there, in query and grid, whichever of its rows the seller is on.
     order->SetRecNo(grid->RecNo());
     if (order->FieldByName(QStringLiteral("gid"))->AsInteger() > 1)
         order->Locate(QStringLiteral("订单号"), column(grid, "tid"), main->locateOpts);
+    const int head = order->RecNo();
+    grid->SetRecNo(head);
 
     if (column(order, "内件信息").isEmpty()) {
         if (column(order, "退款").isEmpty() && column(order, "品名").isEmpty()) {
@@ -95,7 +99,6 @@ void TForm27::BitBtn1Click(TObject*)
         if (!column(order, "退款").isEmpty() &&
             Application->MessageBox(QStringLiteral("退款中订单，是否强制获取单号？"), QStringLiteral("提示"), MB_YESNO) != IDYES)
             return;
-        grid->SetRecNo(order->RecNo());
         // The parcels always name the goods, whatever the item-text options say.
         setColumn(order, "内件信息",
                   column(order, "品名") + QLatin1Char(' ') + column(order, "规格") + QLatin1Char('*') + column(order, "数量"));
@@ -121,7 +124,7 @@ void TForm27::BitBtn1Click(TObject*)
         if (channel == 3) {
             const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
             const QByteArray answer = squeezedKdnAnswer(reply);
-            order->SetRecNo(grid->RecNo());
+            order->SetRecNo(head);
             if (!answer.contains("LogisticCode")) {
                 ShowMessage(reply);
                 break;
@@ -139,7 +142,7 @@ void TForm27::BitBtn1Click(TObject*)
             postNumberRequest(channel, toGbk(column(shops, channel == 1 ? "sess" : "sesst")), message, 1);
         if (!posted) return reportPostFailure(channel);
         const QByteArray answer = channel == 1 ? withoutLeadingBlanks(*posted) : *posted;
-        order->SetRecNo(grid->RecNo());
+        order->SetRecNo(head);
         const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
         // Nothing of a failed answer is kept in the order; the numbers before it stay.
         if (!read.marks.number) return reportNumberFailure(answer);

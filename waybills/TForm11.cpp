@@ -4,10 +4,10 @@
 #include "IdHTTP.h"
 #include "JetSql.h"
 #include "MakeControls.h"
+#include "NamedTemplate.h"
 #include "ShipmentAnswer.h"
 #include "TForm1.h"
 #include "TForm14.h"
-#include "TForm2.h"
 #include "TimeBase.h"
 
 TForm11* Form11 = nullptr;
@@ -16,10 +16,6 @@ namespace {
 const QString Others = QStringLiteral("OTHERS");
 const char* const endpoints[] = {"send", "sendon", "sendone", "sendonca", "sendonco", "dum", "consign"};
 constexpr int ordersPerRequest = 20;
-
-TADOQuery* orders() { return Form1->ADOQuery1; }
-QString orderText(const char* name) { return orders()->FieldByName(QString::fromUtf8(name))->AsString(); }
-int orderInt(const char* name) { return orders()->FieldByName(QString::fromUtf8(name))->AsInteger(); }
 
 // Modes 2, 3 and 5 send orders that have no number, with an empty number.
 bool sendsWithoutNumber(int mode) { return mode == 2 || mode == 3 || mode == 5; }
@@ -37,8 +33,8 @@ QString firstNumber(const QString& waybills) { return waybills.trimmed().section
 // template has that name (the relay then reports the order).
 QString carrierCode(const QString& carrier)
 {
-    if (!Form2->ADOQuery1->Locate(QStringLiteral("name"), carrier, Form1->locateOpts)) return {};
-    return Form2->ADOQuery1->FieldByName(QStringLiteral("code"))->AsString();
+    const std::optional<NamedTemplate> found = templateNamed(carrier);
+    return found ? found->code : QString();
 }
 
 // The session of the order's shop: the current shop's, unless the order belongs to
@@ -67,12 +63,6 @@ void setBackTids(const QStringList& tids)
     q->SQL()->SetText(QStringLiteral("update shou set 已发货=false,sendtime=0 where tid in (") + quoted.join(QLatin1Char(','))
                       + QLatin1Char(')'));
     q->ExecSQL();
-}
-
-void reopenOrders()
-{
-    orders()->Close();
-    orders()->Open();
 }
 }  // namespace
 
@@ -126,7 +116,13 @@ void TForm11::SpeedButton4Click(TObject*) { Close(); }
 
 void TForm11::SpeedButton5Click(TObject*)
 {
-    if (!orders()->Active() || orders()->RecordCount() == 0) {
+    if (shipOrders.active()) {
+        // Its orders are still being reported: a second run would report them twice.
+        Application->MessageBox(QStringLiteral("正在发货，请等本批完成后再发货！"), QStringLiteral("提示"), MB_OK);
+        return;
+    }
+    TADOQuery* list = Form1->ADOQuery1;
+    if (!list->Active() || list->RecordCount() == 0) {
         Application->MessageBox(QStringLiteral("没有订单数据，无法继续！"), QStringLiteral("提示"), MB_OK);
         return;
     }
@@ -136,12 +132,10 @@ void TForm11::SpeedButton5Click(TObject*)
     Form14->Label1->SetCaption(QString());
     startRecNo = Form1->MemTableEh1->RecNo();
     Form1->SetPrinterA();
-    shipBatch = false;
-    for (orders()->First(); !orders()->Eof(); orders()->Next())
-        if (orderInt("gid") == 1) {
-            shipBatch = true;
-            break;
-        }
+    shipMode = ComboBox1->ItemIndex();
+    shipOrders.takeTicked(list);
+    shipBatch = shipOrders.count() > 0;
+    if (!shipBatch) shipOrders.takeOne(list, Form1->MemTableEh1->FieldByName(QStringLiteral("id"))->Value());
     shipSubmitted = 0;
     refundTids.clear();
     unshippedTids.clear();
@@ -150,17 +144,26 @@ void TForm11::SpeedButton5Click(TObject*)
     Timer1->SetEnabled(true);
 }
 
+bool TForm11::openRow(qint64 id)
+{
+    row = shipOrders.open(id);
+    return row != nullptr;
+}
+
+QString TForm11::rowText(const char* name) const { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
+int TForm11::rowInt(const char* name) const { return row->FieldByName(QString::fromUtf8(name))->AsInteger(); }
+
 void TForm11::addRecord(bool subOrder)
 {
-    shipRecords += orderCode + QLatin1Char(',') + orderNumber + QLatin1Char(',') + orderText("订单号") + QLatin1Char(',');
-    if (subOrder) shipRecords += orderText("oid") + QLatin1Char(',');
+    shipRecords += orderCode + QLatin1Char(',') + orderNumber + QLatin1Char(',') + rowText("订单号") + QLatin1Char(',');
+    if (subOrder) shipRecords += rowText("oid") + QLatin1Char(',');
     shipRecords += QLatin1Char(';');
-    sentTids.insert(orderText("tid"));
+    sentTids.insert(rowText("tid"));
 }
 
 void TForm11::markRow(bool shipped, bool untick)
 {
-    TADOQuery* q = orders();
+    TADOQuery* q = row;
     auto field = [q](const char* name) { return q->FieldByName(QString::fromUtf8(name)); };
     tickMarks.push_back({field("id")->Value(), field("已发货")->Value(), field("sendtime")->Value(),
                          field("outb")->Value(), field("gid")->Value()});
@@ -176,9 +179,9 @@ void TForm11::markRow(bool shipped, bool untick)
 
 void TForm11::rollBackTick()
 {
-    TADOQuery* q = orders();
     for (auto it = tickMarks.rbegin(); it != tickMarks.rend(); ++it) {
-        if (!q->Locate(QStringLiteral("id"), it->id)) continue;
+        if (!openRow(it->id.toLongLong())) continue;
+        TADOQuery* q = row;
         q->Edit();
         q->FieldByName(QStringLiteral("已发货"))->SetValue(it->shipped);
         q->FieldByName(QStringLiteral("sendtime"))->SetValue(it->sendtime);
@@ -189,42 +192,40 @@ void TForm11::rollBackTick()
     tickMarks.clear();
 }
 
-// The ticked orders from the query's row on, while they fit one request of one shop.
+// The run's next orders, while they fit one request of one shop.
 void TForm11::takeBatch()
 {
-    TADOQuery* q = orders();
     int ticked = 0;
-    while (!q->Eof()) {
-        if (orderInt("gid") != 1) {
-            q->Next();
-            continue;
-        }
-        const QString session = sessionOf(orderText("店铺"));
+    for (; !shipOrders.atEnd(); shipOrders.advance()) {
+        const RunOrder& order = shipOrders.next();
+        if (!openRow(order.id)) continue;   // deleted since the run started
+        const QString session = sessionOf(rowText("店铺"));
         if (++ticked > ordersPerRequest || (ticked > 1 && session != tickSession)) {
             tickFull = true;  // this order starts the next request
             return;
         }
         tickSession = session;
         ++shipSubmitted;
-        const QString tid = orderText("tid");
-        orderCode = carrierCode(orderText("快递"));
-        orderNumber = firstNumber(orderText("快递单号"));
+        const QString tid = rowText("tid");
+        orderCode = carrierCode(rowText("快递"));
+        orderNumber = firstNumber(rowText("快递单号"));
         const bool sent = !orderNumber.isEmpty() || sendsWithoutNumber(mode());
         if (!sent) {
             unshippedTids += tid + QLatin1Char(',');
-        } else if (orderText("channel") != Others) {
-            if (orderText("退款").isEmpty()) addRecord(orderInt("odlb") == 2);
+        } else if (rowText("channel") != Others) {
+            if (rowText("退款").isEmpty()) addRecord(rowInt("odlb") == 2);
             else refundTids << tid;
         }
         const bool shipped = marksShipped(mode(), orderNumber);
         markRow(shipped, true);
-        for (q->Next(); !q->Eof() && orderInt("gid") >= 2; q->Next()) {
-            if (orderText("channel") != Others) {
+        for (const qint64 id : order.further) {
+            if (!openRow(id)) continue;
+            if (rowText("channel") != Others) {
                 refundTids.removeAll(tid);
-                if (!orderText("退款").isEmpty()) {
+                if (!rowText("退款").isEmpty()) {
                     refundTids << tid;
                 } else if (sent) {
-                    const int odlb = orderInt("odlb");
+                    const int odlb = rowInt("odlb");
                     if (odlb == 2 || mode() == 3 || mode() == 5) addRecord(true);
                     else if (odlb == 0) addRecord(false);
                 }
@@ -234,41 +235,44 @@ void TForm11::takeBatch()
     }
 }
 
-// The grid's current order; false when the run stopped on it.
+// The order that was current when the run started; false when the run stopped on it.
 bool TForm11::takeSingle()
 {
-    TADOQuery* q = orders();
-    q->Locate(QStringLiteral("id"), Form1->MemTableEh1->FieldByName(QStringLiteral("id"))->Value());
-    if (orderInt("gid") > 1) q->Locate(QStringLiteral("订单号"), orderText("tid"), Form1->locateOpts);
-    const QVariant headId = q->FieldByName(QStringLiteral("id"))->Value();
-    const QString tid = orderText("tid");
-    tickSession = sessionOf(orderText("店铺"));
-    orderCode = carrierCode(orderText("快递"));
-    orderNumber = firstNumber(orderText("快递单号"));
+    const RunOrder order = shipOrders.atEnd() ? RunOrder{} : shipOrders.next();
+    shipOrders.advance();
+    if (!openRow(order.id)) {
+        stop(QStringLiteral("订单已不存在，未发货！"));
+        return false;
+    }
+    const QString tid = rowText("tid");
+    tickSession = sessionOf(rowText("店铺"));
+    orderCode = carrierCode(rowText("快递"));
+    orderNumber = firstNumber(rowText("快递单号"));
     if (orderNumber.isEmpty() && !sendsWithoutNumber(mode())) {
         stop(QStringLiteral("请先录入或获取快递单号！"));
         return false;
     }
     const bool shipped = mode() == 0 || mode() == 1 || mode() == 4 || mode() == 5;
-    const bool others = orderText("channel") == Others;
+    const bool others = rowText("channel") == Others;
     if (!others) {
-        if (orderText("退款").isEmpty()) addRecord(orderInt("odlb") == 2);
+        if (rowText("退款").isEmpty()) addRecord(rowInt("odlb") == 2);
         else refundTids << tid;
     }
     if (shipped) markRow(true, false);
-    for (q->Next(); !q->Eof() && orderInt("gid") >= 2; q->Next()) {
-        if (orderText("channel") != Others) {
+    for (const qint64 id : order.further) {
+        if (!openRow(id)) continue;
+        if (rowText("channel") != Others) {
             refundTids.removeAll(tid);
-            if (!orderText("退款").isEmpty()) refundTids << tid;
-            else if (orderInt("odlb") == 2) addRecord(true);
-            else if (orderInt("odlb") == 0) addRecord(false);
+            if (!rowText("退款").isEmpty()) refundTids << tid;
+            else if (rowInt("odlb") == 2) addRecord(true);
+            else if (rowInt("odlb") == 0) addRecord(false);
         }
         if (shipped) markRow(true, false);
     }
     if (!shipRecords.isEmpty() || refundTids.isEmpty()) return true;
 
-    q->Locate(QStringLiteral("id"), headId);
-    if (orderInt("ordercount") >= 2) {
+    openRow(order.id);
+    if (rowInt("ordercount") >= 2) {
         Application->MessageBox(QStringLiteral("退款中订单，无法发货！如强制发货请从网店后台发货。"), QStringLiteral("提示"), MB_OK);
         return true;
     }
@@ -277,9 +281,9 @@ bool TForm11::takeSingle()
                                    MB_YESNO)
                != IDYES)
         return true;
-    q->Edit();
-    q->FieldByName(QStringLiteral("退款"))->SetAsString(QString());
-    q->Post();
+    row->Edit();
+    row->FieldByName(QStringLiteral("退款"))->SetAsString(QString());
+    row->Post();
     refundTids.removeAll(tid);
     if (!others && (!orderNumber.isEmpty() || sendsWithoutNumber(mode()))) addRecord(false);
     return true;
@@ -313,10 +317,7 @@ bool TForm11::sendTick()
             return false;
         }
     unshippedTids += reply.text;
-    if (!reply.text.isEmpty()) {
-        setBackTids(reply.failedTids);
-        reopenOrders();
-    }
+    if (!reply.text.isEmpty()) setBackTids(reply.failedTids);
     return true;
 }
 
@@ -338,6 +339,7 @@ void TForm11::Timer1Timer(TObject*)
 void TForm11::stop(const QString& message, const QString& caption)
 {
     Timer1->SetEnabled(false);
+    shipOrders.finish();
     Form14->Hide();
     Form1->reloadListRows(startRecNo);
     Application->MessageBox(message, caption.isEmpty() ? QStringLiteral("提示") : caption, MB_OK);
@@ -346,6 +348,7 @@ void TForm11::stop(const QString& message, const QString& caption)
 void TForm11::endRun()
 {
     Timer1->SetEnabled(false);
+    shipOrders.finish();
     if (!shipBatch) Form14->Label1->SetCaption(QStringLiteral("已提交订单数量：1"));
     if (Form1->CheckBox1->Checked()) Form1->CheckBox1->SetChecked(false);
     setBackTids(refundTids);

@@ -6,6 +6,7 @@
 #include "Buttons.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "RunOrders.h"
 #include "StdCtrls.h"
 #include "Timers.h"
 #include <QSet>
@@ -41,7 +42,11 @@ private:
         QVariant shipped, sendtime, outb, gid;
     };
 
-    int mode() const { return ComboBox1->ItemIndex(); }
+    int mode() const { return shipMode; }
+    // The row of that id as the current row of the run; false when it is gone.
+    bool openRow(qint64 id);
+    QString rowText(const char* name) const;
+    int rowInt(const char* name) const;
     void takeBatch();
     bool takeSingle();
     // Appends one record of the current order row: carrier code, number, 订单号 and,
@@ -54,6 +59,11 @@ private:
     void stop(const QString& message, const QString& caption = QString());
     void endRun();
 
+    // The orders of the run and its mode, taken when it starts: the seller may move the
+    // order list or pick another mode in this window between ticks.
+    RunOrders shipOrders{this};
+    TADOQuery* row = nullptr;
+    int shipMode = 0;
     int startRecNo = 0;
     QStringList refundTids;
     QString unshippedTids;

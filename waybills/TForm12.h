@@ -7,9 +7,12 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "RunOrders.h"
 #include "Timers.h"
+#include "WaybillMessages.h"
 #include <QByteArray>
 
+class TADOQuery;
 class WaybillAccountRow;
 
 class TForm12 : public TForm {
@@ -34,7 +37,18 @@ public:
     QString subscriptionReply;  // the last subscription answer that passed its checks
     QString printData;          // encrypted print data of the last relay or gateway number
 
-    // The batch run's state, set up by the button and worked off by the timer.
+    // The batch run's state, set up by the button and worked off by the timer. What the
+    // run sends with is taken when it starts: the seller may change the template, the
+    // shop or the order list between two ticks.
+    struct BatchSetup {
+        int channel = 0;
+        WaybillSender sender;     // the e-waybill account row
+        QByteArray credential;    // its sess (relay) or sesst (gateway)
+        WaybillTemplate tmpl;
+        QString carrierName;      // the template tab's caption, written into 快递
+    };
+    BatchSetup batchSetup;
+    RunOrders batchOrders{this};  // the ticked orders, taken when the run starts
     QByteArray batchRequestHead;
     QString batchTotal;
     int batchObtained = 0;
@@ -60,7 +74,7 @@ private:
     void endBatch();
     void stopBatch(const QString& message);
     void stopForLackOfNumbers();
-    bool requestForRow();
+    bool requestForRow(TADOQuery* order, int recNo);
     QString applyPageAddress() const;
 };
 

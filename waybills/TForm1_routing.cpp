@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "JetSql.h"
+#include "NamedTemplate.h"
 #include "NumberRequest.h"
 #include "Registry.h"
 #include "Rights.h"
@@ -29,11 +30,16 @@ QString quotedList(const QStringList& values)
     return quoted.join(QLatin1Char(','));
 }
 
-// One reachability record: where the order goes and its tid.
+// One reachability record: where the order goes and its tid. The records travel as a
+// raw form value: "%", "&" and "+" of an address, and the records' own separators,
+// go full-width, or the relay would read a cut or shifted list.
 QString reachRecord(TDataSet* row)
 {
-    return rowText(row, "城市") + rowText(row, "区") + rowText(row, "town") + QLatin1Char(',') + rowText(row, "tid")
-           + QStringLiteral(",;");
+    QString place = rowText(row, "城市") + rowText(row, "区") + rowText(row, "town");
+    place.replace(QLatin1Char('%'), QStringLiteral("％")).replace(QLatin1Char('&'), QStringLiteral("＆"));
+    place.replace(QLatin1Char('+'), QStringLiteral("＋")).replace(QLatin1Char(','), QStringLiteral("，"));
+    place.replace(QLatin1Char(';'), QStringLiteral("；"));
+    return place + QLatin1Char(',') + rowText(row, "tid") + QStringLiteral(",;");
 }
 
 // The tracking page's code of a carrier: a few carriers are known there by codes of
@@ -125,6 +131,7 @@ void TForm1::N13Click(TObject*)
         if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() > 1)
             ADOQuery1->Locate(QStringLiteral("订单号"), rowText(ADOQuery1, "tid"), locateOpts);
         records = reachRecord(ADOQuery1);
+        tids << rowText(ADOQuery1, "tid");
     }
 
     QByteArray reply;
@@ -137,6 +144,16 @@ void TForm1::N13Click(TObject*)
         return;
     }
     const QString answer = fromGbk(withoutLeadingBlanks(reply));
+    // The answer names the unreachable orders among those asked about. Any other answer
+    // (a service's error page, a cut text) says nothing of them: no order is marked.
+    const QStringList unreachable =
+        answer.trimmed().isEmpty() ? QStringList() : answer.trimmed().split(QStringLiteral("','"));
+    for (const QString& tid : unreachable)
+        if (!tids.contains(tid)) {
+            Form14->Hide();
+            Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
+            return;
+        }
 
     if (ticked) {
         // Only the orders asked about: a ticked row outside the list was never sent.
@@ -147,8 +164,8 @@ void TForm1::N13Click(TObject*)
         if (!answer.isEmpty()) {
             Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
             ADOQuery3->Close();
-            ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='' where tid in (")
-                                      + quotedList(answer.trimmed().split(QStringLiteral("','"))) + QLatin1Char(')'));
+            ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='' where tid in (") + quotedList(unreachable)
+                                      + QLatin1Char(')'));
             ADOQuery3->ExecSQL();
         }
         reloadListRows(recNo);
@@ -183,11 +200,13 @@ void TForm1::N38Click(TObject*)
         Application->MessageBox(QStringLiteral("请先录入或获取快递单号！"), QStringLiteral("提示"), MB_OK);
         return;
     }
-    Form2->MemTableEh1->Locate(QStringLiteral("name"), rowText(MemTableEh1, "快递"), locateOpts);
-    const QString carrier = Form2->field("gname");
+    // Without a template of the order's carrier name, the chosen template's carrier is tracked.
+    const NamedTemplate tracked =
+        templateNamed(rowText(MemTableEh1, "快递")).value_or(NamedTemplate{Form2->field("gname"), Form2->field("code")});
+    const QString carrier = tracked.gname;
     const QString page = ServiceAddress(QStringLiteral("tracksearch")) + QStringLiteral("s?q=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(number)) + QStringLiteral("&cpcode=")
-                         + QString::fromLatin1(QUrl::toPercentEncoding(trackingCode(carrier, Form2->field("code"))));
+                         + QString::fromLatin1(QUrl::toPercentEncoding(trackingCode(carrier, tracked.code)));
     Form8->carrierName = carrier;
     // A version without a number before its point raises, and nothing opens.
     if (StrToInt(browserVersion().section(QLatin1Char('.'), 0, 0)) < 11) {

@@ -7,7 +7,6 @@
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "WaybillSenders.h"
-#include <QStringDecoder>
 
 bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarrier)
 {
@@ -35,13 +34,6 @@ void WaybillAccountRow::restore()
     shops_->SetRecNo(sellerRecNo_);
 }
 
-QString readableAnswer(const QByteArray& answer)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(answer);
-    return utf8.hasError() ? fromGbk(answer) : text;
-}
-
 QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType)
 {
     QByteArray digest;
@@ -63,7 +55,7 @@ QString TForm1::waybget(const QString& providerId, const QString& logisticsInter
     } catch (const EHttpError&) {
         ShowMessage(QStringLiteral("网络连接错误！"));
     }
-    answerText = readableAnswer(gbk::trim(answer));
+    answerText = fromUtf8OrGbk(gbk::trim(answer));
     return answerText;
 }
 

@@ -42,6 +42,3 @@ QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content,
 // for the seller to grant access again.
 void openAuthorisationWindow();
 
-// An answer as text: UTF-8 when it is valid UTF-8 (the gateway, KDNiao), else GBK
-// (the relay), so the names and messages in either read as the service wrote them.
-QString readableAnswer(const QByteArray& answer);

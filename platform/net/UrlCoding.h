@@ -4,8 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The web form coding of the gateway digest: A-Z a-z 0-9 and ! $ ' ( ) * - . _ @ stay,
-// a blank becomes "+", every other byte "%" + two lower-case hex digits.
+// The web form coding of the gateway digest and the e-order service's fields:
+// A-Z a-z 0-9 and ! $ ' ( ) * - . _ @ stay, a blank becomes "+", every other byte
+// "%" + two lower-case hex digits.
 QByteArray formUrlEncode(const QByteArray& bytes);
 
 // The carriers' pages: the text as UTF-8, then every byte >= 0x80 and each of

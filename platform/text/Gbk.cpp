@@ -1,5 +1,6 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -171,6 +172,13 @@ QString fromGbk(const QByteArray& bytes)
 QString fromGbkKeepingAll(const QByteArray& bytes)
 {
     return decode(bytes, gbkDecoder(), true);
+}
+
+QString fromUtf8OrGbk(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromGbk(bytes) : text;
 }
 
 QString fromGb18030(const QByteArray& bytes)

@@ -18,3 +18,7 @@ QString fromGbkKeepingAll(const QByteArray& bytes);
 // Reading files that other programs wrote as GBK: GB18030 is its superset, so its
 // 4-byte forms (characters GBK lacks) are read too. Broken bytes become "?".
 QString fromGb18030(const QByteArray& bytes);
+// An answer of a service that writes UTF-8 or GBK (the gateway, the e-order service):
+// UTF-8 when the bytes are valid UTF-8, else GBK. Both deliverables read such answers
+// through this one rule, so a name comes out the same on the screen and the label.
+QString fromUtf8OrGbk(const QByteArray& bytes);

@@ -6,6 +6,7 @@
 #include "IdHTTP.h"
 #include "Md5.h"
 #include "ServiceAddress.h"
+#include "UrlCoding.h"
 
 namespace {
 
@@ -52,15 +53,19 @@ std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArra
     const QByteArray body = "logistic_provider_id=" + providerId + "&msg_type=" + msgType +
                             "&logistics_interface=" + content + "&data_digest=" + gatewayDigest(content);
     auto answer = postTwice(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"), body);
-    if (answer) *answer = gbk::trim(*answer);
+    if (answer) *answer = toGbk(fromUtf8OrGbk(gbk::trim(*answer)));
     return answer;
 }
 
 std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& requestType)
 {
     const QByteArray utf8 = fromGbk(content).toUtf8();
-    const QByteArray body = "RequestData=" + utf8 + "&EBusinessID=" + setting(Service::KdniaoId) +
-                            "&RequestType=" + requestType + "&DataSign=" + kdnDataSign(utf8) + "&DataType=2";
+    // The service reads a form: a typed "&", "%" or "+" in the data, and the "+" and "/"
+    // of the signature, reach it only URL-encoded. The signature is of the data as sent
+    // before the coding, which is what the service decodes.
+    const QByteArray body = "RequestData=" + formUrlEncode(utf8) + "&EBusinessID=" + setting(Service::KdniaoId) +
+                            "&RequestType=" + requestType + "&DataSign=" + formUrlEncode(kdnDataSign(utf8)) +
+                            "&DataType=2";
     auto answer = postTwice(ServiceAddress(Service::Kdniao) + QStringLiteral("api/Eorderservice"), body);
     if (answer) *answer = toGbk(QString::fromUtf8(gbk::trim(*answer)));
     return answer;

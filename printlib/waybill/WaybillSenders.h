@@ -8,10 +8,11 @@
 
 // The relay: "sess=...&argu=..." to the given endpoint; the answer without leading blanks.
 std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, const QByteArray& request);
-// The gateway's link.do: content and its digest; the answer trimmed.
+// The gateway's link.do: content and its digest; the answer trimmed, in GBK (the
+// gateway writes UTF-8 or GBK).
 std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType);
-// The e-order service: content sent as UTF-8 with its signature; the answer trimmed
-// and back in GBK.
+// The e-order service: content sent as UTF-8 with its signature, both form-encoded;
+// the answer trimmed and back in GBK.
 std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& requestType);
 
 // The e-order service's DataSign of a UTF-8 content.

@@ -1,10 +1,11 @@
 // 在线申请: the checks in their order, the branch stored, the postcode looked up,
 // the application sent for the carriers that take one, the carrier-own code made.
 #include "AccountsFixture.h"
+#include "FormBody.h"
+#include "ServiceAddress.h"
 #include "Md5.h"
 #include "TForm1.h"
 #include "TForm6.h"
-#include <QUrlQuery>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -86,9 +87,9 @@ TEST_F(ApplicationTest, CarriersThatTakeApplicationsGetOneAndEveryOneGetsItsCode
     web.answer("/kdniao/api/Eorderservice", FakeAnswer::utf8(R"({"Success":false,"Reason":"已 存在"})"));
     EXPECT_EQ(apply(), QStringList{u(R"({"Success":false,"Reason":"已存在"})")});
 
-    const QUrlQuery form(QString::fromUtf8(web.requests("/kdniao/api/Eorderservice").value(0).body));
-    EXPECT_EQ(form.queryItemValue("RequestType"), "1107");
-    const QString data = form.queryItemValue("RequestData", QUrl::FullyDecoded);
+    const auto form = decodedForm(web.requests("/kdniao/api/Eorderservice").value(0).body);
+    EXPECT_EQ(form["RequestType"], "1107");
+    const QString data = QString::fromUtf8(form["RequestData"]);
     EXPECT_TRUE(data.startsWith(u("{'ShipperCode':'YD','Company':'快递鸟','Name':'王五','Mobile': '13900000001'"))) << data.toStdString();
     EXPECT_TRUE(data.contains(u("'Address':'文\\'一路','StationName':'一部'}"))) << data.toStdString();
     EXPECT_FALSE(data.contains("StationCode"));
@@ -99,6 +100,23 @@ TEST_F(ApplicationTest, CarriersThatTakeApplicationsGetOneAndEveryOneGetsItsCode
     EXPECT_EQ(Form1->Edit3->Text(), u("文'一路"));
     EXPECT_EQ(Form1->Edit1->Text(), u("王五"));
     EXPECT_EQ(Form1->Edit4->Text(), "0571-1");
+}
+
+TEST_F(ApplicationTest, ATypedAddressReachesTheServiceWholeAndSigned)
+{
+    chooseCarrier("韵达");
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText(u("一部"));
+    sender("浙江省", "杭州市", "西湖区", "A&B 50%+1号\"楼\"\\2", "王五", "13900000001", "");
+    web.answer("/kdniao/api/Eorderservice", FakeAnswer::utf8(R"({"Success":true})"));
+    EXPECT_EQ(apply(), QStringList{u("已成功提交，请等待审核结果！")});
+
+    const auto form = decodedForm(web.requests("/kdniao/api/Eorderservice").value(0).body);
+    EXPECT_EQ(form["RequestType"], "1107");
+    EXPECT_EQ(form["EBusinessID"], ServiceSetting(Service::KdniaoId).toLatin1());
+    const QString data = QString::fromUtf8(form["RequestData"]);
+    EXPECT_TRUE(data.contains(u("'Address':'A&B 50%+1号\\\"楼\\\"\\\\2','StationName':'一部'}"))) << data.toStdString();
+    EXPECT_TRUE(kdniaoSignatureHolds(form, ServiceSetting(Service::KdniaoKey).toLatin1()));
 }
 
 TEST_F(ApplicationTest, ApplyingCarrierNeedsAMobileAndDirectCarriersSendNothing)

@@ -6,6 +6,7 @@
 #include "ServiceAddress.h"
 #include "TForm7.h"
 #include "TForm8.h"
+#include <QTest>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -93,4 +94,48 @@ TEST_F(BranchLookupTest, PageFieldIsFilledByScriptAndTheClipboardIsLeftAlone)
     }));
     EXPECT_EQ(Form8->autoStep, 0);
     EXPECT_EQ(Clipboard()->AsText(), u("卖家自己的文字"));
+}
+
+// A region text holding what looks like a placeholder is typed as it stands; a page
+// that no longer has its field where the step looks is left as it opened.
+TEST_F(BranchLookupTest, ThePageStepTypesTheRegionAsItStandsAndClicksNothingWithoutItsField)
+{
+    struct Case {
+        const char* what;
+        const char* atField;    // what stands where the page's search field was
+        const char* district;
+        const char* shown;      // the page's text once the step has run
+    };
+    const Case cases[] = {
+        {"field in place", "<input id=\"q\" style=\"position:absolute;left:1171px;top:332px;width:100px;height:24px\">",
+         "西%1湖%2区", "查询:西%1湖%2区"},
+        {"field moved away", "<a href=\"/site_yunda/away.html\" style=\"position:absolute;left:1171px;top:332px\">公告</a>"
+                             "<input id=\"q\" style=\"position:absolute;left:10px;top:10px\">",
+         "西湖区", "就绪"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        web.clearAnswers("/site_yunda/fuwuwangdian.html");
+        web.answer("/site_yunda/fuwuwangdian.html",
+                   FakeAnswer::utf8(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">")
+                                    + u(c.atField)
+                                    + QStringLiteral("<button style=\"position:absolute;left:1336px;top:327px;width:60px;height:24px\" "
+                                                     "onclick=\"document.getElementById('r').textContent='查询:'+"
+                                                     "document.getElementById('q').value\">查询</button><div id=\"r\">就绪</div>"
+                                                     "</body></html>")));
+        web.answer("/site_yunda/away.html", FakeAnswer::utf8("<html><body>away</body></html>"));
+        region("浙江省", "杭州市", c.district);
+        Form7->SpeedButton8->Click();
+
+        ASSERT_TRUE(waitUntil([&] {
+            const auto document = Form8->CppWebBrowser1->Document(2000);
+            return document && document->bodyText.contains(u(c.shown)) && Form8->autoStep == 0;
+        }));
+        QTest::qWait(800);
+        const auto document = Form8->CppWebBrowser1->Document(2000);
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(document->bodyText.contains(u(c.shown))) << document->bodyText.toStdString();
+        EXPECT_TRUE(web.requests("/site_yunda/away.html").isEmpty());
+        Form8->SpeedButton4->Click();
+    }
 }

@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString wide = QString::fromUtf8(raw);
     check(fromGbkKeepingAll(toGbkKeepingAll(text)) == text);
+    // A service answer: any bytes read; one written in UTF-8 reads as written.
+    toGbk(fromUtf8OrGbk(raw));
+    check(fromUtf8OrGbk(wide.toUtf8()) == wide);
     fromGbkKeepingAll(toGbkKeepingAll(wide));
     return 0;
 }

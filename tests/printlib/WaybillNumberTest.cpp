@@ -4,6 +4,7 @@
 #include "ADODB.h"
 #include "DialogScript.h"
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "ServiceAddress.h"
 #include "TestPaths.h"
@@ -136,6 +137,24 @@ TEST_F(WaybillNumberTest, RelayNumberIsWrittenAndOrderMarked)
     EXPECT_EQ(shops.RecNo(), 1);   // the shop list is back on the shop printed for
 }
 
+// The gateway writes UTF-8 or GBK: the label's names read the same either way.
+TEST_F(WaybillNumberTest, GatewayAnswersInUtf8OrGbkGiveTheSameNames)
+{
+    const QByteArray gbk = platformAnswer("{\"sortation\":{\"name\":\"南宁A\"},"
+                                          "\"consolidation\":{\"code\":\"C7\",\"name\":\"南宁集\"},\"waybillCode\":\"L1\"}");
+    const FakeAnswer gbkAnswer{gbk}, utf8Answer{fromGbk(gbk).toUtf8()};
+    for (const FakeAnswer& coded : {utf8Answer, gbkAnswer}) {
+        SCOPED_TRACE(coded.body.toStdString());
+        exec("update shou set gid=1, 集包地='', 目的地='', 快递单号=''");
+        freshService();
+        service->answer("/gateway/link.do", coded);
+        EXPECT_EQ(request("OT"), WaybillObtained);
+        EXPECT_EQ(cell("快递单号"), "L1");
+        EXPECT_EQ(cell("目的地"), QString::fromUtf8("南宁A"));
+        EXPECT_EQ(cell("集包地"), QString::fromUtf8("南宁集"));
+    }
+}
+
 TEST_F(WaybillNumberTest, MultiParcelOrderIsMarkedButKeepsItsNumbers)
 {
     exec("delete from shou");
@@ -245,7 +264,7 @@ TEST_F(WaybillNumberTest, PostalCarrierGetsPostcodeAndPostalMarks)
     EXPECT_EQ(cell("地址"), QString::fromUtf8("广西壮族自治区 南宁市 青秀区 民族大道1号 530022"));
     EXPECT_EQ(cell("集包地"), QString::fromUtf8("广西-南宁"));
     EXPECT_EQ(cell("目的地"), QString::fromUtf8("青秀区02"));
-    const QString data = QString::fromUtf8(formField(service->requests("/api/Eorderservice").last().body, "RequestData"));
+    const QString data = QString::fromUtf8(decodedForm(service->requests("/api/Eorderservice").last().body)["RequestData"]);
     EXPECT_TRUE(data.contains("\"PostCode\":\"530022\"")) << data.toStdString();
     EXPECT_TRUE(data.contains(QString::fromUtf8("\"Address\":\"民族大道1号 530022\""))) << data.toStdString();
 

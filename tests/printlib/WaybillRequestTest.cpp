@@ -1,6 +1,7 @@
 // The waybill-number request messages and their three channels, against fake
 // services that record what they were sent.
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "Md5.h"
 #include "ServiceAddress.h"
@@ -251,15 +252,13 @@ TEST_F(WaybillChannels, KdnPostsUtf8WithSignatureAndReadsUtf8Back)
     EXPECT_EQ(fromGbk(*answer), QString::fromUtf8("{\"LogisticCode\":\"YT1\",\"Reason\":\"成功\"}"));
     const auto sent = service.requests("/api/Eorderservice");
     ASSERT_EQ(sent.size(), 1);
-    const auto fields = formFields(sent[0].body);
+    const auto fields = decodedForm(sent[0].body);
     const QByteArray utf8 = fromGbk(content).toUtf8();
     EXPECT_EQ(fields["RequestData"], utf8);
     EXPECT_EQ(fields["EBusinessID"], "1234567");
     EXPECT_EQ(fields["RequestType"], "1007");
     EXPECT_EQ(fields["DataType"], "2");
-    const QByteArray sign =
-        md5Hex(utf8 + "5f0e3c1a-2b4d-4e6f-8a9b-0c1d2e3f4a5b").toLower().toLatin1().toBase64();
-    EXPECT_EQ(fields["DataSign"], sign);
+    EXPECT_TRUE(kdniaoSignatureHolds(fields, "5f0e3c1a-2b4d-4e6f-8a9b-0c1d2e3f4a5b"));
 }
 
 // A service that fails is tried once more, then given up within the time-out; what

@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "SysUtils.h"
 #include "TForm1.h"
+#include "TForm2.h"
 #include "TForm8.h"
 #include <QtTest/QTest>
 
@@ -119,6 +120,50 @@ TEST_F(RoutingTest, ReachabilityMarksTheTickedOrdersAndClearsTheOnesTheCarrierDo
               (QStringList{"T1:√", "T2:", "T2:", "T3:√", "T9:"}));
 }
 
+TEST_F(RoutingTest, ReachabilityRecordsArriveWholeAndOnlyAnAnswerThatWasReadMarksOrders)
+{
+    OrderLine t1 = at("T1", "北京市", "北京市", "A&B区");
+    OrderLine t2 = at("T2", "北京市", "北京市", "西城区");
+    t2.town = QStringLiteral("1%2+3号");
+    OrderLine t3 = at("T3", "天津市", "天津,;市", "和平区");
+    start({t1, t2, t3});
+    chooseTab(0);
+    tick("1=1");
+    struct Case {
+        const char* answer;
+        QStringList reach;     // 到达 of T1..T3 afterwards
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"", {"√", "√", "√"}, {}},
+        {"T2", {"√", "", "√"}, {"T2"}},
+        {"T3','T1", {"", "√", ""}, {"T3','T1"}},
+        {"<html>502 Bad Gateway</html>", {"", "√", ""}, {"<html>502 Bad Gateway</html>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        execSql("order.dba", "update shou set 到达=''; update shou set 到达='√' where tid='T2'");
+        FakeWebService service;
+        Form1->Label61->SetCaption(service.url("/"));
+        service.answer("/reach.jsp", FakeAnswer::gbk(QString::fromUtf8(c.answer)));
+        script.ClearLog();
+        for (int i = 0; i < c.messages.size(); ++i) script.Answer(IDOK);
+        Form1->N13->Click();
+
+        EXPECT_EQ(script.Texts(), c.messages);
+        EXPECT_EQ(queryColumn("order.dba", "select 到达 from shou order by tid"), c.reach);
+        // The relay reads a form: "&" ends a value, "+" is a blank, "%" starts a code.
+        const QByteArray body = service.requests("/reach.jsp").value(0).body;
+        const QStringList records = fromGbk(body.mid(body.indexOf("&sn=") + 4)).split(';', Qt::SkipEmptyParts);
+        ASSERT_EQ(body.count('&'), 1) << body.constData();
+        EXPECT_FALSE(body.contains('%') || body.contains('+'));
+        ASSERT_EQ(records.size(), 3) << qPrintable(records.join('|'));
+        EXPECT_EQ(records[0], "北京市A＆B区,T1,");
+        EXPECT_EQ(records[1], "北京市西城区1％2＋3号,T2,");
+        EXPECT_EQ(records[2], "天津，；市和平区,T3,");
+    }
+}
+
 TEST_F(RoutingTest, ReachabilityOfTheCurrentOrderChangesOnlyItsRow)
 {
     start({at("T1", "北京市", "北京市", "西城区"), at("T2", "北京市", "北京市", "东城区")});
@@ -216,8 +261,8 @@ TEST_F(TrackingTest, TheCarrierPageWindowSearchesTheFirstNumberWithTheCarriersCo
         {parcel("T3", "申通热敏", "A-1"), "q=A-1&cpcode=ANE66", "安能"},
         {parcel("T4", "韵达热敏", "  LB01 LB02 LB03"), "q=LB01&cpcode=LB", "龙邦"},
         {parcel("T5", "EMS", "E1&x"), "q=E1%26x&cpcode=EMS", "EMS"},
-        // No template of that name: the one current before (EMS) stays.
-        {parcel("T6", "已删除的模板", "X9"), "q=X9&cpcode=EMS", "EMS"},
+        // No template of that name: the seller's chosen template (中通快递) is tracked.
+        {parcel("T6", "已删除的模板", "X9"), "q=X9&cpcode=ZTO", "中通"},
     };
     std::vector<OrderLine> lines;
     for (const Case& c : cases) lines.push_back(c.line);
@@ -233,6 +278,24 @@ TEST_F(TrackingTest, TheCarrierPageWindowSearchesTheFirstNumberWithTheCarriersCo
         EXPECT_TRUE(Form8->Visible());
     }
     EXPECT_EQ(opened, QStringList());
+    EXPECT_EQ(script.Texts(), QStringList());
+}
+
+TEST_F(TrackingTest, TrackingAnotherCarriersOrderLeavesTheChosenTemplateToTheNextSortingMark)
+{
+    OrderLine other = at("T2", "北京市", "北京市", "西城区");
+    start({parcel("T1", "圆通速递", "YT1"), other});
+    chooseTab(0);
+    Form1->MemTableEh1->Locate("tid", "T1");
+    Form1->N38->Click();
+    EXPECT_EQ(searched(1), "q=YT1&cpcode=YTO");
+    EXPECT_EQ(Form2->field("name"), "中通快递");
+
+    // 获取大头笔 then applies the chosen carrier's rule (its print mark).
+    zto.answer("/zto/api_utf8/baseArea", FakeAnswer::utf8("{\"result\":{\"mark\":\"京东 A1\",\"printMark\":\"京A-01\"}}"));
+    Form1->MemTableEh1->Locate("tid", "T2");
+    Form1->N28->Click();
+    EXPECT_EQ(destination("T2"), "京A-01");
     EXPECT_EQ(script.Texts(), QStringList());
 }
 

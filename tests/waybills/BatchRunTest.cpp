@@ -4,6 +4,7 @@
 #include "ADODB.h"
 #include "Gbk.h"
 #include "MemTableEh.h"
+#include "FormBody.h"
 #include "NumberFixture.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -153,6 +154,41 @@ TEST_F(BatchRunTest, KdniaoBatchSendsTheLandlineInItsHeadAndFilesPostalRouting)
     EXPECT_EQ(orderValue("T002", "目的地"), "西城区01");
     EXPECT_EQ(orderValue("T002", "集包地"), "北京-北京");
     EXPECT_EQ(orderValue("T002", "目的地编码"), "") << "postal orders take no code from the answer";
-    const QByteArray body = kdniao.requests("/api/Eorderservice").value(0).body;
-    EXPECT_TRUE(body.contains("'Tel':'0571-88888888'")) << "the head's sender phone is the landline";
+    const QByteArray data = decodedForm(kdniao.requests("/api/Eorderservice").value(0).body)["RequestData"];
+    EXPECT_TRUE(data.contains("'Tel':'0571-88888888'")) << "the head's sender phone is the landline";
+}
+
+TEST_F(BatchRunTest, KdniaoRenumberingKeepsTheMarksOfANumberNotReplacedAndDropsThoseOfOneReplaced)
+{
+    std::vector<OrderLine> lines = orders(2);
+    for (OrderLine& o : lines) {
+        o.waybill = QStringLiteral("OLD-") + o.tid;
+        o.extra[QStringLiteral("目的地")] = QStringLiteral("旧目的地");
+        o.extra[QStringLiteral("目的地编码")] = QStringLiteral("A1");
+        o.extra[QStringLiteral("集包地")] = QStringLiteral("旧集包地");
+        o.extra[QStringLiteral("集包地编码")] = QStringLiteral("J1");
+    }
+    start(lines, QStringLiteral("KT"));
+    tick(QStringLiteral("1=1"));
+    kdniao.answer("/api/Eorderservice", FakeAnswer::utf8(QStringLiteral("<html>502 Bad Gateway</html>")));
+    kdniao.answer("/api/Eorderservice",
+                  FakeAnswer::utf8(QStringLiteral("{\"Order\":{\"LogisticCode\":\"E2\",\"MarkDestination\":\"300-A 12\"},\"Success\":true}")));
+    script.Answer(IDOK);
+    pressGetNumber();
+    runBatch();
+
+    EXPECT_EQ(script.Texts(), QStringList{"1个单号获取失败！请检查地址是否规范以及可用单号数量。"});
+    struct Expected {
+        const char* tid;
+        const char *number, *destination, *destinationCode, *hub, *hubCode;
+    };
+    for (const Expected& e : {Expected{"T001", "OLD-T001", "旧目的地", "A1", "旧集包地", "J1"},
+                              Expected{"T002", "E2", "300", "A12", "", ""}}) {
+        SCOPED_TRACE(e.tid);
+        EXPECT_EQ(orderValue(e.tid, "快递单号"), QString::fromUtf8(e.number));
+        EXPECT_EQ(orderValue(e.tid, "目的地"), QString::fromUtf8(e.destination));
+        EXPECT_EQ(orderValue(e.tid, "目的地编码"), QString::fromUtf8(e.destinationCode));
+        EXPECT_EQ(orderValue(e.tid, "集包地"), QString::fromUtf8(e.hub));
+        EXPECT_EQ(orderValue(e.tid, "集包地编码"), QString::fromUtf8(e.hubCode));
+    }
 }

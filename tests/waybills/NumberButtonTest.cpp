@@ -4,6 +4,7 @@
 #include "ADODB.h"
 #include "Gbk.h"
 #include "MemTableEh.h"
+#include "FormBody.h"
 #include "NumberFixture.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -85,8 +86,9 @@ TEST_P(EachChannelTest, BringsTheNumberIntoTheOrderAndTheGrid)
             EXPECT_EQ(m["tradeOrderInfoDtos"].toArray()[0].toObject()["recipient"].toObject()["name"].toString(), "收件人2");
             EXPECT_TRUE(body.contains("&data_digest="));
         } else {
-            EXPECT_EQ(formValue(body, "RequestType", "DataSign"), "1007");
-            QString data = QString::fromUtf8(formValue(body, "RequestData", "EBusinessID"));
+            const auto form = decodedForm(body);
+            EXPECT_EQ(form["RequestType"], "1007");
+            QString data = QString::fromUtf8(form["RequestData"]);
             const QJsonObject m = json(data.replace('\'', '"'));
             EXPECT_EQ(m["ShipperCode"].toString(), "ZTO");
             EXPECT_EQ(m["CustomerName"].toString(), "acct");
@@ -99,7 +101,7 @@ TEST_P(EachChannelTest, BringsTheNumberIntoTheOrderAndTheGrid)
 
 INSTANTIATE_TEST_SUITE_P(Channels, EachChannelTest,
                          ::testing::Values(ChannelCase{"", "/waybgeta1.jsp", NumberWindowTest::relayNumber, "300-A", "R9", ""},
-                                           ChannelCase{"OT", "/gateway/link.do", NumberWindowTest::linkNumber, "310-B", "", ""},
+                                           ChannelCase{"OT", "/gateway/link.do", NumberWindowTest::linkNumber, "310-B", "", "杭州集"},
                                            ChannelCase{"KT", "/api/Eorderservice", NumberWindowTest::kdnNumber, "300", "A12",
                                                        "杭州中转"}),
                          [](const auto& info) { return std::string(*info.param.numbo ? info.param.numbo : "relay"); });

@@ -116,7 +116,8 @@ FakeAnswer NumberWindowTest::relayNumber(const QString& number)
 FakeAnswer NumberWindowTest::linkNumber(const QString& number)
 {
     return FakeAnswer::utf8(QStringLiteral("{\"success\":\"true\",\"waybillCloudPrintResponseList\":[{\"waybillCode\":\"%1\","
-                                           "\"printData\":\"{\\\"data\\\":{\\\"sortation\\\":{\\\"name\\\":\\\"310-B\\\"}}}\"}]}")
+                                           "\"printData\":\"{\\\"data\\\":{\\\"sortation\\\":{\\\"name\\\":\\\"310-B\\\"},"
+                                           "\\\"consolidation\\\":{\\\"name\\\":\\\"杭州集\\\"}}}\"}]}")
                                 .arg(number));
 }
 

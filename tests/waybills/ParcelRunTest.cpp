@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "MemTableEh.h"
 #include "NumberAnswer.h"
+#include "FormBody.h"
 #include "NumberFixture.h"
 #include "TForm1.h"
 #include "TForm16.h"
@@ -80,7 +81,7 @@ TEST_P(ParcelChannelTest, ThreeParcelsGetThreeNumbersInRequestOrder)
         const QByteArray body = sent[i].body;
         const QString parcel = QString::number(i + 1);
         if (*c.numbo == 'K') {
-            QString data = QString::fromUtf8(formValue(body, "RequestData", "EBusinessID"));
+            QString data = QString::fromUtf8(decodedForm(body)["RequestData"]);
             const QJsonObject m = json(data.replace('\'', '"'));
             EXPECT_EQ(m["OrderCode"].toString(), "ZTO0571-999999T002" + parcel);
             EXPECT_FALSE(m["Receiver"].toObject().contains("PostCode"));
@@ -201,4 +202,37 @@ TEST(ParcelDestinationCode, IsTheShortCodeAfterTheSortingTextsSecondPart)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parcelDestinationCode(toGbk(QString::fromUtf8(c.sorting))), c.code) << c.sorting;
+}
+
+TEST_F(ParcelRunTest, OnAFurtherRowOfAMergedOrderEveryParcelIsTheFirstRows)
+{
+    std::vector<OrderLine> lines = orderOf(QStringLiteral("M001"), 2, waitingOrder(1));
+    lines[1].orderNumber = QStringLiteral("M001-2");
+    lines[1].name = QStringLiteral("已合并");
+    lines[1].mobile.clear();
+    lines[1].extra[QStringLiteral("电话")] = QString();
+    lines[1].totalCount = 0;
+    start(lines);
+    relay.answer("/waybgeta1.jsp", relayNumber("N-1"));
+    relay.answer("/waybgeta1.jsp", relayNumber("N-2"));
+    selectOrder(QStringLiteral("M001"), 2);
+    Form1->N30->Click();
+    Form27->Edit1->SetText(QStringLiteral("2"));
+    Form27->BitBtn1->Click();
+
+    EXPECT_TRUE(script.Log().empty()) << qPrintable(script.Texts().join('|'));
+    EXPECT_EQ(orderValue("M001", "快递单号"), "N-1 N-2");
+    EXPECT_EQ(orderValue("M001", "重量"), "2");
+    EXPECT_EQ(queryValue("order.dba", "select 快递单号 from shou where orderno=2"), "");
+    EXPECT_EQ(gridValue("orderno"), "1") << "the grid shows the row that got the numbers";
+    EXPECT_EQ(gridValue("快递单号"), "N-1 N-2");
+
+    const auto sent = relay.requests("/waybgeta1.jsp");
+    ASSERT_EQ(sent.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject trade = json(fromGbk(formValue(sent[i].body, "argu", {})))["trade_order_info_dtos"].toArray()[0].toObject();
+        EXPECT_EQ(trade["order_info"].toObject()["trade_order_list"].toArray()[0].toString(), "M001") << i;
+        EXPECT_EQ(trade["recipient"].toObject()["name"].toString(), "收件人1") << i;
+        EXPECT_EQ(trade["package_info"].toObject()["id"].toString(), QString::number(i + 1));
+    }
 }

@@ -3,7 +3,9 @@
 // the seller picks there.
 #include "ADODB.h"
 #include "Clipbrd.h"
+#include "FormBody.h"
 #include "NumberFixture.h"
+#include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
@@ -95,7 +97,8 @@ TEST_F(SubscriptionTest, CarriersOwnAccountsShowWhatKdniaoSaysIsLeft)
         const char* carrier, *quantityShown;
         bool quantityLine;
     };
-    start({waitingOrder(1)}, QStringLiteral("KT"));
+    // A password holding what a form body would cut or change.
+    start({waitingOrder(1)}, QStringLiteral("KT"), QStringLiteral("update report set typtext2='p&w+1%' where name='中通热敏'"));
     const Case cases[] = {
         {"中通", "ZTO", "{\"Success\" : true,\"AvailableNum\":1234,\"Reason\":\"\"}", "ZTO", "1234", true},
         {"中通", "ZTO", "{\"Success\":false}", "ZTO", "", false},
@@ -121,10 +124,11 @@ TEST_F(SubscriptionTest, CarriersOwnAccountsShowWhatKdniaoSaysIsLeft)
         EXPECT_EQ(Form12->Label3->Visible(), c.quantityLine);
         Form12->Close();
     }
-    const QByteArray body = kdniao.requests().value(0).body;
-    EXPECT_TRUE(body.contains("RequestData={'ShipperCode':'ZTO','CustomerName':'acct','CustomerPwd':'pw','StationCode':'site',"
-                              "'StationName':'site'}&EBusinessID=5093861&RequestType=1127"))
-        << body.constData();
+    const auto form = decodedForm(kdniao.requests().value(0).body);
+    EXPECT_EQ(form["RequestData"], "{'ShipperCode':'ZTO','CustomerName':'acct','CustomerPwd':'p&w+1%','StationCode':'site',"
+                                   "'StationName':'site'}");
+    EXPECT_EQ(form["RequestType"], "1127");
+    EXPECT_TRUE(kdniaoSignatureHolds(form, ServiceSetting(Service::KdniaoKey).toLatin1()));
 }
 
 TEST_F(SubscriptionTest, AnAccountWithoutThisCarrierIsOfferedTheApplyPage)

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "Base64.h"
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "IniFiles.h"
@@ -107,9 +108,14 @@ TEST_F(WaybillChannelTest, KdniaoRequestIsSentAsSignedUtf8AndTheAnswerComesBackI
     const auto sent = kdniao.requests("/api/Eorderservice");
     ASSERT_EQ(sent.size(), 1);
     const QByteArray data = QString::fromUtf8("{'Name':'张三',;'Tel':'+86 1'}").toUtf8();
-    const QByteArray sign = base64Encode(md5Hex(data + "3f0e9c21-b7d4-4e58-9a06-c1d2e8f47b35").toLower().toLatin1());
-    EXPECT_EQ(sign.size(), 44);
-    EXPECT_EQ(sent[0].body, "RequestData=" + data + "&EBusinessID=5093861&RequestType=1007&DataSign=" + sign + "&DataType=2");
+    EXPECT_TRUE(sent[0].body.startsWith("RequestData=%7b'Name'%3a'%e5%bc%a0")) << sent[0].body.constData();
+    const auto form = decodedForm(sent[0].body);
+    EXPECT_EQ(form.keys(), (QList<QByteArray>{"DataSign", "DataType", "EBusinessID", "RequestData", "RequestType"}));
+    EXPECT_EQ(form["RequestData"], data) << "the plus sign arrives as typed";
+    EXPECT_EQ(form["EBusinessID"], "5093861");
+    EXPECT_EQ(form["RequestType"], "1007");
+    EXPECT_EQ(form["DataType"], "2");
+    EXPECT_TRUE(kdniaoSignatureHolds(form, "3f0e9c21-b7d4-4e58-9a06-c1d2e8f47b35"));
     EXPECT_EQ(sent[0].header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
     EXPECT_EQ(answer, QString::fromUtf8("{\"Reason\":\"成功\",\"Success\":true}"));
     EXPECT_TRUE(script.Log().empty());

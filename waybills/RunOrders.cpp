@@ -1,0 +1,57 @@
+#include "RunOrders.h"
+#include "ADODB.h"
+#include "TForm1.h"
+
+RunOrders::RunOrders(TComponent* owner) : rows_(new TADOQuery(owner)) {}
+
+void RunOrders::start()
+{
+    orders_.clear();
+    next_ = 0;
+    active_ = true;
+    rows_->SetConnection(Form1->ADOQuery1->Connection());
+}
+
+void RunOrders::takeTicked(TDataSet* list)
+{
+    start();
+    if (!list->Active()) return;
+    TField* id = list->FieldByName(QStringLiteral("id"));
+    TField* gid = list->FieldByName(QStringLiteral("gid"));
+    bool inTaken = false;
+    for (list->First(); !list->Eof(); list->Next()) {
+        const int mark = gid->AsInteger();
+        if (mark == 1) orders_.push_back({id->Value().toLongLong(), list->RecNo(), {}});
+        else if (mark >= 2 && inTaken) orders_.back().further.push_back(id->Value().toLongLong());
+        inTaken = mark == 1 || (mark >= 2 && inTaken);
+    }
+}
+
+void RunOrders::takeOne(TDataSet* list, const QVariant& id)
+{
+    start();
+    if (!list->Active() || !list->Locate(QStringLiteral("id"), id)) return;
+    TField* gid = list->FieldByName(QStringLiteral("gid"));
+    if (gid->AsInteger() > 1)
+        list->Locate(QStringLiteral("订单号"), list->FieldByName(QStringLiteral("tid"))->AsString(), Form1->locateOpts);
+    RunOrder order{list->FieldByName(QStringLiteral("id"))->Value().toLongLong(), list->RecNo(), {}};
+    for (list->Next(); !list->Eof() && gid->AsInteger() >= 2; list->Next())
+        order.further.push_back(list->FieldByName(QStringLiteral("id"))->Value().toLongLong());
+    orders_.push_back(std::move(order));
+}
+
+void RunOrders::finish()
+{
+    active_ = false;
+    orders_.clear();
+    next_ = 0;
+    rows_->Close();
+}
+
+TADOQuery* RunOrders::open(qint64 id)
+{
+    rows_->Close();
+    rows_->SQL()->SetText(QStringLiteral("select * from shou where id=") + QString::number(id));
+    rows_->Open();
+    return rows_->RecordCount() > 0 ? rows_ : nullptr;
+}
