@@ -14,7 +14,7 @@ namespace {
 
 // A GBK literal, converted once where it is used.
 #define GB(text) \
-    ([]() -> const QByteArray& { static const QByteArray b = toGbk(QString::fromUtf8(text)); return b; }())
+    ([]() -> const QByteArray& { static const QByteArray literal = toGbk(QString::fromUtf8(text)); return literal; }())
 
 bool holds(const QByteArray& text, const QByteArray& sub) { return pos(text, sub) > 0; }
 
