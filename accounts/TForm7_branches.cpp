@@ -45,7 +45,7 @@ void TForm7::createBranchButtons()
         {SpeedButton12, &TForm7::SpeedButton12Click}, {SpeedButton13, &TForm7::SpeedButton13Click},
         {SpeedButton14, &TForm7::SpeedButton14Click}, {SpeedButton15, &TForm7::SpeedButton15Click},
         {SpeedButton16, &TForm7::SpeedButton16Click}};
-    for (const auto& [button, handler] : buttons) button->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+    for (const auto& [button, handler] : buttons) button->OnClick = [this, handler = handler](TObject* s) { (this->*handler)(s); };
 }
 
 // 中通

@@ -4,6 +4,7 @@
 #include "ServiceAddress.h"
 #include <QBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 
 TForm1* Form1 = nullptr;
 
@@ -60,6 +61,14 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     SetName(QStringLiteral("Form1"));
     SetCaption(QStringLiteral("Tessaly"));
     SetBounds(0, 0, 1200, 760);
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    surface_ = new QWidget;
+    area->setWidget(surface_);
+    auto* fill = new QVBoxLayout(Widget());
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(area);
 
     ADOConnection1 = makeData<TADOConnection>(this, "ADOConnection1");
     ADOConnection2 = makeData<TADOConnection>(this, "ADOConnection2");
@@ -219,6 +228,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
 
 TForm1::~TForm1()
 {
+    // The pages are freed after this window's own part, and each resizes what is left.
+    releaseFrame();
     // The grids go while their views still exist: freeing the window frees every child
     // widget first, and a grid's destructor still works on its view.
     delete DBGridEh5;

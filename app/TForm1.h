@@ -35,6 +35,9 @@ class TForm1 : public TForm {
 public:
     explicit TForm1(TComponent* AOwner);
     ~TForm1() override;
+    // The surface the window's controls lie on: it scrolls inside the window when the
+    // window is narrower than the orders page's rows (a small screen or a large scale).
+    QWidget* ClientWidget() const override { return surface_ ? surface_ : TForm::ClientWidget(); }
 
     // ---------------- Components ----------------
 
@@ -693,7 +696,10 @@ public:
     void SpeedButton23Click(TObject* Sender);
 
 private:
+    QWidget* surface_ = nullptr;
     void createFrame();
+    // Stops the layout on resizes: the window is being freed.
+    void releaseFrame();
     void createListControls();
     void createSearchBar();
     void createValuePanels();

@@ -12,6 +12,8 @@ namespace {
 // The framework shows a control's hint only while its ShowHint is on; a control
 // whose "showHint" property is false here swallows the tooltip request instead.
 class HintSwitch : public QObject {
+    Q_OBJECT // findChild tells it from the widget's other children by its class
+
 public:
     using QObject::QObject;
 
@@ -24,6 +26,8 @@ protected:
 
 // Runs an action whenever the watched widget changes size.
 class ResizeRelay : public QObject {
+    Q_OBJECT
+
 public:
     ResizeRelay(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
 
@@ -119,6 +123,12 @@ void TForm1::createFrame()
     TabSheet1->Widget()->installEventFilter(new ResizeRelay(TabSheet1->Widget(), [this] { FormResize(this); }));
 }
 
+void TForm1::releaseFrame()
+{
+    OnResize = nullptr;
+    delete TabSheet1->Widget()->findChild<ResizeRelay*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void TForm1::selectPageButton(TSpeedButton* button)
 {
     struct Bar {
@@ -179,9 +189,10 @@ void TForm1::FormResize(TObject*)
     // that follows resizes what is left: there is nothing to lay out then.
     if (!PageControl1->ActivePage()) return;
     const int dpi = Screen->PixelsPerInch();
-    // The top bar runs the window's width, the orders page's head its page's: every
-    // page has the shown page's size, but only the shown one is resized at once.
-    Panel2->SetWidth(ClientWidth());
+    // The top bar runs the width of the window's controls (wider than the window when
+    // they scroll), the orders page's head its page's: every page has the shown page's
+    // size, but only the shown one is resized at once.
+    Panel2->SetWidth(ClientWidget()->width());
     Panel1->SetWidth(PageControl1->ActivePage()->ClientWidth());
 
     const bool narrow = Width() < scaled(1033);
@@ -210,3 +221,5 @@ void TForm1::FormResize(TObject*)
 
     Panel62->SetLeft(scaled(10) + Panel4->Left() + Panel4->Width());
 }
+
+#include "TForm1_frame.moc"

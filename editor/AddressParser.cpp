@@ -14,7 +14,7 @@ namespace {
 
 // A GBK literal, converted once where it is used.
 #define GB(text) \
-    ([]() -> const QByteArray& { static const QByteArray b = toGbk(QString::fromUtf8(text)); return b; }())
+    ([]() -> const QByteArray& { static const QByteArray literal = toGbk(QString::fromUtf8(text)); return literal; }())
 
 bool holds(const QByteArray& text, const QByteArray& sub) { return pos(text, sub) > 0; }
 
@@ -74,8 +74,25 @@ const std::array<LabelWord, 40> labelWords{{
     {"北京北京", "北京", false}, {"天津天津", "天津", false}, {"上海上海", "上海", false}, {"重庆重庆", "重庆", false},
 }};
 
+// Field labels of the shops' exported addresses ("收货人: 王小明\n手机号码: 138…"),
+// each before the shorter labels it ends with (收货人姓名 before 姓名).
+// Only a label followed by a colon is one: these words also occur in addresses.
+const std::array<const char*, 20> colonLabels{
+    "收货人姓名", "收件人姓名", "详细收货地址", "手机号码", "电话号码", "联系电话", "联系方式", "所在地区",
+    "收货地址",   "收件地址",   "详细地址",     "收货人",   "收件人",   "联系人",   "手机号",   "所在地",
+    "省市区",     "姓名",       "手机",         "地区",
+};
+
 void removeLabelWords(QByteArray& q)
 {
+    static const QList<QByteArray> labels = [] {
+        QList<QByteArray> list;
+        for (const char* label : colonLabels)
+            for (const char* colon : {":", "："}) list.append(toGbk(QString::fromUtf8(label) + QString::fromUtf8(colon)));
+        return list;
+    }();
+    for (const QByteArray& label : labels) gbk::removeAll(q, label);
+
     struct Converted {
         QByteArray text, by;
         bool every;
@@ -103,6 +120,18 @@ void removeSeparators(QByteArray& text, bool blanks)
     for (const QByteArray& s : {GB("、"), GB("；"), QByteArray(";"), QByteArray("/"), QByteArray("\\"),
                                 QByteArray("."), GB("。")})
         gbk::removeFirst(text, s);
+}
+
+// Whether the name dictionary lists the two characters as an entry of their own.
+bool listsCompound(const QByteArray& dictionary, const QByteArray& two)
+{
+    // A match after a blank or line feed starts on a character: neither is a GBK trail byte.
+    for (qsizetype i = dictionary.indexOf(two); two.size() == 4 && i >= 0; i = dictionary.indexOf(two, i + 1)) {
+        const char before = byteAt(dictionary, i);
+        const char after = byteAt(dictionary, i + 5);
+        if ((before == ' ' || before == '\n') && (after == ' ' || after == '\r' || after == '\0')) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -468,8 +497,9 @@ void AddressParser::addr(const QByteArray& text)
         {GB("市"), {GB("区"), GB("县"), GB("旗")}, true},
         {GB("旗"), {GB("县"), GB("市"), GB("区")}, false},
     }};
-    f_.district.clear();
-    for (const DistrictWord& d : districtWords) {
+    f_.district = districtWithInnerKeyword(a);
+    if (!f_.district.isEmpty()) a = gbk::trim(from(a, f_.district.size() + 1));
+    else for (const DistrictWord& d : districtWords) {
         const qsizetype at = pos(a, d.word);
         if (at == 0) continue;
         p = at + 2;
@@ -513,6 +543,30 @@ void AddressParser::addr(const QByteArray& text)
 
     if (f_.city.isEmpty() && !f_.province.isEmpty() && (!f_.detail.isEmpty() || !f_.street.isEmpty()))
         completeCity(streetTaken);
+}
+
+QByteArray AddressParser::districtWithInnerKeyword(const QByteArray& a)
+{
+    // Districts such as 市中区 or 西市区 hold a district keyword before their end,
+    // so the keywords alone would cut them at the inner one; the table knows them whole.
+    using H = AddressParserHost;
+    if (f_.province.isEmpty()) return {};
+    const QByteArray start = cut(a, 1, 4);
+    const QList<QByteArray> rows =
+        f_.city.isEmpty() ? host_.codeRows(H::District, {{H::Province, f_.province}, {H::District, start, true}})
+                          : host_.codeRows(H::District, {{H::Province, f_.province}, {H::City, f_.city}, {H::District, start, true}});
+    for (const QByteArray& district : rows) {
+        const QByteArray inner = cut(district, 1, district.size() - 2);
+        const bool innerKeyword =
+            holds(inner, GB("县")) || holds(inner, GB("区")) || holds(inner, GB("市")) || holds(inner, GB("旗"));
+        if (!innerKeyword || !a.startsWith(district)) continue;
+        if (f_.city.isEmpty()) {
+            const QList<QByteArray> cities = host_.codeRows(H::City, {{H::Province, f_.province}, {H::District, district}});
+            if (!cities.isEmpty()) f_.city = cities.first();
+        }
+        return district;
+    }
+    return {};
 }
 
 void AddressParser::completeCity(bool streetTaken)
@@ -574,6 +628,7 @@ void AddressParser::retry()
 QByteArray AddressParser::rname(const QByteArray& window)
 {
     QByteArray w = window;
+    const QByteArray dictionary = host_.nameDictionary();
 
     // A separator in the first half: the name follows it.
     qsizetype start = 0;
@@ -604,7 +659,8 @@ QByteArray AddressParser::rname(const QByteArray& window)
     bool roadMark = false;
     for (qsizetype k = 11; k <= 16; ++k) {
         const QByteArray c = cut(w, k, 2);
-        if (c == GB("路") || c == GB("庄") || c == GB("司")) {
+        // 司 is also the start of compound surnames (司马, 司徒): those are names.
+        if ((c == GB("路") || c == GB("庄") || c == GB("司")) && !listsCompound(dictionary, cut(w, k, 4))) {
             saved = cut(w, k, 8);
             if (k >= 15) {
                 w = cut(w, k - 4, 4) + cut(w, k + 2, 2);
@@ -635,7 +691,6 @@ QByteArray AddressParser::rname(const QByteArray& window)
     }
     if (w.startsWith(GB("代"))) w = "--" + cut(w, 3, 6);
 
-    const QByteArray dictionary = host_.nameDictionary();
     if (dictionary.isEmpty()) {
         host_.showMessage(GB("文件缺失，请重新安装程序！"));
         return {};

@@ -92,6 +92,8 @@ private:
     // Returns the phone run's length as found; sets phonePos.
     qsizetype takePhones(QByteArray& q);
     void splitPhones(const QByteArray& run);
+    // The district A begins with when its name holds a keyword before its end; empty otherwise.
+    QByteArray districtWithInnerKeyword(const QByteArray& a);
     void completeCity(bool streetTaken);
     void retry();
 

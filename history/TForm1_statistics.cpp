@@ -172,7 +172,7 @@ void TForm1::createStatisticsControls()
     SpeedButton52->OnClick = [span](TObject*) { span(29); };
     SpeedButton48->OnClick = [this](TObject* s) { SpeedButton48Click(s); };
     const std::pair<TSpeedButton*, int> subPages[] = {{SpeedButton46, 0}, {SpeedButton49, 1}, {SpeedButton53, 2}, {SpeedButton54, 3}};
-    for (const auto& [b, index] : subPages) b->OnClick = [this, index](TObject*) { PageControl2->SetActivePageIndex(index); };
+    for (const auto& [b, index] : subPages) b->OnClick = [this, index = index](TObject*) { PageControl2->SetActivePageIndex(index); };
     DBGridEh4->OnTitleClick = [this](TColumnEh* c) { sortResults(DBGridEh4, c); };
     DBGridEh5->OnTitleClick = [this](TColumnEh* c) { sortResults(DBGridEh5, c); };
     DateTimePicker5->OnChange = [this](TObject* s) { DateTimePicker1Change(s); };

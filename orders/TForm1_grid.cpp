@@ -7,8 +7,10 @@
 #include "Thumbnails.h"
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTableView>
+#include <iterator>
 
 int detailsRecNo = 0;
 int gridMouseX = 0;
@@ -19,13 +21,15 @@ struct GridColumn {
     const char* field;
     const char* title;
     int width;
+    // A value the column shows whole, whatever the font: the column widens to it.
+    const char* fits = nullptr;
 };
 
 // The grid's columns in the window's order; the first three stay when scrolling sideways.
 const GridColumn gridColumns[] = {
-    {"gid", "", 20},           {"昵称", "买家ID", 61},     {"姓名", "收件人", 52},     {"paytime", "时间", 76},
+    {"gid", "", 20},           {"昵称", "买家ID", 61},     {"姓名", "收件人", 52},     {"paytime", "时间", 76, "0000-00-00 00:00:00"},
     {"退款", "退款", 37},       {"地址", "地址", 188},      {"电话", "电话", 95},       {"快递", "快递类别", 63},
-    {"快递单号", "快递单号", 112}, {"到达", "可达", 29},      {"买家留言", "买家留言", 100}, {"品名", "品名", 124},
+    {"快递单号", "快递单号", 112, "SF0000000000000"}, {"到达", "可达", 29},      {"买家留言", "买家留言", 100}, {"品名", "品名", 124},
     {"规格", "规格", 73},       {"数量", "数量", 29},       {"内件信息", "内件信息", 150}, {"总数量", "总数量", 39},
     {"订单号", "订单号", 122},    {"付款总额", "实收总额", 53}, {"代收金额", "代收金额", 55}, {"运费", "运费", 30},
     {"运费险", "运费险", 41},     {"总重", "总重", 29},       {"其它", "其它", 28},       {"卖家备注", "卖家备注", 100}};
@@ -118,13 +122,24 @@ void TForm1::createOrderGrid()
         TColumnEh* column = DBGridEh1->Columns()->Add();
         column->SetFieldName(QString::fromUtf8(c.field));
         column->Title()->SetCaption(QString::fromUtf8(c.title));
-        column->SetWidth(scaled(c.width));
     }
     DBGridEh1->Columns()->Items(0)->SetImageList(ImageList1);
     DBGridEh1->Columns()->Items(3)->Title()->SetSortMarker(smDownEh);
     DBGridEh1->Columns()->Items(waybillNumberColumn)->EditButtons()->Add()->OnClick = [this](TObject* s) {
         DBGridEh1Columns8EditButtons0Click(s);
     };
+    const QFontMetrics text = DBGridEh1->Widget()->fontMetrics();
+    for (int i = 0; i < int(std::size(gridColumns)); ++i) {
+        const GridColumn& c = gridColumns[i];
+        TColumnEh* column = DBGridEh1->Columns()->Items(i);
+        int whole = 0;
+        if (c.fits) {
+            // The cell's margins, and the edit button where the column has one.
+            whole = text.horizontalAdvance(QString::fromUtf8(c.fits)) + scaled(12)
+                    + (column->EditButtons()->Count() > 0 ? TEditButtonsEh::ButtonWidth : 0);
+        }
+        column->SetWidth(std::max(scaled(c.width), whole));
+    }
     DBGridEh1->SetFrozenCols(frozenColumns);
     DBGridEh1->SetColor(gridColour);
     DBGridEh1->SetEvenRowColor(gridColour);

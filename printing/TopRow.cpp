@@ -1,32 +1,9 @@
 #include "TopRow.h"
 #include "Dpi.h"
 #include "TForm1.h"
-#include <QEvent>
 #include <QFontMetrics>
 #include <QWidget>
 #include <algorithm>
-
-namespace {
-// Gives the main window its narrowest width once it is first shown: until then the
-// program may keep it out of sight at no width at all.
-class NarrowestWidth : public QObject {
-public:
-    NarrowestWidth(QWidget* window, int width) : QObject(window), width_(width) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            static_cast<QWidget*>(watched)->setMinimumWidth(width_);
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    int width_;
-};
-}  // namespace
 
 void layOutOrdersTopRow(TForm1* f)
 {
@@ -42,7 +19,8 @@ void layOutOrdersTopRow(TForm1* f)
     }
     const int rowRight = left - gap + scaled(4);
     const int barRight = f->Image6->Left() + f->Image6->Width() + scaled(4);
-    // The page's own frame lies between it and the window's edge.
-    QWidget* window = f->Widget();
-    window->installEventFilter(new NarrowestWidth(window, std::max(rowRight, barRight) + scaled(10)));
+    const int searchRight = f->SpeedButton67->Left() + f->SpeedButton67->Width() + scaled(4);
+    // The page's own frame lies between it and the window's edge. A window narrower
+    // than that scrolls its controls sideways.
+    f->ClientWidget()->setMinimumWidth(std::max({rowRight, barRight, searchRight}) + scaled(10));
 }

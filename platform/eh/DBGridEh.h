@@ -42,6 +42,9 @@ public:
 
 class TEditButtonsEh {
 public:
+    // The button's width at the cell's right edge, where the text does not reach.
+    static constexpr int ButtonWidth = 16;
+
     explicit TEditButtonsEh(class TColumnEh* column) : column_(column) {}
     int Count() const { return int(buttons_.size()); }
     TEditButtonEh* Add();

@@ -31,7 +31,7 @@ GridDelegate::GridDelegate(TDBGridEh* grid, QObject* parent) : QStyledItemDelega
 
 QRect GridDelegate::editButtonRect(const QRect& cell)
 {
-    const int w = std::min(16, cell.width());
+    const int w = std::min(TEditButtonsEh::ButtonWidth, cell.width());
     return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
 }
 

@@ -13,9 +13,11 @@ public:
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        owner_->listClosed();
+        if (owner_) owner_->listClosed();
     }
     void openList() { QComboBox::showPopup(); }
+    // The control is going: the box, freed after it, hides without telling it.
+    void release() { owner_ = nullptr; }
 
 private:
     LookupComboBase* owner_;
@@ -43,7 +45,10 @@ LookupComboBase::LookupComboBase(TComponent* AOwner)
     QObject::connect(box, &QComboBox::activated, receiver(), [this](int index) { picked(index); });
 }
 
-LookupComboBase::~LookupComboBase() = default;
+LookupComboBase::~LookupComboBase()
+{
+    if (auto* box = static_cast<LookupCombo*>(combo())) box->release();
+}
 
 QComboBox* LookupComboBase::combo() const { return static_cast<QComboBox*>(widget_.data()); }
 

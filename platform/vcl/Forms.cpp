@@ -151,6 +151,22 @@ void TForm::centre()
     widget_->move((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2);
 }
 
+// A window opens within the screen's working area (the screen less its panels): one
+// larger than the area is made smaller, one reaching past an edge is moved in.
+void TForm::keepOnScreen()
+{
+    if (widget_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QRect area = Screen->WorkArea();
+    if (area.isEmpty()) return;
+    const QSize frame = widget_->frameGeometry().size() - widget_->size();
+    const QSize fits = widget_->size().boundedTo(area.size() - frame);
+    if (fits != widget_->size()) widget_->resize(fits);
+    const QRect outer = widget_->frameGeometry();
+    const int x = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != outer.topLeft()) widget_->move(x, y);
+}
+
 TWindowState TForm::WindowState() const
 {
     return widget_ && (widget_->windowState() & Qt::WindowMaximized) ? wsMaximized : wsNormal;
@@ -170,6 +186,7 @@ void TForm::SetVisible(bool v)
     }
     // A window coming up is on top already; one that is up is brought to the front.
     const bool wasUp = !widget_->isHidden();
+    if (!wasUp) keepOnScreen();
     widget_->show();
     if (wasUp) widget_->raise();
     widget_->activateWindow();
@@ -337,6 +354,13 @@ int TScreen::Height() const
     if (height_) return height_;
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().height() : 0;
+}
+
+QRect TScreen::WorkArea() const
+{
+    if (width_ && height_) return QRect(0, 0, width_, height_);
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
 }
 
 int TScreen::PixelsPerInch() const

@@ -85,6 +85,7 @@ private:
     FormWindow* window() const;
     void applyWindowFlags();
     void centre();
+    void keepOnScreen();
     void windowShown();
     void windowHidden();
     // The nested loop of ShowModal; `inside` runs in it first.
@@ -153,7 +154,10 @@ public:
     int Width() const;
     int Height() const;
     int PixelsPerInch() const;
-    // Tests pin the metrics; 0 takes them from the primary screen again.
+    // Where windows may lie: the screen less its panels and task bars.
+    QRect WorkArea() const;
+    // Tests pin the metrics (a pinned size is all work area); 0 takes them from the
+    // primary screen again.
     void SetSize(int width, int height) { width_ = width; height_ = height; }
     void SetPixelsPerInch(int ppi) { ppi_ = ppi; }
 

@@ -26,13 +26,17 @@ bool sameName(const QByteArray& gbkName, const QString& name)
     return fromGbkKeepingAll(gbkName).compare(name, Qt::CaseInsensitive) == 0;
 }
 
-// The section's name when the line is a section line.
+// The section's name when the line is a section line: everything between the
+// "[" and the line's last "]", as it was written, so that names holding brackets
+// or beginning or ending with blanks (template names) come back whole.
 bool sectionLine(const QByteArray& line, QByteArray& name)
 {
     const QByteArray t = gbk::trim(line);
     if (!t.startsWith('[')) return false;
-    const qsizetype close = gbk::pos(t, "]");
-    name = gbk::trim(close > 0 ? gbk::cut(t, 2, close - 2) : gbk::from(t, 2));
+    qsizetype close = 0;
+    for (qsizetype i = 2; i <= t.size(); i += gbk::isLead(t[i - 1]) ? 2 : 1)
+        if (t[i - 1] == ']') close = i;
+    name = close > 0 ? gbk::cut(t, 2, close - 2) : gbk::trim(gbk::from(t, 2));
     return true;
 }
 

@@ -4,9 +4,12 @@
 #include "TForm1.h"
 #include "TForm16.h"
 #include "TWebBrowser.h"
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace {
 struct TopBarButton {
@@ -180,11 +183,22 @@ TEST_F(FrameTest, OnlyTheOrdersButtonOffersToSaveChangedData)
 
 TEST_F(FrameTest, ResizeShowsHintsOnlyWhenNarrowAndLaysOutTheHeadPanels)
 {
-    const auto showHint = [](TControl* c) { return c->Widget()->property("showHint").toBool(); };
+    // The mouse resting on the control: whether its tooltip comes up.
+    const auto showHint = [](TControl* c) {
+        QWidget* w = c->Widget();
+        QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(w, &rest);
+        return QToolTip::isVisible() && QToolTip::text() == w->toolTip();
+    };
     Form1->Show();
-    // The hints answer the width alone: lift the floor the top row's buttons set (its
-    // own test is with the print buttons) to reach a width below it.
-    Form1->Widget()->setMinimumWidth(0);
+    // The hints answer the width alone: lift the floor the top row's buttons set on the
+    // window's controls (its own test is with the print buttons) to reach a width below it.
+    Form1->ClientWidget()->setMinimumWidth(0);
+    Form1->SetWidth(1100);
+    Form1->FormResize(Form1);
+    EXPECT_FALSE(showHint(Form1->Edit22));
+    EXPECT_FALSE(showHint(Form1->SpeedButton33));
+
     Form1->SetWidth(1000);
     Form1->FormResize(Form1);
     EXPECT_TRUE(showHint(Form1->Edit22));
@@ -192,8 +206,6 @@ TEST_F(FrameTest, ResizeShowsHintsOnlyWhenNarrowAndLaysOutTheHeadPanels)
 
     Form1->SetWidth(1100);
     Form1->FormResize(Form1);
-    EXPECT_FALSE(showHint(Form1->Edit22));
-    EXPECT_FALSE(showHint(Form1->SpeedButton33));
     // The head spans its page, a frame narrower than the window; Panel4 right-aligned
     // in it before Panel62: head - 300 - 100 - 10.
     const int head = Form1->TabSheet1->ClientWidth();
@@ -254,6 +266,50 @@ TEST_F(FrameTest, ResizeConstantsScaleWithTheScreen)
     EXPECT_EQ(Form1->Panel4->Left(), Form1->TabSheet1->ClientWidth() - 300 - 100 - 15);
     EXPECT_EQ(Form1->ScrollBox1->Width(), Form1->Panel4->Left() - 8 - 27);
     EXPECT_EQ(Form1->TabControl1->Height(), Form1->TabControl1->RowCount() * 144 * 23 / 96 + 144 * 30 / 96);
+}
+
+namespace {
+// Whether a control lies whole on the window's scrolling surface: no parent on the way
+// cuts any of it off, unless that parent scrolls over it.
+bool reachable(QWidget* w)
+{
+    QWidget* surface = Form1->ClientWidget();
+    for (QWidget* at = w; at != surface; at = at->parentWidget()) {
+        QWidget* parent = at->parentWidget();
+        const auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent) continue;
+        if (!parent->rect().contains(at->geometry())) return false;
+    }
+    return true;
+}
+}
+
+// 1366 x 768 at 100 %, and at 150 % (the same screen seen as 910 x 512): the window
+// opens within the screen, and every control of the orders page lies whole on the
+// window's surface, which scrolls where the window is too small to show it all.
+TEST_F(FrameTest, EveryControlOfTheOrdersPageIsWithinReachOnSmallScreens)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(910, 512)}) {
+        SCOPED_TRACE(screen.width());
+        Screen->SetSize(screen.width(), screen.height());
+        Form1->Hide();
+        Form1->SetBounds(0, 0, 1200, 760);
+        Form1->Show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(Form1->Width(), screen.width());
+        EXPECT_LE(Form1->Height(), screen.height());
+        QWidget* surface = Form1->ClientWidget();
+        int controls = 0;
+        for (int i = 0; i < Form1->ComponentCount(); ++i) {
+            auto* c = dynamic_cast<TControl*>(Form1->Components(i));
+            QWidget* w = c ? c->Widget() : nullptr;
+            if (!w || !w->isVisibleTo(surface) || !Form1->TabSheet1->Widget()->isAncestorOf(w)) continue;
+            ++controls;
+            EXPECT_TRUE(reachable(w)) << c->Name().toStdString();
+        }
+        EXPECT_GT(controls, 50);
+    }
+    Screen->SetSize(0, 0);
 }
 
 namespace {

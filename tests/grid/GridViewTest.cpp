@@ -6,6 +6,7 @@
 #include "TForm1.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 
 namespace {
 QStringList titles(TDBGridEh* grid)
@@ -51,6 +52,20 @@ TEST_F(GridTest, TheGridShowsTheOrderColumnsWithTheFirstThreeFixed)
     EXPECT_EQ(grid->Columns()->Items(0)->ImageList()->Count(), 4);
     EXPECT_EQ(grid->Columns()->Items(8)->EditButtons()->Count(), 1);
     EXPECT_EQ(grid->Columns()->Items(5)->Width(), 188);
+}
+
+// The pay time and a 15-character waybill number, with the number column's edit
+// button, fit their cells (style margins of about 4 px a side).
+TEST_F(GridTest, TimesAndWaybillNumbersShowWhole)
+{
+    OrderLine line = waitingOrder(1);
+    line.waybill = QStringLiteral("SF1234567890123");
+    start({line});
+    TDBGridEh* grid = Form1->DBGridEh1;
+    const QFontMetrics text = grid->Widget()->fontMetrics();
+    EXPECT_GE(grid->Columns()->Items(3)->Width(), text.horizontalAdvance(gridColumn("paytime").value(0)) + 8);
+    EXPECT_GE(grid->Columns()->Items(8)->Width(),
+              text.horizontalAdvance(gridColumn("快递单号").value(0)) + 8 + TEditButtonsEh::ButtonWidth);
 }
 
 TEST_F(GridTest, TitleClicksAndTheSortMenuOrderTheListAndMarkTheColumns)

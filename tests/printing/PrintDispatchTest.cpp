@@ -407,7 +407,7 @@ TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWin
     start(fiveOrders());
     Form1->Show();
     Form1->Widget()->setWindowState(Qt::WindowNoState);   // a window the seller sizes
-    for (const int width : {1366, 1}) {   // the window refuses to be narrower than it allows
+    for (const int width : {1366, 1}) {   // a narrower window scrolls the row, which keeps its width
         SCOPED_TRACE(width);
         Form1->SetWidth(width);
         QTest::qWait(20);
@@ -429,6 +429,6 @@ TEST_F(PrintDispatchTest, TopRowButtonsStandApartAndWithinReachAtTheNarrowestWin
         // The row starts past the option boxes before it.
         EXPECT_GE(Form1->SpeedButton58->Left(), Form1->CheckBox48->Left() + Form1->CheckBox48->Widget()->sizeHint().width());
     }
-    // The narrowest window still fits the smallest screen sellers use.
-    EXPECT_LT(Form1->Width(), 1280);
+    // At 100 % the controls' narrowest width still fits the smallest screen sellers use.
+    EXPECT_LT(Form1->ClientWidget()->minimumWidth(), 1280);
 }

@@ -301,6 +301,7 @@ TEST_F(DataSetTest, ViewsHearChangesUnlessControlsAreDisabled)
 
 TEST_F(DataSetTest, RowAtReadsTheShownRowsInPlace)
 {
+    int heard = 0, scrolls = 0;  // outlive the data set, which tells its observers when freed
     auto q = query("select * from shou order by id");
     const auto cell = [&](int recNo, const char* field) {
         const TField* f = q->FieldByName(field);
@@ -335,7 +336,6 @@ TEST_F(DataSetTest, RowAtReadsTheShownRowsInPlace)
 
     // Reading moves nothing and tells no one.
     q->Last();
-    int heard = 0, scrolls = 0;
     q->addObserver([&](TDataChange) { ++heard; });
     q->AfterScroll = [&](TDataSet*) { ++scrolls; };
     shown();

@@ -1,6 +1,7 @@
 // The lookup boxes over the shop table they position.
 #include "DBCtrls.h"
 #include "DBLookupEh.h"
+#include "ExtCtrls.h"
 #include "OrderFile.h"
 #include "TField.h"
 #include <QAbstractItemView>
@@ -109,3 +110,23 @@ TEST_F(LookupTest, SettingTheKeyFromCodeOnlyShowsThatRow)
     EXPECT_EQ(eh.KeyValue().toString(), QStringLiteral("nobody"));
 }
 }  // namespace
+
+// A box freed while its list is open (its window closing) hides with its parent's
+// going and tells no one: neither the freed box nor its handler hear of it.
+TEST_F(LookupTest, ABoxFreedWithItsListOpenTellsNoOne)
+{
+    int closeUps = 0;
+    TPanel panel(nullptr);
+    panel.Widget()->show();
+    auto* box = new TDBLookupComboboxEh(nullptr);
+    box->SetParent(&panel);
+    box->SetListSource(&source);
+    box->SetKeyField(QStringLiteral("用户名"));
+    box->SetListField(QStringLiteral("用户名"));
+    box->OnCloseUp = [&](TObject*, bool&) { ++closeUps; };
+    box->DropDown();
+    ASSERT_TRUE(box->DroppedDown());
+    delete box;
+    QApplication::processEvents();
+    EXPECT_EQ(closeUps, 0);
+}

@@ -101,6 +101,20 @@ TEST_F(TIniFileTest, SectionNameWithBracketAsSecondByte)
     EXPECT_EQ(ini.ReadString(u"誡"_s, u"k"_s, u"none"_s), u"none"_s);
 }
 
+// Template names are section names: brackets and edge blanks are part of them, and a
+// section written before keeps being found.
+TEST_F(TIniFileTest, SectionNamesComeBackWhole)
+{
+    writeBytes(path, "[pacid]\r\nf10rd=4\r\n[x] \r\nk=plain\r\n");
+    TIniFile ini(path);
+    const QString names[] = {u"[顺丰]"_s, u"a]b"_s, u"[x"_s, u" x"_s, u"x "_s, u"] "_s};
+    for (const QString& name : names) ini.WriteString(name, u"k"_s, u"<"_s + name + u">"_s);
+    for (const QString& name : names)
+        EXPECT_EQ(ini.ReadString(name, u"k"_s, {}), u"<"_s + name + u">"_s) << name.toStdString();
+    EXPECT_EQ(ini.ReadString(u"x"_s, u"k"_s, {}), u"plain"_s);
+    EXPECT_EQ(ini.ReadInteger(u"pacid"_s, u"f10rd"_s, 1), 4);
+}
+
 // "€" is one byte in code page 936; a section named with it (a delivery note called
 // "满100€包邮") keeps its keys, and rewriting one adds no second section.
 TEST_F(TIniFileTest, SectionNameWithEuroSign)

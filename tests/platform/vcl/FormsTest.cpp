@@ -244,3 +244,25 @@ TEST_F(FormsTest, AShownWindowMadeBorderlessNormalAndZeroWideStaysShownWithoutAS
     Form0->SetWidth(401);
     EXPECT_EQ(Form0->Width(), 401);
 }
+
+// A print preview of 960 x 760 on a 1366 x 768 screen, one taller than the screen, one
+// placed past the right edge, one larger than the screen: each opens within the work
+// area, as large as it was made where that fits.
+TEST_F(FormsTest, AWindowOpensWithinTheScreensWorkArea)
+{
+    const QRect area(0, 0, 1366, 768);
+    const QRect cases[] = {{203, 4, 960, 700}, {203, 4, 960, 800}, {1000, 100, 600, 400}, {-50, -20, 2000, 1000}};
+    Screen->SetSize(area.width(), area.height());
+    createAll();
+    for (const QRect& designed : cases) {
+        SCOPED_TRACE(designed.x());
+        Form1->SetBounds(designed.x(), designed.y(), designed.width(), designed.height());
+        Form1->Show();
+        const QRect frame = Form1->Widget()->frameGeometry();
+        const QSize margins = frame.size() - Form1->Widget()->size();
+        EXPECT_TRUE(area.contains(frame));
+        EXPECT_EQ(QSize(Form1->Width(), Form1->Height()), designed.size().boundedTo(area.size() - margins));
+        Form1->Hide();
+    }
+    Screen->SetSize(0, 0);
+}
