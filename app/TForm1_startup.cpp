@@ -70,10 +70,11 @@ void TForm1::compactOrderDatabase()
     // the file only by a complete copy and keeps a leftover copy while the original is
     // missing, and leaves a file alone that another program has open (a second
     // instance, or the other PCs when this folder is the LAN share); when it fails,
-    // start-up goes on with the file as it was.
+    // start-up goes on with the file as it was. A file with few free pages is not
+    // worth the copy that every start would otherwise wait for.
     const QString orderFile = exeDir + QStringLiteral("order.dba");
     try {
-        compactDatabase(orderFile, exeDir + QStringLiteral("item.de"));
+        if (worthCompacting(orderFile)) compactDatabase(orderFile, exeDir + QStringLiteral("item.de"));
     } catch (const Exception&) {
     }
     if (!QFileInfo::exists(orderFile)) {

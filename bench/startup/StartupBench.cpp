@@ -1,11 +1,15 @@
 // What the seller waits for at every start: from the splash to the login window, with
 // an order database of 100,000 lines (compaction, connections, archive copy and purge,
-// the default order list). Beside it, a bare SQLite VACUUM INTO of the same file, the
-// floor of the compaction alone.
+// the default order list). Beside it, the floor of the same work: a bare SQLite
+// VACUUM INTO of the file and a bare read of the default list's statement.
+#include "BareSqlite.h"
 #include "DialogScript.h"
+#include "IniFiles.h"
+#include "JetSql.h"
 #include "Forms.h"
 #include "Program.h"
 #include "ProgramDir.h"
+#include "TForm1.h"
 #include "TestPaths.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,11 +50,17 @@ const TempProgramDir& templateFolder()
                      .replace(QStringLiteral("KLINES"), QString::number(kLines)));
         sqlite3_close(db);
         // Printed orders stay for the whole month of lines.
-        QFile settings(d->file(QStringLiteral("zered.dba")));
-        if (settings.open(QIODevice::Append)) settings.write("\r\n[secm]\r\ndays=60\r\n");
+        TIniFile(d->file(QStringLiteral("zered.dba"))).WriteInteger(QStringLiteral("secm"), QStringLiteral("days"), 60);
         return d;
     }();
     return *dir;
+}
+
+// The default list's statement as the start-up ran it, for the baseline's read.
+QString& defaultListStatement()
+{
+    static QString statement;
+    return statement;
 }
 
 // A fresh copy of the template folder for one run.
@@ -80,6 +90,7 @@ void StartUpToLogin(benchmark::State& state)
         showSplash();
         createWindows();
         state.SetIterationTime(seconds);
+        defaultListStatement() = Form1->ADOQuery1->SQL()->Text();
         application.reset();
         Application = nullptr;
     }
@@ -87,17 +98,24 @@ void StartUpToLogin(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-void VacuumIntoBaseline(benchmark::State& state)
+void VacuumIntoAndListBaseline(benchmark::State& state)
 {
+    if (defaultListStatement().isEmpty()) {
+        state.SkipWithError("the start-up benchmark did not run first");
+        return;
+    }
     const QString source = templateFolder().file(QStringLiteral("order.dba"));
     const QString target = templateFolder().file(QStringLiteral("vacuum.de"));
+    const QByteArray list = jet::translate(defaultListStatement()).sql;
     for (auto _ : state) {
         QFile::remove(target);
         QElapsedTimer clock;
         clock.start();
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(source).constData(), &db);
+        jet::registerFunctions(db);
         exec(db, QStringLiteral("VACUUM INTO '%1'").arg(target));
+        readEveryCell(db, list);
         sqlite3_close(db);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     }
@@ -106,5 +124,5 @@ void VacuumIntoBaseline(benchmark::State& state)
 }
 
 BENCHMARK(StartUpToLogin)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(VacuumIntoBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(VacuumIntoAndListBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace

@@ -6,8 +6,8 @@
 #include "ADODB.h"
 #include "DialogScript.h"
 #include "FakeWebService.h"
-#include "Gbk.h"
 #include "IdHTTP.h"
+#include "IniFiles.h"
 #include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "Program.h"
@@ -66,9 +66,12 @@ struct Program {
             q.SQL()->SetText(QStringLiteral("update tuser set 密码='1', 快递='ZTO', sess='S1', 姓名='李四', 详址='仓库2号'"));
             q.ExecSQL();
         }
-        QFile settings(dir.file(QStringLiteral("zered.dba")));
-        if (settings.open(QIODevice::Append)) settings.write(QByteArray("[sec]\ncount=1\nitem0=") + toGbk(QStringLiteral("中通热敏")) + "\n");
-        settings.close();
+        // The settings file already has the template strip's section: write into it.
+        TIniFile settings(dir.file(QStringLiteral("zered.dba")));
+        settings.WriteInteger(QStringLiteral("sec"), QStringLiteral("count"), 1);
+        settings.WriteString(QStringLiteral("sec"), QStringLiteral("item0"), QStringLiteral("中通热敏"));
+        // Without the print library the start-up stops at its missing-file message.
+        QFile::copy(builtProgramDir() + QStringLiteral("libprint.so"), dir.file(QStringLiteral("libprint.so")));
         run.script.Modal([](TForm*) {}, mrOk);   // the login
         showSplash();
         createWindows();

@@ -40,6 +40,25 @@ void copyCompacted(const QString& path, const QString& tempPath)
 }
 }
 
+bool worthCompacting(const QString& path)
+{
+    sqlite3* db = nullptr;
+    bool worth = true;
+    if (QFileInfo::exists(path)
+        && sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        try {
+            sqlite3_busy_timeout(db, 10000);
+            SqlStatement pages(db, "PRAGMA page_count");
+            SqlStatement free(db, "PRAGMA freelist_count");
+            if (pages.step() && free.step())
+                worth = sqlite3_column_int64(free.handle(), 0) * 10 >= sqlite3_column_int64(pages.handle(), 0);
+        } catch (const Exception&) {
+        }
+    }
+    sqlite3_close_v2(db);
+    return worth;
+}
+
 void compactDatabase(const QString& path, const QString& tempPath)
 {
     // Without the original, a leftover copy may be the only one left: keep it.

@@ -12,3 +12,8 @@
 // Raises Exception when the file is in use or the copy cannot be made; the
 // original is then as it was.
 void compactDatabase(const QString& path, const QString& tempPath);
+
+// Whether a compaction of `path` gives back enough to be worth copying the whole
+// file: a tenth of its pages or more are free. True when the file cannot be
+// read, so that compactDatabase reports why.
+bool worthCompacting(const QString& path);

@@ -63,6 +63,31 @@ void dateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
 }
 
+// jet_hour_start(value, shift): the stored text of the start of the hour `shift`
+// hours from the value's, the bound a translated datediff comparison tests a
+// column against; NULL when the value is no date-time text. A bound beyond the
+// years a stored text can hold lies below or above every such text.
+void hourStart(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    qint64 hours = 0;
+    if (!hourNumber(argv[0], hours)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    static const qint64 firstHour = QDate(1, 1, 1).toJulianDay() * 24;
+    static const qint64 endHour = (QDate(9999, 12, 31).toJulianDay() + 1) * 24;
+    const qint64 shift = sqlite3_value_int64(argv[1]);
+    QByteArray text;
+    if (__builtin_add_overflow(hours, shift, &hours)) text = shift < 0 ? "0" : ":";
+    else if (hours < firstHour) text = "0";
+    else if (hours >= endHour) text = ":";
+    else {
+        const QDate date = QDate::fromJulianDay(hours / 24);
+        text = QString::asprintf("%04d-%02d-%02d %02d:00:00", date.year(), date.month(), date.day(), int(hours % 24)).toLatin1();
+    }
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void registerFunctions(sqlite3* db)
@@ -70,6 +95,7 @@ void registerFunctions(sqlite3* db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "jet_add", 2, flags, nullptr, jetAdd, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "datediff", 3, flags, nullptr, dateDiff, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_hour_start", 2, flags, nullptr, hourStart, nullptr, nullptr, nullptr);
 }
 
 }  // namespace jet

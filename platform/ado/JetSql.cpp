@@ -120,6 +120,49 @@ void rewriteBooleans(Nodes& seq)
     }
 }
 
+// datediff('h', column, value) compared with a whole number: the comparison
+// becomes one of the column's text against the hour it marks, computed once per
+// statement by jet_hour_start, so a purge over many rows parses no date per row.
+// Stored texts in the program's own form order as their times do; a text in
+// any other form keeps the function's reading.
+void rewriteDateDiff(Nodes& seq)
+{
+    static const QString canonical = QStringLiteral(
+        "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    const auto isColumn = [](const Node& n) { return n.kind == Node::Name || (n.kind == Node::Word && !isKeyword(n)); };
+    for (size_t i = 0; i + 3 < seq.size(); ++i) {
+        if (!seq[i].isWord("datediff") || seq[i + 1].kind != Node::Group || seq[i + 3].kind != Node::Number) continue;
+        const Node& cmp = seq[i + 2];
+        const bool older = cmp.isOp(">") || cmp.isOp(">=");
+        if (!older && !cmp.isOp("<") && !cmp.isOp("<=")) continue;
+        const Nodes& args = seq[i + 1].children;
+        if (args.size() != 5 || args[0].kind != Node::String || args[0].text.compare(QLatin1String("h"), Qt::CaseInsensitive) != 0
+            || !args[1].isOp(",") || !isColumn(args[2]) || !args[3].isOp(",")
+            || (args[4].kind != Node::Param && args[4].kind != Node::String))
+            continue;
+        bool whole = false;
+        const qlonglong n = seq[i + 3].text.toLongLong(&whole);
+        if (!whole) continue;
+        // The hours from the column's to the value's exceed n exactly when the
+        // column's hour lies before the value's hour less n; ">= n" and "< n" are
+        // the same boundary one hour on.
+        const qlonglong shift = (cmp.isOp(">") || cmp.isOp("<=")) ? -n : 1 - n;
+        const Node& column = args[2];
+        Nodes expr = {Node::word(QStringLiteral("case"), false), Node::word(QStringLiteral("when")), column,
+                      Node::word(QStringLiteral("glob")), Node::string(canonical, true), Node::word(QStringLiteral("then")),
+                      column, Node::op(older ? QStringLiteral("<") : QStringLiteral(">=")),
+                      Node::word(QStringLiteral("jet_hour_start"), false),
+                      Node::group({args[4], Node::op(QStringLiteral(",")), Node::number(QString::number(shift))}),
+                      Node::word(QStringLiteral("else"))};
+        for (size_t k = i; k < i + 4; ++k) expr.push_back(seq[k]);
+        expr[expr.size() - 4].spaced = true;
+        expr.push_back(Node::word(QStringLiteral("end")));
+        const bool spaced = seq[i].spaced;
+        seq.erase(seq.begin() + i, seq.begin() + i + 4);
+        seq.insert(seq.begin() + i, Node::group(std::move(expr), spaced));
+    }
+}
+
 bool isArithmetic(const Node& n)
 {
     return n.isOp("+") || n.isOp("-") || n.isOp("*") || n.isOp("/") || n.isOp(".");
@@ -209,6 +252,7 @@ void rewriteLevel(Nodes& seq, Context& ctx)
     rewriteTop(seq, ctx);
     rewriteSetList(seq);
     rewriteBooleans(seq);
+    rewriteDateDiff(seq);
     rewritePlus(seq, ctx);
     nameSelectItems(seq);
 }

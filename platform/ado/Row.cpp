@@ -16,20 +16,6 @@ int integerWidth(qint64 v)
 }
 }
 
-Row::Row(const Row& other)
-{
-    if (!other.data_) return;
-    const size_t size = other.byteSize();
-    data_ = std::make_unique_for_overwrite<char[]>(size);
-    std::memcpy(data_.get(), other.data_.get(), size);
-}
-
-Row& Row::operator=(const Row& other)
-{
-    if (this != &other) *this = Row(other);
-    return *this;
-}
-
 int Row::cellCount() const { return data_ ? int(words()[0]) : 0; }
 
 uint32_t Row::end(int cell) const { return words()[1 + cell] & kOffsetMask; }
@@ -37,12 +23,6 @@ uint32_t Row::end(int cell) const { return words()[1 + cell] & kOffsetMask; }
 uint32_t Row::begin(int cell) const
 {
     return cell == 0 ? uint32_t(sizeof(uint32_t) * (1 + words()[0])) : end(cell - 1);
-}
-
-size_t Row::byteSize() const
-{
-    const int n = cellCount();
-    return n == 0 ? sizeof(uint32_t) : end(n - 1);
 }
 
 CellKind Row::kind(int cell) const { return CellKind(words()[1 + cell] >> kKindShift); }
@@ -127,11 +107,12 @@ void RowBuilder::addCell(const Row& from, int cell)
 Row RowBuilder::finish()
 {
     const uint32_t head = uint32_t(sizeof(uint32_t) * (1 + words_.size()));
-    Row row;
-    row.data_ = std::make_unique_for_overwrite<char[]>(head + payload_.size());
-    uint32_t* w = reinterpret_cast<uint32_t*>(row.data_.get());
+    std::shared_ptr<char[]> block = std::make_shared_for_overwrite<char[]>(head + payload_.size());
+    uint32_t* w = reinterpret_cast<uint32_t*>(block.get());
     w[0] = uint32_t(words_.size());
     for (size_t i = 0; i < words_.size(); ++i) w[1 + i] = words_[i] + head;  // offsets become block offsets
-    std::memcpy(row.data_.get() + head, payload_.data(), payload_.size());
+    std::memcpy(block.get() + head, payload_.data(), payload_.size());
+    Row row;
+    row.data_ = std::move(block);
     return row;
 }

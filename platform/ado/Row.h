@@ -2,7 +2,8 @@
 // One row of a client-side data set, held as a single block of memory: a cell
 // count, one word per cell (kind and end offset) and the cells' bytes. A large
 // row set (100,000 rows of 80 columns) then costs one allocation per row and
-// about the size of its data, and copying a row is one memcpy.
+// about the size of its data. A row never changes once built, so copies share
+// its block: a list and the memory table filled from it hold the rows once.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -17,10 +18,6 @@ enum class CellKind : uint8_t { Null, Integer, Float, Text };
 class Row {
 public:
     Row() = default;
-    Row(const Row& other);
-    Row& operator=(const Row& other);
-    Row(Row&&) noexcept = default;
-    Row& operator=(Row&&) noexcept = default;
 
     bool isValid() const { return bool(data_); }
     int cellCount() const;
@@ -35,9 +32,8 @@ private:
     const uint32_t* words() const { return reinterpret_cast<const uint32_t*>(data_.get()); }
     uint32_t begin(int cell) const;
     uint32_t end(int cell) const;
-    size_t byteSize() const;
 
-    std::unique_ptr<char[]> data_;
+    std::shared_ptr<const char[]> data_;
 };
 
 // Builds rows cell by cell; keep one builder and reuse it, so that building a

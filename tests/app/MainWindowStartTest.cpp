@@ -102,8 +102,20 @@ TEST_F(AppTest, ACopyLeftWithoutTheOrderDatabaseIsKept)
     EXPECT_TRUE(Application->Terminated());
 }
 
+TEST_F(AppTest, AFileWithFewFreePagesIsNotCopied)
+{
+    execSql("order.dba", "create table filler (x); insert into filler values (randomblob(400000))");
+    const QByteArray before = contents(file("order.dba"));
+
+    createMainWindow();
+
+    EXPECT_EQ(contents(file("order.dba")), before);
+    EXPECT_TRUE(Form1->ADOTable1->Active());
+}
+
 TEST_F(AppTest, AFailedReplaceLeavesTheOrderDatabaseWholeAndStartUpGoesOn)
 {
+    execSql("order.dba", "create table filler (x); insert into filler values (randomblob(400000)); drop table filler");
     // A leftover that cannot be removed makes the compaction fail.
     ASSERT_TRUE(QDir().mkpath(file("item.de/blocked")));
     const QByteArray before = contents(file("order.dba"));

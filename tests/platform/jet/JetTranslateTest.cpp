@@ -112,6 +112,41 @@ TEST(JetTranslate, DateDiffCountsHourBoundariesCrossed)
     EXPECT_THROW(db.run("select datediff('d','2024-05-05','2024-05-06') as h"), std::runtime_error);
 }
 
+// A datediff compared with a number is translated into a text comparison; it
+// must pick exactly the rows the function itself picks, for every stored form.
+TEST(JetTranslate, DateDiffComparisonsPickWhatTheFunctionPicks)
+{
+    JetDb db(":memory:");
+    db.execScript(R"SQL(
+CREATE TABLE p (id INTEGER, printime DATETIME);
+INSERT INTO p VALUES (1, '2024-05-05 10:00:00'), (2, '2024-05-05 09:59:59'), (3, '2024-05-06 10:59:59'),
+  (4, '2024-05-06 11:00:00'), (5, '2024-05-04 11:30:00'), (6, '2024-5-5 10:00'), (7, '2024/05/04 12:00:00'),
+  (8, NULL), (9, ''), (10, 'not a date'), (11, '1899-12-30 00:00:00'), (12, '2024-05-07 00:00:00'),
+  (13, ' 2024-05-05 10:00:00'), (14, '2023-12-31 23:59:59');
+)SQL");
+    const QStringList stars = {"2024-05-06 11:00:00", "2024-05-06 10:30:00", "2024-01-01 00:00:00", "", "nonsense"};
+    const QStringList ops = {">", ">=", "<", "<="};
+    const QStringList numbers = {"0", "1", "24", "25", "48", "99999999", "2399999976", "9223372036854775807"};
+    for (const QString& star : stars) {
+        const Result hours = db.run("select id, datediff('h',printime,:star) as h from p order by id", {{":star", star}});
+        for (const QString& op : ops) {
+            for (const QString& n : numbers) {
+                QStringList expected;
+                for (const auto& row : hours.rows) {
+                    if (row[1] == "NULL") continue;
+                    const qlonglong h = row[1].toLongLong(), limit = n.toLongLong();
+                    const bool hit = op == ">" ? h > limit : op == ">=" ? h >= limit : op == "<" ? h < limit : h <= limit;
+                    if (hit) expected << row[0];
+                }
+                const QString sql = "select id from p where datediff('h',printime,:star)" + op + n + " order by id";
+                EXPECT_EQ(rows(db.run(sql, {{":star", star}})), expected.join(';')) << sql.toStdString() << " at " << star.toStdString();
+            }
+        }
+    }
+    // The purge's form is the one rewritten (else the table above shows nothing).
+    EXPECT_TRUE(jet::translate("delete from shou where outb=2 and datediff('h',printime,:star)>48").sql.contains("jet_hour_start"));
+}
+
 TEST(JetTranslate, UnnamedItemsGetJetNames)
 {
     JetDb db(":memory:");
