@@ -213,6 +213,7 @@ TEST_F(ComponentTest, BatchPassesOverTheOrderWhoseNumberRequestFails)
     bool ended = false;
     const auto sendOrder = [&](const QString& printer) {
         PrintTaskInput in{rowValues(&list), shop, {"YTO", "101", "", ""}, run->parcelNumber, printer, 1000 + run->sentCount, nullptr, {}};
+        run->taskSent(QString::number(in.taskId));   // as the print dialog does
         ASSERT_TRUE(pc.sendWithRecovery(composePrintTask(in).text));
     };
     run = std::make_unique<ComponentRun>(&list, &scratch, ComponentRun::Dialog{
@@ -311,6 +312,7 @@ TEST_F(ComponentTest, AnswersThatMakeNoSenseChangeNothing)
     EXPECT_EQ(column("select 快单打印 from shou"), QStringList{"False"});
 
     run.componentMode = ComponentRun::OneOrder;
+    run.taskSent(QStringLiteral("1"));
     run.recvcn("{\"taskStatus\":\"rendered\"}");
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(column("select 快单打印 from shou"), QStringList{"True"});
@@ -332,8 +334,10 @@ TEST_F(ComponentTest, RenderedOrderIsMarkedWithAllItsRows)
     ComponentRun run(&list, &scratch, dialog);
     run.componentMode = ComponentRun::OneOrder;
 
+    run.taskSent(QStringLiteral("1"));
     run.recvcn("{\"taskStatus\":\"rendered\"}");
     list.SetRecNo(4);
+    run.taskSent(QStringLiteral("2"));
     run.recvcn("{\"taskStatus\":\"rendered\"}");
 
     EXPECT_EQ(column("select tid,outb from shou where 快单打印 order by id"), QStringList({"M|1", "M|1", "M|1", "S|2"}));
