@@ -1,5 +1,7 @@
 #include "LayoutUpgrade.h"
+#include "ArchiveIndexSql.h"
 #include "OrderLayoutSql.h"
+#include <QRegularExpression>
 #include <QFile>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -174,22 +176,16 @@ void upgradeTable(Database& db, Database& layoutDb, const QString& table, const 
 }
 }
 
-bool upgradeOrderTables(const QString& dbFile, QString* error)
+// Runs `change` on the file in one transaction: on failure the file is left as it was
+// and `error` says why.
+template <typename Change>
+bool changeInOneStep(const QString& dbFile, QString* error, Change change)
 {
     try {
-        Database layoutDb(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        layoutDb.exec(kOrderLayoutSql);
-        const auto objects = layoutDb.rows(QStringLiteral(
-            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-
         Database db(dbFile, SQLITE_OPEN_READWRITE);
         db.exec("BEGIN IMMEDIATE");
         try {
-            for (const auto& o : objects)
-                if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
-            // After the tables, so that an index finds every column it names.
-            for (const auto& o : objects)
-                if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
+            change(db);
             db.exec("COMMIT");
         } catch (...) {
             sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -200,4 +196,35 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
         if (error) *error = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+bool upgradeOrderTables(const QString& dbFile, QString* error)
+{
+    try {
+        Database layoutDb(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        layoutDb.exec(kOrderLayoutSql);
+        const auto objects = layoutDb.rows(QStringLiteral(
+            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+        return changeInOneStep(dbFile, error, [&](Database& db) {
+            for (const auto& o : objects)
+                if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
+            // After the tables, so that an index finds every column it names.
+            for (const auto& o : objects)
+                if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
+        });
+    } catch (const SqlError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+bool upgradeArchiveIndexes(const QString& dbFile, QString* error)
+{
+    return changeInOneStep(dbFile, error, [](Database& db) {
+        static const QRegularExpression index(QStringLiteral("CREATE INDEX (\\S+) ON [^;]*;"));
+        for (auto m = index.globalMatch(QString::fromUtf8(kArchiveIndexSql)); m.hasNext();) {
+            const QRegularExpressionMatch statement = m.next();
+            if (!hasObject(db, QStringLiteral("index"), statement.captured(1))) db.exec(statement.captured(0));
+        }
+    });
 }

@@ -8,3 +8,7 @@
 // know. All of it happens in one transaction: on failure the file is left as it was
 // and `error` says why. The file must exist; it is never created.
 bool upgradeOrderTables(const QString& dbFile, QString* error);
+
+// Creates the indexes of the archive layout (data/backup.sql) that the archive file
+// lacks, in one transaction, as upgradeOrderTables.
+bool upgradeArchiveIndexes(const QString& dbFile, QString* error);

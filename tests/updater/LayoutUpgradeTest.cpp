@@ -150,6 +150,26 @@ TEST_F(LayoutUpgradeTest, OlderDatabaseGetsTheLayoutAndKeepsItsRows)
               (QStringList{"T1|张三|13800000001|0571-1|1", "T2|李四|13800000002|0571-2|1"}));
 }
 
+TEST_F(LayoutUpgradeTest, TheArchiveBesideGetsTheIndexesItLacks)
+{
+    // An archive of an older build: the shipped one without the index by order number.
+    const QString archiveFile = dir.filePath("backup.dba");
+    ASSERT_TRUE(QFile::copy(shippedDir() + "backup.dba", archiveFile));
+    QFile::setPermissions(archiveFile, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Db archive(archiveFile);
+        archive.exec("INSERT INTO shou (id, tid, 订单号) VALUES (7, 'T1', 'X1')");
+        archive.exec("DROP INDEX shou_order_number");
+    }
+    const UpdateRun run = runUpdate({"3695", file});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+
+    Db archive(archiveFile);
+    EXPECT_EQ(archive.rows("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='shou' ORDER BY name"),
+              (QStringList{"shou_order_number", "shou_printime", "shou_tid"}));
+    EXPECT_EQ(archive.rows("SELECT id, tid FROM shou WHERE 订单号='X1'"), QStringList{"7|T1"});
+}
+
 TEST_F(LayoutUpgradeTest, ASecondRunChangesNothing)
 {
     ASSERT_EQ(runUpdate({"3695", file}).exitCode, 0);
