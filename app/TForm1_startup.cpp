@@ -7,6 +7,7 @@
 #include "Housekeeping.h"
 #include "Library.h"
 #include "ProgramDir.h"
+#include "RestoreSwap.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
 #include "TMyThreada.h"
@@ -29,6 +30,12 @@ void TForm1::FormCreate(TObject*)
     startDownloadState();
     exeDir = ::exeDir();
     readSettings();
+    // Before anything opens the databases: a restore cut off part-way is finished, so
+    // the orders and the archive are never from different backups.
+    if (!finishInterruptedRestore(exeDir)) {
+        ShowMessage(QStringLiteral("上次的数据恢复未能完成，请重新恢复数据！"));
+        Application->Terminate();
+    }
     compactOrderDatabase();
 
     tabMarkRect = Rect(51, 28, 125, 30);

@@ -92,12 +92,23 @@ void openDefaultOrderList(TForm1* f)
     f->ADOQuery1->Open();
 }
 
-// An order database of an older layout is brought up to date by the upgrade tool, in
-// the background; this start goes on with the table as it is.
+// Whether the archive has the index by which the ship-flag sync finds its rows: an
+// archive made by an older build lacks it, and the first ship-time query would crawl.
+bool archiveIndexed(TForm1* f)
+{
+    TADOQuery probe;
+    probe.SetConnection(f->ADOConnection1);
+    probe.SQL()->Add(QStringLiteral("select name from sqlite_master where type='index' and name='shou_order_number'"));
+    probe.Open();
+    return !probe.Eof();
+}
+
+// Databases of an older layout are brought up to date by the upgrade tool, in the
+// background; this start goes on with the tables as they are.
 void checkOrderTableLayout(TForm1* f)
 {
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
-        f->ADOQuery1->FindField(QStringLiteral("ownpaid")))
+        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && archiveIndexed(f))
         return;
     startProgram(upgradeToolPath(), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }

@@ -5,6 +5,8 @@
 -- (see CMakeLists.txt), so both keep exactly the same columns in the same order.
 CREATE INDEX shou_tid ON shou (tid, orderno);
 CREATE INDEX shou_printime ON shou (printime);
+-- The ship-flag sync finds an order's archive rows by its platform order number.
+CREATE INDEX shou_order_number ON shou (订单号);
 
 -- Goods catalogue: the platform's items with the seller's short names.
 CREATE TABLE jxc_citem (

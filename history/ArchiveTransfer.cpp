@@ -67,17 +67,46 @@ void reloadOrderList()
 
 int transferPrintedOrders()
 {
-    const QStringList ids = rowIds(Form1->ADOConnection2, QStringLiteral("select id from shou where outb=1"));
-    if (ids.isEmpty()) return 0;
-    const QString theseRows = QStringLiteral(" where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
-    const QString columns = sharedColumns(true);
-    // Matched by id and tid: the archive may also hold rows of another order file
-    // (the local one and a LAN server's), whose ids are their own.
-    runStatement(Form1->ADOQuery5, QStringLiteral("delete from shou") + theseRows + QStringLiteral(" and exists (select 1 from ")
-                                       + orderTable() + QStringLiteral(" o where o.id=shou.id and o.tid=shou.tid)"));
-    runStatement(Form1->ADOQuery5, QStringLiteral("insert into shou (") + columns + QStringLiteral(") select ") + columns
-                                       + QStringLiteral(" from ") + orderTable() + theseRows);
-    return runStatement(Form1->ADOQuery3, QStringLiteral("update shou set outb=2") + theseRows + QStringLiteral(" and outb=1"));
+    // Both files are taken for writing before the rows are chosen: a transfer of another
+    // PC (and its purge) waits until these rows are copied and marked, and then finds
+    // them marked. The archive goes first, so its copies are in before the mark.
+    TADOConnection* archive = Form1->ADOConnection1;
+    TADOConnection* orders = Form1->ADOConnection2;
+    archive->BeginTrans();
+    try {
+        orders->BeginTrans();
+    } catch (...) {
+        archive->RollbackTrans();
+        throw;
+    }
+    try {
+        const QStringList ids = rowIds(orders, QStringLiteral("select id from shou where outb=1"));
+        int marked = 0;
+        if (!ids.isEmpty()) {
+            const QString theseRows = QStringLiteral(" where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+            QStringList groups;
+            for (const QString& tid : rowIds(orders, QStringLiteral("select distinct tid from shou") + theseRows))
+                groups << jet::quoteLiteral(tid);
+            // A group's copy is replaced whole: an order entered again under its tid, or
+            // printed again, is never listed twice.
+            runStatement(Form1->ADOQuery5,
+                         QStringLiteral("delete from shou where tid in (") + groups.join(QLatin1Char(',')) + QLatin1Char(')'));
+            const QString columns = sharedColumns(true);
+            runStatement(Form1->ADOQuery5, QStringLiteral("insert into shou (") + columns + QStringLiteral(") select ") + columns
+                                               + QStringLiteral(" from ") + orderTable() + theseRows);
+            archive->CommitTrans();
+            // A stop before the mark leaves the rows printed: the next transfer replaces
+            // their copies.
+            marked = runStatement(Form1->ADOQuery3, QStringLiteral("update shou set outb=2") + theseRows + QStringLiteral(" and outb=1"));
+        }
+        archive->RollbackTrans();  // ends it where nothing was copied
+        orders->CommitTrans();
+        return marked;
+    } catch (...) {
+        archive->RollbackTrans();
+        orders->RollbackTrans();
+        throw;
+    }
 }
 
 void transferPrintedOrdersAndReload()

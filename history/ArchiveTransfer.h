@@ -8,8 +8,9 @@
 // Copies the printed rows (outb 1) of the order database the program works on into
 // the archive and marks them copied (outb 2); returns the rows marked. Columns are
 // paired by name: once the upgrade tool has added columns to the order database, the
-// archive's table lacks them, and a copy by position would fail. A copy left by a run
-// cut off between copy and mark is replaced by the next run, never doubled.
+// archive's table lacks them, and a copy by position would fail. An order group's
+// archive copy is replaced whole (by tid), so a run cut off between copy and mark, a
+// re-entered order and two PCs transferring at once never double it.
 int transferPrintedOrders();
 
 // The same, then the order list reloaded on its row when rows changed: what the

@@ -12,9 +12,52 @@
 #include <QDir>
 #include <QFileInfo>
 
+ExportProgress::ExportProgress() { Form3->showBusy(QStringLiteral("正在导出...")); }
+ExportProgress::~ExportProgress() { Form3->Hide(); }
+
 QString exportValue(TDataSet* row, const char* field) { return row->FieldByName(QString::fromUtf8(field))->AsString(); }
 
-bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const QStringList& fields)
+RowFields fieldsNamed(const QStringList& names)
+{
+    return [names](TDataSet* row) {
+        std::vector<TField*> fields;
+        for (const QString& name : names) fields.push_back(row->FieldByName(name));
+        return fields;
+    };
+}
+
+QString exportPath(const QString& name)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/订单导出");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+namespace {
+bool isNumber(const TField* field) { return field->DataType() == TFieldType::ftInteger || field->DataType() == TFieldType::ftFloat; }
+
+void reportUnwritable(const QString& path, const QString& reason)
+{
+    Form3->Hide();
+    ShowMessage(QStringLiteral("文件无法写入，请关闭正在使用它的程序后重试：") + QDir::toNativeSeparators(path)
+                + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
+}
+
+bool offerFolder(const QString& text, const QString& path)
+{
+    if (Application->MessageBox(text + QStringLiteral("\n\n是否打开所在文件夹？"), QStringLiteral("提示"), MB_YESNO) != IDYES)
+        return false;
+    openDocument(QFileInfo(path).absolutePath());
+    return true;
+}
+
+QString noProgram(const QString& path)
+{
+    return QStringLiteral("本机没有能打开此文件的程序，请安装电子表格程序后打开：\n") + QDir::toNativeSeparators(path);
+}
+}  // namespace
+
+bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const RowFields& cells)
 {
     const QString templatePath = Form1->exeDir + templateName;
     if (!QFileInfo::exists(templatePath)) {
@@ -28,15 +71,23 @@ bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& fil
     for (rows->First(); !rows->Eof(); rows->Next()) {
         if (!filter(rows)) continue;
         ++sheetRow;
-        for (int c = 0; c < fields.size(); ++c) book.writeText(sheetRow, c + 1, rows->FieldByName(fields[c])->AsString());
+        int column = 0;
+        for (TField* field : cells(rows)) {
+            ++column;
+            if (isNumber(field) && !field->IsNull()) book.writeNumber(sheetRow, column, field->AsFloat());
+            else book.writeText(sheetRow, column, field->AsString());
+        }
     }
-    // Like a workbook the seller has not saved yet: a file of its own for each export,
-    // which the spreadsheet program saves wherever the seller wants it.
-    const QString path = QDir::tempPath() + QLatin1Char('/') + QFileInfo(templateName).completeBaseName()
-        + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss-zzz")) + QStringLiteral(".xlsx");
-    book.save(path);
-    Form3->Hide();
-    openDocument(path);
+    // A file of its own for each export, as a spreadsheet program's new workbook is.
+    const QString path = exportPath(QFileInfo(templateName).completeBaseName()
+                                    + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss-zzz")) + QStringLiteral(".xlsx"));
+    try {
+        book.save(path);
+    } catch (const Exception& e) {
+        reportUnwritable(path, e.Message());
+        return false;
+    }
+    showExported(path);
     return true;
 }
 
@@ -65,14 +116,29 @@ QString asksave(const QString& filter, const QString& defaultName)
     }
 }
 
-bool saveTable(const HtmlTable& table, const QString& path)
+bool saveTable(const HtmlTable& table, const QString& path) { return saveBytes(table.bytes(), path); }
+
+bool saveBytes(const QByteArray& bytes, const QString& path)
 {
     try {
-        table.save(path);
+        TMemoryStream file;
+        file.Write(bytes);
+        file.SaveToFile(path);
         return true;
-    } catch (const Exception&) {
-        Form3->Hide();
-        ShowMessage(QStringLiteral("文件无法写入，请关闭正在使用它的程序后重试：") + path);
+    } catch (const Exception& e) {
+        reportUnwritable(path, e.Message());
         return false;
     }
+}
+
+void showExported(const QString& path)
+{
+    Form3->Hide();
+    const bool opened = openDocument(path);
+    offerFolder(opened ? QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path) : noProgram(path), path);
+}
+
+void openExported(const QString& path)
+{
+    if (!openDocument(path)) offerFolder(noProgram(path), path);
 }

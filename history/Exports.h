@@ -1,13 +1,18 @@
 #pragma once
-// The steps every export shares: the sheet from a template, the HTML-table
-// spreadsheet, the choice of an output file, and the written file opened for the seller.
+// The steps every export shares: the progress window, the sheet from a template, the
+// HTML-table spreadsheet, the choice of an output file, and the end of an export: the
+// written file named to the seller, or the reason it could not be written.
 #include "HtmlTable.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TDataSet;
+class TField;
 using RowFilter = std::function<bool(TDataSet* row)>;
+// The fields that give one row's cells, column by column.
+using RowFields = std::function<std::vector<TField*>(TDataSet* row)>;
 
 // A column of an export: the value of `field` and, for an HTML table, its heading,
 // the heading cell's width and the data cell's opening tag.
@@ -18,15 +23,33 @@ struct ExportColumn {
     QString cell = HtmlTable::LeftCell;
 };
 
+// "正在导出..." shown from construction until the export ends, however it ends: an error
+// dialog never stands under it.
+class ExportProgress {
+public:
+    ExportProgress();
+    ~ExportProgress();
+    ExportProgress(const ExportProgress&) = delete;
+    ExportProgress& operator=(const ExportProgress&) = delete;
+};
+
 // The column's value as the data layer shows it: empty for no value, amounts as
 // plain numbers, date-times in the program's format.
 QString exportValue(TDataSet* row, const char* field);
 
+// The fields of `row` named `names`, in that order.
+RowFields fieldsNamed(const QStringList& names);
+
+// The folder the exports are written to, in the seller's home, made when missing;
+// `name` is the file in it.
+QString exportPath(const QString& name);
+
 // A new workbook from the program folder's sheet template `templateName`, the rows of
-// `rows` that pass `filter` from row 2, their columns from column 1; saved apart and
-// opened in the desktop's spreadsheet program, where the seller keeps or drops it.
-// False, having told the seller, when the template is missing.
-bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const QStringList& fields);
+// `rows` that pass `filter` from row 2, their `cells` from column 1: numbers stay
+// numbers, text stays text (order numbers, phones, codes with leading zeros are text
+// in the database). Ends with showExported; false, having told the seller, when the
+// template is missing or the workbook cannot be written.
+bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
 
 // The rows of `rows` that pass `filter` as data rows of `table`.
 void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns);
@@ -38,3 +61,13 @@ QString asksave(const QString& filter, const QString& defaultName);
 // Writes `table` to `path`; false, having told the seller, when the file cannot be
 // written (held open by a spreadsheet program, a read-only folder, a full disk).
 bool saveTable(const HtmlTable& table, const QString& path);
+// Writes `bytes` to `path` in one step; false, having told the seller, as saveTable.
+bool saveBytes(const QByteArray& bytes, const QString& path);
+
+// The end of an export whose file is written: the file opened in the desktop's
+// program, then a message naming it, saying so when no program could open it, and
+// offering to open its folder.
+void showExported(const QString& path);
+// Opens a written file the seller asked to see; when no program can open it, says so
+// and offers its folder.
+void openExported(const QString& path);

@@ -2,15 +2,13 @@
 // waybill-number and non-Taobao sheets of the history, and the Pinduoduo bulk-shipping file.
 #include "Dialogs.h"
 #include "Exports.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm20.h"
 #include "TForm3.h"
+#include <QDir>
 #include <QSet>
 
 namespace {
-const QString busy = QStringLiteral("正在导出...");
-
 bool ticked(TDataSet* row) { return row->FieldByName(QStringLiteral("gid"))->AsInteger() == 1; }
 bool anyRow(TDataSet*) { return true; }
 bool outsideTaobao(TDataSet* row)
@@ -38,26 +36,23 @@ void exportHistoryWorkbook(const QString& templateName, const RowFilter& filter,
 {
     TDataSet* rows = historyRows();
     if (!rows) return;
-    Form3->showBusy(busy);
-    excelfill(templateName, rows, filter, fields);
-    Form3->Hide();
+    ExportProgress progress;
+    excelfill(templateName, rows, filter, fieldsNamed(fields));
 }
 
-// The independent sheet: book.xls in the program folder, replaced by every run.
+// The independent sheet: book.xls in the export folder, replaced by every run.
 void exportHistoryTable(const RowFilter& filter, const std::vector<ExportColumn>& columns)
 {
     TDataSet* rows = historyRows();
     if (!rows) return;
-    Form3->showBusy(busy);
+    ExportProgress progress;
     HtmlTable table(HtmlTable::Encoding::Gbk);
     QList<QPair<QString, int>> headings;
     for (const ExportColumn& c : columns) headings.append({QString::fromUtf8(c.heading), c.width});
     table.headingRow(headings);
     fillHtmlTable(table, rows, filter, columns);
-    const QString path = Form1->exeDir + QStringLiteral("book.xls");
-    if (!saveTable(table, path)) return;
-    openDocument(path);
-    Form3->Hide();
+    const QString path = exportPath(QStringLiteral("book.xls"));
+    if (saveTable(table, path)) showExported(path);
 }
 
 // The marketplace's name of the carrier of a waybill template: every entry whose key
@@ -93,11 +88,10 @@ void TForm1::N25Click(TObject*) { Form20->Show(); }
 void TForm1::N7Click(TObject*)
 {
     if (!anyTicked(ADOQuery1)) return;
-    Form3->showBusy(busy);
+    ExportProgress progress;
     excelfill(QStringLiteral("booklc.xlt"), ADOQuery1, ticked,
-              {QStringLiteral("订单号"), QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("地址"),
-               QStringLiteral("快递单号"), QStringLiteral("内件信息"), QStringLiteral("付款总额")});
-    Form3->Hide();
+              fieldsNamed({QStringLiteral("订单号"), QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("地址"),
+                           QStringLiteral("快递单号"), QStringLiteral("内件信息"), QStringLiteral("付款总额")}));
 }
 
 void TForm1::xls1Click(TObject*)
@@ -143,7 +137,7 @@ void TForm1::N16Click(TObject*)
     if (!anyTicked(rows)) return;
     const QString path = asksave(QStringLiteral("*.xlsx|*.xlsx|*.xls|*.xls"), QStringLiteral("new_import_excel.xlsx"));
     if (path.isEmpty()) return;
-    Form3->showBusy(busy);
+    ExportProgress progress;
 
     HtmlTable table(HtmlTable::Encoding::Utf8);
     table.headingRow({{QStringLiteral("订单号"), 160}, {QStringLiteral("快递公司"), 100}, {QStringLiteral("快递单号"), 160}});
@@ -165,6 +159,8 @@ void TForm1::N16Click(TObject*)
     }
     if (!saveTable(table, path)) return;
     Form3->Hide();
-    if (Application->MessageBox(QStringLiteral("已成功导出，是否打开？"), QStringLiteral("提示"), MB_YESNO) == IDYES)
-        openDocument(path);
+    if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n是否打开？"),
+                                QStringLiteral("提示"), MB_YESNO)
+        == IDYES)
+        openExported(path);
 }

@@ -44,15 +44,23 @@ TADOQuery* openFigures(const QString& sql)
 
 QString value(TADOQuery* q, const char* field) { return q->FieldByName(QString::fromUtf8(field))->AsString(); }
 
+// A sum of money to the cent: the amounts are binary fractions, and their sum carries
+// noise below the cent ("120459.799999998").
+QString money(TADOQuery* q, const char* field)
+{
+    TField* sum = q->FieldByName(QString::fromUtf8(field));
+    return sum->IsNull() ? QString() : QString::number(sum->AsFloat(), 'f', 2);
+}
+
 // The buyers (distinct phones), their rows and their money of the PC or the mobile orders.
-void showSource(const QString& sourceCond, TLabel* buyers, TLabel* rows, TLabel* money)
+void showSource(const QString& sourceCond, TLabel* buyers, TLabel* rows, TLabel* sales)
 {
     TADOQuery* q = openFigures(
         QStringLiteral("select count(nick) as nicker,sum(nick) as num,sum(pay) as pay from (select count(电话) as nick,sum(付款总额) as pay from ")
         + countedRows() + QStringLiteral(" where ") + spanCondition() + sourceCond + QStringLiteral(" group by 电话)"));
     buyers->SetCaption(value(q, "nicker"));
     rows->SetCaption(value(q, "num"));
-    money->SetCaption(value(q, "pay"));
+    sales->SetCaption(money(q, "pay"));
 }
 
 TTabSheet* subPage(TComponent* owner, TPageControl* pages, const char* name, const QString& caption)
@@ -202,18 +210,18 @@ void TForm1::SpeedButton48Click(TObject*)
     case 0: {
         TADOQuery* q = openFigures(QStringLiteral("select count(gid) as gid,sum(付款总额) as paym,sum(运费) as post,sum(数量) as cunt from ") + rows);
         Label46->SetCaption(value(q, "gid"));
-        Label47->SetCaption(value(q, "paym"));
-        Label48->SetCaption(value(q, "post"));
+        Label47->SetCaption(money(q, "paym"));
+        Label48->SetCaption(money(q, "post"));
         Label49->SetCaption(value(q, "cunt"));
         break;
     }
     case 1:
-        openFigures(QStringLiteral("select 品名,sum(数量) as Expr1001,sum(付款总额) as Expr1002 from ") + rows + QStringLiteral(" group by 品名"));
+        openFigures(QStringLiteral("select 品名,sum(数量) as Expr1001,round(sum(付款总额),2) as Expr1002 from ") + rows + QStringLiteral(" group by 品名"));
         MemTableEh4->Open();
         sortResults(DBGridEh4, DBGridEh4->Columns()->Items(1));
         break;
     case 2:
-        openFigures(QStringLiteral("select 省,城市,count(电话) as nick,sum(nick) as num,sum(pay) as pay from (select 省,城市,电话,count(电话) as nick,sum(付款总额) as pay from ")
+        openFigures(QStringLiteral("select 省,城市,count(电话) as nick,sum(nick) as num,round(sum(pay),2) as pay from (select 省,城市,电话,count(电话) as nick,sum(付款总额) as pay from ")
                     + rows + QStringLiteral(" group by 省,城市,电话) group by 省,城市"));
         MemTableEh4->Open();
         sortResults(DBGridEh5, DBGridEh5->Columns()->Items(0));

@@ -4,7 +4,6 @@
 #include "Exports.h"
 #include "FlatButton.h"
 #include "MakeControls.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm3.h"
 #include "Gbk.h"
@@ -54,11 +53,20 @@ bool qualifies(TDataSet* row)
         && channel != QStringLiteral("TM");
 }
 
-// The 24 values of the order's line: its own columns and the current shop's sender.
+// The 24 fields of the order's line: its own columns and the current shop's sender.
+// Every format writes these, so the workbook, the sheet and the CSV never differ.
+std::vector<TField*> lineFields(TDataSet* order)
+{
+    std::vector<TField*> fields;
+    for (const CarrierColumn& c : columns)
+        fields.push_back((c.sender ? static_cast<TDataSet*>(Form1->ADOTable1) : order)->FieldByName(QString::fromUtf8(c.field)));
+    return fields;
+}
+
 QStringList lineValues(TDataSet* order)
 {
     QStringList values;
-    for (const CarrierColumn& c : columns) values << exportValue(c.sender ? Form1->ADOTable1 : order, c.field);
+    for (TField* field : lineFields(order)) values << field->AsString();
     return values;
 }
 
@@ -87,16 +95,7 @@ bool writeCsv(const QString& path)
         for (QString& v : values) v = csvField(v);
         text += values.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
-    try {
-        TMemoryStream file;
-        file.Write(toGbk(text));
-        file.SaveToFile(path);
-        return true;
-    } catch (const Exception&) {
-        Form3->Hide();
-        ShowMessage(QStringLiteral("文件无法写入，请关闭正在使用它的程序后重试：") + path);
-        return false;
-    }
+    return saveBytes(toGbk(text), path);
 }
 
 bool writeHtml(const QString& path)
@@ -123,12 +122,6 @@ bool writeHtml(const QString& path)
     return saveTable(table, path);
 }
 
-QStringList fields()
-{
-    QStringList names;
-    for (const CarrierColumn& c : columns) names << QString::fromUtf8(c.field);
-    return names;
-}
 }  // namespace
 
 TForm20::TForm20(TComponent* AOwner) : TForm(AOwner)
@@ -179,25 +172,27 @@ void TForm20::SpeedButton6Click(TObject*)
         ShowMessage(QStringLiteral("请勾选需要导出的订单！"));
         return;
     }
-    Form3->showBusy(QStringLiteral("正在导出..."));
+    // Once the export has begun, the window has done its part: every outcome ends in a
+    // message of its own.
+    ExportProgress progress;
     switch (RadioGroup1->ItemIndex()) {
     case 0:
-        // The window goes only once the workbook can be made; a missing template leaves
-        // it open with the seller's choice.
+        // A missing template leaves the window open with the seller's choice.
         if (!QFileInfo::exists(Form1->exeDir + QStringLiteral("booklm.xlt"))) {
             Form3->Hide();
             ShowMessage(QStringLiteral("文件丢失，请重新安装程序！"));
             return;
         }
         Close();
-        excelfill(QStringLiteral("booklm.xlt"), rows, qualifies, fields());
+        excelfill(QStringLiteral("booklm.xlt"), rows, qualifies, lineFields);
         break;
     case 1:
-        if (writeHtml(Form1->exeDir + QStringLiteral("book.xls"))) openDocument(Form1->exeDir + QStringLiteral("book.xls"));
-        break;
-    case 2:
-        if (writeCsv(Form1->exeDir + QStringLiteral("bookl.csv"))) openDocument(Form1->exeDir + QStringLiteral("bookl.csv"));
+    case 2: {
+        Close();
+        const bool sheet = RadioGroup1->ItemIndex() == 1;
+        const QString path = exportPath(sheet ? QStringLiteral("book.xls") : QStringLiteral("bookl.csv"));
+        if (sheet ? writeHtml(path) : writeCsv(path)) showExported(path);
         break;
     }
-    Form3->Hide();
+    }
 }

@@ -1,5 +1,8 @@
 #include "TForm24.h"
+#include "DatabaseUse.h"
 #include "Dialogs.h"
+#include "RestoreSwap.h"
+#include "TADODataSet.h"
 #include "FlatButton.h"
 #include "Dpi.h"
 #include "IniFiles.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 
 TForm24* Form24 = nullptr;
@@ -233,9 +237,7 @@ void TForm24::backUp()
 
     Form3->showBusy(QStringLiteral("  正在备份数据，请稍等..."));
     Hide();
-    if (Form1->taskKeysFn) Form1->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
-    Form1->ADOConnection2->Close();
-    Form1->ADOConnection1->Close();
+    closeDatabases();
     archiveJob = 1;
     QFile::remove(programFolder + QStringLiteral("com/") + marker);
     // Packed apart first: the older backups move only once the new one has proved whole.
@@ -273,17 +275,52 @@ void TForm24::backupProbed(const archive::Result& result)
     Application->MessageBox(QStringLiteral("    数据备份成功！    "), QStringLiteral("数据备份"), MB_OK);
 }
 
+namespace {
+// Every data set of every window on the main window's two connections.
+void databaseReaders(TComponent* owner, std::vector<TCustomADODataSet*>& found)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* c = owner->Components(i);
+        auto* rows = dynamic_cast<TCustomADODataSet*>(c);
+        if (rows && (rows->Connection() == Form1->ADOConnection1 || rows->Connection() == Form1->ADOConnection2))
+            found.push_back(rows);
+        databaseReaders(c, found);
+    }
+}
+
+std::vector<TCustomADODataSet*> databaseReaders()
+{
+    std::vector<TCustomADODataSet*> found;
+    databaseReaders(Application, found);
+    return found;
+}
+}  // namespace
+
+void TForm24::closeDatabases()
+{
+    TForm1* f = Form1;
+    if (f->taskKeysFn) f->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
+    closedDataSets_.clear();
+    for (TCustomADODataSet* rows : databaseReaders())
+        if (rows->Active()) closedDataSets_.push_back(rows);
+    f->ADOConnection2->Close();
+    f->ADOConnection1->Close();
+}
+
 void TForm24::reopenDatabases()
 {
     QDir::setCurrent(programFolder);
     TForm1* f = Form1;
     f->ADOConnection2->Open();
     f->ADOConnection1->Open();
+    // Every data set the job closed, whichever window reads it: one left closed fails
+    // the next action on it.
+    const std::vector<TCustomADODataSet*> still = databaseReaders();
+    for (TCustomADODataSet* rows : closedDataSets_)
+        if (std::find(still.begin(), still.end(), rows) != still.end() && !rows->Active()) rows->Open();
+    closedDataSets_.clear();
     f->MemTableEh1->Open();
-    f->ADOQuery1->Open();
     Form2->MemTableEh1->Open();
-    Form2->ADOQuery1->Open();
-    f->ADOTable1->Open();
     if (f->taskKeysFn) f->taskKeys(20, 0, QStringLiteral("0"), f->Edit21->Text(), 0, 0, 0);
 }
 
@@ -302,12 +339,10 @@ void TForm24::restore()
     }
     Form3->showBusy(QStringLiteral("  正在恢复数据，请稍等..."));
     Hide();
-    if (Form1->taskKeysFn) Form1->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
-    Form1->ADOConnection2->Close();
-    Form1->ADOConnection1->Close();
+    closeDatabases();
     // Unpacked apart first: the databases in use are replaced only by files that came
     // out of the archive whole.
-    const QString staging = programFolder + QStringLiteral("com/restore/");
+    const QString staging = restoreStagingFolder(programFolder);
     QDir(staging).removeRecursively();
     QDir().mkpath(staging);
     startJob(archive::restoreArgs(restoreArchive), staging, [this](const archive::Result& r) { restoreExtracted(r); });
@@ -315,8 +350,7 @@ void TForm24::restore()
 
 void TForm24::restoreExtracted(const archive::Result& result)
 {
-    const QString staging = programFolder + QStringLiteral("com/restore/");
-    const QString kept = programFolder + QStringLiteral("com/before-restore/");
+    const QString staging = restoreStagingFolder(programFolder);
     auto giveUp = [&](const QString& message) {
         QDir(staging).removeRecursively();
         reopenDatabases();
@@ -332,38 +366,30 @@ void TForm24::restoreExtracted(const archive::Result& result)
         return;
     }
 
-    // Each file in use is kept (a second name for it) and then replaced in one step by
-    // its restored copy: a stop part-way leaves every database whole, old or restored.
-    QDir(kept).removeRecursively();
-    QDir().mkpath(kept);
-    const QStringList restored = QDir(staging).entryList({QStringLiteral("*.dba")}, QDir::Files);
-    QStringList replaced;
-    auto putBack = [&] {
-        for (const QString& name : replaced) {
-            std::error_code ignored;
-            if (QFileInfo::exists(kept + name)) fs::rename(fsPath(kept + name), fsPath(programFolder + name), ignored);
-        }
-    };
-    for (const QString& name : restored) {
-        std::error_code error;
-        const QString target = programFolder + name;
-        if (QFileInfo::exists(target)) {
-            fs::create_hard_link(fsPath(target), fsPath(kept + name), error);
-            if (error && !QFile::copy(target, kept + name)) break;
-            error.clear();
-        }
-        fs::rename(fsPath(staging + name), fsPath(target), error);
-        if (error) break;
-        replaced << name;
+    // On the server PC the other PCs may still have the files open: they are replaced
+    // only while nobody has them, and nobody opens them until the restore is in place.
+    bool alone = false, committed = false, finished = false;
+    {
+        DatabaseUse orders(programFolder + QStringLiteral("order.dba")), archived(programFolder + QStringLiteral("backup.dba"));
+        alone = orders.tryAlone() && archived.tryAlone();
+        committed = alone && commitRestore(programFolder);
+        finished = committed && finishRestore(programFolder);
     }
-    if (replaced.size() != restored.size() || !opensAsDatabase(programFolder + QStringLiteral("order.dba"))
-        || !opensAsDatabase(programFolder + QStringLiteral("backup.dba"))) {
-        putBack();
-        giveUp(QStringLiteral("数据恢复失败，原数据已保留！"));
+    if (!alone) {
+        giveUp(QStringLiteral("其他电脑上的程序正在使用数据，请先关闭它们后再恢复，原数据未改动！"));
         return;
     }
-    QDir(staging).removeRecursively();
-    QDir(kept).removeRecursively();
+    if (!committed) {
+        giveUp(QStringLiteral("数据恢复失败，原数据未改动：无法写入 ") + programFolder + QStringLiteral("com"));
+        return;
+    }
+    if (!finished) {
+        // Marked done: the next start puts the rest in place before it opens anything.
+        Form3->Hide();
+        ShowMessage(QStringLiteral("数据恢复未能全部完成，请重新启动程序以完成恢复！"));
+        Application->Terminate();
+        return;
+    }
     Form3->Hide();
     Application->MessageBox(QStringLiteral("    数据恢复成功！    "), QStringLiteral("数据恢复"), MB_OK);
     startProgram(programFolder + QStringLiteral("tessdesk"), {QStringLiteral("-h")}, programFolder, false);

@@ -12,6 +12,9 @@
 #include "Timers.h"
 #include <functional>
 #include <future>
+#include <vector>
+
+class TCustomADODataSet;
 
 class TForm24 : public TForm {
 public:
@@ -56,11 +59,15 @@ private:
     void backupPacked(const archive::Result& result);
     void backupProbed(const archive::Result& result);
     void restoreExtracted(const archive::Result& result);
-    // Opens the main window's databases again after a job that closed them, and has the
+    // Has the print library close its databases, notes the open data sets of the main
+    // window's two connections and closes those connections.
+    void closeDatabases();
+    // Opens the connections again with every data set closeDatabases closed, and has the
     // print library open its own again.
     void reopenDatabases();
     void fail(const QString& message);
 
+    std::vector<TCustomADODataSet*> closedDataSets_;
     std::future<archive::Result> job_;
     std::function<void(const archive::Result&)> jobDone_;
 };

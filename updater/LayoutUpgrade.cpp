@@ -1,10 +1,11 @@
 #include "LayoutUpgrade.h"
+#include "ArchiveIndexSql.h"
 #include "OrderLayoutSql.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -175,19 +176,28 @@ void upgradeTable(Database& db, Database& layoutDb, const QString& table, const 
     }
     rebuild(db, table, createSql, have);
 }
-
-// Runs `steps` in one transaction of `db`: all of them stay, or none does.
-void inTransaction(Database& db, const std::function<void()>& steps)
-{
-    db.exec("BEGIN IMMEDIATE");
-    try {
-        steps();
-        db.exec("COMMIT");
-    } catch (...) {
-        sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
 }
+
+// Runs `change` on the file in one transaction: on failure the file is left as it was
+// and `error` says why.
+template <typename Change>
+bool changeInOneStep(const QString& dbFile, QString* error, Change change)
+{
+    try {
+        Database db(dbFile, SQLITE_OPEN_READWRITE);
+        db.exec("BEGIN IMMEDIATE");
+        try {
+            change(db);
+            db.exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        return true;
+    } catch (const SqlError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 bool upgradeOrderTables(const QString& dbFile, QString* error)
@@ -197,22 +207,18 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
         layoutDb.exec(kOrderLayoutSql);
         const auto objects = layoutDb.rows(QStringLiteral(
             "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-
-        Database db(dbFile, SQLITE_OPEN_READWRITE);
-        inTransaction(db, [&] {
+        const bool upgraded = changeInOneStep(dbFile, error, [&](Database& db) {
             for (const auto& o : objects)
                 if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
             // After the tables, so that an index finds every column it names.
             for (const auto& o : objects)
                 if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
         });
-
         // The archive beside it takes order rows with "select *": its shou keeps the
         // order table's columns.
         const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
-        if (!QFileInfo::exists(archiveFile)) return true;
-        Database archive(archiveFile, SQLITE_OPEN_READWRITE);
-        inTransaction(archive, [&] {
+        if (!upgraded || !QFileInfo::exists(archiveFile)) return upgraded;
+        return changeInOneStep(archiveFile, error, [&](Database& archive) {
             // Its own indexes are made again should the table have to be rebuilt.
             const auto indexes = archive.rows(QStringLiteral(
                 "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='shou' AND sql IS NOT NULL"));
@@ -222,9 +228,19 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
             for (const auto& index : indexes)
                 if (!hasObject(archive, QStringLiteral("index"), index[0])) archive.exec(index[1]);
         });
-        return true;
     } catch (const SqlError& e) {
         if (error) *error = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+bool upgradeArchiveIndexes(const QString& dbFile, QString* error)
+{
+    return changeInOneStep(dbFile, error, [](Database& db) {
+        static const QRegularExpression index(QStringLiteral("CREATE INDEX (\\S+) ON [^;]*;"));
+        for (auto m = index.globalMatch(QString::fromUtf8(kArchiveIndexSql)); m.hasNext();) {
+            const QRegularExpressionMatch statement = m.next();
+            if (!hasObject(db, QStringLiteral("index"), statement.captured(1))) db.exec(statement.captured(0));
+        }
+    });
 }

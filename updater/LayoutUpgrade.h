@@ -9,3 +9,7 @@
 // and `error` says why. The file must exist; it is never created. The archive
 // backup.dba beside it, where there is one, gets the order table's columns too.
 bool upgradeOrderTables(const QString& dbFile, QString* error);
+
+// Creates the indexes of the archive layout (data/backup.sql) that the archive file
+// lacks, in one transaction, as upgradeOrderTables.
+bool upgradeArchiveIndexes(const QString& dbFile, QString* error);

@@ -1,9 +1,12 @@
-// update 3695 [order database]: brings the order database's tables to this build's layout.
+// update 3695 [order database]: brings the order database's tables to this build's layout,
+// and the archive beside it (backup.dba) to this build's indexes.
 // update 1514: finishes a downloaded update after tessdesk has ended.
 #include "LayoutUpgrade.h"
 #include "ProgramDir.h"
 #include "UpdateInstall.h"
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
@@ -24,8 +27,10 @@ int main(int argc, char** argv)
 
     if (!args.isEmpty() && args.size() <= 2 && args[0] == QLatin1String("3695")) {
         const QString file = args.size() == 2 ? args[1] : exeDir() + QStringLiteral("order.dba");
-        const bool ok = upgradeOrderTables(file, &error);
-        return report(ok, file + QStringLiteral(": ") + error);
+        if (!upgradeOrderTables(file, &error)) return report(false, file + QStringLiteral(": ") + error);
+        const QString archive = QFileInfo(file).dir().filePath(QStringLiteral("backup.dba"));
+        const bool ok = !QFileInfo::exists(archive) || upgradeArchiveIndexes(archive, &error);
+        return report(ok, archive + QStringLiteral(": ") + error);
     }
     if (args == QStringList{QStringLiteral("1514")}) {
         const bool ok = installDownloadedUpdate(&error);

@@ -2,7 +2,9 @@
 // program folder of 100,000 order lines waiting in the order database and 100,000
 // archived ones: 查询 on the history page to the grid's first paint, beside the same
 // translated statement read through the bare SQLite C API; and a backup (确定 until the
-// window's timer sees it done), beside the bare archiver packing the same files.
+// window's timer sees it done), beside the bare archiver packing the same files; and
+// 查询 by ship time after a shipment of 2,000 archived orders (the ship-flag sync, then
+// the list), beside the same updates and list read through the bare SQLite C API.
 #include "BareSqlite.h"
 #include "JetSql.h"
 #include "OrderGenerator.h"
@@ -149,8 +151,75 @@ void BM_BareArchiverSameFiles(benchmark::State& state)
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+constexpr int kShipped = 2000;
+
+// A shipment confirmed for the first kShipped archived orders: their rows in the order
+// database wait for the ship-flag sync (state 3), and the archive's copies are unshipped.
+void shipArchivedOrders()
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    check(db, sqlite3_exec(db, QStringLiteral("update shou set outb=3,已发货=1,sendtime='2024-05-03 10:00:00' where id<=%1")
+                                   .arg(kShipped).toUtf8().constData(), nullptr, nullptr, nullptr));
+    check(db, sqlite3_exec(db, QStringLiteral("attach '%1' as a; update a.shou set 已发货=0,sendtime=null")
+                                   .arg(programDir().file(QStringLiteral("backup.dba"))).toUtf8().constData(), nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+}
+
+void BM_ShipTimeQueryAfterShipment(benchmark::State& state)
+{
+    Program program;
+    Form1->ComboBox19->SetText(QStringLiteral("按发货时间"));
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shipArchivedOrders();
+        Form1->shipSyncPending = 1;  // as the shipment run leaves it
+        state.ResumeTiming();
+        Form1->SpeedButton31->Click();
+        benchmark::DoNotOptimize(Form1->DBGridEh3->Widget()->grab());
+        rows = Form1->MemTableEh3->RecordCount();
+    }
+    if (rows == 0) state.SkipWithError("the shipped orders are not listed");
+    setRates(state, kShipped);
+}
+
+void BM_ShipSyncAndListBareSqlite(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("backup.dba"))).constData(), &db));
+    jet::registerFunctions(db);
+    const QByteArray list = jet::translate(withTimesWrittenIn(QString(historyList).replace(QStringLiteral("printime>="), QStringLiteral("sendtime>="))
+                                                              .replace(QStringLiteral("printime<="), QStringLiteral("sendtime<="))))
+                                .sql;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shipArchivedOrders();
+        state.ResumeTiming();
+        check(db, sqlite3_exec(db, "attach '" + QFile::encodeName(programDir().file(QStringLiteral("order.dba"))) + "' as o; begin immediate",
+                               nullptr, nullptr, nullptr));
+        sqlite3_stmt* shipped = nullptr;
+        sqlite3_stmt* mark = nullptr;
+        check(db, sqlite3_prepare_v2(db, "select 已发货,sendtime,订单号 from o.shou where outb=3", -1, &shipped, nullptr));
+        check(db, sqlite3_prepare_v2(db, "update main.shou set 已发货=?1,sendtime=?2 where 订单号=?3", -1, &mark, nullptr));
+        while (sqlite3_step(shipped) == SQLITE_ROW) {
+            for (int i = 0; i < 3; ++i) sqlite3_bind_value(mark, i + 1, sqlite3_column_value(shipped, i));
+            sqlite3_step(mark);
+            sqlite3_reset(mark);
+        }
+        sqlite3_finalize(shipped);
+        sqlite3_finalize(mark);
+        check(db, sqlite3_exec(db, "commit; update o.shou set outb=2 where outb=3; detach o", nullptr, nullptr, nullptr));
+        benchmark::DoNotOptimize(readEveryCell(db, list));
+    }
+    sqlite3_close(db);
+    setRates(state, kShipped);
+}
+
 BENCHMARK(BM_HistoryQueryToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryStatementBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShipTimeQueryAfterShipment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShipSyncAndListBareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupUntilDone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareArchiverSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 #include "TADOConnection.h"
 #include "TParameters.h"
+#include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -11,6 +12,29 @@ QByteArray quotedName(const QString& name)
 {
     return '"' + name.toUtf8().replace('"', "\"\"") + '"';
 }
+
+// Whether `alias` names `path` already: attached by an earlier statement of the
+// transaction that is open.
+bool attachedAs(sqlite3* db, const QString& alias, const QString& path)
+{
+    const char* file = sqlite3_db_filename(db, alias.toUtf8().constData());
+    return file && *file && QFileInfo(QString::fromUtf8(file)).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+}
+}
+
+void detachAfterTransaction(sqlite3* db)
+{
+    if (!db || !sqlite3_get_autocommit(db)) return;
+    std::vector<QByteArray> aliases;
+    {
+        SqlStatement list(db, "PRAGMA database_list");
+        while (list.step()) {
+            const QByteArray name = reinterpret_cast<const char*>(sqlite3_column_text(list.handle(), 1));
+            if (name.startsWith("jet_in")) aliases.push_back(name);
+        }
+    }
+    for (const QByteArray& alias : aliases)
+        sqlite3_exec(db, ("DETACH DATABASE " + quotedName(QString::fromUtf8(alias))).constData(), nullptr, nullptr, nullptr);
 }
 
 SqlStatement::SqlStatement(TADOConnection& connection, const QString& jetSql)
@@ -20,6 +44,7 @@ SqlStatement::SqlStatement(TADOConnection& connection, const QString& jetSql)
     sql_ = std::move(t.sql);
     try {
         for (const jet::Attachment& a : t.attachments) {
+            if (attachedAs(db_, a.alias, databaseFilePath(a.path))) continue;
             // mode=rw: a missing file is an error, as it was for the original
             // engine, not a new empty database.
             const QByteArray uri = "file:" + QUrl::toPercentEncoding(databaseFilePath(a.path), "/") + "?mode=rw";
@@ -49,6 +74,7 @@ SqlStatement::~SqlStatement()
 
 void SqlStatement::detach()
 {
+    if (!sqlite3_get_autocommit(db_)) return;  // detached when the transaction ends
     for (const QString& alias : attached_)
         sqlite3_exec(db_, ("DETACH DATABASE " + quotedName(alias)).constData(), nullptr, nullptr, nullptr);
     attached_.clear();

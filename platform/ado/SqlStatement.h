@@ -2,6 +2,8 @@
 // One statement on a connection: the program's Jet text translated, the
 // databases it names attached, prepared; finalized and detached again when it
 // goes. Every failure raises Exception with SQLite's message and the statement.
+// Inside a transaction a database stays attached until the transaction ends (SQLite
+// cannot detach it before), and later statements of the transaction use it as it is.
 #include "Row.h"
 #include <QByteArray>
 #include <QString>
@@ -11,6 +13,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 class TADOConnection;
 class TParameters;
+
+// Detaches what statements of a transaction that has just ended left attached.
+void detachAfterTransaction(sqlite3* db);
 
 class SqlStatement {
 public:

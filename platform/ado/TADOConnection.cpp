@@ -1,6 +1,7 @@
 #include "TADOConnection.h"
 #include "DatabaseUse.h"
 #include "JetSql.h"
+#include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TADODataSet.h"
 #include <sqlite3.h>
@@ -114,6 +115,7 @@ void TADOConnection::CommitTrans()
     }
     execute(db_, "COMMIT");
     transaction_ = false;
+    detachAfterTransaction(db_);
 }
 
 void TADOConnection::RollbackTrans()
@@ -121,6 +123,7 @@ void TADOConnection::RollbackTrans()
     if (!transaction_) return;
     transaction_ = false;
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    detachAfterTransaction(db_);
 }
 
 bool TADOConnection::InTransaction() const { return transaction_; }

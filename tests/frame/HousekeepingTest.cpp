@@ -155,10 +155,12 @@ INSTANTIATE_TEST_SUITE_P(SortOrders, DefaultListTest, ::testing::Values(1, 0));
 
 class LayoutCheckTest : public HousekeepingTest, public ::testing::WithParamInterface<const char*> {};
 
+// A column of the order table, or the archive's index by order number, missing.
 TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoesOn)
 {
     const QString missing = QString::fromLatin1(GetParam());
-    if (!missing.isEmpty()) execSql("order.dba", "alter table shou drop column " + missing);
+    if (missing == QLatin1String("shou_order_number")) execSql("backup.dba", "drop index " + missing);
+    else if (!missing.isEmpty()) execSql("order.dba", "alter table shou drop column " + missing);
     execSql("order.dba", "insert into shou (tid, outb) values ('printed', 1)");
     recordShellCalls();
 
@@ -180,7 +182,7 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
     EXPECT_TRUE(Form1->MemTableEh1->Active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", ""));
+INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", "shou_order_number", ""));
 
 class UpdateCheckTest : public HousekeepingTest {
 protected:

@@ -1,7 +1,9 @@
 // Runs one backup or restore through the archive window, headless, in a process of its
 // own, so that a test can kill it part-way. With TESS_KILL_AT_STEP=N the process and
 // its archiver die just before the job's Nth file step (a rename, link or removal);
-// a run that gets through prints how many steps it took.
+// a run that gets through prints how many steps it took. "start" runs the program's
+// start-up alone, once the file GO-FILE (the third argument) exists, so that a test can
+// start two programs on one folder at the same moment.
 #include "DialogScript.h"
 #include "Forms.h"
 #include "Program.h"
@@ -12,6 +14,7 @@
 #include "TForm24.h"
 #include "TForm3.h"
 #include <QApplication>
+#include <QFile>
 #include <QThread>
 #include <cstdio>
 #include <dlfcn.h>
@@ -80,8 +83,8 @@ int unlinkat(int dir, const char* path, int flags)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4 || (qstrcmp(argv[1], "backup") != 0 && qstrcmp(argv[1], "restore") != 0)) {
-        std::fprintf(stderr, "usage: %s backup|restore PROGRAM-FOLDER ARCHIVE\n", argv[0]);
+    if (argc != 4 || (qstrcmp(argv[1], "backup") != 0 && qstrcmp(argv[1], "restore") != 0 && qstrcmp(argv[1], "start") != 0)) {
+        std::fprintf(stderr, "usage: %s backup|restore|start PROGRAM-FOLDER ARCHIVE|GO-FILE\n", argv[0]);
         return 2;
     }
     setpgid(0, 0);  // the archiver joins this group, and dies with it
@@ -103,6 +106,12 @@ int main(int argc, char** argv)
     showSplash();
     Application->CreateForm(Form1);
     Application->CreateForm(Form2);
+    if (qstrcmp(argv[1], "start") == 0) {
+        while (!QFile::exists(QString::fromLocal8Bit(argv[3]))) QThread::usleep(200);
+        Application->CreateForm(Form3);  // the start-up's work on the databases
+        std::fflush(nullptr);
+        _exit(0);
+    }
     Application->CreateForm(Form3);
     Application->CreateForm(Form24);
 

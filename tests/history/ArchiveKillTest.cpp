@@ -9,6 +9,7 @@
 #include "TestPaths.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,6 +60,19 @@ protected:
         }
         return process.exitStatus() == QProcess::CrashExit;
     }
+    // The program started again on the folder, through its start-up.
+    void startAgain()
+    {
+        const QString go = file(QStringLiteral("go"));
+        QFile(go).open(QIODevice::WriteOnly);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TESSALY_LAN_ROOT"), lan.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QString::fromUtf8(ARCHIVE_JOB), {QStringLiteral("start"), dir.path(), go});
+        ASSERT_TRUE(process.waitForFinished(180000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
 
     TempProgramDir dir;
     QTemporaryDir lan;
@@ -104,7 +118,7 @@ TEST_F(ArchiveKillTest, AKilledBackupLeavesTheOlderBackupsWholeAndANewestOneInPl
     EXPECT_EQ(fileBytes(folder + QStringLiteral("ordk_2.de")), older);
 }
 
-TEST_F(ArchiveKillTest, AKilledRestoreLeavesEachDatabaseWithTheOldOrTheRestoredOrders)
+TEST_F(ArchiveKillTest, AKilledRestoreLeavesBothDatabasesOldOrBothRestoredAtTheNextStart)
 {
     const QString archivePath = backups.path() + QStringLiteral("/ordk.de");
     replaceOrders(QStringLiteral("order.dba"), QStringLiteral("A"));
@@ -128,11 +142,12 @@ TEST_F(ArchiveKillTest, AKilledRestoreLeavesEachDatabaseWithTheOldOrTheRestoredO
         }
 
         killed = killedAt("restore", archivePath, step);
+        startAgain();
 
-        const QStringList orders = tids(file(QStringLiteral("order.dba")));
-        const QStringList archived = tids(file(QStringLiteral("backup.dba")));
-        EXPECT_TRUE(orders == QStringList{"A"} || orders == QStringList{"B"}) << orders.join(',').toStdString();
-        EXPECT_TRUE(archived == QStringList{"X"} || archived == QStringList{"Y"}) << archived.join(',').toStdString();
+        const QString pair = tids(file(QStringLiteral("order.dba"))).join(',') + QLatin1Char('/')
+                             + tids(file(QStringLiteral("backup.dba"))).join(',');
+        EXPECT_TRUE(pair == QStringLiteral("A/X") || pair == QStringLiteral("B/Y")) << pair.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("com/restore")))) << "left for a later start";
     }
     ASSERT_FALSE(killed) << "the restore never got through";
     EXPECT_EQ(tids(file(QStringLiteral("order.dba"))), QStringList{"A"});

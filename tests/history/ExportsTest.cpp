@@ -7,8 +7,13 @@
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm20.h"
+#include "TForm3.h"
 #include "WorkbookReader.h"
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 QByteArray fileBytes(const QString& path)
@@ -17,26 +22,45 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Whether the workbook's cell (as "G2") holds a number rather than a text.
+bool holdsNumber(const QString& workbook, const QString& cell)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.waitForFinished();
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    const QRegularExpressionMatch c = QRegularExpression(QStringLiteral("<c r=\"") + cell + QStringLiteral("\"[^>]*>")).match(sheet);
+    EXPECT_TRUE(c.hasMatch()) << qPrintable(cell);
+    return c.hasMatch() && !c.captured().contains(QStringLiteral("t=\""));
+}
+
+// The exports write into the seller's home, here a folder of the test's own; the
+// shell answers `openResult` (0: a program opened the file).
 class ExportsTest : public HistoryTest {
 protected:
     void SetUp() override
     {
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        // The shop that sends: what the carrier export writes as sender.
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 姓名='店主',电话='0571-88886666',省='浙江省',城市='杭州市',"
+                                                            "区县='余杭区',详址='文一西路1号',邮编='011100'"));
         HistoryTest::SetUp();
         Application->CreateForm(Form20);
         setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
             opened << call.program;
-            return 0;
+            progressShownAtOpen = progressShownAtOpen || Form3->Visible();
+            return openResult;
         });
     }
     void TearDown() override
     {
         setShellRecorder({});
         TSaveDialog::SetChooser({});
-        // Workbooks made apart for the seller, as a spreadsheet program would keep them.
-        for (const QString& path : opened)
-            if (path.endsWith(QStringLiteral(".xlsx"))) QFile::remove(path);
         HistoryTest::TearDown();
+        qputenv("HOME", savedHome);
     }
+    QString exported(const QString& name) const { return home.path() + QStringLiteral("/订单导出/") + name; }
     // The order list over the order database's rows, in tid order.
     void listOrders()
     {
@@ -45,7 +69,11 @@ protected:
         Form1->ADOQuery1->SQL()->Add(QStringLiteral("select * from shou order by tid,orderno"));
         Form1->ADOQuery1->Open();
     }
+    QTemporaryDir home;
+    QByteArray savedHome;
     QStringList opened;
+    bool progressShownAtOpen = false;
+    int openResult = 0;
 };
 
 OrderLine ticked(const QString& tid, const QString& channel)
@@ -67,9 +95,11 @@ TEST_F(ExportsTest, TheIndependentWaybillSheetIsTheHtmlTableInGbkWithValuesEscap
     a.payTime = QStringLiteral("2024-05-02 08:00:00");
     archive({a});
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+    DialogScript script;
+    script.Answer(IDNO);
     Form1->N34Click(nullptr);
 
-    const QString book = file(QStringLiteral("book.xls"));
+    const QString book = exported(QStringLiteral("book.xls"));
     EXPECT_EQ(opened, QStringList{book});
     const QString expected = QStringLiteral(
         "<meta http-equiv='Content-Type' content='text/html; charset=gbk'><style type='text/css'><!--.STYLE1 {font-size: 16px;}"
@@ -95,6 +125,8 @@ TEST_F(ExportsTest, NonTaobaoExportsTakeEveryChannelButTaobaoAndTmall)
     archive(rows);
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
 
+    DialogScript script;
+    script.Answer(IDNO).Answer(IDNO);
     Form1->N35Click(nullptr);  // the standard sheet: a workbook opened for the seller
     ASSERT_EQ(opened.size(), 1);
     WorkbookReader sheet(opened[0]);
@@ -106,7 +138,7 @@ TEST_F(ExportsTest, NonTaobaoExportsTakeEveryChannelButTaobaoAndTmall)
     EXPECT_EQ(sheet.cellText(2, 2), QStringLiteral("2024-05-03 12:00:00"));
 
     Form1->xls2Click(nullptr);
-    const QString html = fromGbk(fileBytes(file(QStringLiteral("book.xls"))));
+    const QString html = fromGbk(fileBytes(exported(QStringLiteral("book.xls"))));
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 4);  // the heading and three orders
     EXPECT_FALSE(html.contains(QStringLiteral(">C-TB<")));
 }
@@ -159,7 +191,7 @@ TEST_F(ExportsTest, PinduoduoShipsEveryOrderOfATickedParcelUnderTheMarketsCarrie
     script.Answer(IDNO).Answer(IDYES).Answer(IDNO);
     Form1->N16Click(nullptr);
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(script.Texts(), QStringList({"文件已存在，是否覆盖？", "文件已存在，是否覆盖？", "已成功导出，是否打开？"}));
+    EXPECT_EQ(script.Texts(), QStringList({"文件已存在，是否覆盖？", "文件已存在，是否覆盖？", "已成功导出到：\n" + target + "\n是否打开？"}));
     EXPECT_TRUE(opened.isEmpty());
 
     const QByteArray bytes = fileBytes(target);
@@ -185,9 +217,11 @@ TEST_F(ExportsTest, TheCarriersCsvHasTheImportHeadingAndOneQuotedLinePerOrder)
     orders({a, tmall});
     listOrders();
     Form20->RadioGroup1->SetItemIndex(2);
-    Form20->SpeedButton6Click(nullptr);
+    DialogScript script;
+    script.Answer(IDNO);
+    Form20->SpeedButton6->Click();
 
-    const QString csv = file(QStringLiteral("bookl.csv"));
+    const QString csv = exported(QStringLiteral("bookl.csv"));
     EXPECT_EQ(opened, QStringList{csv});
     const QStringList lines = fromGbk(fileBytes(csv)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3);  // heading, one order, the empty rest after the last CR LF
@@ -199,4 +233,109 @@ TEST_F(ExportsTest, TheCarriersCsvHasTheImportHeadingAndOneQuotedLinePerOrder)
     EXPECT_TRUE(lines[1].contains(QStringLiteral(",\"文三路 \"\"8\"\" 号\",")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral(",\"易碎,轻放\",")));
     EXPECT_TRUE(lines[2].isEmpty());
+}
+
+TEST_F(ExportsTest, EveryCarrierFormatWritesTheOrdersLineWithTheShopAsSender)
+{
+    OrderLine a = ticked(QStringLiteral("A"), QStringLiteral("OTHERS"));
+    a.orderNumber = QStringLiteral("0001");
+    a.waybill = QStringLiteral("7007");
+    a.mobile = QStringLiteral("13800000000");
+    a.phone = QStringLiteral("0571-1234");
+    a.totalCount = 3;
+    a.extra = {{QStringLiteral("channel"), QStringLiteral("OTHERS")}, {QStringLiteral("品名"), QStringLiteral("T恤")},
+               {QStringLiteral("详细地址"), QStringLiteral("文三路8号")}, {QStringLiteral("目的地"), QStringLiteral("杭州")},
+               {QStringLiteral("代收金额"), 12.5}, {QStringLiteral("卖家备注"), QStringLiteral("轻放")},
+               {QStringLiteral("邮编"), QStringLiteral("310000")}, {QStringLiteral("重量"), 2}, {QStringLiteral("保价金额"), 100}};
+    orders({a});
+    listOrders();
+    const QStringList line{"0001", "7007", "T恤", "3", "收件人A", "浙江省", "杭州市", "西湖区", "文三路8号", "13800000000",
+                           "店主", "0571-88886666", "浙江省", "杭州市", "余杭区", "文一西路1号", "011100",
+                           "杭州", "12.5", "轻放", "310000", "0571-1234", "2", "100"};
+
+    for (int format : {0, 1, 2}) {
+        SCOPED_TRACE(format);
+        opened.clear();
+        Form20->Show();
+        Form20->RadioGroup1->SetItemIndex(format);
+        DialogScript script;
+        script.Answer(IDYES);
+        Form20->SpeedButton6->Click();
+
+        ASSERT_EQ(opened.size(), 2);  // the file, then its folder
+        const QString path = opened[0];
+        EXPECT_EQ(opened[1], home.path() + QStringLiteral("/订单导出"));
+        EXPECT_EQ(script.Texts(), QStringList{"已导出到：\n" + path + "\n\n是否打开所在文件夹？"});
+        EXPECT_FALSE(progressShownAtOpen);
+        EXPECT_FALSE(Form3->Visible());
+        EXPECT_FALSE(Form20->Visible());
+
+        QStringList written;
+        if (format == 0) {
+            WorkbookReader sheet(path);
+            for (int c = 1; c <= 24; ++c) written << sheet.cellText(2, c);
+            for (const char* cell : {"D2", "S2", "W2", "X2"}) EXPECT_TRUE(holdsNumber(path, QString::fromLatin1(cell))) << cell;
+            for (const char* cell : {"A2", "B2", "J2", "L2", "Q2", "U2"}) EXPECT_FALSE(holdsNumber(path, QString::fromLatin1(cell))) << cell;
+        } else if (format == 1) {
+            EXPECT_EQ(path, exported(QStringLiteral("book.xls")));
+            const QString html = fromGbk(fileBytes(path));
+            const QString dataRow = html.section(QStringLiteral("</tr>"), 1, 1);
+            auto cells = QRegularExpression(QStringLiteral("<td[^>]*>([^<]*)</td>")).globalMatch(dataRow);
+            while (cells.hasNext()) written << cells.next().captured(1);
+        } else {
+            EXPECT_EQ(path, exported(QStringLiteral("bookl.csv")));
+            written = fromGbk(fileBytes(path)).split(QStringLiteral("\r\n")).value(1).split(QLatin1Char(','));
+            for (int c : {0, 1}) {
+                EXPECT_TRUE(written[c].startsWith(QLatin1Char('\'')));
+                written[c].remove(0, 1);
+            }
+        }
+        EXPECT_EQ(written, line);
+    }
+}
+
+TEST_F(ExportsTest, AnExportEndsNamingItsFileOrSayingWhyThereIsNone)
+{
+    OrderLine a = ticked(QStringLiteral("A"), QStringLiteral("OTHERS"));
+    a.orderNumber = QStringLiteral("0012");
+    a.mobile = QStringLiteral("13800000000");
+    a.paid = 120.45;
+    orders({a});
+    listOrders();
+    struct Case {
+        const char* what;
+        int openResult;
+        bool folderBlocked;
+        const char* message;  // the start of the one message shown
+    };
+    const Case cases[] = {{"opened", 0, false, "已导出到：\n"},
+                          {"no program opens it", 1, false, "本机没有能打开此文件的程序，请安装电子表格程序后打开：\n"},
+                          {"the folder cannot be made", 0, true, "文件无法写入，请关闭正在使用它的程序后重试："}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(exported(QString())).removeRecursively();
+        QFile::remove(home.path() + QStringLiteral("/订单导出"));
+        if (c.folderBlocked) QFile(home.path() + QStringLiteral("/订单导出")).open(QIODevice::WriteOnly);
+        openResult = c.openResult;
+        opened.clear();
+        DialogScript script;
+        script.Answer(IDNO);
+        Form1->N7Click(nullptr);  // the simplified order sheet
+
+        ASSERT_EQ(script.Texts().size(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QString::fromUtf8(c.message))) << qPrintable(script.Texts()[0]);
+        EXPECT_FALSE(Form3->Visible());
+        if (c.folderBlocked) {
+            EXPECT_TRUE(opened.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(script.Texts()[0].contains(opened[0]));
+        EXPECT_TRUE(opened[0].startsWith(exported(QStringLiteral("booklc-"))));
+        WorkbookReader sheet(opened[0]);
+        EXPECT_EQ(sheet.cellText(2, 1), QStringLiteral("0012"));
+        EXPECT_EQ(sheet.cellText(2, 7), QStringLiteral("120.45"));
+        EXPECT_FALSE(holdsNumber(opened[0], QStringLiteral("A2")));
+        EXPECT_TRUE(holdsNumber(opened[0], QStringLiteral("G2")));
+    }
 }

@@ -44,6 +44,23 @@ TEST_F(HistoryTest, APrintTimeQueryAfterAPrintCopiesThePrintedOrdersOnce)
     EXPECT_EQ(orderColumn(QStringLiteral("select outb from shou where tid='R'")), QStringList{"1"});
 }
 
+TEST_F(HistoryTest, AnOrderPrintedAgainUnderItsTidReplacesItsArchiveCopy)
+{
+    // The archive's copy of R has an id of its own (another row came first), as an order
+    // deleted and entered again gets.
+    archive({printed(QStringLiteral("F"), 1), printed(QStringLiteral("R"), 1)});
+    OrderLine again = printed(QStringLiteral("R"), 1);
+    again.name = QStringLiteral("新收件人");
+    orders(orderOf(QStringLiteral("R"), 2, again));
+    Form1->archivePending = 1;  // as the print button leaves it
+    query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+
+    QStringList groups = listed();
+    groups.sort();
+    EXPECT_EQ(groups, QStringList({"F", "R"}));
+    EXPECT_EQ(archiveColumn(QStringLiteral("select 姓名 from shou where tid='R'")), QStringList({"新收件人", "新收件人"}));
+}
+
 TEST_F(HistoryTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
 {
     // Two archived groups of one platform order, and one whose shipment the shop refused.

@@ -75,8 +75,8 @@ TEST_F(StatisticsTest, TheFourViewsCountArchivedAndWaitingOrdersOfTheSpan)
     run(0);
     // A1, A2, B archived; W waiting; P printed; not L (too late) nor X (closed).
     EXPECT_EQ(Form1->Label46->Caption(), QStringLiteral("5"));
-    EXPECT_EQ(Form1->Label47->Caption(), QStringLiteral("210"));
-    EXPECT_EQ(Form1->Label48->Caption(), QStringLiteral("25"));
+    EXPECT_EQ(Form1->Label47->Caption(), QStringLiteral("210.00"));
+    EXPECT_EQ(Form1->Label48->Caption(), QStringLiteral("25.00"));
     EXPECT_EQ(Form1->Label49->Caption(), QStringLiteral("8"));
 
     run(1);
@@ -89,9 +89,9 @@ TEST_F(StatisticsTest, TheFourViewsCountArchivedAndWaitingOrdersOfTheSpan)
     run(3);
     // PC: buyers 222 (B, W) and 555 (P) and 111 (A2); mobile: 111 (A1).
     EXPECT_EQ(QStringList({Form1->Label53->Caption(), Form1->Label54->Caption(), Form1->Label55->Caption()}),
-              QStringList({"3", "4", "110"}));
+              QStringList({"3", "4", "110.00"}));
     EXPECT_EQ(QStringList({Form1->Label56->Caption(), Form1->Label57->Caption(), Form1->Label58->Caption()}),
-              QStringList({"1", "1", "100"}));
+              QStringList({"1", "1", "100.00"}));
 
     // Nothing printed waits any more, and nothing of the run stays in the archive.
     EXPECT_EQ(orderColumn(QStringLiteral("select count(*) from shou where outb=1")), QStringList{"0"});
@@ -107,4 +107,30 @@ TEST_F(StatisticsTest, AnEmptySpanShowsZeroOrdersAndEmptySums)
     EXPECT_EQ(Form1->Label47->Caption(), QString());
     run(1);
     EXPECT_EQ(Form1->MemTableEh4->RecordCount(), 0);
+}
+
+TEST_F(StatisticsTest, MoneyIsShownToTheCent)
+{
+    // A hundred sales of 0.10 sum to 9.99999999999998 in binary fractions.
+    std::vector<OrderLine> sales;
+    for (int i = 0; i < 100; ++i) {
+        OrderLine line = paid(QStringLiteral("M%1").arg(i), QStringLiteral("2024-06-01 10:00:00"), QStringLiteral("111"), 0.1, 1);
+        line.freight = 0.1;
+        line.extra.insert(QStringLiteral("outb"), 2);
+        sales.push_back(line);
+    }
+    archive(sales);
+    Form1->DateTimePicker5->SetDate(StrToDate(QStringLiteral("2024-06-01")));
+    Form1->DateTimePicker6->SetDate(StrToDate(QStringLiteral("2024-06-01")));
+
+    run(0);
+    EXPECT_EQ(Form1->Label47->Caption(), QStringLiteral("10.00"));
+    EXPECT_EQ(Form1->Label48->Caption(), QStringLiteral("10.00"));
+    run(1);
+    EXPECT_EQ(resultRows({"品名", "Expr1002"}), QStringList{"围巾 10"});
+    run(2);
+    EXPECT_EQ(resultRows({"城市", "pay"}), QStringList{"杭州市 10"});
+    run(3);
+    EXPECT_EQ(Form1->Label55->Caption(), QStringLiteral("10.00"));
+    EXPECT_EQ(Form1->Label58->Caption(), QString());
 }

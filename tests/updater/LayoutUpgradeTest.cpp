@@ -171,10 +171,31 @@ TEST_F(LayoutUpgradeTest, TheArchiveBesideItGetsTheOrderTablesNewColumnsAndKeeps
     Db archive(archiveFile);
     EXPECT_EQ(archive.columns("shou"), layout.columns("shou"));
     EXPECT_EQ(archive.rows("SELECT tid, 付款总额, ownpaid IS NULL FROM shou"), QStringList{"A1|12.5|1"});
-    EXPECT_EQ(archive.rows("SELECT name FROM sqlite_master WHERE type='index'"), QStringList{"shou_printime"});
+    EXPECT_EQ(archive.rows("SELECT name FROM sqlite_master WHERE type='index' ORDER BY name"),
+              (QStringList{"shou_order_number", "shou_printime", "shou_tid"}));
     archive.exec("ATTACH '" + file + "' AS o");
     archive.exec("INSERT INTO shou SELECT * FROM o.shou WHERE outb=1");
     EXPECT_EQ(archive.rows("SELECT count(*) FROM main.shou"), QStringList{"3"});
+}
+
+TEST_F(LayoutUpgradeTest, TheArchiveBesideGetsTheIndexesItLacks)
+{
+    // An archive of an older build: the shipped one without the index by order number.
+    const QString archiveFile = dir.filePath("backup.dba");
+    ASSERT_TRUE(QFile::copy(shippedDir() + "backup.dba", archiveFile));
+    QFile::setPermissions(archiveFile, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Db archive(archiveFile);
+        archive.exec("INSERT INTO shou (id, tid, 订单号) VALUES (7, 'T1', 'X1')");
+        archive.exec("DROP INDEX shou_order_number");
+    }
+    const UpdateRun run = runUpdate({"3695", file});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+
+    Db archive(archiveFile);
+    EXPECT_EQ(archive.rows("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='shou' ORDER BY name"),
+              (QStringList{"shou_order_number", "shou_printime", "shou_tid"}));
+    EXPECT_EQ(archive.rows("SELECT id, tid FROM shou WHERE 订单号='X1'"), QStringList{"7|T1"});
 }
 
 TEST_F(LayoutUpgradeTest, ASecondRunChangesNothing)
