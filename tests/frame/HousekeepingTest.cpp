@@ -239,7 +239,8 @@ TEST_F(UpdateCheckTest, AnswerOneHandsTheStartOverToTheDownload)
     EXPECT_FALSE(Form22->Visible());
     EXPECT_FALSE(Form22->Timer1->Enabled());
     EXPECT_FALSE(QFile::exists(file("libprintold.so")));
-    EXPECT_FALSE(QFile::exists(file("update")));
+    EXPECT_TRUE(QFile::exists(file("libprint.so")));   // the program stays whole until the update checks out
+    EXPECT_TRUE(QFile::exists(file("update")));
     EXPECT_TRUE(Form3->Timer2->Enabled());
 }
 
