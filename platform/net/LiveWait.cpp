@@ -61,20 +61,13 @@ int waitWithLiveWindows(const std::function<int()>& work)
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) return work();
 
-    QEventLoop loop;
-    std::future<int> result = std::async(std::launch::async, [&work, &loop] {
-        struct QuitLoop {
-            QEventLoop* loop;
-            ~QuitLoop() { QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection); }
-        } quit{&loop};
-        return work();
-    });
+    std::future<int> result = std::async(std::launch::async, work);
     // A quick answer comes without a single event being run in between.
     if (result.wait_for(std::chrono::milliseconds(plainWaitMs)) != std::future_status::ready) {
         InputBlocker blocker;
         BusyCursor cursor;
-        while (result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            loop.exec(QEventLoop::AllEvents);
+        do QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        while (result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
     }
     return result.get();
 }

@@ -219,7 +219,7 @@ TEST_P(NoUpdateAnswerTest, LetsTheStartGoOn)
     EXPECT_FALSE(Form3->Visible());
     EXPECT_FALSE(Form3->Timer2->Enabled());
     EXPECT_TRUE(Form22->Timer1->Enabled());
-    EXPECT_TRUE(QFile::exists(file("libprintold.so")));
+    EXPECT_FALSE(QFile::exists(file("libprintold.so")));   // a started program clears what an update left
 }
 
 // "0" is the relay's no; anything else but "1" (a failed request included) counts as no too.
