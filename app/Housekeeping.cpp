@@ -3,6 +3,7 @@
 #include "IdHTTP.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
+#include "UpdatePackage.h"
 #include <QFile>
 #include <QRegularExpression>
 
@@ -19,7 +20,7 @@ void removeOldUpdateFiles()
 {
     restorePrintLibrary();
     QFile::remove(oldPrintLibraryPath());
-    QFile::remove(upgradeToolPath());
+    update::removeLeftovers(Form1->exeDir);
 }
 
 QString fetchLatestVersion()

@@ -7,13 +7,12 @@ QString printLibraryPath();      // exeDir + "libprint.so"
 QString oldPrintLibraryPath();   // exeDir + "libprintold.so": the library set aside for an update
 QString upgradeToolPath();       // exeDir + "update"
 
-// Puts the set-aside print library back as libprint.so when no library stands there:
-// an update cut off midway (a failed download, a program ended during it) leaves it
-// the only copy.
+// Puts a print library set aside by an earlier version's update back as libprint.so
+// when no library stands there: it is then the only copy.
 void restorePrintLibrary();
 
-// Deletes what an earlier update left behind: the set-aside print library and the
-// upgrade tool (the new archive brings the tool again). Missing files are no error.
+// Deletes what an earlier update left behind: the copies it kept of the files it
+// replaced, its staging folder, a set-aside print library. Missing files are no error.
 // A set-aside library that is the only copy goes back in place instead.
 void removeOldUpdateFiles();
 

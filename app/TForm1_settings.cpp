@@ -43,10 +43,10 @@ void TForm1::writeSettings()
     writeSettingsList(*iniFile, QStringLiteral("sec"), TabControl1->Tabs());
     writeSettingsList(*iniFile, QStringLiteral("secm"), ComboBox10->Items());
     writeSettingsList(*iniFile, QStringLiteral("secms"), ComboBox22->Items());
-    // Text that is no whole number keeps the days stored before.
+    // Text that is no whole number of days, 0 or more, keeps the days stored before.
     bool isNumber = false;
     const int days = Trim(Edit20->Text()).toInt(&isNumber);
-    if (isNumber) iniFile->WriteInteger(QStringLiteral("secm"), QStringLiteral("days"), days);
+    if (isNumber && days >= 0) iniFile->WriteInteger(QStringLiteral("secm"), QStringLiteral("days"), days);
     iniFile->WriteInteger(pacid, QStringLiteral("upd"), Form2->UpDown1->Position());
     const int icsv = Form18->RadioButton3->Checked() ? 3 : Form18->RadioButton1->Checked() ? 0 : importKind;
     iniFile->WriteInteger(pacid, QStringLiteral("icsv"), icsv);

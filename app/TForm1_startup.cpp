@@ -125,7 +125,8 @@ void TForm1::connectArchiveDatabase()
 
 void TForm1::bindPrintLibrary()
 {
-    restorePrintLibrary();
+    // This program has started: what an update kept of the files it replaced can go.
+    removeOldUpdateFiles();
     HMODULE library = LoadLibrary(printLibraryPath());
     if (!library) {
         ShowMessage(fileMissing);

@@ -1,6 +1,7 @@
-// The self-update road: the update button (or the start-up check) sets the print
-// library file aside, Form3's Timer2 downloads app.zip and unpacks it, and Timer1 hands
-// over to the upgrade tool once the archive has brought it, then ends the program.
+// The self-update road: the update button (or the start-up check) shows the update
+// window, Form3's Timer2 downloads app.zip and unpacks and checks the program's files
+// apart, and Timer1 hands over to the new upgrade tool, which puts them in place once
+// the program has ended. The running program's files stay untouched until then.
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "Housekeeping.h"
@@ -9,6 +10,7 @@
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TForm3.h"
+#include "UpdatePackage.h"
 #include <QFile>
 
 void TForm1::SpeedButton35Click(TObject*)
@@ -21,33 +23,31 @@ void TForm1::SpeedButton35Click(TObject*)
     }
     Form3->showBusy(QStringLiteral("正在下载，请耐心等待..."));
     removeOldUpdateFiles();
-    // The running program keeps the library it has loaded; the archive brings the new file.
-    QFile::rename(printLibraryPath(), oldPrintLibraryPath());
     Form3->Timer2->SetEnabled(true);
 }
 
 namespace {
-// Both addresses failed. The print library goes back in place, so that the next start
-// (or this one, on the start-up road) still has one.
+// The start-up road kept the login hidden: the splash hands over to it after all.
+void giveStartBackToLogin()
+{
+    if (Form22->updatePending != 1) return;
+    Form22->updatePending = 0;
+    Form3->Hide();
+    Form22->Timer1->SetEnabled(true);
+}
+
+// Both addresses failed.
 void downloadFailed()
 {
-    restorePrintLibrary();
     const QString page = ServiceAddress(Service::Reinstall);
     ShowMessage(QStringLiteral("下载更新包失败，请到打开网址") + page + QStringLiteral("下载软件重新安装！"));
     openDocument(page);
-    if (Form22->updatePending == 1) {
-        // The start-up road kept the login hidden: the splash hands over to it after all.
-        Form22->updatePending = 0;
-        Form3->Hide();
-        Form22->Timer1->SetEnabled(true);
-    }
+    giveStartBackToLogin();
 }
 }
 
 void TForm3::Timer2Timer(TObject*)
 {
-    if (updateAnswer == QStringLiteral("1")) QFile::rename(printLibraryPath(), oldPrintLibraryPath());
-    if (QFile::exists(upgradeToolPath()) || QFile::exists(printLibraryPath())) return;
     Timer2->SetEnabled(false);
 
     TIdHTTP* http = Form1->IdHTTP1;
@@ -77,9 +77,13 @@ void TForm3::Timer2Timer(TObject*)
         downloadFailed();
         return;
     }
-    // The archiver runs on its own; Timer1 sees its work when the upgrade tool appears.
-    startProgram(archiverCommand(), {QStringLiteral("x"), QStringLiteral("app.zip"), QStringLiteral("-y")},
-                 Form1->exeDir, true);
+    // Nothing of the running program changes unless the whole archive checks out.
+    QString error;
+    if (!update::stage(Form1->exeDir, Form1->exeDir + QStringLiteral("app.zip"), &error)) {
+        ShowMessage(QStringLiteral("更新包不完整或已损坏，本次未能更新，程序保持原样！"));
+        giveStartBackToLogin();
+        return;
+    }
     Timer1->SetEnabled(true);
 }
 

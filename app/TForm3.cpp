@@ -8,6 +8,7 @@
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TimeBase.h"
+#include <algorithm>
 #include <cmath>
 
 TForm3* Form3 = nullptr;
@@ -59,7 +60,9 @@ void archiveAndPurge(TForm1* f, TDateTime now)
 {
     transferPrintedOrders();
 
-    const int hours = StrToInt(f->Edit20->Text()) * 24;
+    // Counted in 64 bits, so that no number of days wraps round to a negative limit that
+    // would delete orders printed minutes ago; days below 0 mean no more than 0.
+    const qint64 hours = qint64(std::max(0, StrToInt(f->Edit20->Text()))) * 24;
     TADOQuery* purge = f->ADOQuery3;
     purge->SQL()->Clear();
     purge->SQL()->Add(QStringLiteral("delete from shou where outb=2 and datediff('h',printime,:star)>") + IntToStr(hours));

@@ -6,7 +6,6 @@
 #include "MakeControls.h"
 #include "SellerPages.h"
 #include "ServiceAddress.h"
-#include "Shell.h"
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "TMyThreadb.h"
@@ -90,11 +89,6 @@ TForm19::TForm19(TComponent* AOwner) : TForm(AOwner)
     Label3 = makeLabel(this, Panel3, "Label3", QStringLiteral("正在读取订单..."), 24, 40);
     Label2 = makeLabel(this, Panel3, "Label2", QStringLiteral("已读取订单数量："), 24, 100);
     Label1 = makeLabel(this, Panel3, "Label1", QString(), 150, 100);
-    Label4 = makeLabel(this, Panel3, "Label4", QStringLiteral("点此下载IE11浏览器"), 24, 150);
-    Label4->Font()->SetStyle(fsUnderline);
-    Label4->Font()->SetColor(clBlue);
-    Label4->Widget()->setCursor(Qt::PointingHandCursor);
-    Label4->Hide();
 
     OnShow = [this](TObject* s) { FormShow(s); };
     OnResize = [this](TObject*) { layOut(); };
@@ -107,7 +101,6 @@ TForm19::TForm19(TComponent* AOwner) : TForm(AOwner)
     SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
     SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
     Panel2->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { Panel2MouseDown(s, b, sh, x, y); };
-    Label4->OnClick = [this](TObject* s) { Label4Click(s); };
 }
 
 QString TForm19::listAddress() const
@@ -135,7 +128,6 @@ void TForm19::openList(const QString& status)
     soldListStatus = status;
     CppWebBrowser1->Navigate(listAddress());
     Label3->SetCaption(QStringLiteral("准备下载订单..."));
-    Label4->Hide();
     Show();
 }
 
@@ -232,10 +224,10 @@ void TForm19::listPageRead(const QByteArray& page)
         const QByteArray cdn = setting("cdnmarker").toLatin1();
         if (!cdn.isEmpty() && head.contains(cdn)) {
             Panel1->Hide();
+        } else if (const QString key = unsetServiceKey(CppWebBrowser1->LocationURL()); !key.isEmpty()) {
+            Label3->SetCaption(unsetServiceMessage(key));
         } else {
-            Label3->SetCaption(
-                QStringLiteral("因网页格式变动或IE浏览器未正确安装获取失败，请在基础设置中获取授权使用接口下载订单！"));
-            Label4->Show();
+            Label3->SetCaption(QStringLiteral("因网页格式变动或网页无法打开获取失败，请在基础设置中获取授权使用接口下载订单！"));
         }
         return;
     }
@@ -263,8 +255,7 @@ void TForm19::readList()
     if (list.totalFound) {
         totalText = list.total;
     } else if (listText.left(20000).contains(toGbk(QStringLiteral("您当前使用的浏览器是旧版")))) {
-        Label3->SetCaption(QStringLiteral("IE浏览器版本过低或未正确安装！"));
-        Label4->Show();
+        Label3->SetCaption(QStringLiteral("网页提示浏览器版本过低，请在基础设置中获取授权使用接口下载订单！"));
         return;
     } else {
         ShowMessage(QStringLiteral("因网页格式变动无法获取订单信息，请在基础设置中获取授权使用接口下载订单！"));
@@ -405,9 +396,4 @@ void TForm19::SpeedButton4Click(TObject*)
 void TForm19::Panel2MouseDown(TObject*, TMouseButton Button, TShiftState, int, int)
 {
     if (Button == mbLeft) startDrag(this);
-}
-
-void TForm19::Label4Click(TObject*)
-{
-    openDocument(QStringLiteral("https://www.microsoft.com/zh-cn/download/internet-explorer-11-for-windows-7-details.aspx"));
 }

@@ -27,7 +27,6 @@ public:
     TLabel* Label3;              // status
     TLabel* Label2;              // 已读取订单数量：
     TLabel* Label1;              // position / total
-    TLabel* Label4;              // 点此下载IE11浏览器
 
     QString soldListStatus;      // appended to "auctionStatus=" in the list address
     QByteArray listText;         // the list page as read
@@ -48,7 +47,6 @@ public:
     void SpeedButton2Click(TObject* Sender);
     void SpeedButton4Click(TObject* Sender);
     void Panel2MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void Label4Click(TObject* Sender);
 
 private:
     void layOut();

@@ -2,7 +2,6 @@
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "MakeControls.h"
-#include "Registry.h"
 #include "ServiceAddress.h"
 #include "TForm14.h"
 #include "TForm1.h"
@@ -63,24 +62,6 @@ void TForm1::SpeedButton10Click(TObject*)
 
 void TForm1::openSoldItemsPages()
 {
-    const QString version = browserVersion();
-    if (!version.isEmpty() && !version.startsWith('1')) {
-        const QString system = RegReadString(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
-                                             QStringLiteral("CurrentVersion"));
-        if (!system.isEmpty() && system < QLatin1String("6.1")) {
-            Application->MessageBox(
-                QStringLiteral("需要Win7或以上系统安装IE10或以上浏览器才能使用本功能，建议在基础设置中使用接口获取授权!"),
-                QStringLiteral("提示信息"), MB_OK);
-            SpeedButton7->Click();
-            return;
-        }
-        Application->MessageBox(QStringLiteral("需要安装IE10或以上浏览器才能使用本功能，建议在基础设置中使用接口获取授权!"),
-                                QStringLiteral("提示信息"), MB_OK);
-        Form19->Label3->SetCaption(QStringLiteral("IE浏览器版本过低！"));
-        Form19->Label4->Show();
-        Form19->Show();
-        return;
-    }
     static const char* const statuses[] = {"PAID&tabCode=waitSend", "SEND&tabCode=haveSendGoods", "SUCCESS&tabCode=success",
                                            nullptr, "NOT_PAID&tabCode=waitBuyerPay", "DROP&tabCode=closed"};
     const int index = ComboBox5->ItemIndex();

@@ -1,5 +1,6 @@
 #include "TForm10.h"
 #include "MakeControls.h"
+#include "PrivateTable.h"
 #include "TForm1.h"
 #include "TimeBase.h"
 
@@ -398,6 +399,8 @@ void TForm10::newOrderNumber(int extraSeconds)
 void TForm10::clearItemTable()
 {
     if (!ADOTable1->Active()) {
+        // The order database may be shared on the LAN: each PC works on item rows of its own.
+        usePrivateTable(Form1->ADOConnection2, QStringLiteral("itemp"));
         ADOTable1->SetConnection(Form1->ADOConnection2);
         ADOTable1->Open();
     }

@@ -383,7 +383,8 @@ void TForm10::SpeedButton8Click(TObject*)
         saveOnClose = 1;
         // A refused order stays in the window with everything the seller typed.
         bool saved = true;
-        if (editDirty > 0 && splitDone == 0) {
+        // After 分单 only what was changed since needs saving.
+        if (editDirty == 1 || (editDirty > 0 && splitDone == 0)) {
             saved = false;  // also when a database error ends the save
             RunHandler([&] { saved = addOrder(); });
         }
@@ -395,7 +396,7 @@ void TForm10::SpeedButton8Click(TObject*)
     saveOnClose = 0;
     if (main->SpeedButton1->Tag() != 1) main->SpeedButton1Click(main->SpeedButton1);
 
-    if (editDirty == 1 && main->editOrderId != 0 && main->MemTableEh1->Active() && !main->MemTableEh1->IsEmpty()) {
+    if (editDirty > 0 && main->editOrderId != 0 && main->MemTableEh1->Active() && !main->MemTableEh1->IsEmpty()) {
         TDataSet* head = main->MemTableEh1;
         if (!head->FieldByName(QStringLiteral("快递单号"))->AsString().isEmpty() &&
             issuerKeepsRecipient(main->ADOQuery3, head->FieldByName(QStringLiteral("快递"))->AsString()))

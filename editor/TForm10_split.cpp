@@ -283,6 +283,12 @@ void TForm10::SpeedButton11Click(TObject*)
     Form1->MemTableEh1->Open();
     if (Form1->editRecNo > 0) Form1->MemTableEh1->SetRecNo(Form1->editRecNo);
     if (Form1->TabControl5->TabIndex() == 1) Form1->TabControl5->SetTabIndex(-1);
+
+    // The item fields show the order that stays, so that edits typed from here on are
+    // saved over it by 确定; the split itself has written everything shown so far.
+    MemTableEh1->First();
+    loadItemFields();
+    editDirty = splitWritten;
 }
 
 // ---------------------------------------------------------------- quantity split

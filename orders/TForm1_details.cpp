@@ -77,12 +77,24 @@ void TForm1::fm7show()
     for (; !list->Eof() && text("tid") == tid; list->Next()) {
         const QString pic = text("pic");
         const QString pictureFile = thumbnailFile(exeDir, pic);
-        if (!pic.isEmpty() && !QFile::exists(pictureFile)) fetchThumbnail(IdHTTP1, pic, pictureFile);
         const double price = list->FieldByName(QStringLiteral("单价"))->AsFloat();
         const int quantity = list->FieldByName(QStringLiteral("数量"))->AsInteger();
         const QString refund = text("退款");
+        const size_t lines = w->itemPictures.size();
         w->addItemLine(pic.isEmpty() ? QString() : pictureFile, text("品名"), text("规格"), price, quantity,
                        !refund.isEmpty());
+        if (!pic.isEmpty() && !QFile::exists(pictureFile) && w->itemPictures.size() > lines) {
+            // The line shows without its picture until it arrives.
+            TImage* picture = w->itemPictures.back();
+            fetchThumbnailLater(pic, pictureFile, picture->Widget(), [picture, pictureFile](bool ok) {
+                if (!ok) return;
+                try {
+                    picture->Picture()->LoadFromFile(pictureFile);
+                } catch (const Exception&) {
+                    // A file that is no picture shows nothing.
+                }
+            });
+        }
         if (refund.isEmpty()) payable += price * quantity;
         else w->Edit12->SetText(refund);
     }

@@ -202,13 +202,19 @@ void TForm1::DBGridEh1DrawColumnCell(TObject*, const TRect&, int, TColumnEh* Col
 
     if (!CheckBox4->Checked() || Column->FieldName() != QStringLiteral("pic") || Paint.Text.isEmpty()) return;
     if (unfetchablePictures.contains(Paint.Text)) return;
+    const QString file = thumbnailFile(exeDir, Paint.Text);
+    if (!QFileInfo::exists(file)) {
+        // The cell shows its text until the picture arrives; then the grid draws again.
+        const QString pic = Paint.Text;
+        fetchThumbnailLater(pic, file, DBGridEh1->Widget(), [this, pic](bool ok) {
+            if (ok) DBGridEh1->Repaint();
+            else unfetchablePictures.insert(pic);
+        });
+        return;
+    }
     try {
-        const QString file = thumbnailFile(exeDir, Paint.Text);
-        if (!QFileInfo::exists(file)) fetchThumbnail(IdHTTP1, Paint.Text, file);
         thumbPicture->LoadFromFile(file);
         Paint.Picture = thumbPicture->Bitmap()->image();
-    } catch (const EHttpError&) {
-        unfetchablePictures.insert(Paint.Text);
     } catch (const std::exception&) {
         // No thumbnail now: the cell shows what the grid drew.
     }

@@ -5,13 +5,11 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "TForm1.h"
+#include <vector>
 
 namespace {
 const QString memoPrompt = QStringLiteral("将所有被选订单统一备注为：");
 const QString weightPrompt = QStringLiteral("将所有被选订单总重(公斤)统一设置为：");
-// Ids per delete statement.
-constexpr int idsPerStatement = 500;
-
 int run(TADOQuery* query, const QString& sql)
 {
     query->SQL()->Clear();
@@ -35,6 +33,32 @@ bool storedOrder(TADOQuery* query, const QVariant& id, QString& tid, int& orderC
     }
     query->Close();
     return found;
+}
+
+// An order as the seller saw it when choosing it: its number, its rows then, and how
+// many lines it had.
+struct ChosenOrder {
+    QString tid;
+    int orderCount = 0;
+    QString id;  // the row of a single-line order
+};
+
+// Deletes a chosen order only as it was chosen: a merge pass may have put it into a
+// parcel with other orders since, and those were not chosen. False when it changed.
+bool deleteAsChosen(TADOQuery* query, const ChosenOrder& order)
+{
+    if (order.orderCount < 2)
+        return run(query, QStringLiteral("delete from shou where ordercount<2 and id=") + order.id +
+                              QStringLiteral(" and tid=") + jet::quoteLiteral(order.tid)) > 0;
+    return run(query, QStringLiteral("delete from shou where tid=") + jet::quoteLiteral(order.tid) +
+                          QStringLiteral(" and ordercount=") + IntToStr(order.orderCount)) > 0;
+}
+
+ChosenOrder chosenOrder(TDataSet* rows)
+{
+    return {rows->FieldByName(QStringLiteral("tid"))->AsString(),
+            rows->FieldByName(QStringLiteral("ordercount"))->AsInteger(),
+            IntToStr(rows->FieldByName(QStringLiteral("id"))->AsInteger())};
 }
 }
 
@@ -65,41 +89,35 @@ void TForm1::createBatchPanel()
 
 void TForm1::N9Click(TObject*)
 {
-    // The order is the one current now: a merge pass may reload the list while the box is open.
-    const QVariant currentId = currentRowId();
+    // What is deleted is fixed now, as listed: the merge pass may reload and regroup the
+    // list while the box is open.
     const int recNo = MemTableEh1->RecNo();
-    if (Application->MessageBox(QStringLiteral("确实要删除订单吗？"), QStringLiteral("提示信息"), MB_YESNO) != IDYES) return;
-    if (ADOQuery1->Active() && ADOQuery1->Locate(QStringLiteral("gid"), 1, locateOpts)) {
+    std::vector<ChosenOrder> chosen;
+    const bool ticked = ADOQuery1->Active() && ADOQuery1->Locate(QStringLiteral("gid"), 1, locateOpts);
+    if (ticked) {
         // The ticked orders as listed: a ticked order that the current search hides stays.
-        QStringList singleIds;
-        QStringList groupTids;
         ADOQuery1->DisableControls();
-        for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next()) {
-            if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() != 1) continue;
-            if (ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1)
-                groupTids << ADOQuery1->FieldByName(QStringLiteral("tid"))->AsString();
-            else
-                singleIds << ADOQuery1->FieldByName(QStringLiteral("id"))->AsString();
-        }
+        for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
+            if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() == 1) chosen.push_back(chosenOrder(ADOQuery1));
         ADOQuery1->EnableControls();
-        for (qsizetype i = 0; i < singleIds.size(); i += idsPerStatement) {
-            run(ADOQuery3, QStringLiteral("delete from shou where gid=1 and ordercount<2 and id in (") +
-                               singleIds.mid(i, idsPerStatement).join(QLatin1Char(',')) + QStringLiteral(")"));
-        }
-        for (const QString& tid : groupTids)
-            run(ADOQuery3, QStringLiteral("delete from shou where tid=") + jet::quoteLiteral(tid));
-        reloadListRows(recNo);
-        CheckBox1->SetChecked(false);
-        return;
+    } else if (currentRowId().isValid()) {
+        chosen.push_back(chosenOrder(MemTableEh1));
     }
-    if (currentId.isNull()) return;
-    QString tid;
-    int orderCount = 0;
-    if (storedOrder(ADOQuery3, currentId, tid, orderCount)) {
-        if (orderCount < 2) run(ADOQuery3, QStringLiteral("delete from shou where id=") + IntToStr(currentId.toLongLong()));
-        else run(ADOQuery3, QStringLiteral("delete from shou where tid=") + jet::quoteLiteral(tid));
+    if (Application->MessageBox(QStringLiteral("确实要删除订单吗？"), QStringLiteral("提示信息"), MB_YESNO) != IDYES) return;
+
+    int changed = 0;
+    ADOConnection2->BeginTrans();  // one write for many orders
+    try {
+        for (const ChosenOrder& order : chosen)
+            if (!deleteAsChosen(ADOQuery3, order)) ++changed;
+        ADOConnection2->CommitTrans();
+    } catch (...) {
+        ADOConnection2->RollbackTrans();
+        throw;
     }
     reloadListRows(recNo);
+    if (ticked) CheckBox1->SetChecked(false);
+    if (changed > 0) ShowMessage(QStringLiteral("有订单在确认删除前已被合并或更改，未删除，请核对后重新删除！"));
 }
 
 void TForm1::openBatchPanel(const QString& prompt)

@@ -3,8 +3,9 @@
 // the order details window: one thumbnail file per picture, named after the last
 // part of the picture's address, fetched once from the shop platform.
 #include <QString>
+#include <functional>
 
-class TIdHTTP;
+class QObject;
 
 // exeDir + "pic/" + the file-name part of `pic` (after its last "/" or "\").
 QString thumbnailFile(const QString& exeDir, const QString& pic);
@@ -13,6 +14,9 @@ QString thumbnailFile(const QString& exeDir, const QString& pic);
 // into "http", followed by "_sum.jpg".
 QString thumbnailAddress(const QString& pic);
 
-// Fetches the thumbnail of `pic` with a plain GET and saves the answer as `file`;
-// the file is written only once the whole answer has arrived. Raises on failure.
-void fetchThumbnail(TIdHTTP* http, const QString& pic, const QString& file);
+// Fetches the thumbnail of `pic` with a plain GET off the user-interface thread, so that
+// a picture host that is slow or never answers holds up no window, and saves the answer
+// as `file` once all of it has arrived. `done` runs later on the user-interface thread,
+// while `receiver` still exists, with whether `file` now holds the picture. A fetch
+// already under way for `file` is not started again; its `done` is dropped.
+void fetchThumbnailLater(const QString& pic, const QString& file, QObject* receiver, std::function<void(bool)> done);

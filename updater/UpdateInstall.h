@@ -2,8 +2,7 @@
 // Finishing a downloaded update once tessdesk has ended.
 #include <QString>
 
-// Waits (bounded) for tessdesk to end, unpacks the program folder's app.zip over the
-// folder again, so that the files the running program held are replaced too, settles
-// the print library file and starts tessdesk again. False with `error` set when the
-// update could not be put in place; the old print library is then put back as libprint.so.
+// Waits (bounded) for tessdesk to end, puts the checked files that tessdesk staged in
+// place and starts tessdesk again. False with `error` set when nothing checked was
+// waiting or a file could not be replaced; tessdesk is started whatever happened.
 bool installDownloadedUpdate(QString* error);

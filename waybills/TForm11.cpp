@@ -5,6 +5,7 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "NamedTemplate.h"
+#include "ServiceAddress.h"
 #include "ShipmentAnswer.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -294,12 +295,13 @@ bool TForm11::sendTick()
     Form14->Label1->SetCaption(QStringLiteral("已提交订单数量：") + QString::number(shipSubmitted));
     if (shipRecords.isEmpty()) return true;
     QByteArray answer;
+    const QString url = Form1->Label61->Caption() + QString::fromLatin1(endpoints[mode()]) + QStringLiteral(".jsp");
     try {
-        answer = Form1->IdHTTP1->Post(Form1->Label61->Caption() + QString::fromLatin1(endpoints[mode()]) + QStringLiteral(".jsp"),
-                                      toGbk(QStringLiteral("sess=") + tickSession + QStringLiteral("&sn=") + shipRecords));
+        answer = Form1->IdHTTP1->Post(url, toGbk(QStringLiteral("sess=") + tickSession + QStringLiteral("&sn=") + shipRecords));
     } catch (const EHttpError&) {
         rollBackTick();
-        stop(QStringLiteral("请检查网络是否已连接？"));
+        const QString unset = unsetServiceKey(url);
+        stop(unset.isEmpty() ? QStringLiteral("请检查网络是否已连接？") : unsetServiceMessage(unset));
         return false;
     }
     const ShipmentAnswer reply = readShipmentAnswer(answer);

@@ -55,14 +55,15 @@ bool isPlainSelect(const QByteArray& sql)
     return true;
 }
 
-// The one table of the main database every result column comes from, or "".
+// The one table every result column comes from, or "": a table of the main database, or
+// one of the connection's own (temporary) tables, which its unqualified name reaches first.
 QString sourceTable(sqlite3_stmt* stmt)
 {
     QString table;
     for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
         const char* t = sqlite3_column_table_name(stmt, c);
         const char* db = sqlite3_column_database_name(stmt, c);
-        if (!t || !db || qstrcmp(db, "main") != 0) return QString();
+        if (!t || !db || (qstrcmp(db, "main") != 0 && qstrcmp(db, "temp") != 0)) return QString();
         const QString name = QString::fromUtf8(t);
         if (c > 0 && name != table) return QString();
         table = name;

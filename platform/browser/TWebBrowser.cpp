@@ -1,5 +1,6 @@
 #include "TWebBrowser.h"
 #include "BrowserEnvironment.h"
+#include "ServiceAddress.h"
 #include "SysUtils.h"
 #include <QEventLoop>
 #include <QFile>
@@ -77,6 +78,21 @@ const QString kReadDocumentScript = QStringLiteral(
     " bodyOuterHTML: b ? b.outerHTML : '',"
     " bodyText: b ? b.innerText : '' }; })()");
 
+// The page shown in place of one that cannot be shown, in the seller's language.
+QString messagePage(const QString& text)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>提示</title></head>"
+                          "<body style=\"font-family:sans-serif;margin:40px;color:#333\">"
+                          "<h3 style=\"color:#c00\">网页无法显示</h3><p>%1</p></body></html>")
+        .arg(text.toHtmlEscaped());
+}
+
+QString loadFailedText(const QUrl& url)
+{
+    return QStringLiteral("无法打开 %1 。请检查网络连接是否正常，以及 services.ini 中的服务地址是否填写正确，然后重试。")
+        .arg(url.host().isEmpty() ? url.toString() : url.host());
+}
+
 std::optional<TWebDocument> toDocument(const QVariant& answer)
 {
     if (answer.typeId() != QMetaType::QVariantMap) return std::nullopt;
@@ -97,11 +113,26 @@ TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner, new QWebEngin
         const auto status = info.status();
         if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
             return;
+        // Our own message page, shown in place of one that failed, is no load of the handlers'.
+        const bool ownMessage = !messageUrl_.isEmpty() && (info.url() == messageUrl_ || info.url().scheme() == QLatin1String("data"));
+        messageUrl_.clear();
+        if (ownMessage) return;
         loadSucceeded_ = status == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
-        if (!OnDocumentComplete) return;
-        const QString url = info.url().toString();
-        RunHandler([&] { OnDocumentComplete(this, url); });
+        if (!loadSucceeded_) showMessage(loadFailedText(info.url()), info.url());
+        complete(info.url().toString());
     });
+}
+
+void TWebBrowser::complete(const QString& url)
+{
+    if (!OnDocumentComplete) return;
+    RunHandler([&] { OnDocumentComplete(this, url); });
+}
+
+void TWebBrowser::showMessage(const QString& text, const QUrl& url)
+{
+    messageUrl_ = url;
+    page_->setHtml(messagePage(text), url);
 }
 
 TWebBrowser::~TWebBrowser() { *alive_ = false; }
@@ -122,6 +153,15 @@ void TWebBrowser::Navigate(const QString& url)
 void TWebBrowser::load(const QUrl& url)
 {
     contentUrl_.clear();
+    // A service whose address was never filled in: no waiting for a host that is not there.
+    if (const QString key = unsetServiceKey(url.toString()); !key.isEmpty()) {
+        loadSucceeded_ = false;
+        showMessage(unsetServiceMessage(key), url);
+        QTimer::singleShot(0, page_, [this, alive = alive_, address = url.toString()] {
+            if (*alive) complete(address);
+        });
+        return;
+    }
     if (!isUntypedLocalFile(url)) {
         page_->load(url);
         return;

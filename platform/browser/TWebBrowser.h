@@ -40,8 +40,8 @@ public:
     // Runs once the top document has loaded, error pages included; a load that
     // was cancelled or replaced by another does not complete. Frames do not run it.
     TDocumentCompleteEvent OnDocumentComplete;
-    // Whether the last completed load brought its page; false when an error page
-    // stands in for it (no connection, an HTTP error).
+    // Whether the last completed load brought its page; false when our message page
+    // stands in for it (no connection, an HTTP error, a service address not set).
     bool LoadSucceeded() const { return loadSucceeded_; }
     // Runs before every navigation, of the top document and of frames. Cancel keeps
     // the current page; Navigate called inside starts once the handler returns.
@@ -70,10 +70,14 @@ private:
     bool beforeNavigate(const QString& url);
     TWebBrowser* newWindow();
     void load(const QUrl& url);
+    void complete(const QString& url);
+    // Our page with `text` in place of the page of `url`, which cannot be shown.
+    void showMessage(const QString& text, const QUrl& url);
 
     Page* page_;
     bool inBeforeNavigate_ = false;
     bool loadSucceeded_ = false;
+    QUrl messageUrl_;  // the page our message page is on its way to stand in for
     QUrl contentUrl_;  // the local file whose content is on its way to the page
     // Cleared when the control goes, so answers arriving later reach no handler.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

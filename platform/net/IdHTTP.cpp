@@ -1,6 +1,11 @@
 #include "IdHTTP.h"
+#include "LiveWait.h"
+#include "ServiceAddress.h"
+#include <QScopeGuard>
 #include <curl/curl.h>
 #include <chrono>
+#include <memory>
+#include <utility>
 #include <mutex>
 
 namespace {
@@ -63,7 +68,14 @@ QByteArray TIdHTTP::Download(const QString& url) { return perform(url, nullptr, 
 QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool wholeLimited)
 {
     responseCode_ = 0;
-    CURL* curl = static_cast<CURL*>(curl_);
+    // A service whose address was never filled in: said at once, not after a time-out.
+    if (const QString key = unsetServiceKey(url); !key.isEmpty()) throw EHttpError(unsetServiceMessage(key), 0, false);
+    // While a long request keeps the windows alive, a timer may send another one with this
+    // client: the client's handle is lent to one request at a time, the others take their own.
+    CURL* const lent = static_cast<CURL*>(std::exchange(curl_, nullptr));
+    std::unique_ptr<CURL, void (*)(CURL*)> own(lent ? nullptr : curl_easy_init(), curl_easy_cleanup);
+    CURL* const curl = lent ? lent : own.get();
+    const auto giveBack = qScopeGuard([&] { if (lent) curl_ = lent; });
     if (!curl) throw EHttpError(QStringLiteral("HTTP client could not be created"), 0, false);
     curl_easy_reset(curl);
 
@@ -98,7 +110,7 @@ QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
     }
 
-    const CURLcode result = curl_easy_perform(curl);
+    const auto result = CURLcode(waitWithLiveWindows([curl] { return int(curl_easy_perform(curl)); }));
     // The handle must not keep pointers to this call's locals.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

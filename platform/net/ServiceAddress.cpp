@@ -3,6 +3,7 @@
 #include "ProgramDir.h"
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 
 namespace {
 QMutex overridesMutex;
@@ -24,6 +25,18 @@ QString ServiceAddress(const QString& key)
     // A key left empty in the shipped file counts as missing.
     const QString address = ServiceSetting(key);
     return address.isEmpty() ? QStringLiteral("http://127.0.0.1/%1/").arg(key) : address;
+}
+
+QString unsetServiceKey(const QString& url)
+{
+    static const QRegularExpression placeholder(QStringLiteral("^http://127\\.0\\.0\\.1/([A-Za-z0-9_]+)/"));
+    return placeholder.match(url).captured(1);
+}
+
+QString unsetServiceMessage(const QString& key)
+{
+    return QStringLiteral("服务地址未设置：请在程序目录下 services.ini 文件的 [services] 一节填写 %1= 后面的服务地址，再重试。")
+        .arg(key);
 }
 
 void setServiceAddressOverride(const QString& key, const QString& address)

@@ -29,6 +29,12 @@ inline constexpr char KdniaoKey[] = "kdniaokey";         // its key, signed into
 // use their own keys the same way.
 QString ServiceAddress(const QString& key);
 
+// The key of the service whose address is not set when `url` begins with its placeholder;
+// empty for every other address.
+QString unsetServiceKey(const QString& url);
+// What the seller is told of a service whose address is not set: the key to fill in.
+QString unsetServiceMessage(const QString& key);
+
 // A value of the same section as written; empty when the file lacks it.
 QString ServiceSetting(const QString& key);
 

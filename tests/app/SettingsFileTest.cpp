@@ -6,6 +6,7 @@
 #include "TForm18.h"
 #include "TForm2.h"
 #include "TForm20.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -129,6 +130,49 @@ TEST_F(AppTest, TypedRetentionDaysAreWrittenBackAsTyped)
     Form1->Edit20->SetText("400");
     closeProgram(script);
     EXPECT_TRUE(settingsLines().contains("days=400"));
+}
+
+// Printed orders leave the order database at the first start after the days kept; no
+// number of days, however long, may take away an order printed minutes ago.
+struct Retention {
+    const char* days;
+    QStringList kept;
+};
+
+class RetentionTest : public AppTest, public ::testing::WithParamInterface<Retention> {};
+
+TEST_P(RetentionTest, TheStartUpPurgeTakesOnlyOrdersPrintedBeforeTheDaysKept)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto printed = [&](qint64 hoursAgo) {
+        return now.addSecs(-hoursAgo * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    execSql("order.dba", QStringLiteral("insert into shou (tid, outb, printime) values ('recent', 1, '%1'), "
+                                        "('year', 2, '%2'), ('old', 2, '%3')")
+                             .arg(printed(0), printed(24 * 300), printed(24 * 5000)));
+    writeSettings(QStringLiteral("[secm]\ndays=%1\n").arg(GetParam().days));
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou order by tid"), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, RetentionTest,
+                         ::testing::Values(Retention{"1", {"recent"}}, Retention{"400", {"recent", "year"}},
+                                           Retention{"99999999", {"old", "recent", "year"}},
+                                           Retention{"2147483647", {"old", "recent", "year"}}),
+                         [](const auto& info) { return std::string("Days") + info.param.days; });
+
+// A negative number of days is refused like any text that is no number of days.
+TEST_F(AppTest, NegativeRetentionDaysKeepTheDaysStoredBefore)
+{
+    writeSettings("[secm]\ndays=30\n");
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    Form1->Edit20->SetText("-5");
+    closeProgram(script);
+    EXPECT_TRUE(settingsLines().contains("days=30"));
 }
 
 TEST_F(AppTest, ChangedItemTextOptionsAreWrittenBackAtClose)

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -130,7 +131,9 @@ TEST_F(DetailsTest, AnItemPictureIsFetchedOnceIntoTheCache)
     web.answer(QStringLiteral("/img/cup.jpg_sum.jpg"), FakeAnswer{pngPicture(4, Qt::green), 200, 0, "image/png"});
     start({o});
 
-    openDetails(QStringLiteral("P1"));
+    openDetails(QStringLiteral("P1"));   // shown at once; the picture comes when it arrives
+    ASSERT_EQ(Form7->itemPictures.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->itemPictures[0]->Picture()->Width() == 4; }, 10000));
     openDetails(QStringLiteral("P1"));
 
     EXPECT_EQ(web.requests(QStringLiteral("/img/cup.jpg_sum.jpg")).size(), 1);

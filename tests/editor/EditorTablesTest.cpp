@@ -1,6 +1,8 @@
 // The editor's own tables in the order database: a shipped database has neither, so
 // the program creates them at start; tables that exist keep their rows.
 #include "ADODB.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "EditorFixture.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -66,4 +68,24 @@ TEST_F(EditorTest, StoredSendersAreListedAtStart)
     EXPECT_EQ(Form10->ComboBox4->Items()->Count(), 2);
     EXPECT_EQ(Form10->ComboBox4->Items()->Strings(1), "李四");
     EXPECT_EQ(queryColumn("order.dba", "select count(*) from sendn"), QStringList{"2"});
+}
+
+// Two PCs on one order database: each opens the editor on item rows of its own. The
+// other PC empties and fills the scratch table while this PC's editor has it open.
+TEST_F(EditorTest, AnotherPcUsingTheEditorLeavesThisPcsItemRowsAlone)
+{
+    startWith();
+    DatabaseHolder other(orderDbConnectionString(dir.path(), QString()));
+    ASSERT_TRUE(other.opened());
+    typeNewOrder(QStringLiteral("王五"), QStringLiteral("本机商品"));
+    ASSERT_EQ(Form10->MemTableEh1->RecordCount(), 1);
+
+    ASSERT_EQ(other.run("delete from itemp; insert into itemp (品名,id) values ('别人的商品','999')"), "ok");
+    Form10->SpeedButton10Click(Form10->SpeedButton10);
+    Form1->N11Click(nullptr);   // 订单录入 again
+
+    EXPECT_EQ(script.Texts(), QStringList());
+    ASSERT_EQ(Form10->MemTableEh1->RecordCount(), 1);
+    EXPECT_EQ(Form10->MemTableEh1->FieldByName("品名")->AsString(), "本机商品");
+    EXPECT_EQ(queryColumn("order.dba", "select 品名 from itemp"), QStringList{"别人的商品"});
 }

@@ -221,7 +221,7 @@ TEST_P(NoUpdateAnswerTest, LetsTheStartGoOn)
     EXPECT_FALSE(Form3->Visible());
     EXPECT_FALSE(Form3->Timer2->Enabled());
     EXPECT_TRUE(Form22->Timer1->Enabled());
-    EXPECT_TRUE(QFile::exists(file("libprintold.so")));
+    EXPECT_FALSE(QFile::exists(file("libprintold.so")));   // a started program clears what an update left
 }
 
 // "0" is the relay's no; anything else but "1" (a failed request included) counts as no too.
@@ -241,7 +241,8 @@ TEST_F(UpdateCheckTest, AnswerOneHandsTheStartOverToTheDownload)
     EXPECT_FALSE(Form22->Visible());
     EXPECT_FALSE(Form22->Timer1->Enabled());
     EXPECT_FALSE(QFile::exists(file("libprintold.so")));
-    EXPECT_FALSE(QFile::exists(file("update")));
+    EXPECT_TRUE(QFile::exists(file("libprint.so")));   // the program stays whole until the update checks out
+    EXPECT_TRUE(QFile::exists(file("update")));
     EXPECT_TRUE(Form3->Timer2->Enabled());
 }
 

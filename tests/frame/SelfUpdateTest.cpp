@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <map>
 
 class SelfUpdateTest : public AppTest {
 protected:
@@ -19,7 +21,9 @@ protected:
         setServiceAddressOverride(Service::Download, service.url("/"));
         setServiceAddressOverride(Service::Relay, service.url("/relay/"));
         setServiceAddressOverride(Service::Reinstall, "http://reinstall.example/tessaly.html");
+        // Programs and pages are only noted; the archiver runs.
         setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
+            if (call.kind == ShellCall::RunArchiver) return std::nullopt;
             shellCalls.push_back(call);
             return 0;
         });
@@ -40,6 +44,28 @@ protected:
     {
         Form3->latestVersion = QStringLiteral("361");
         Form1->SpeedButton35->Click();
+    }
+
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // An archive of these files, as the download host would serve it.
+    static QByteArray zip(const std::map<QString, QByteArray>& files)
+    {
+        QTemporaryDir packing;
+        QStringList args{"a", "app.zip"};
+        for (const auto& [name, bytes] : files) {
+            QFile f(packing.filePath(name));
+            if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+            args << name;
+        }
+        if (runArchiver(args, packing.path()) != 0) return {};
+        QFile archive(packing.filePath("app.zip"));
+        return archive.open(QIODevice::ReadOnly) ? archive.readAll() : QByteArray();
     }
 
     QByteArray contents(const QString& name) const
@@ -75,82 +101,103 @@ TEST_P(UpToDateTest, TheButtonSaysSoAndDoesNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpToDateTest, ::testing::Values("360", "", "350"));
 
-TEST_F(SelfUpdateTest, TheButtonSetsThePrintLibraryAsideAndStartsTheDownloadStep)
+TEST_F(SelfUpdateTest, TheButtonClearsAnEarlierUpdatesLeftoversAndStartsTheDownloadStep)
 {
-    QFile leftover(file("update"));
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.close();
+    ASSERT_TRUE(QDir().mkpath(file("update.new")));
+    writeFile("tessdesk.old", "kept by an earlier update");
 
     pressUpdate();
 
     EXPECT_TRUE(Form3->Visible());
     EXPECT_EQ(Form3->Caption(), "正在下载，请耐心等待...");
-    EXPECT_FALSE(QFile::exists(file("libprint.so")));
-    EXPECT_TRUE(QFile::exists(file("libprintold.so")));
-    EXPECT_FALSE(QFile::exists(file("update")));
+    EXPECT_TRUE(QFile::exists(file("libprint.so")));   // the running program's files stay
+    EXPECT_FALSE(QFileInfo::exists(file("update.new")));
+    EXPECT_FALSE(QFile::exists(file("tessdesk.old")));
     EXPECT_TRUE(Form3->Timer2->Enabled());
     EXPECT_TRUE(script.Log().empty());
 }
 
-TEST_F(SelfUpdateTest, TheDownloadWaitsUntilTheOldFilesAreGone)
+// Only the program's own files are taken from the archive, apart from the program
+// folder; the seller's order database in it stays as it is.
+TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsCheckedApartAndHandedOver)
 {
-    pressUpdate();
-    QFile tool(file("update"));  // an upgrade tool still in place (it could not be deleted)
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.close();
-
-    Form3->Timer2Timer(Form3->Timer2);
-    Form3->Timer2Timer(Form3->Timer2);
-
-    EXPECT_TRUE(Form3->Timer2->Enabled());
-    EXPECT_TRUE(service.requests("/files/app.zip").isEmpty());
-}
-
-TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsUnpackedAndHandedOver)
-{
+    const QByteArray orders = contents("order.dba");
+    const QByteArray archive = zip({{"update", "new tool"}, {"tessdesk", "new program"}, {"libprint.so", "new library"},
+                                    {"order.dba", "not the seller's orders"}, {"zered.dba", "[secm]\ndays=0\n"}});
     service.answer("/files/app.zip", FakeAnswer::utf8("gone", 404));
     service.answer("/relay/noticeb.jsp", FakeAnswer::gbk(" " + service.url("/mirror/app.zip") + "\r\n"));
-    service.answer("/mirror/app.zip", FakeAnswer{QByteArray("PK-archive"), 200, 0, "application/zip"});
+    service.answer("/mirror/app.zip", FakeAnswer{archive, 200, 0, "application/zip"});
     pressUpdate();
     const int printCallsBefore = printCalls().size();
 
     Form3->Timer2Timer(Form3->Timer2);
 
+    EXPECT_TRUE(script.Log().empty());
     EXPECT_EQ(service.requests("/relay/noticeb.jsp").value(0).body, QByteArray());
-    EXPECT_EQ(contents("app.zip"), "PK-archive");
-    ASSERT_EQ(shellCalls.size(), 1u);
-    EXPECT_EQ(shellCalls[0].program, archiverCommand());
-    EXPECT_EQ(shellCalls[0].args, QStringList({"x", "app.zip", "-y"}));
-    EXPECT_EQ(shellCalls[0].workDir, dir.path());
-    EXPECT_TRUE(shellCalls[0].hidden);
+    EXPECT_EQ(contents("app.zip"), archive);
+    EXPECT_EQ(contents("order.dba"), orders);
+    EXPECT_NE(contents("zered.dba"), "[secm]\ndays=0\n");
+    EXPECT_NE(contents("libprint.so"), "new library");   // replaced only once the program has ended
+    EXPECT_EQ(contents("update"), "new tool");           // the new tool finishes the update
+    EXPECT_EQ(QDir(file("update.new")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"checked", "libprint.so", "tessdesk"}));
     EXPECT_FALSE(Form3->Timer2->Enabled());
-    EXPECT_TRUE(Form3->Timer1->Enabled());
+    ASSERT_TRUE(Form3->Timer1->Enabled());
 
-    // Until the archiver has written the upgrade tool, the hand-over waits.
-    Form3->Timer1Timer(Form3->Timer1);
-    EXPECT_TRUE(Form3->Timer1->Enabled());
-    EXPECT_EQ(shellCalls.size(), 1u);
-
-    QFile tool(file("update"));
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.close();
     Form3->Timer1Timer(Form3->Timer1);
 
     EXPECT_FALSE(Form3->Timer1->Enabled());
-    ASSERT_EQ(shellCalls.size(), 2u);
-    EXPECT_EQ(shellCalls[1].kind, ShellCall::StartProgram);
-    EXPECT_EQ(shellCalls[1].program, file("update"));
-    EXPECT_EQ(shellCalls[1].args, QStringList{"1514"});
-    EXPECT_EQ(shellCalls[1].workDir, dir.path());
-    EXPECT_FALSE(shellCalls[1].hidden);
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].kind, ShellCall::StartProgram);
+    EXPECT_EQ(shellCalls[0].program, file("update"));
+    EXPECT_EQ(shellCalls[0].args, QStringList{"1514"});
+    EXPECT_EQ(shellCalls[0].workDir, dir.path());
+    EXPECT_FALSE(shellCalls[0].hidden);
     EXPECT_EQ(printCalls().mid(printCallsBefore), QStringList{"0|0|0||0|0|0|0"});
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(script.Log().empty());  // no close query on this road
 }
 
+// An archive cut short in the download, or one without the program: the update says so,
+// the program folder stays whole, and the start goes on to the login.
+class BadArchiveTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BadArchiveTest, KeepsTheProgramWholeAndGivesTheStartBackToTheLogin)
+{
+    const QByteArray whole = zip({{"update", "new tool"}, {"tessdesk", QByteArray(64 * 1024, 'P')},
+                                  {"libprint.so", QByteArray(64 * 1024, 'L')}});
+    const std::map<QString, QByteArray> archives = {
+        {"CutShort", whole.left(whole.size() / 2)},
+        {"WithoutTheProgram", zip({{"libprint.so", "new library"}, {"order.dba", "x"}})},
+        {"NoArchive", QByteArray("<html>busy</html>")}};
+    service.answer("/files/app.zip", FakeAnswer{archives.at(GetParam()), 200, 0, "application/zip"});
+    const QByteArray library = contents("libprint.so"), tool = contents("update");
+    // The start-up road: the relay confirmed the update.
+    Form22->updatePending = 1;
+    updateAnswer = QStringLiteral("1");
+    Form22->Timer1->SetEnabled(false);
+    Form3->showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
+    script.Answer(IDOK);
+
+    Form3->Timer2Timer(Form3->Timer2);
+
+    EXPECT_EQ(script.Texts(), QStringList{"更新包不完整或已损坏，本次未能更新，程序保持原样！"});
+    EXPECT_EQ(contents("libprint.so"), library);
+    EXPECT_EQ(contents("update"), tool);
+    EXPECT_FALSE(QFileInfo::exists(file("update.new")));
+    EXPECT_FALSE(Form3->Timer1->Enabled());
+    EXPECT_EQ(Form22->updatePending, 0);
+    EXPECT_TRUE(Form22->Timer1->Enabled());   // the splash hands over to the login
+    EXPECT_FALSE(Form3->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, BadArchiveTest, ::testing::Values("CutShort", "WithoutTheProgram", "NoArchive"));
+
 TEST_F(SelfUpdateTest, AnArchiveOnASlowLineArrivesWhateverTheRequestTimeOut)
 {
-    const QByteArray archive(8 * 1024, 'Z');
+    QByteArray payload;
+    for (int i = 0; i < 1024; ++i) payload += QByteArray::number(i * 7919 % 10007).toHex();
+    const QByteArray archive = zip({{"update", "new tool"}, {"tessdesk", payload}});
     service.answer("/files/app.zip", FakeAnswer{archive, 200, 0, "application/zip", 150});   // about a second
     Form1->IdHTTP1->SetTimeout(300);   // what a small request may take
     pressUpdate();
@@ -244,10 +291,11 @@ TEST_F(SelfUpdateTest, AnUpgradeToolThatCannotStartYetIsTriedAgainAtTheNextTick)
 
 TEST_F(SelfUpdateTest, ALibrarySetAsideAsTheOnlyCopyIsKeptByTheNextUpdate)
 {
+    const QByteArray library = contents("libprint.so");
     ASSERT_TRUE(QFile::rename(file("libprint.so"), file("libprintold.so")));
 
     pressUpdate();
 
-    EXPECT_TRUE(QFile::exists(file("libprintold.so")));
+    EXPECT_EQ(contents("libprint.so"), library);
     EXPECT_TRUE(Form3->Timer2->Enabled());
 }

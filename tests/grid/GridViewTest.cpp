@@ -5,8 +5,10 @@
 #include "PngPicture.h"
 #include "TForm1.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QTest>
 
 namespace {
 QStringList titles(TDBGridEh* grid)
@@ -135,8 +137,9 @@ TEST_F(GridTest, WithPicturesOnAThumbnailIsFetchedOnceIntoThePictureFolder)
     EXPECT_EQ(grid->Columns()->Items(12)->FieldName(), "品名");
     EXPECT_EQ(grid->RowHeight(), 80);
     const QString pic = gridColumn("pic")[0];
+    EXPECT_TRUE(drawCell(11, pic).Picture.isNull());   // drawn at once; the picture is on its way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file("pic/p1.jpg")); }, 10000));
     EXPECT_FALSE(drawCell(11, pic).Picture.isNull());
-    EXPECT_TRUE(QFileInfo::exists(file("pic/p1.jpg")));
     EXPECT_FALSE(drawCell(11, pic).Picture.isNull());
     EXPECT_EQ(shop.requests("/i/p1.jpg_sum.jpg").size(), 1);
     // The 品名 column sorts from its new place.
@@ -159,10 +162,36 @@ TEST_F(GridTest, APictureThatCannotBeFetchedIsNotAskedForAgainAtTheNextDrawing)
     const QString pic = gridColumn("pic")[0];
 
     EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->unfetchablePictures.contains(pic); }, 10000));
     EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
 
     EXPECT_EQ(shop.requests("/i/gone.jpg_sum.jpg").size(), 1);
     EXPECT_FALSE(QFileInfo::exists(file("pic/gone.jpg")));
+}
+
+// A picture host that accepts and does not answer holds up no drawing: the rows are
+// drawn at once, and each picture is drawn when it arrives.
+TEST_F(GridTest, PicturesFromAHostThatDoesNotAnswerAreDrawnWhenTheyArrive)
+{
+    FakeWebService shop;
+    std::vector<OrderLine> lines;
+    for (int n = 1; n <= 3; ++n) {
+        const QString path = QStringLiteral("/i/slow%1.jpg").arg(n);
+        shop.answer(path + "_sum.jpg", FakeAnswer{pngPicture(8, Qt::red), 200, 3000, "image/png"});
+        OrderLine line = waitingOrder(n);
+        line.extra["pic"] = shop.url(path);
+        lines.push_back(line);
+    }
+    start(lines);
+    Form1->CheckBox4->SetChecked(true);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& pic : gridColumn("pic")) EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file("pic/slow3.jpg")); }, 15000));
+    EXPECT_FALSE(drawCell(11, gridColumn("pic")[2]).Picture.isNull());
 }
 
 TEST_F(GridTest, TheSelectAllBoxMovesWithTheDigitsOfTheRowCount)

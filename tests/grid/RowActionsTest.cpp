@@ -145,6 +145,33 @@ TEST_F(GridTest, DeletingTheCurrentOrderWhileAPassReloadsTheListDeletesTheOrderC
     EXPECT_EQ(queryColumn("order.dba", "select tid from shou order by tid"), left);
 }
 
+// The merge pass puts the chosen order into a parcel with another order while the box
+// is open: the other order was not chosen and stays, and the seller hears why.
+class DeleteWhileMergingTest : public GridTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeleteWhileMergingTest, AnOrderMergedMeanwhileIsNotDeletedWithItsParcel)
+{
+    const bool ticked = GetParam();  // T001 and T003 ticked, else T001 current
+    OrderLine sameRecipient = waitingOrder(2);
+    sameRecipient.name = waitingOrder(1).name;
+    start({waitingOrder(1), sameRecipient, waitingOrder(3)});
+    ASSERT_TRUE(Form1->CheckBox47->Checked());  // automatic merging, as installed
+    if (ticked) tickWhere("tid in ('T001','T003')");
+    Form1->MemTableEh1->SetRecNo(gridColumn("tid").indexOf("T001") + 1);
+    script.AnswerAfter(IDYES, 50);
+    script.Answer(IDOK);
+    QTimer::singleShot(0, mergePassReloadsTheList);
+
+    Form1->N9->Click();
+
+    EXPECT_EQ(script.Texts(), (QStringList{"确实要删除订单吗？", "有订单在确认删除前已被合并或更改，未删除，请核对后重新删除！"}));
+    const QStringList left = ticked ? QStringList{"T001", "T001"} : QStringList{"T001", "T001", "T003"};
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou order by tid"), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, DeleteWhileMergingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Ticked" : "Current"; });
+
 TEST_F(GridTest, ABatchValueForTheCurrentOrderGoesToTheOrderChosenWhenThePanelOpened)
 {
     struct Case {

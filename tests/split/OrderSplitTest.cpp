@@ -72,6 +72,30 @@ TEST_F(SplitTest, TickedRowsTwoAndThreeBecomeANewOrderAndTheHeadStays)
     EXPECT_EQ(column("count(*)", "1=1"), QStringList({"4"}));
 }
 
+// Edits typed after 分单 reach the order that stays when 确定 closes the editor; the
+// rows the split moved away keep what the split wrote.
+TEST_F(SplitTest, EditsTypedAfterTheSplitAreSavedByConfirm)
+{
+    startWith(parcel());
+    openEditorOn(1);
+    tick(2);
+    tick(3);
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+    const QString tid = column("tid", "id=2").value(0);
+
+    Form10->Edit19->SetText(QStringLiteral("周末送"));
+    Form10->Edit13->SetText(QStringLiteral("13900000002"));
+    Form10->SpeedButton8Click(Form10->SpeedButton8);
+
+    EXPECT_EQ(script.Texts(), QStringList());
+    EXPECT_FALSE(Form10->Visible());
+    EXPECT_EQ(column("tid||' '||卖家备注||' '||手机||' '||品名||' '||数量", "id=1"),
+              QStringList({"P1 周末送 13900000002 帽子 1"}));
+    EXPECT_EQ(column("tid||' '||手机||' '||品名", "id in (2,3)"),
+              QStringList({tid + " 13800000001 手套", tid + " 13800000001 围巾"}));
+    EXPECT_EQ(column("count(*)", "1=1"), QStringList({"4"}));
+}
+
 // 分单 takes no focus: a quantity still being typed into a staying row stays with that
 // row, and the ticked row leaves with its own quantity.
 TEST_F(SplitTest, AQuantityStillBeingTypedStaysInItsOwnRow)

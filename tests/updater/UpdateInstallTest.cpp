@@ -1,8 +1,9 @@
-// "update 1514" in a program folder of its own: the download has been unpacked once
-// while tessdesk ran, libprint.so was set aside as libprintold.so, and app.zip waits.
+// "update 1514" in a program folder of its own: tessdesk has unpacked and checked the
+// update's files in the staging folder and ended; the tool puts them in place.
 #include "RunUpdate.h"
 #include "Shell.h"
 #include "SingleInstance.h"
+#include "UpdatePackage.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,14 @@ bool waitForFile(const QString& path)
     return true;
 }
 
+// Stands in for the program: tells which copy of it started, where; `padding` makes
+// it as large as a real one, for a replacement that takes its time.
+QByteArray programScript(const QByteArray& version, int padding = 0)
+{
+    return "#!/bin/sh\necho " + version + " $(pwd -P) > started.tmp && mv started.tmp started.txt\nexit 0\n" +
+           QByteArray(padding, '#');
+}
+
 class UpdateInstallTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,12 +54,9 @@ protected:
         // a tessdesk running on this machine out of the test.
         savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
-
         ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
-        writeBytes(file("libprintold.so"), "old library");
-        // Stands in for the program: tells where it was started, written whole at once.
-        writeBytes(file("tessdesk"), "#!/bin/sh\npwd -P > started.tmp && mv started.tmp started.txt\n");
-        QFile::setPermissions(file("tessdesk"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeBytes(file("libprint.so"), "old library");
+        writeProgram(file("tessdesk"), programScript("old"));
     }
 
     void TearDown() override
@@ -60,24 +66,37 @@ protected:
     }
 
     QString file(const QString& name) const { return program.filePath(name); }
+    QString dir() const { return program.path() + '/'; }
 
-    void makeAppZip(const std::map<QString, QByteArray>& files)
+    static void writeProgram(const QString& path, const QByteArray& script)
     {
-        QTemporaryDir staging;
+        writeBytes(path, script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // app.zip as the download brings it, unpacked and checked by tessdesk.
+    void stageUpdate(const std::map<QString, QByteArray>& files)
+    {
+        QTemporaryDir packing;
         QStringList args{"a", file("app.zip")};
         for (const auto& [name, bytes] : files) {
-            writeBytes(staging.filePath(name), bytes);
+            writeBytes(packing.filePath(name), bytes);
             args << name;
         }
-        ASSERT_EQ(runArchiver(args, staging.path()), 0);
+        ASSERT_EQ(runArchiver(args, packing.path()), 0);
+        QString error;
+        ASSERT_TRUE(update::stage(dir(), file("app.zip"), &error)) << error.toStdString();
     }
 
     UpdateRun runInstall() { return runUpdate({"1514"}, file("update")); }
 
-    void expectProgramStartedInItsFolder()
+    // Which copy of the program started, and that it started in its folder.
+    QByteArray startedProgram()
     {
-        ASSERT_TRUE(waitForFile(file("started.txt"))) << "tessdesk was not started";
-        EXPECT_EQ(readBytes(file("started.txt")).trimmed(), QFileInfo(program.path()).canonicalFilePath().toUtf8());
+        if (!waitForFile(file("started.txt"))) return "none";
+        const QList<QByteArray> words = readBytes(file("started.txt")).simplified().split(' ');
+        EXPECT_EQ(words.value(1), QFileInfo(program.path()).canonicalFilePath().toUtf8());
+        return words.value(0);
     }
 
     QTemporaryDir program;
@@ -86,54 +105,39 @@ protected:
 };
 }
 
-TEST_F(UpdateInstallTest, UnpacksAgainDropsTheOldLibraryAndRestartsTheProgram)
+TEST_F(UpdateInstallTest, PutsTheCheckedFilesInPlaceKeepsTheOldOnesAndStartsTheNewProgram)
 {
-    makeAppZip({{"libprint.so", "new library"}, {"marker.txt", "v370"}});
+    stageUpdate({{"update", readBytes(file("update"))}, {"tessdesk", programScript("new")},
+                 {"libprint.so", "new library"}});
 
     const UpdateRun run = runInstall();
 
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    EXPECT_EQ(startedProgram(), "new");
     EXPECT_EQ(readBytes(file("libprint.so")), "new library");
-    EXPECT_EQ(readBytes(file("marker.txt")), "v370");
-    EXPECT_FALSE(QFile::exists(file("libprintold.so")));
-    expectProgramStartedInItsFolder();
+    EXPECT_EQ(readBytes(file("libprint.so.old")), "old library");   // until the new program has started
+    EXPECT_EQ(readBytes(file("tessdesk.old")), programScript("old"));
+    EXPECT_FALSE(QFileInfo::exists(update::stagingDir(dir())));
 }
 
-TEST_F(UpdateInstallTest, WithoutAWholeNewLibraryTheOldOneComesBack)
+TEST_F(UpdateInstallTest, WithoutACheckedUpdateNothingIsReplacedAndTheOldProgramStarts)
 {
-    const struct {
-        const char* name;
-        std::map<QString, QByteArray> archive;   // empty: no app.zip at all
-        QByteArray brokenZip;                    // app.zip's bytes when not an archive
-        QByteArray leftLibrary;                  // libprint.so an earlier unpacking left
-    } cases[] = {
-        {"no app.zip", {}, {}, {}},
-        {"app.zip without libprint.so", {{"marker.txt", "v370"}}, {}, {}},
-        {"app.zip cut short", {}, "PK\x03\x04 cut", "new lib"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(file("app.zip"));
-        QFile::remove(file("started.txt"));
-        QFile::remove(file("libprint.so"));
-        writeBytes(file("libprintold.so"), "old library");
-        if (!c.archive.empty()) makeAppZip(c.archive);
-        if (!c.brokenZip.isEmpty()) writeBytes(file("app.zip"), c.brokenZip);
-        if (!c.leftLibrary.isEmpty()) writeBytes(file("libprint.so"), c.leftLibrary);
+    // An unpacking cut off part-way: its files were never checked.
+    ASSERT_TRUE(QDir().mkpath(update::stagingDir(dir())));
+    writeProgram(update::stagingDir(dir()) + "tessdesk", "#!/bin/sh\necho cut");
 
-        const UpdateRun run = runInstall();
+    const UpdateRun run = runInstall();
 
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_FALSE(run.errorOutput.trimmed().isEmpty());
-        EXPECT_EQ(readBytes(file("libprint.so")), "old library");
-        EXPECT_FALSE(QFile::exists(file("libprintold.so")));
-        expectProgramStartedInItsFolder();
-    }
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_FALSE(run.errorOutput.trimmed().isEmpty());
+    EXPECT_EQ(startedProgram(), "old");
+    EXPECT_EQ(readBytes(file("libprint.so")), "old library");
 }
 
 TEST_F(UpdateInstallTest, WaitsForTheRunningProgramToEnd)
 {
-    makeAppZip({{"libprint.so", "new library"}, {"marker.txt", "v370"}});
+    stageUpdate({{"update", readBytes(file("update"))}, {"tessdesk", programScript("new")},
+                 {"libprint.so", "new library"}});
     SingleInstance runningProgram;
     ASSERT_TRUE(runningProgram.tryLock());
 
@@ -142,12 +146,49 @@ TEST_F(UpdateInstallTest, WaitsForTheRunningProgramToEnd)
     tool.start(file("update"), {"1514"});
     ASSERT_TRUE(tool.waitForStarted());
     QThread::msleep(1500);
-    EXPECT_FALSE(QFile::exists(file("marker.txt"))) << "unpacked while the program still ran";
+    EXPECT_EQ(readBytes(file("libprint.so")), "old library") << "replaced while the program still ran";
     EXPECT_FALSE(QFile::exists(file("started.txt")));
 
     runningProgram.unlock();
     ASSERT_TRUE(tool.waitForFinished(60000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    EXPECT_EQ(readBytes(file("marker.txt")), "v370");
-    expectProgramStartedInItsFolder();
+    EXPECT_EQ(startedProgram(), "new");
 }
+
+// The tool is ended at any moment of its work: every program file is its whole old or
+// its whole new copy, and the program folder starts.
+class UpdateKillTest : public UpdateInstallTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UpdateKillTest, LeavesEveryProgramFileWholeAndTheFolderStarts)
+{
+    const int padding = 40 * 1024 * 1024;
+    const QByteArray oldProgram = programScript("old", padding);
+    const QByteArray newProgram = programScript("new", padding);
+    const QByteArray newLibrary = QByteArray(padding, 'L');
+    writeProgram(file("tessdesk"), oldProgram);
+    stageUpdate({{"update", readBytes(file("update"))}, {"tessdesk", newProgram}, {"libprint.so", newLibrary}});
+
+    QProcess tool;
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(file("update"), {"1514"});
+    ASSERT_TRUE(tool.waitForStarted());
+    QThread::msleep(GetParam());
+    tool.kill();
+    tool.waitForFinished(10000);
+    QFile::remove(file("started.txt"));   // the tool may have started the program already
+
+    const QByteArray program = readBytes(file("tessdesk"));
+    EXPECT_TRUE(program == oldProgram || program == newProgram) << "tessdesk is " << program.size() << " bytes";
+    const QByteArray library = readBytes(file("libprint.so"));
+    EXPECT_TRUE(library == "old library" || library == newLibrary) << "libprint.so is " << library.size() << " bytes";
+    EXPECT_TRUE(QFileInfo(file("tessdesk")).isExecutable());
+
+    QProcess start;
+    start.setWorkingDirectory(dir());
+    start.start(file("tessdesk"), {});
+    ASSERT_TRUE(start.waitForFinished(10000));
+    EXPECT_EQ(start.exitCode(), 0);
+    EXPECT_NE(startedProgram(), "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, UpdateKillTest, ::testing::Values(0, 5, 20, 60, 200));

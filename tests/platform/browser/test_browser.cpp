@@ -167,6 +167,32 @@ TEST_F(BrowserTest, AFailedLoadCompletesWithItsErrorPage)
     EXPECT_FALSE(b.control.LoadSucceeded());
 }
 
+// What the seller sees where a page cannot be shown: our page, in Chinese; for a service
+// whose address is not set, at once and naming the key of services.ini to fill in.
+TEST_F(BrowserTest, APageThatCannotBeShownGivesOurChineseMessage)
+{
+    const struct {
+        const char* address;
+        const char* says;
+    } cases[] = {{"http://127.0.0.1/vendor/notice.htm", "vendor="}, {"http://127.0.0.1:1/closed", "127.0.0.1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        Browser b;
+        EXPECT_EQ(b.load(QString::fromLatin1(c.address)), QString::fromLatin1(c.address));
+        EXPECT_FALSE(b.control.LoadSucceeded());
+        QString shown;
+        EXPECT_TRUE(waitUntil([&] {
+            const auto doc = b.control.Document();
+            shown = doc ? doc->bodyText : QString();
+            return shown.contains(QStringLiteral("网页无法显示"));
+        })) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.says))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("services.ini"))) << shown.toStdString();
+        settle();
+        EXPECT_EQ(b.completed.size(), 1) << "our page is no load of the handlers'";
+    }
+}
+
 TEST_F(BrowserTest, ReadsTheLiveDocument)
 {
     // A standards page changed by its own script, and a page in quirks mode.

@@ -1,8 +1,10 @@
 // Service addresses: placeholders that never leave the machine, the settings file,
 // and the test override.
+#include "IdHTTP.h"
 #include "IniFiles.h"
 #include "ProgramDir.h"
 #include "ServiceAddress.h"
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -49,4 +51,28 @@ TEST_F(ServiceAddressTest, SettingsFileThenOverrideDecide)
 
     setServiceAddressOverride(Service::Relay, {});
     EXPECT_EQ(ServiceAddress(Service::Relay), "http://relay.example.test/api/");
+}
+
+// A request to a service whose address was never filled in fails at once, telling the
+// seller in Chinese which key of services.ini to fill in; a service on this machine
+// with a port of its own (a fake, a local relay) is no such placeholder.
+TEST_F(ServiceAddressTest, ARequestToAnUnsetServiceSaysAtOnceWhichKeyToFillIn)
+{
+    TIdHTTP http;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        http.Post(ServiceAddress(Service::Relay) + "noticea.jsp", "user=a");
+        ADD_FAILURE() << "no failure";
+    } catch (const EHttpError& e) {
+        EXPECT_TRUE(e.Message().contains("services.ini")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("relay=")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("服务地址未设置"));
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    EXPECT_EQ(unsetServiceKey(ServiceAddress(Service::Kdniao) + "api/Eorderservice"), "kdniao");
+    EXPECT_EQ(unsetServiceKey("http://127.0.0.1:4321/relay/noticea.jsp"), "");
+    services().WriteString("services", "relay", "http://relay.example.test/");
+    EXPECT_EQ(unsetServiceKey(ServiceAddress(Service::Relay)), "");
 }

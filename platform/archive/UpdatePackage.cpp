@@ -1,0 +1,111 @@
+#include "UpdatePackage.h"
+#include "Shell.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+#include <unistd.h>
+
+namespace update {
+namespace {
+// Written last into the staging folder: its files passed the check.
+const QString checkedMark = QStringLiteral("checked");
+
+bool renameOver(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A second name for the old file, so that the rename over it leaves the old copy whole.
+bool keep(const QString& path)
+{
+    const QString copy = keptCopy(path);
+    QFile::remove(copy);
+    if (!QFile::exists(path)) return true;
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0 ||
+           QFile::copy(path, copy);
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error) *error = text;
+    return false;
+}
+}
+
+QStringList programFiles()
+{
+    return {QStringLiteral("update"), QStringLiteral("libprint.so"), QStringLiteral("tessdesk")};
+}
+
+QString stagingDir(const QString& dir) { return dir + QStringLiteral("update.new/"); }
+
+QString keptCopy(const QString& path) { return path + QStringLiteral(".old"); }
+
+bool stage(const QString& dir, const QString& archive, QString* error)
+{
+    const QString staging = stagingDir(dir);
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging)) return fail(error, QStringLiteral("cannot make ") + staging);
+    const auto refuse = [&](const QString& text) {
+        QDir(staging).removeRecursively();
+        return fail(error, text);
+    };
+
+    // Only the program's own names, at the top of the archive; the archiver checks every
+    // file it unpacks against the archive's checksums.
+    QStringList args{QStringLiteral("x"), QStringLiteral("-o") + staging, QStringLiteral("-y"), QStringLiteral("-r-"),
+                     archive};
+    args << programFiles();
+    const int status = runArchiver(args, dir);
+    if (status != 0) return refuse(QStringLiteral("app.zip does not unpack whole (archiver status %1)").arg(status));
+
+    const QFileInfoList unpacked =
+        QDir(staging).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : unpacked)
+        if (!programFiles().contains(entry.fileName()) || entry.isSymLink() || !entry.isFile())
+            return refuse(QStringLiteral("app.zip brings ") + entry.fileName() + QStringLiteral(", which is no program file"));
+    for (const char* needed : {"update", "tessdesk"}) {
+        const QFileInfo file(staging + QString::fromLatin1(needed));
+        if (!file.isFile() || file.size() == 0) return refuse(QStringLiteral("app.zip brings no ") + QString::fromLatin1(needed));
+        QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+
+    QSaveFile mark(staging + checkedMark);
+    if (!mark.open(QIODevice::WriteOnly) || !mark.commit()) return refuse(QStringLiteral("cannot write ") + mark.fileName());
+    // The tool that finishes the update is the new one.
+    const QString tool = dir + QStringLiteral("update");
+    if (!keep(tool) || !renameOver(staging + QStringLiteral("update"), tool))
+        return refuse(QStringLiteral("cannot put the new upgrade tool in place"));
+    return true;
+}
+
+bool replaceProgramFiles(const QString& dir, QString* error)
+{
+    const QString staging = stagingDir(dir);
+    if (!QFile::exists(staging + checkedMark)) return fail(error, QStringLiteral("no checked update waits in ") + staging);
+    for (const QString& name : programFiles()) {
+        const QString path = dir + name;
+        if (!QFile::exists(staging + name)) continue;
+        if (!keep(path)) return fail(error, QStringLiteral("cannot keep the old ") + name);
+        if (!renameOver(staging + name, path)) return fail(error, QStringLiteral("cannot put the new ") + name + QStringLiteral(" in place"));
+    }
+    QDir(staging).removeRecursively();
+    return true;
+}
+
+void restoreKeptCopies(const QString& dir)
+{
+    for (const QString& name : programFiles())
+        if (QFile::exists(keptCopy(dir + name))) renameOver(keptCopy(dir + name), dir + name);
+}
+
+void removeLeftovers(const QString& dir)
+{
+    for (const QString& name : programFiles()) QFile::remove(keptCopy(dir + name));
+    QDir(stagingDir(dir)).removeRecursively();
+}
+
+} // namespace update

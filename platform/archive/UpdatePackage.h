@@ -1,0 +1,36 @@
+#pragma once
+// A downloaded update, app.zip, brings new copies of the program's own files only. They
+// are unpacked into a folder apart and checked whole while tessdesk runs; once tessdesk
+// has ended, the upgrade tool puts each one in place by a rename, so a program file is
+// at every moment either its whole old or its whole new copy. The old copies stay beside
+// them until the new program starts.
+#include <QString>
+#include <QStringList>
+
+namespace update {
+
+// The files an update may replace, in the order they are put in place: the program
+// comes last, so that a new program never starts with an old library it does not know.
+QStringList programFiles();   // update, libprint.so, tessdesk
+// Where the checked files wait: a folder of the program folder `dir`.
+QString stagingDir(const QString& dir);
+// The copy of a replaced file kept until the new program has started.
+QString keptCopy(const QString& path);
+
+// Unpacks the program files of `archive` into the staging folder of `dir` and checks
+// them: the archive must unpack whole, bring the program and the upgrade tool, and
+// nothing else of it is taken. Then the new upgrade tool is put in place. False with
+// `error` set when the archive does not pass; the program folder is then as before.
+bool stage(const QString& dir, const QString& archive, QString* error);
+
+// Puts the checked files of the staging folder of `dir` in place, each by one rename,
+// keeping the copies they replace. False with `error` set when there was nothing checked
+// to put in place, or a file could not be replaced; the files not yet replaced stay old.
+bool replaceProgramFiles(const QString& dir, QString* error);
+// After a failed start of the new program: the kept copies go back in place.
+void restoreKeptCopies(const QString& dir);
+
+// What an update leaves once the new program runs: the kept copies, the staging folder.
+void removeLeftovers(const QString& dir);
+
+} // namespace update
