@@ -78,10 +78,12 @@ void TForm1::compactOrderDatabase()
     // missing, and leaves a file alone that another program has open (a second
     // instance, or the other PCs when this folder is the LAN share); when it fails,
     // start-up goes on with the file as it was. A file with few free pages is not
-    // worth the copy that every start would otherwise wait for.
+    // worth the copy that every start would otherwise wait for, unless a copy left
+    // by a compaction cut short is there to be cleared.
     const QString orderFile = exeDir + QStringLiteral("order.dba");
+    const QString copyFile = exeDir + QStringLiteral("item.de");
     try {
-        if (worthCompacting(orderFile)) compactDatabase(orderFile, exeDir + QStringLiteral("item.de"));
+        if (worthCompacting(orderFile) || QFileInfo::exists(copyFile)) compactDatabase(orderFile, copyFile);
     } catch (const Exception&) {
     }
     if (!QFileInfo::exists(orderFile)) {
