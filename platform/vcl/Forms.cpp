@@ -159,7 +159,9 @@ void TForm::keepOnScreen()
     const QRect area = Screen->WorkArea();
     if (area.isEmpty()) return;
     const QSize frame = widget_->frameGeometry().size() - widget_->size();
-    const QSize fits = widget_->size().boundedTo(area.size() - frame);
+    // A window of fixed size keeps its size: its controls stand at fixed places, and
+    // shrinking it would cut them off. It is only moved in.
+    const QSize fits = borderStyle_ == bsSizeable ? widget_->size().boundedTo(area.size() - frame) : widget_->size();
     if (fits != widget_->size()) widget_->resize(fits);
     const QRect outer = widget_->frameGeometry();
     const int x = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));

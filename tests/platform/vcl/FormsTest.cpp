@@ -264,5 +264,12 @@ TEST_F(FormsTest, AWindowOpensWithinTheScreensWorkArea)
         EXPECT_EQ(QSize(Form1->Width(), Form1->Height()), designed.size().boundedTo(area.size() - margins));
         Form1->Hide();
     }
+    // A window of fixed size keeps it, so its controls are not cut off; it is moved in.
+    Form1->SetBorderStyle(bsDialog);
+    Form1->SetBounds(1200, 700, 400, 300);
+    Form1->Show();
+    EXPECT_EQ(QSize(Form1->Width(), Form1->Height()), QSize(400, 300));
+    EXPECT_TRUE(area.contains(Form1->Widget()->frameGeometry()));
+    Form1->Hide();
     Screen->SetSize(0, 0);
 }
