@@ -171,7 +171,7 @@ TEST_F(BatchTaskKeysTest, SingleStepSkipsARefundedOrderWithItsMessage)
 // counter, whatever the order before it in the batch showed.
 TEST_F(BatchTaskKeysTest, NothingOfOneOrdersLabelCarriesOverToTheNext)
 {
-    execSql(QStringLiteral("update shou set type='d2',运费=12.5,重量=2,快递单号='ZT甲1 ZT甲2' where 姓名='甲'"));
+    execSql(QStringLiteral("update shou set type='d2',运费=12.5,重量=2,快递单号='ZT7001 ZT7002' where 姓名='甲'"));
     execSql(QStringLiteral("update shou set type='cod',代收金额=99 where 姓名='丙'"));
     const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
         click(dialog, QStringLiteral("全部"));
@@ -293,7 +293,9 @@ TEST_F(BatchTaskKeysTest, ProgressStandsOutFromTheTitleStrip)
     printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
             if (label->text() != QStringLiteral("1 / 3")) continue;
-            const QImage shown = dialog->grab(QRect(label->mapTo(dialog, QPoint()), label->size())).toImage();
+            QWidget* window = label->window();
+            const QImage shown = window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage();
+            ASSERT_FALSE(shown.isNull()) << window->width() << "x" << window->height() << " vis " << window->isVisible() << " at " << label->mapTo(window, QPoint()).x() << "," << label->mapTo(window, QPoint()).y() << " dialogIsWindow " << (window == dialog);
             QMap<QRgb, int> counts;
             for (int y = 0; y < shown.height(); ++y)
                 for (int x = 0; x < shown.width(); ++x) ++counts[shown.pixel(x, y)];

@@ -33,11 +33,15 @@ TEST_F(InProcessLibraryTest, CodeBlockFollowsTheTemplateSettingsAndFontsStayWhat
         ASSERT_TRUE(Form1->openWaybillTemplate());
         Form1->bfpr();
         EXPECT_EQ(Form1->watermarkMode, c.watermark);
-        if (const ReportView* memo12 = Form1->RMReport1->FindView(QStringLiteral("memo12"))) EXPECT_EQ(memo12->fill, c.memo12Fill);
+        if (const ReportView* memo12 = Form1->RMReport1->FindView(QStringLiteral("memo12"))) {
+            EXPECT_EQ(memo12->fill, c.memo12Fill);
+        }
         const ReportView* memo3 = Form1->RMReport1->FindView(QStringLiteral("memo3"));
         ASSERT_TRUE(memo3);
         EXPECT_EQ(memo3->fontSize, c.memo3Size);
         EXPECT_EQ(memo3->lineSpacing, c.memo3Spacing);
-        if (c.watermark == 1) EXPECT_EQ(Form1->codePictureColour, QColor(150, 150, 150));
+        if (c.watermark == 1) {
+            EXPECT_EQ(Form1->codePictureColour, QColor(150, 150, 150));
+        }
     }
 }
