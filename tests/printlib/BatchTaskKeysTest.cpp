@@ -293,9 +293,8 @@ TEST_F(BatchTaskKeysTest, ProgressStandsOutFromTheTitleStrip)
     printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
         for (QLabel* label : dialog->findChildren<QLabel*>()) {
             if (label->text() != QStringLiteral("1 / 3")) continue;
-            QWidget* window = label->window();
-            const QImage shown = window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage();
-            ASSERT_FALSE(shown.isNull()) << window->width() << "x" << window->height() << " vis " << window->isVisible() << " at " << label->mapTo(window, QPoint()).x() << "," << label->mapTo(window, QPoint()).y() << " dialogIsWindow " << (window == dialog);
+            const QImage shown = dialog->grab(QRect(label->mapTo(dialog, QPoint()), label->size())).toImage();
+            ASSERT_FALSE(shown.isNull()) << "the progress lies outside its window";
             QMap<QRgb, int> counts;
             for (int y = 0; y < shown.height(); ++y)
                 for (int x = 0; x < shown.width(); ++x) ++counts[shown.pixel(x, y)];
