@@ -8,6 +8,9 @@
 //   (SET, VALUES, select items) they are written as -1 and 0.
 // - `a+b` becomes jet_add(a,b): texts are joined, numbers added, NULL stays NULL.
 // - `left(x,n)` becomes substr(x,1,n) (characters).
+// - `datediff('h',column,value) > n` (and >=, <, <=) compares the column's text
+//   with the bound hour jet_hour_start(value, shift) instead of parsing a date
+//   per row; a stored text not in the program's own form keeps datediff's reading.
 // - bare `group` and `index` used as names are quoted.
 // - `select top n ...` becomes `select ... limit n` (its ORDER BY stays in front).
 // - `table in '<file>'` names the table in another database file: it becomes
@@ -46,9 +49,9 @@ struct Translated {
 // column type the DDL does not know.
 Translated translate(const QString& jetSql);
 
-// The functions translated statements call: jet_add (the runtime '+') and
+// The functions translated statements call: jet_add (the runtime '+'),
 // datediff('h', a, b) (hour boundaries crossed from a to b, NULL when either
-// is not a date-time text). Call once per sqlite3 handle.
+// is not a date-time text) and jet_hour_start. Call once per sqlite3 handle.
 void registerFunctions(sqlite3* db);
 
 // The one way user text enters a statement: 'O''Brien'.
