@@ -190,8 +190,9 @@ TEST_F(GridTest, PicturesFromAHostThatDoesNotAnswerAreDrawnWhenTheyArrive)
     for (const QString& pic : gridColumn("pic")) EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
     EXPECT_LT(clock.elapsed(), 1000);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file("pic/slow3.jpg")); }, 15000));
-    EXPECT_FALSE(drawCell(11, gridColumn("pic")[2]).Picture.isNull());
+    // The file lands first; the grid draws the picture once it has heard of it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !drawCell(11, gridColumn("pic")[2]).Picture.isNull(); }, 15000));
+    EXPECT_TRUE(QFileInfo::exists(file("pic/slow3.jpg")));
 }
 
 TEST_F(GridTest, TheSelectAllBoxMovesWithTheDigitsOfTheRowCount)

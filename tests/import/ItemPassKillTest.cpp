@@ -71,6 +71,10 @@ TEST_F(ItemPassKillChild, ImportsReports)
     Form18->SpeedButton6->Click();
     const QDeadlineTimer deadline(300000);
     while (TMyThread::running() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // A pass that ends before the parent's kill keeps its folder until the kill comes:
+    // the parent reads the database there.
+    const QDeadlineTimer kept(60000);
+    while (!kept.hasExpired()) QThread::msleep(50);
 }
 
 TEST(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
