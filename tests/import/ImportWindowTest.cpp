@@ -328,7 +328,7 @@ TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
 TEST_F(ImportWindowTest, AStoppedImportKeepsWholeBatchesAndSaysHowMany)
 {
     QByteArray csv = toGbk(QStringLiteral("订单号,收件人,电话,品名\r\n"));
-    for (int i = 0; i < 200000; ++i) csv += "N" + QByteArray::number(i) + ",A,13800000000,B\r\n";
+    for (int i = 0; i < 1000000; ++i) csv += "N" + QByteArray::number(i) + ",A,13800000000,B\r\n";
     Form18->RadioButton2->SetChecked(true);
     Form18->Edit2->SetText(source("big.csv", csv));
     Form18->SpeedButton6->Click();
@@ -341,7 +341,7 @@ TEST_F(ImportWindowTest, AStoppedImportKeepsWholeBatchesAndSaysHowMany)
     ASSERT_EQ(script.Texts().size(), 1);
     const QString count = queryValue("order.dba", "select count(*) from shou");
     EXPECT_EQ(script.Texts()[0], "导入已停止，已导入" + count + "个订单。");
-    EXPECT_LT(count.toInt(), 200000);
+    EXPECT_LT(count.toInt(), 1000000);
     // Rows come whole and in order: the last one stored is the count's.
     EXPECT_EQ(queryValue("order.dba", "select 订单号 from shou order by id desc limit 1"), "N" + QString::number(count.toInt() - 1));
 }

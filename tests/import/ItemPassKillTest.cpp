@@ -88,7 +88,7 @@ TEST(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
             [&child](const QString&) { return child.peek("select count(*) from shou where 单价>0").value(0).toInt() > 0; },
             300000))
             << "the child never got to its item pass";
-        QThread::msleep(QRandomGenerator::global()->bounded(1500));
+        QThread::msleep(QRandomGenerator::global()->bounded(300));
         child.kill();
 
         const QString& database = child.database();
