@@ -77,6 +77,17 @@ protected:
     FakeWebService service;
     std::vector<ShellCall> shellCalls;
     DialogScript script;
+    // The start-up road once the relay confirmed an update: the busy window's timer runs
+    // the download, and the one message it shows is answered.
+    void runStartUpUpdate()
+    {
+        Form22->updatePending = 1;
+        updateAnswer = QStringLiteral("1");
+        Form22->Timer1->SetEnabled(false);
+        Form3->showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
+        script.Answer(IDOK);
+        Form3->Timer2Timer(Form3->Timer2);
+    }
 };
 
 class UpToDateTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {};
@@ -173,13 +184,7 @@ TEST_P(BadArchiveTest, KeepsTheProgramWholeAndGivesTheStartBackToTheLogin)
     service.answer("/files/app.zip", FakeAnswer{archives.at(GetParam()), 200, 0, "application/zip"});
     const QByteArray library = contents("libprint.so"), tool = contents("update");
     // The start-up road: the relay confirmed the update.
-    Form22->updatePending = 1;
-    updateAnswer = QStringLiteral("1");
-    Form22->Timer1->SetEnabled(false);
-    Form3->showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
-    script.Answer(IDOK);
-
-    Form3->Timer2Timer(Form3->Timer2);
+    runStartUpUpdate();
 
     EXPECT_EQ(script.Texts(), QStringList{"更新包不完整或已损坏，本次未能更新，程序保持原样！"});
     EXPECT_EQ(contents("libprint.so"), library);
@@ -247,13 +252,7 @@ TEST_F(SelfUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
 {
     // The start-up road: the relay confirmed the update, the print library is set aside
     // by the download step itself.
-    Form22->updatePending = 1;
-    updateAnswer = QStringLiteral("1");
-    Form22->Timer1->SetEnabled(false);
-    Form3->showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
-    script.Answer(IDOK);
-
-    Form3->Timer2Timer(Form3->Timer2);
+    runStartUpUpdate();
 
     EXPECT_EQ(script.Log().size(), 1u);
     EXPECT_TRUE(QFile::exists(file("libprint.so")));
