@@ -91,7 +91,8 @@ public:
     // symbology refuses, which would print an error text in place of the bars),
     // naming the view's data; empty when they can.
     static QString RefusedContent(const std::vector<PreparedPage>& pages);
-    // The modal preview window of one page set (zoom, page through, print from it).
+    // The modal preview window of one page set (zoom, page through, print from it);
+    // it comes with the report windows' library.
     void ShowPreview();
 
 private:

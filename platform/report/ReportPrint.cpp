@@ -1,6 +1,5 @@
 // The report's way to paper: its own PDF handed to the print queue as one job.
 #include "BarCode.h"
-#include "PreviewForm.h"
 #include "Printers.h"
 #include "Report.h"
 #include "ReportPainter.h"
@@ -27,11 +26,4 @@ QString Report::Print(const std::vector<PreparedPage>& pages)
                                                   pdfPageSizeUm(pages.front()));
     if (result.jobId > 0) lastJobId_ = result.jobId;
     return result.jobId > 0 ? QString() : result.error;
-}
-
-void Report::ShowPreview()
-{
-    std::vector<PreparedPage> pages = Prepare();
-    PreviewForm form(nullptr, pages, [this, &pages] { return Print(pages); });
-    form.ShowModal();
 }
