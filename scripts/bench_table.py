@@ -18,10 +18,15 @@ def medians(path):
     except (OSError, ValueError):
         return [], "no results"
     found = []
+    named = set()
     for run in runs:
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
         name = run.get("run_name", run["name"])
+        # A failed benchmark has no median, only its repetitions: one line says it.
+        if name in named:
+            continue
+        named.add(name)
         if run.get("error_occurred"):
             found.append((name, None, run.get("error_message", "error")))
         else:
@@ -36,14 +41,19 @@ def cell(value, error):
 def main(folder):
     print("| program | benchmark | ours (ms) | baseline | baseline (ms) | ratio |")
     print("|---|---|---:|---|---:|---:|")
-    for path in sorted(pathlib.Path(folder).glob("*.json")):
-        runs, problem = medians(path)
-        program = path.stem
-        if problem or not runs:
+    programs = sorted({p.stem for p in pathlib.Path(folder).iterdir() if p.suffix in (".json", ".stopped")})
+    for program in programs:
+        runs, problem = medians(pathlib.Path(folder, program + ".json"))
+        stopped = pathlib.Path(folder, program + ".stopped")
+        if stopped.exists():
+            problem = "stopped (" + stopped.read_text().strip() + ")"
+        if not runs:
             print(f"| {program} | | {problem or 'no results'} | | | |")
             continue
         ours = [r for r in runs if not BASELINE.search(r[0])]
         bases = [r for r in runs if BASELINE.search(r[0])]
+        if problem:
+            print(f"| {program} | | {problem} | | | |")
         for n, (name, value, error) in enumerate(ours):
             base = bases[n] if n < len(bases) else None
             ratio = ""
