@@ -35,7 +35,9 @@ def medians(path):
 
 
 def cell(value, error):
-    return "%.1f" % value if error is None else "failed: " + error
+    if error is not None:
+        return "failed: " + error
+    return "%.1f" % value if value >= 1 else "%.4f" % value
 
 
 def main(folder):
