@@ -1,7 +1,7 @@
 """Prints the markdown table of the benchmark results in a folder (one JSON file per
 program, from --benchmark_out): each measurement beside its bare baseline, the
 medians of the repetitions in milliseconds. The baselines are the benchmarks named
-Bare..., ...Baseline or ...Sqlite...; the n-th measurement of a program stands beside
+Bare..., ...Baseline, ...Sqlite... or ...Same...; the n-th measurement of a program stands beside
 its n-th baseline, in the order the program declares them."""
 import json
 import pathlib
@@ -9,7 +9,7 @@ import re
 import sys
 
 TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-BASELINE = re.compile(r"Bare|Baseline|Sqlite")
+BASELINE = re.compile(r"Bare|Baseline|Sqlite|Same")
 
 
 def medians(path):
