@@ -1,9 +1,12 @@
 // 获取单号 with 1,000 orders ticked, as the seller runs it: one order per tick of the
 // number window's timer, the relay message built, posted, read and written with its
-// order. The relay is a fake on 127.0.0.1 that answers at once. Beside it, the bare
-// round trip: the same number of posts of a message of the same size to the same
-// relay, so the difference is the program's own cost per order.
+// order. The relay is a fake on 127.0.0.1 that answers at once. Beside it, what no
+// run can do without: per order, a post of a message of the same size to the same
+// relay and the order's number written and committed alone (kill safety) into a file
+// of the same size, as SQLite opens it for the program. The difference is the
+// program's own cost per order.
 #include "ADODB.h"
+#include "BareSqlite.h"
 #include "DialogScript.h"
 #include "FakeWebService.h"
 #include "IdHTTP.h"
@@ -113,18 +116,41 @@ void BM_BatchNumberRun(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kOrders);
 }
 
-void BM_BareRelayRoundTrip(benchmark::State& state)
+void BM_BareRoundTripAndCommit(benchmark::State& state)
 {
     FakeWebService relay;
     relay.answer(QStringLiteral("/waybgeta1.jsp"), FakeAnswer::gbk(QString::fromUtf8(kAnswer)));
     const QString url = relay.url(QStringLiteral("/waybgeta1.jsp"));
     const QByteArray body = "sess=S1&argu=" + QByteArray(900, 'x');
+    TempProgramDir dir;
+    const QString file = dir.file(QStringLiteral("order.dba"));
+    insertOrders(file, orders());
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    std::vector<sqlite3_int64> ids;
+    {
+        sqlite3_stmt* read = nullptr;
+        check(db, sqlite3_prepare_v2(db, "select id from shou order by id", -1, &read, nullptr));
+        while (sqlite3_step(read) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(read, 0));
+        sqlite3_finalize(read);
+    }
+    sqlite3_stmt* write = nullptr;
+    check(db, sqlite3_prepare_v2(db, "update shou set 快递单号=? where id=?", -1, &write, nullptr));
     TIdHTTP http;
     for (auto _ : state)
-        for (int n = 0; n < kOrders; ++n) benchmark::DoNotOptimize(http.Post(url, body));
+        for (const sqlite3_int64 id : ids) {
+            const QByteArray answer = http.Post(url, body);
+            // Outside a transaction the update is its own commit, as each order's is.
+            sqlite3_bind_text(write, 1, answer.constData(), int(qMin<qsizetype>(answer.size(), 10)), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(write, 2, id);
+            check(db, sqlite3_step(write));
+            sqlite3_reset(write);
+        }
+    sqlite3_finalize(write);
+    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kOrders);
 }
 
 BENCHMARK(BM_BatchNumberRun)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareRelayRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareRoundTripAndCommit)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
