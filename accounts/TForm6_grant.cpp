@@ -42,7 +42,7 @@ void TForm6::SpeedButton6Click(TObject*)
     if (RadioGroup2->ItemIndex() == 0) return;
     if (!inWindow()) {
         ShowMessage(QStringLiteral("即将打开默认浏览器，注册成功后请关闭浏览器进入第二步点获取淘外菜鸟授权按钮。\r\n"
-                                   "如果默认IE无法使用请点右侧按钮复制网址换一个浏览器打开。"));
+                                   "如果默认浏览器无法打开网页，请点右侧按钮复制网址换一个浏览器打开。"));
         stepPageOpened = 1;
     }
     showPage(grantpages::registrationPage());

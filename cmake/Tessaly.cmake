@@ -19,6 +19,14 @@ function(tess_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESS_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESS_PROGRAM_DIR=${TESS_PROGRAM_DIR};TESS_SHIPPED_DIR=${TESS_SHIPPED_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
     TIMEOUT 600)
+  # The web engine (Chromium, started by every test of the program's windows) frees some
+  # of its own objects with another size than it allocated them with. AddressSanitizer
+  # cannot tell its frames from ours for that check, so it is off only where the engine
+  # runs; every other report stays on there.
+  if(TESS_SANITIZE AND (tess_apptest IN_LIST T_LIBS OR tess_app IN_LIST T_LIBS OR tess_browser IN_LIST T_LIBS))
+    set_property(TEST ${name} APPEND PROPERTY
+      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endif()
 endfunction()
 
 # tess_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program, built and run by

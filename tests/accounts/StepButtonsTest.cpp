@@ -56,7 +56,7 @@ TEST_F(StepButtonsTest, CopyButtonsWaitForTheirPageAndCopyPlainHttp)
     EXPECT_TRUE(Clipboard()->AsText().startsWith("http://member.example/login2.htm?type=WLY&showreg=true&redirect_url="));
     EXPECT_TRUE(Clipboard()->AsText().endsWith("#cainiao"));
     EXPECT_EQ(script.Texts(), (QStringList{u("即将打开默认浏览器，注册成功后请关闭浏览器进入第二步点获取淘外菜鸟授权按钮。\r\n"
-                                             "如果默认IE无法使用请点右侧按钮复制网址换一个浏览器打开。"),
+                                             "如果默认浏览器无法打开网页，请点右侧按钮复制网址换一个浏览器打开。"),
                                            u(copied), u(copied)}));
 }
 

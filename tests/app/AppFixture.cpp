@@ -32,6 +32,8 @@
 #include "TForm9.h"
 #include "TFormqr.h"
 #include "Gbk.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -54,6 +56,12 @@ void AppTest::SetUp()
 
 void AppTest::TearDown()
 {
+    // A download or merge pass a failed test left running still reports to the windows:
+    // they stay until it has ended, so that it never reaches the next test's freed ones.
+    const QDeadlineTimer workersEnd(60000);
+    while (Form1 && (Form1->downloadThread || Form1->mergeThread) && !workersEnd.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(Form1 && (Form1->downloadThread || Form1->mergeThread)) << "a worker outlives the test";
     app_.reset();  // frees every window
     Form1 = nullptr; Form2 = nullptr; Form3 = nullptr; Form4 = nullptr; Form5 = nullptr; Form6 = nullptr;
     Form7 = nullptr; Form8 = nullptr; Form9 = nullptr; Form10 = nullptr; Form11 = nullptr; Form12 = nullptr;

@@ -1,15 +1,21 @@
 // Start and stop: the single-instance rule, the creation order, the splash's
 // hand-over to the login and the close query.
 #include "AppFixture.h"
+#include "FakeWebService.h"
+#include "QtWindowDriver.h"
 #include "Program.h"
+#include "ServiceAddress.h"
+#include "Shell.h"
 #include "SingleInstance.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm15.h"
 #include "TForm16.h"
 #include "TForm22.h"
+#include "TForm3.h"
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 const QStringList creationOrder = {"Form1",  "Form15", "Form2",  "Form17", "Form3",  "Form4",  "Form5",
@@ -248,17 +254,45 @@ TEST_P(SplashTest, ClosesOnceTheBarIsFullAndRevealsTheLogin)
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, SplashTest, ::testing::Values(std::pair{96, 146}, std::pair{120, 182}));
 
-TEST_F(AppTest, ThePendingUpdateKeepsTheLoginHidden)
+// The start offers a new tens version and the relay confirms it: the download and the
+// upgrade tool take over, and the login is never uncovered.
+TEST_F(AppTest, AnUpdateConfirmedAtStartTakesOverWithoutTheLogin)
 {
+    QTemporaryDir packing;
+    for (const char* name : {"update", "tessdesk"}) {
+        QFile f(packing.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("new ") + name);
+    }
+    ASSERT_EQ(runArchiver({"a", "app.zip", "update", "tessdesk"}, packing.path()), 0);
+    FakeWebService service;
+    service.answer("/files/version.txt", FakeAnswer::gbk("370"));
+    service.answer("/relay/noticea.jsp", FakeAnswer::gbk("1"));
+    service.answer("/files/app.zip", FakeAnswer{contents(packing.filePath("app.zip")), 200, 0, "application/zip"});
+    setServiceAddressOverride(Service::Download, service.url("/"));
+    setServiceAddressOverride(Service::Relay, service.url("/relay/"));
+    std::vector<ShellCall> started;
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
+        if (call.kind == ShellCall::RunArchiver) return std::nullopt;
+        started.push_back(call);
+        return 0;
+    });
     DialogScript script;
-    answerLogin(script);
+    answerLogin(script);   // waits at no width behind the splash
+
     startProgram();
-    Form22->updatePending = 1;
+    const bool handedOver = QtWindowDriver::waitFor([] { return Application->Terminated(); }, 30000);
+    setShellRecorder({});
+    clearServiceAddressOverrides();
 
-    ticksUntilSplashCloses();
-
-    EXPECT_FALSE(Form22->Timer1->Enabled());
+    ASSERT_TRUE(handedOver);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, file("update"));
+    EXPECT_EQ(started[0].args, QStringList{"1514"});
+    EXPECT_EQ(contents(file("update")), "new update");
+    EXPECT_EQ(Form22->updatePending, 1);
     EXPECT_EQ(Form15->Width(), 0);
+    EXPECT_FALSE(Form22->Timer1->Enabled());
 }
 
 TEST_F(AppTest, TheSplashAppliesTheRememberedLoginOfTheUsersRow)

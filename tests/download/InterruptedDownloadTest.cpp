@@ -49,6 +49,11 @@ TEST_F(DownloadTest, AKilledDownloadLeavesWholePagesAndTheNextOneCompletesWithou
 
     servePages(QStringLiteral("order.jsp"), pages);
     openOrdersPage();
+    // The fake relay hands out its pages in turn, whatever page is asked for: a page asked
+    // again after the fixture's short wait ran out (a slow, sanitized build) would take
+    // the next one's place. Large pages get the time they need.
+    Form1->IdHTTP1->SetTimeout(30000);
+    Form1->IdHTTP1->SetReadTimeout(30000);
     download();
     int lines = 0;
     for (int n : linesOf) lines += n;

@@ -28,9 +28,12 @@ protected:
             return 0;
         });
         createMainWindow();
+        answerStartUp();
         Application->CreateForm(Form3);
         shellCalls.clear();
     }
+    // What the services answer to the start's version check: nothing, no update offered.
+    virtual void answerStartUp() {}
     void TearDown() override
     {
         setShellRecorder({});
@@ -77,14 +80,22 @@ protected:
     FakeWebService service;
     std::vector<ShellCall> shellCalls;
     DialogScript script;
-    // The start-up road once the relay confirmed an update: the busy window's timer runs
-    // the download, and the one message it shows is answered.
+};
+
+// The start offers a new tens version and the relay confirms it: the start-up road
+// takes over from the login and runs the download.
+class StartUpUpdateTest : public SelfUpdateTest {
+protected:
+    void answerStartUp() override
+    {
+        service.answer("/files/version.txt", FakeAnswer::gbk("370"));
+        service.answer("/relay/noticea.jsp", FakeAnswer::gbk("1"));
+    }
+    // The busy window's timer runs the download, and the one message it shows is answered.
     void runStartUpUpdate()
     {
-        Form22->updatePending = 1;
-        updateAnswer = QStringLiteral("1");
-        Form22->Timer1->SetEnabled(false);
-        Form3->showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
+        ASSERT_EQ(Form3->Caption(), "正在做必要的下载更新，请耐心等待...");
+        ASSERT_TRUE(Form3->Timer2->Enabled());
         script.Answer(IDOK);
         Form3->Timer2Timer(Form3->Timer2);
     }
@@ -171,7 +182,7 @@ TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsCheckedApartAndHandedOver)
 
 // An archive cut short in the download, or one without the program: the update says so,
 // the program folder stays whole, and the start goes on to the login.
-class BadArchiveTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {};
+class BadArchiveTest : public StartUpUpdateTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BadArchiveTest, KeepsTheProgramWholeAndGivesTheStartBackToTheLogin)
 {
@@ -183,7 +194,6 @@ TEST_P(BadArchiveTest, KeepsTheProgramWholeAndGivesTheStartBackToTheLogin)
         {"NoArchive", QByteArray("<html>busy</html>")}};
     service.answer("/files/app.zip", FakeAnswer{archives.at(GetParam()), 200, 0, "application/zip"});
     const QByteArray library = contents("libprint.so"), tool = contents("update");
-    // The start-up road: the relay confirmed the update.
     runStartUpUpdate();
 
     EXPECT_EQ(script.Texts(), QStringList{"更新包不完整或已损坏，本次未能更新，程序保持原样！"});
@@ -248,10 +258,9 @@ TEST_P(FailedDownloadTest, KeepsThePrintLibraryForTheNextStartAndUnpacksNothing)
 
 INSTANTIATE_TEST_SUITE_P(Causes, FailedDownloadTest, ::testing::Values(false, true));
 
-TEST_F(SelfUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
+TEST_F(StartUpUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
 {
-    // The start-up road: the relay confirmed the update, the print library is set aside
-    // by the download step itself.
+    // Neither the host nor the relay has the archive.
     runStartUpUpdate();
 
     EXPECT_EQ(script.Log().size(), 1u);

@@ -10,8 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
+#include <unistd.h>
 
 namespace {
 QByteArray readBytes(const QString& path)
@@ -74,8 +76,8 @@ protected:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // app.zip as the download brings it, unpacked and checked by tessdesk.
-    void stageUpdate(const std::map<QString, QByteArray>& files)
+    // app.zip as the download brings it.
+    void packUpdate(const std::map<QString, QByteArray>& files)
     {
         QTemporaryDir packing;
         QStringList args{"a", file("app.zip")};
@@ -84,6 +86,12 @@ protected:
             args << name;
         }
         ASSERT_EQ(runArchiver(args, packing.path()), 0);
+    }
+
+    // The download, unpacked and checked by tessdesk.
+    void stageUpdate(const std::map<QString, QByteArray>& files)
+    {
+        packUpdate(files);
         QString error;
         ASSERT_TRUE(update::stage(dir(), file("app.zip"), &error)) << error.toStdString();
     }
@@ -192,3 +200,57 @@ TEST_P(UpdateKillTest, LeavesEveryProgramFileWholeAndTheFolderStarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, UpdateKillTest, ::testing::Values(0, 5, 20, 60, 200));
+
+// tessdesk is ended (with the archiver it started) at any moment of unpacking an
+// update: the program files stay as they were, the upgrade tool is its whole old or
+// whole new copy, a staging folder marked checked holds the whole new files, the
+// program starts, and the next update goes through.
+class UpdateStageKillTest : public UpdateInstallTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UpdateStageKillTest, LeavesTheProgramWholeAndTheNextUpdateGoesThrough)
+{
+    const int padding = 40 * 1024 * 1024;
+    const QByteArray oldProgram = programScript("old", padding);
+    const QByteArray oldTool = readBytes(file("update"));
+    const QByteArray newTool = oldTool + QByteArray(padding, '\0');   // still runs
+    const QByteArray newProgram = programScript("new", padding);
+    const QByteArray newLibrary = QByteArray(padding, 'L');
+    writeProgram(file("tessdesk"), oldProgram);
+    packUpdate({{"update", newTool}, {"tessdesk", newProgram}, {"libprint.so", newLibrary}});
+
+    QProcess unpacking;
+    unpacking.setChildProcessModifier([] { ::setpgid(0, 0); });   // the archiver goes with it
+    unpacking.start(STAGE_UPDATE, {dir()});
+    ASSERT_TRUE(unpacking.waitForStarted());
+    QThread::msleep(GetParam());
+    ::kill(-static_cast<pid_t>(unpacking.processId()), SIGKILL);
+    unpacking.waitForFinished(10000);
+
+    const QString staging = update::stagingDir(dir());
+    EXPECT_EQ(readBytes(file("tessdesk")), oldProgram);
+    EXPECT_TRUE(QFileInfo(file("tessdesk")).isExecutable());
+    EXPECT_EQ(readBytes(file("libprint.so")), "old library");
+    const QByteArray tool = readBytes(file("update"));
+    EXPECT_TRUE(tool == oldTool || tool == newTool) << "update is " << tool.size() << " bytes";
+    EXPECT_TRUE(QFileInfo(file("update")).isExecutable());
+    if (QFile::exists(staging + "checked")) {
+        EXPECT_EQ(readBytes(staging + "tessdesk"), newProgram);
+        EXPECT_EQ(readBytes(staging + "libprint.so"), newLibrary);
+    }
+
+    QProcess start;
+    start.setWorkingDirectory(dir());
+    start.start(file("tessdesk"), {});
+    ASSERT_TRUE(start.waitForFinished(10000));
+    EXPECT_EQ(startedProgram(), "old");
+
+    QProcess again;
+    again.start(STAGE_UPDATE, {dir()});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
+    EXPECT_EQ(readBytes(file("update")), newTool);
+    EXPECT_EQ(readBytes(staging + "tessdesk"), newProgram);
+    EXPECT_TRUE(QFile::exists(staging + "checked"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, UpdateStageKillTest, ::testing::Values(0, 10, 40, 120, 300, 1000));
