@@ -7,18 +7,51 @@ function(tess_add_subdir dir)
   endif()
 endfunction()
 
-# tess_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
-# One test executable, run by CTest as one test. Every test runs Qt offscreen.
+# The subsystem whose tests a tests/ folder holds, where the names differ: the label
+# of its entries (`ctest -L orders`). Every other folder is its own subsystem.
+set(TESS_TEST_SUBSYSTEMS frame=app login=app shops=app details=orders grid=orders list=orders merge=orders
+  split=orders goods=download webreader=download parser=editor regions=editor import_reports=import
+  templates=printing report=platform shipment=waybills)
+function(tess_test_subsystem out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  foreach(pair ${TESS_TEST_SUBSYSTEMS})
+    if(pair MATCHES "^${folder}=(.*)")
+      set(folder ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# tess_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [BY_SUITE] [ENVIRONMENT_MODIFICATION ...])
+# One test executable, whose every case CTest runs as an entry of its own, named
+# "NAME:Suite.Case" (`ctest -R Suite.Case` runs one), so the cases of a slow program
+# share the parallel run. BY_SUITE makes one entry per test suite instead, for a
+# program whose suites start something costly once (a private print server). The
+# cases are listed when CTest starts (cmake/TestEntries.cmake). Every test runs Qt offscreen.
 set(TESS_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 function(tess_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "BY_SUITE" "" "SOURCES;LIBS;ENVIRONMENT_MODIFICATION" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tess_testsupport ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESS_TEST_DIR})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESS_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESS_PROGRAM_DIR=${TESS_PROGRAM_DIR};TESS_SHIPPED_DIR=${TESS_SHIPPED_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
-    TIMEOUT 600)
+  tess_test_subsystem(label)
+  set(environment "QT_QPA_PLATFORM=offscreen;TESS_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESS_PROGRAM_DIR=${TESS_PROGRAM_DIR};TESS_SHIPPED_DIR=${TESS_SHIPPED_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+  set(properties "ENVIRONMENT [==[${environment}]==] TIMEOUT 600 LABELS ${label}")
+  if(T_ENVIRONMENT_MODIFICATION)
+    string(APPEND properties " ENVIRONMENT_MODIFICATION [==[${T_ENVIRONMENT_MODIFICATION}]==]")
+  endif()
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries_include.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+"set(TESS_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(TESS_NAME ${name})
+set(TESS_BY_SUITE ${T_BY_SUITE})
+set(TESS_PROPERTIES [===[${properties}]===])
+set(TESS_ENTRIES [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake]==])
+set(TESS_INCLUDE [==[${include}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestEntries.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # tess_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program, built and run by
