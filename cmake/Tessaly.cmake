@@ -23,20 +23,31 @@ function(tess_test_subsystem out)
   set(${out} ${folder} PARENT_SCOPE)
 endfunction()
 
-# tess_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [BY_SUITE] [ENVIRONMENT_MODIFICATION ...])
-# One test executable, whose every case CTest runs as an entry of its own, named
-# "NAME:Suite.Case" (`ctest -R Suite.Case` runs one), so the cases of a slow program
-# share the parallel run. BY_SUITE makes one entry per test suite instead, for a
-# program whose suites start something costly once (a private print server). The
-# cases are listed when CTest starts (cmake/TestEntries.cmake). Every test runs Qt offscreen.
+# tess_add_test(NAME [CASES | BY_SUITE] SOURCES a.cpp b.cpp LIBS lib1 lib2
+#               [ENVIRONMENT_MODIFICATION ...])
+# One test executable, run by CTest as one entry named NAME, labelled with its
+# subsystem. Starting a test program costs a fraction of a second, so only programs
+# whose cases each run for seconds are split: CASES makes an entry of every case,
+# "NAME:Suite.Case" (`ctest -R Suite.Case` runs one), so that a slow program shares
+# the parallel run; BY_SUITE makes one entry per suite, "NAME:Suite", for a program
+# whose suites start something costly once (a private print server). Split programs
+# are listed when CTest starts (cmake/TestEntries.cmake). Every test runs Qt offscreen.
 set(TESS_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 function(tess_add_test name)
-  cmake_parse_arguments(T "BY_SUITE" "" "SOURCES;LIBS;ENVIRONMENT_MODIFICATION" ${ARGN})
+  cmake_parse_arguments(T "CASES;BY_SUITE" "" "SOURCES;LIBS;ENVIRONMENT_MODIFICATION" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tess_testsupport ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESS_TEST_DIR})
   tess_test_subsystem(label)
   set(environment "QT_QPA_PLATFORM=offscreen;TESS_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESS_PROGRAM_DIR=${TESS_PROGRAM_DIR};TESS_SHIPPED_DIR=${TESS_SHIPPED_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+  if(NOT T_CASES AND NOT T_BY_SUITE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS ${label})
+    if(T_ENVIRONMENT_MODIFICATION)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${T_ENVIRONMENT_MODIFICATION}")
+    endif()
+    return()
+  endif()
   set(properties "ENVIRONMENT [==[${environment}]==] TIMEOUT 600 LABELS ${label}")
   if(T_ENVIRONMENT_MODIFICATION)
     string(APPEND properties " ENVIRONMENT_MODIFICATION [==[${T_ENVIRONMENT_MODIFICATION}]==]")
