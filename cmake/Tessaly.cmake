@@ -7,26 +7,74 @@ function(tess_add_subdir dir)
   endif()
 endfunction()
 
-# tess_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
-# One test executable, run by CTest as one test. Every test runs Qt offscreen.
+# The subsystem whose tests a tests/ folder holds, where the names differ: the label
+# of its entries (`ctest -L orders`). Every other folder is its own subsystem.
+set(TESS_TEST_SUBSYSTEMS frame=app login=app shops=app details=orders grid=orders list=orders merge=orders
+  split=orders goods=download webreader=download parser=editor regions=editor import_reports=import
+  templates=printing report=platform shipment=waybills)
+function(tess_test_subsystem out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${folder}")
+  foreach(pair ${TESS_TEST_SUBSYSTEMS})
+    if(pair MATCHES "^${folder}=(.*)")
+      set(folder ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# tess_add_test(NAME [CASES | BY_SUITE] SOURCES a.cpp b.cpp LIBS lib1 lib2
+#               [ENVIRONMENT_MODIFICATION ...])
+# One test executable, run by CTest as one entry named NAME, labelled with its
+# subsystem. Starting a test program costs a fraction of a second, so only programs
+# whose cases each run for seconds are split: CASES makes an entry of every case,
+# "NAME:Suite.Case" (`ctest -R Suite.Case` runs one), so that a slow program shares
+# the parallel run; BY_SUITE makes one entry per suite, "NAME:Suite", for a program
+# whose suites start something costly once (a private print server). Split programs
+# are listed when CTest starts (cmake/TestEntries.cmake). Every test runs Qt offscreen.
 set(TESS_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 function(tess_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "CASES;BY_SUITE" "" "SOURCES;LIBS;ENVIRONMENT_MODIFICATION" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tess_testsupport ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESS_TEST_DIR})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESS_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESS_PROGRAM_DIR=${TESS_PROGRAM_DIR};TESS_SHIPPED_DIR=${TESS_SHIPPED_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu"
-    TIMEOUT 600)
+  tess_test_subsystem(label)
   # The web engine (Chromium, started by every test of the program's windows) frees some
   # of its own objects with another size than it allocated them with. AddressSanitizer
   # cannot tell its frames from ours for that check, so it is off only where the engine
   # runs; every other report stays on there.
   if(TESS_SANITIZE AND (tess_apptest IN_LIST T_LIBS OR tess_app IN_LIST T_LIBS OR tess_browser IN_LIST T_LIBS))
-    set_property(TEST ${name} APPEND PROPERTY
-      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+    list(APPEND T_ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
   endif()
+  # Instrumented code runs several times slower.
+  set(timeout 600)
+  if(TESS_SANITIZE OR TESS_TSAN)
+    set(timeout 1800)
+  endif()
+  set(environment "QT_QPA_PLATFORM=offscreen;TESS_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESS_PROGRAM_DIR=${TESS_PROGRAM_DIR};TESS_SHIPPED_DIR=${TESS_SHIPPED_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
+  if(NOT T_CASES AND NOT T_BY_SUITE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${timeout} LABELS ${label})
+    if(T_ENVIRONMENT_MODIFICATION)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${T_ENVIRONMENT_MODIFICATION}")
+    endif()
+    return()
+  endif()
+  set(properties "ENVIRONMENT [==[${environment}]==] TIMEOUT ${timeout} LABELS ${label}")
+  if(T_ENVIRONMENT_MODIFICATION)
+    string(APPEND properties " ENVIRONMENT_MODIFICATION [==[${T_ENVIRONMENT_MODIFICATION}]==]")
+  endif()
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries_include.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+"set(TESS_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(TESS_NAME ${name})
+set(TESS_BY_SUITE ${T_BY_SUITE})
+set(TESS_PROPERTIES [===[${properties}]===])
+set(TESS_ENTRIES [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake]==])
+set(TESS_INCLUDE [==[${include}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestEntries.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # tess_add_bench(NAME SOURCES ... LIBS ...): a Google Benchmark program, built and run by
@@ -37,28 +85,4 @@ function(tess_add_bench name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY TESS_BENCHMARKS ${name})
-endfunction()
-
-# tess_forbid_links(<target> FORBIDDEN <lib>...): fails the configure step when
-# <target> reaches any of the forbidden libraries through its links, so a layer that
-# must stay without windows cannot gain them by an added link.
-function(tess_forbid_links target)
-  cmake_parse_arguments(F "" "" "FORBIDDEN" ${ARGN})
-  get_target_property(pending ${target} LINK_LIBRARIES)
-  set(seen)
-  while(pending)
-    list(POP_FRONT pending lib)
-    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
-    if(NOT TARGET ${lib} OR lib IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${lib})
-    if(lib IN_LIST F_FORBIDDEN)
-      message(FATAL_ERROR "${target} must not link ${lib}")
-    endif()
-    get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
-    if(more)
-      list(APPEND pending ${more})
-    endif()
-  endwhile()
 endfunction()

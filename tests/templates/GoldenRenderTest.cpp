@@ -12,7 +12,6 @@
 #include "Report.h"
 #include <QDate>
 #include <map>
-#include <set>
 #include <QPainter>
 #include <QProcess>
 #define ZX_USE_UTF8 1
@@ -224,8 +223,8 @@ protected:
         return jobs;
     }
 
-    // Every template of those kinds printed for every order, compared with golden/.
-    void expectAsStored(const std::set<Kind>& kinds, size_t count);
+    // The template at that place of shipped() printed for every order, compared with golden/.
+    void expectAsStored(size_t place);
 
     std::vector<int> ids;
     int printed = 0;
@@ -283,14 +282,14 @@ void expectOnPaper(const Shipped& t, const QString& label, int parcel, const QSt
 }
 }
 
-void GoldenRenders::expectAsStored(const std::set<Kind>& kinds, size_t count)
+void GoldenRenders::expectAsStored(size_t place)
 {
     const bool update = qEnvironmentVariableIntValue("TESS_UPDATE_GOLDEN") == 1;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
-    std::vector<Shipped> templates = shipped();
-    std::erase_if(templates, [&](const Shipped& t) { return !kinds.contains(t.kind); });
-    ASSERT_EQ(templates.size(), count);
-    for (const Shipped& t : templates) {
+    const std::vector<Shipped> templates = shipped();
+    ASSERT_LT(place, templates.size());
+    const Shipped& t = templates[place];
+    {
         SCOPED_TRACE(t.id.toStdString());
         const auto jobs = print(t);
         QString text;
@@ -312,7 +311,7 @@ void GoldenRenders::expectAsStored(const std::set<Kind>& kinds, size_t count)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(text.toUtf8());
             ASSERT_TRUE(picture.convertToFormat(QImage::Format_Mono).save(goldenPath(t.id, ".png"), "PNG", 9));
-            continue;
+            return;
         }
         QFile storedText(goldenPath(t.id, ".txt"));
         ASSERT_TRUE(storedText.open(QIODevice::ReadOnly)) << "no stored text? see the comment at the top";
@@ -334,7 +333,19 @@ void GoldenRenders::expectAsStored(const std::set<Kind>& kinds, size_t count)
     }
 }
 
-// Three parts, so that they print side by side.
-TEST_F(GoldenRenders, ThermalWaybills) { expectAsStored({Kind::Thermal}, 8); }
-TEST_F(GoldenRenders, MultiPartWaybills) { expectAsStored({Kind::MultiPart}, 7); }
-TEST_F(GoldenRenders, DeliveryNotesAndPickingList) { expectAsStored({Kind::DeliveryNote, Kind::PickingList}, 3); }
+// The shipped templates: eight thermal and seven multi-part waybills, two delivery notes
+// and the picking list, each printed in a case of its own, so that they print side by side.
+constexpr int ShippedTemplates = 18;
+
+TEST_F(GoldenRenders, EveryShippedTemplateHasACase)
+{
+    std::map<Kind, int> kinds;
+    for (const Shipped& t : shipped()) ++kinds[t.kind];
+    EXPECT_EQ(kinds, (std::map<Kind, int>{{Kind::Thermal, 8}, {Kind::MultiPart, 7}, {Kind::DeliveryNote, 2}, {Kind::PickingList, 1}}));
+}
+
+class GoldenRender : public GoldenRenders, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GoldenRender, PrintsAsStored) { expectAsStored(size_t(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(ShippedTemplate, GoldenRender, ::testing::Range(0, ShippedTemplates));

@@ -174,19 +174,20 @@ TEST_F(WebReaderTest, ASecondDownloadWithAnExpiredLoginLeavesTheLoginPageToTheSe
 
 TEST_F(WebReaderTest, AListPageThatCannotBeReadEndsTheRunUnfinished)
 {
-    // The page below starts to spin only after it has loaded, and on a quick machine
-    // the reader's read gets in first; it needs a page that holds its renderer from
-    // the start before it can say anything.
-    GTEST_SKIP() << "the page does not yet hold its renderer before the read";
     serveShop(QStringLiteral("先发"));
     readShop();
 
-    // The page loads, then its script holds the page so that it never answers.
+    // The page loads, and before its load is reported its renderer starts to spin, so
+    // that the reader's read never gets an answer: a message posted in the load handler
+    // runs ahead of any request that comes after the report, where a timer may be held
+    // back for as long as the engine takes the page for hidden.
     FakeWebService& site = newSite();
     site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText({{"1001", '0', {"A1"}}}, "1"), "gbk")
                                               .replace(QStringLiteral("</body>"),
                                                        QStringLiteral("<script>addEventListener('load', function() {"
-                                                                      " setTimeout(function() { for (;;) {} }, 0); });"
+                                                                      " var c = new MessageChannel();"
+                                                                      " c.port1.onmessage = function() { for (;;) {} };"
+                                                                      " c.port2.postMessage(0); });"
                                                                       "</script></body>"))));
     Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
     const QDeadlineTimer deadline(40000);
