@@ -247,7 +247,9 @@ void TForm15::SpeedButton1Click(TObject*)
         // Remembering the user is a convenience: a settings file that cannot be written
         // (full disk, locked or read-only) must not keep the seller out.
         try {
-            TIniFile(settingsFilePath()).WriteString(QStringLiteral("login"), QStringLiteral("item"), column("user"));
+            TIniFile settings(settingsFilePath());
+            settings.WriteString(QStringLiteral("login"), QStringLiteral("item"), column("user"));
+            settings.UpdateFile();
         } catch (const Exception&) {
         }
         // The query is filtered on this user: the copy now holds this user's row alone,

@@ -16,6 +16,7 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose)
         SharedIniFile settings;
         writeSettings();
         if (filterWordsChanged == 1 || itemFormatChanged == 1) setsave();
+        iniFile->UpdateFile();
     } catch (const Exception& e) {
         showExceptionDialog(e.Message());
     }

@@ -87,6 +87,7 @@ void TForm1::SpeedButton62Click(TObject*)
     TIniFile shareTest(lanShareDir(server) + QStringLiteral("temp.ini"));
     try {
         shareTest.WriteString(QStringLiteral("rname"), QStringLiteral("id"), server);
+        shareTest.UpdateFile();
     } catch (const Exception&) {
         ShowMessage(settingFailed);
         return;

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 int goodsAddState = 0;
 
@@ -166,42 +165,29 @@ void TForm1::SpeedButton16Click(TObject*)
     storeGoods(kind, *goods);
 }
 
-namespace {
-void bindText(sqlite3_stmt* statement, int index, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
-
-void runOnce(SqlStatement& statement)
-{
-    statement.step();
-    sqlite3_reset(statement.handle());
-}
-}
-
 // The whole download lands or none of it: a failure leaves the catalogue as it was.
 // Each article goes to the first row of its kind with its id, found by key; the
 // progress window counts the articles, and the window keeps being drawn meanwhile.
 void TForm1::storeGoods(int kind, const std::vector<GoodsItem>& goods)
 {
     const QString downloaded = DateTimeToStoredText(timeBaseNow(serverTimeBase));
-    sqlite3* db = ADOConnection1->handle();
-    ADOConnection1->BeginTrans();
+    TADOConnection& db = *ADOConnection1;
+    db.BeginTrans();
     try {
         ADOQuery5->SQL()->Clear();
         ADOQuery5->SQL()->Add(QStringLiteral("update jxc_citem set modi=0 where type=") + QString::number(kind));
         ADOQuery5->ExecSQL();
 
         QHash<QString, qint64> rowOf;
-        SqlStatement read(db, "SELECT id, zid FROM jxc_citem WHERE " + kindCondition(kind).toUtf8() + " ORDER BY id");
+        SqlStatement read(db, sqliteDialect,
+                          "SELECT id, zid FROM jxc_citem WHERE " + kindCondition(kind).toUtf8() + " ORDER BY id");
         while (read.step()) {
-            const QString itemId = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read.handle(), 1)));
-            if (!rowOf.contains(itemId)) rowOf.insert(itemId, sqlite3_column_int64(read.handle(), 0));
+            const QString itemId = read.text(1);
+            if (!rowOf.contains(itemId)) rowOf.insert(itemId, read.integer(0));
         }
-        SqlStatement update(db, "UPDATE jxc_citem SET \"品名\"=?1, type=?2, modified=?3, modi=1,"
+        SqlStatement update(db, sqliteDialect, "UPDATE jxc_citem SET \"品名\"=?1, type=?2, modified=?3, modi=1,"
                                 " \"简称\"=CASE WHEN ifnull(\"简称\",'')='' THEN ?1 ELSE \"简称\" END WHERE id=?4");
-        SqlStatement insert(db, "INSERT INTO jxc_citem (zid, \"品名\", type, modified, modi, \"简称\")"
+        SqlStatement insert(db, sqliteDialect, "INSERT INTO jxc_citem (zid, \"品名\", type, modified, modi, \"简称\")"
                                 " VALUES (?1, ?2, ?3, ?4, 1, ?2)");
         const QString saving = QStringLiteral("正在保存商品... ");
         QElapsedTimer shown;
@@ -214,18 +200,18 @@ void TForm1::storeGoods(int kind, const std::vector<GoodsItem>& goods)
             }
             const GoodsItem& item = goods[k];
             if (const auto row = rowOf.constFind(item.itemId); row != rowOf.cend()) {
-                bindText(update.handle(), 1, item.title);
-                sqlite3_bind_int(update.handle(), 2, kind);
-                bindText(update.handle(), 3, downloaded);
-                sqlite3_bind_int64(update.handle(), 4, *row);
-                runOnce(update);
+                update.bind(1, item.title);
+                update.bind(2, kind);
+                update.bind(3, downloaded);
+                update.bind(4, *row);
+                update.step();
             } else {
-                bindText(insert.handle(), 1, item.itemId);
-                bindText(insert.handle(), 2, item.title);
-                sqlite3_bind_int(insert.handle(), 3, kind);
-                bindText(insert.handle(), 4, downloaded);
-                runOnce(insert);
-                rowOf.insert(item.itemId, sqlite3_last_insert_rowid(db));
+                insert.bind(1, item.itemId);
+                insert.bind(2, item.title);
+                insert.bind(3, kind);
+                insert.bind(4, downloaded);
+                insert.step();
+                rowOf.insert(item.itemId, insert.lastInsertId());
             }
         }
         ADOConnection1->CommitTrans();

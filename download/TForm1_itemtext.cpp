@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
-#include <sqlite3.h>
 
 void TForm1::createItemTextControls()
 {
@@ -216,11 +215,7 @@ void TForm1::rebuildListedItemTexts()
         for (size_t i : members) rows[i].text = composer.textFor(i == members.front(), rows[i].name, int(members.size()));
     }
 
-    SqlStatement update(ADOConnection2->handle(), QByteArray("UPDATE shou SET 品名=?,规格=?,内件信息=? WHERE id=?"));
-    auto bindText = [&](int index, const QString& value) {
-        const QByteArray bytes = value.toUtf8();
-        sqlite3_bind_text(update.handle(), index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    };
+    SqlStatement update(*ADOConnection2, sqliteDialect, "UPDATE shou SET 品名=?,规格=?,内件信息=? WHERE id=?");
     const QString building = QStringLiteral("正在生成内件信息... ");
     const int n = int(rows.size());
     int written = 0;
@@ -234,19 +229,17 @@ void TForm1::rebuildListedItemTexts()
                 for (size_t i : groups[groupOrder[firstGroup]]) {
                     const ListedRow& r = rows[i];
                     int index = 0;
-                    bindText(++index, r.name);
-                    bindText(++index, r.variant);
-                    bindText(++index, r.text);
-                    sqlite3_bind_int64(update.handle(), ++index, r.id);
+                    update.bind(++index, r.name);
+                    update.bind(++index, r.variant);
+                    update.bind(++index, r.text);
+                    update.bind(++index, r.id);
                     update.step();
-                    sqlite3_reset(update.handle());
                     ++inTransaction;
                 }
             }
             ADOConnection2->CommitTrans();
             written += int(inTransaction);
         } catch (...) {
-            sqlite3_reset(update.handle());
             ADOConnection2->RollbackTrans();
             throw;
         }

@@ -271,7 +271,7 @@ void TMyThreada::run()
         Synchronize([count] { Form1->downloadCount = count; });
         showProgress();
     };
-    TradeStore store(connection.handle(), s.choice, [&](const QString& endpoint, const QString& tid) {
+    TradeStore store(connection, s.choice, [&](const QString& endpoint, const QString& tid) {
         for (int attempt = 0; attempt < 2; ++attempt)
             if (const std::optional<QByteArray> answer =
                     post(http, endpoint, QStringLiteral("sess=") + sess + QStringLiteral("&tid=") + tid))

@@ -228,11 +228,10 @@ void TForm1::SpeedButton31Click(TObject*)
         statement = history::searchStatement(searchText, exact, true);
         searchText = QString();
     }
-    const QString head = statement.isEmpty() ? QStringLiteral("select * from shou where gid<2 and ") : statement + QStringLiteral(" and ");
 
     ADOQuery2->Close();
     ADOQuery2->SQL()->Clear();
-    ADOQuery2->SQL()->Add(head + timeCond + QStringLiteral(" order by printime desc"));
+    ADOQuery2->SQL()->Add(history::pageStatement(statement, timeCond));
     try {
         ADOQuery2->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(windowTime(DateTimePicker3, ComboBox11, ComboBox13, 0));
         ADOQuery2->Parameters()->ParamByName(QStringLiteral("end"))->SetValue(windowTime(DateTimePicker4, ComboBox14, ComboBox15, 59));

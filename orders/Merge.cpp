@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
-#include <sqlite3.h>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -103,38 +102,41 @@ PassSettings readSettings()
 // moment. Every batch is committed, so the rows written before a failure stay written.
 class WriteBatch {
 public:
-    explicit WriteBatch(sqlite3* db) : db_(db) {}
+    explicit WriteBatch(TADOConnection& connection) : connection_(connection) {}
     ~WriteBatch()
     {
-        if (open() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        try {
+            commit();
+        } catch (const Exception&) {
+            rollback();
+        }
     }
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
     // Asked of SQLite: some failures (a full disk) end the transaction themselves.
-    bool open() const { return !sqlite3_get_autocommit(db_); }
+    bool open() const { return SqlStatement::transactionOpen(connection_); }
     void beforeWrite()
     {
         if (open() && clock_.elapsed() > maxBatchMs) commit();
         if (open()) return;
-        exec("BEGIN IMMEDIATE");
+        SqlStatement::run(connection_, "BEGIN IMMEDIATE");
         clock_.start();
     }
     void commit()
     {
-        if (open()) exec("COMMIT");
+        if (open()) SqlStatement::run(connection_, "COMMIT");
     }
     // Runs `writes` in a transaction of their own: all of them stay, or none does.
     void whole(const std::function<void()>& writes)
     {
         commit();
-        exec("BEGIN IMMEDIATE");
+        SqlStatement::run(connection_, "BEGIN IMMEDIATE");
         try {
             writes();
-            exec("COMMIT");
+            SqlStatement::run(connection_, "COMMIT");
         } catch (...) {
-            if (open()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            rollback();
             throw;
         }
     }
@@ -142,87 +144,71 @@ public:
 private:
     static constexpr int maxBatchMs = 100;
 
-    void exec(const char* sql)
+    void rollback()
     {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw Exception(QString::fromUtf8(sqlite3_errmsg(db_)));
+        if (!open()) return;
+        try {
+            SqlStatement::run(connection_, "ROLLBACK");
+        } catch (const Exception&) {
+        }
     }
 
-    sqlite3* db_;
+    TADOConnection& connection_;
     QElapsedTimer clock_;
 };
 
 // One UPDATE of shou, prepared once and run for row after row, each found by its id.
-// Yes/No values are stored as the database keeps them (-1 and 0).
 class RowUpdate {
 public:
-    RowUpdate(sqlite3* db, std::initializer_list<const char*> columns) : db_(db)
+    RowUpdate(TADOConnection& connection, std::initializer_list<const char*> columns)
+        : statement_(connection, sqliteDialect, updateOf(columns))
     {
-        QByteArray sql = "UPDATE shou SET ";
-        for (const char* column : columns) sql += '"' + QByteArray(column) + "\"=?,";
-        sql.chop(1);
-        sql += " WHERE id=?";
-        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &statement_, nullptr) != SQLITE_OK) fail();
     }
-    ~RowUpdate() { sqlite3_finalize(statement_); }
-    RowUpdate(const RowUpdate&) = delete;
-    RowUpdate& operator=(const RowUpdate&) = delete;
 
     void run(qint64 id, const std::vector<QVariant>& values)
     {
         int index = 0;
-        for (const QVariant& value : values) bind(++index, value);
-        sqlite3_bind_int64(statement_, ++index, id);
-        const int rc = sqlite3_step(statement_);
-        sqlite3_reset(statement_);
-        if (rc != SQLITE_DONE) fail();
+        for (const QVariant& value : values) statement_.bind(++index, value);
+        statement_.bind(++index, id);
+        statement_.step();
     }
 
 private:
-    void bind(int index, const QVariant& value)
+    static QByteArray updateOf(std::initializer_list<const char*> columns)
     {
-        switch (value.typeId()) {
-        case QMetaType::Bool: sqlite3_bind_int(statement_, index, value.toBool() ? -1 : 0); break;
-        case QMetaType::Int:
-        case QMetaType::LongLong: sqlite3_bind_int64(statement_, index, value.toLongLong()); break;
-        case QMetaType::Double: sqlite3_bind_double(statement_, index, value.toDouble()); break;
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(statement_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-        }
+        QByteArray sql = "UPDATE shou SET ";
+        for (const char* column : columns) sql += '"' + QByteArray(column) + "\"=?,";
+        sql.chop(1);
+        return sql + " WHERE id=?";
     }
-    [[noreturn]] void fail() const { throw Exception(QString::fromUtf8(sqlite3_errmsg(db_))); }
 
-    sqlite3* db_;
-    sqlite3_stmt* statement_ = nullptr;
+    SqlStatement statement_;
 };
 
 // ---------------- Rows changed meanwhile ----------------
 
 // A cell of the merge read against the same column as stored now, exactly: a change
 // of letter case or of type is a change too.
-bool sameCell(const Row& read, int cell, sqlite3_stmt* stored, int column)
+bool sameCell(const Row& read, int cell, const SqlStatement& stored, int column)
 {
-    const int type = sqlite3_column_type(stored, column);
-    switch (read.kind(cell)) {
-    case CellKind::Null: return type == SQLITE_NULL;
-    case CellKind::Integer: return type == SQLITE_INTEGER && sqlite3_column_int64(stored, column) == read.integer(cell);
-    case CellKind::Float: return type == SQLITE_FLOAT && sqlite3_column_double(stored, column) == read.real(cell);
-    case CellKind::Text: break;
+    const CellKind kind = stored.kind(column);
+    if (kind != read.kind(cell)) return false;
+    switch (kind) {
+    case CellKind::Null: return true;
+    case CellKind::Integer: return stored.integer(column) == read.integer(cell);
+    case CellKind::Float: return stored.real(column) == read.real(cell);
+    case CellKind::Text: return read.text(cell) == stored.utf8(column);
     }
-    if (type == SQLITE_NULL || type == SQLITE_INTEGER || type == SQLITE_FLOAT) return false;
-    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stored, column));
-    return read.text(cell) == QByteArrayView(text, sqlite3_column_bytes(stored, column));
+    return false;
 }
 
 // Moves whenever another connection commits to the file: while it stands, every row
 // is as this connection last read it.
-qint64 dataVersion(sqlite3* db)
+qint64 dataVersion(TADOConnection& connection)
 {
-    SqlStatement pragma(db, "PRAGMA data_version");
+    SqlStatement pragma(connection, sqliteDialect, "PRAGMA data_version");
     pragma.step();
-    return sqlite3_column_int64(pragma.handle(), 0);
+    return pragma.integer(0);
 }
 
 // ---------------- The pass ----------------
@@ -307,21 +293,20 @@ public:
         connection_.SetLoginPrompt(false);
         connection_.SetConnectionString(s_.connectionString);
         query_.SetConnection(&connection_);
-        sqlite3* db = connection_.handle();
         // Room for the pages a pass over a large window touches.
-        sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
-        batch_ = std::make_unique<WriteBatch>(db);
+        SqlStatement::run(connection_, "PRAGMA cache_size=-65536");
+        batch_ = std::make_unique<WriteBatch>(connection_);
         mergedHead_ = std::make_unique<RowUpdate>(
-            db, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "gid", "总数量",
+            connection_, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "gid", "总数量",
                                                    "付款总额", "运费", "运费险", "其它", "代收金额", "ownpaid", "ownpost",
                                                    "ownins", "ownother", "owncod", "买家留言", "卖家备注", "昵称", "姓名"});
         mergedFurther_ = std::make_unique<RowUpdate>(
-            db, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "tid",
+            connection_, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "tid",
                                                    "pay_time", "gid", "姓名", "昵称", "地址", "电话", "买家留言",
                                                    "卖家备注", "总数量", "付款总额", "运费", "运费险", "其它", "代收金额",
                                                    "ownpaid", "ownpost", "ownins", "ownother", "owncod"});
-        described_ = std::make_unique<RowUpdate>(db, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
-        textOnly_ = std::make_unique<RowUpdate>(db, std::initializer_list<const char*>{"内件信息"});
+        described_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
+        textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
         if (s_.mergeStep) mergeRecipients();
         onWindow(selectUnprintedTab);
         describeRows();
@@ -398,24 +383,23 @@ private:
         QByteArray sql = "SELECT " + columns.toUtf8() + " FROM shou WHERE id IN (?";
         for (size_t i = 1; i < idsPerRead; ++i) sql += ",?";
         sql += ')';
-        SqlStatement reread(connection_.handle(), sql);
-        sqlite3_stmt* stored = reread.handle();
-        const int storedColumns = sqlite3_column_count(stored);
+        SqlStatement reread(connection_, sqliteDialect, sql);
+        const int storedColumns = reread.columnCount();
         const int hidden = query_.hiddenCellCount();
 
         std::vector<bool> found(rows.size());
         for (size_t first = 0; first < rows.size(); first += idsPerRead) {
             const auto begin = rows.begin() + qsizetype(first);
             const auto end = rows.begin() + qsizetype(std::min(rows.size(), first + idsPerRead));
-            sqlite3_clear_bindings(stored);   // the places past the last id stay NULL and match nothing
-            for (auto row = begin; row != end; ++row) sqlite3_bind_int64(stored, int(row - begin) + 1, row->id);
+            reread.clearBindings();   // the places past the last id stay NULL and match nothing
+            for (auto row = begin; row != end; ++row) reread.bind(int(row - begin) + 1, row->id);
             while (reread.step()) {
-                const auto row = std::lower_bound(begin, end, sqlite3_column_int64(stored, 0),
+                const auto row = std::lower_bound(begin, end, reread.integer(0),
                                                   [](const ReadRow& r, qint64 id) { return r.id < id; });
                 found[size_t(row - rows.begin())] = true;
                 const Row& read = query_.rowAt(row->recNo);
                 for (int c = 0; c < storedColumns; ++c)
-                    if (!sameCell(read, hidden + c, stored, c)) changed[size_t(row->group)] = true;
+                    if (!sameCell(read, hidden + c, reread, c)) changed[size_t(row->group)] = true;
             }
         }
         for (size_t i = 0; i < rows.size(); ++i)
@@ -574,7 +558,7 @@ private:
         const ItemTextOptions& t = s_.text;
         const QString building = QStringLiteral("正在生成内件信息... ");
         // The columns the text is made of; every row of the window marked "-", in list order.
-        const qint64 readVersion = dataVersion(connection_.handle());
+        const qint64 readVersion = dataVersion(connection_);
         open(QStringLiteral("select ") + describedRowColumns + QStringLiteral(" from shou where ") + s_.timeCond +
              QStringLiteral(" and 内件信息='-'") + s_.orderBy);
         TField* id = field("id");
@@ -644,7 +628,7 @@ private:
             report(50, building + QString::number(mergePercent(int(first), int(rows.size()))) + QLatin1Char('%'));
             try {
                 batch_->beforeWrite();
-                if (dataVersion(connection_.handle()) != readVersion)
+                if (dataVersion(connection_) != readVersion)
                     markChanged(describedRowColumns, std::span<const DescribedRow>(chunk), changed);
             } catch (const std::exception&) {
                 continue;

@@ -260,6 +260,7 @@ void TForm2::FormCreate(TObject*)
     // read-only) must not keep the program from starting.
     try {
         settings.WriteString(QStringLiteral("sec"), QStringLiteral("reg"), QStringLiteral("1"));
+        settings.UpdateFile();
     } catch (const Exception&) {
     }
     writeDesignerPreferences(Screen->Width());

@@ -94,6 +94,7 @@ void writeDesignerPreferences(int screenWidth)
     try {
         TIniFile ini(designerPreferencesPath());
         for (const auto& v : values) ini.WriteString(QString::fromLatin1(v.section), QString::fromLatin1(v.key), v.value);
+        ini.UpdateFile();
     } catch (const Exception&) {
     }
 }

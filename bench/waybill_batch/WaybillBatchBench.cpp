@@ -73,6 +73,7 @@ struct Program {
         TIniFile settings(dir.file(QStringLiteral("zered.dba")));
         settings.WriteInteger(QStringLiteral("sec"), QStringLiteral("count"), 1);
         settings.WriteString(QStringLiteral("sec"), QStringLiteral("item0"), QStringLiteral("中通热敏"));
+        settings.UpdateFile();
         // Without the print library the start-up stops at its missing-file message.
         QFile::copy(builtProgramDir() + QStringLiteral("libprint.so"), dir.file(QStringLiteral("libprint.so")));
         run.script.Modal([](TForm*) {}, mrOk);   // the login

@@ -2,8 +2,9 @@
 #include "Gbk.h"
 #include "OrderAnswer.h"
 #include "ParcelMoney.h"
+#include "SqlStatement.h"
 #include "SysUtils.h"
-#include <sqlite3.h>
+#include "TADOConnection.h"
 
 namespace {
 const QString tradeClosed = QStringLiteral("TRADE_CLOSED");
@@ -61,17 +62,14 @@ Street streetOf(const TradeRecord& t)
 }
 }
 
-TradeStore::TradeStore(sqlite3* db, TradeStoreChoice choice, DetailRequest detail)
-    : db_(db), choice_(std::move(choice)), detail_(std::move(detail))
+TradeStore::TradeStore(TADOConnection& connection, TradeStoreChoice choice, DetailRequest detail)
+    : connection_(connection), choice_(std::move(choice)), detail_(std::move(detail))
 {
     // Trades are found by their own order number, exactly as the relay writes it.
-    exec("CREATE INDEX IF NOT EXISTS shou_order_number ON shou (订单号 COLLATE BINARY)");
+    SqlStatement::run(connection_, "CREATE INDEX IF NOT EXISTS shou_order_number ON shou (订单号 COLLATE BINARY)");
 }
 
-TradeStore::~TradeStore()
-{
-    for (sqlite3_stmt* s : std::as_const(statements_)) sqlite3_finalize(s);
-}
+TradeStore::~TradeStore() = default;
 
 TradeStore::PageResult TradeStore::storePage(const std::vector<TradeRecord>& trades,
                                              const std::function<void(int)>& rowStarted)
@@ -98,12 +96,12 @@ TradeStore::PageResult TradeStore::storePage(const std::vector<TradeRecord>& tra
     result.detailFailed = details.size() < trades.size();
     if (details.empty()) return result;
 
-    exec("BEGIN IMMEDIATE");
+    connection_.BeginTrans();
     try {
         for (size_t i = 0; i < details.size(); ++i) writeTrade(trades[i], details[i], rowStarted);
-        exec("COMMIT");
+        connection_.CommitTrans();
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        connection_.RollbackTrans();
         throw;
     }
     result.trades = int(details.size());
@@ -263,67 +261,37 @@ QString TradeStore::lineStatus(const TradeRecord& t) const
 // Orders merged under a trade that is now closed become the heads of their own orders again.
 void TradeStore::releaseClosed(const TradeRecord& t, const QString& address)
 {
-    sqlite3_stmt* s = statement(
+    SqlStatement& s = statement(
         "UPDATE shou SET gid=0,orderno=1,ordercount=1,\"昵称\"=buyer_nick,tid=\"订单号\",\"姓名\"=?,\"电话\"=?,\"地址\"=?"
         " WHERE \"订单号\"<>tid COLLATE BINARY AND tid=? COLLATE BINARY");
-    const QByteArray values[] = {orEmpty(t.receiverName).toUtf8(),
-                                 phones(orEmpty(t.receiverPhone), orEmpty(t.receiverMobile)).toUtf8(), address.toUtf8(),
-                                 t.tid.toUtf8()};
-    for (int i = 0; i < 4; ++i) sqlite3_bind_text(s, i + 1, values[i].constData(), int(values[i].size()), SQLITE_TRANSIENT);
-    run(s);
+    int index = 0;
+    for (const QString& value : {orEmpty(t.receiverName), phones(orEmpty(t.receiverPhone), orEmpty(t.receiverMobile)),
+                                 address, t.tid})
+        s.bind(++index, value);
+    s.step();
 }
 
 std::vector<std::pair<qint64, QString>> TradeStore::storedRows(const QString& tid)
 {
-    sqlite3_stmt* s = statement("SELECT id, oid FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id");
-    const QByteArray key = tid.toUtf8();
-    sqlite3_bind_text(s, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    SqlStatement& s = statement("SELECT id, oid FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id");
+    s.bind(1, tid);
     std::vector<std::pair<qint64, QString>> rows;
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        rows.emplace_back(sqlite3_column_int64(s, 0),
-                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))));
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE) fail();
+    while (s.step()) rows.emplace_back(s.integer(0), s.text(1));
     return rows;
 }
 
-sqlite3_stmt* TradeStore::statement(const QByteArray& sql)
+SqlStatement& TradeStore::statement(const QByteArray& sql)
 {
-    sqlite3_stmt*& s = statements_[sql];
-    if (!s && sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK) {
-        statements_.remove(sql);
-        fail();
+    std::shared_ptr<SqlStatement>& s = statements_[sql];
+    if (!s) {
+        try {
+            s = std::make_shared<SqlStatement>(connection_, sqliteDialect, sql);
+        } catch (...) {
+            statements_.remove(sql);
+            throw;
+        }
     }
-    return s;
-}
-
-void TradeStore::run(sqlite3_stmt* s)
-{
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) fail();
-}
-
-void TradeStore::exec(const char* sql)
-{
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
-}
-
-namespace {
-void bindValue(sqlite3_stmt* s, int index, const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double: sqlite3_bind_double(s, index, value.toDouble()); break;
-    case QMetaType::Int:
-    case QMetaType::LongLong: sqlite3_bind_int64(s, index, value.toLongLong()); break;
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
+    return *s;
 }
 
 void TradeStore::update(qint64 id, const Columns& columns)
@@ -332,11 +300,11 @@ void TradeStore::update(qint64 id, const Columns& columns)
     for (const auto& c : columns) sql += '"' + QByteArray(c.first) + "\"=?,";
     sql.chop(1);
     sql += " WHERE id=?";
-    sqlite3_stmt* s = statement(sql);
+    SqlStatement& s = statement(sql);
     int index = 0;
-    for (const auto& c : columns) bindValue(s, ++index, c.second);
-    sqlite3_bind_int64(s, ++index, id);
-    run(s);
+    for (const auto& c : columns) s.bind(++index, c.second);
+    s.bind(++index, id);
+    s.step();
 }
 
 void TradeStore::insert(const Columns& columns)
@@ -350,10 +318,8 @@ void TradeStore::insert(const Columns& columns)
     sql.chop(1);
     marks.chop(1);
     sql += ") VALUES (" + marks + ')';
-    sqlite3_stmt* s = statement(sql);
+    SqlStatement& s = statement(sql);
     int index = 0;
-    for (const auto& c : columns) bindValue(s, ++index, c.second);
-    run(s);
+    for (const auto& c : columns) s.bind(++index, c.second);
+    s.step();
 }
-
-void TradeStore::fail() { throw Exception(QString::fromUtf8(sqlite3_errmsg(db_))); }

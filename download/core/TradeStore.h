@@ -7,9 +7,10 @@
 #include <QHash>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
+class SqlStatement;
+class TADOConnection;
 
 // What the window said when the download started.
 struct TradeStoreChoice {
@@ -25,8 +26,8 @@ using DetailRequest = std::function<std::optional<QString>(const QString& endpoi
 
 class TradeStore {
 public:
-    // On an open connection to the order database.
-    TradeStore(sqlite3* db, TradeStoreChoice choice, DetailRequest detail);
+    // On a connection to the order database.
+    TradeStore(TADOConnection& connection, TradeStoreChoice choice, DetailRequest detail);
     ~TradeStore();
     TradeStore(const TradeStore&) = delete;
     TradeStore& operator=(const TradeStore&) = delete;
@@ -53,16 +54,13 @@ private:
     void releaseClosed(const TradeRecord& t, const QString& address);
     QString lineStatus(const TradeRecord& t) const;
     std::vector<std::pair<qint64, QString>> storedRows(const QString& tid);
-    sqlite3_stmt* statement(const QByteArray& sql);
-    void run(sqlite3_stmt* s);
-    void exec(const char* sql);
+    SqlStatement& statement(const QByteArray& sql);
     void update(qint64 id, const Columns& columns);
     void insert(const Columns& columns);
-    [[noreturn]] void fail();
 
-    sqlite3* db_;
+    TADOConnection& connection_;
     TradeStoreChoice choice_;
     DetailRequest detail_;
-    QHash<QByteArray, sqlite3_stmt*> statements_;
+    QHash<QByteArray, std::shared_ptr<SqlStatement>> statements_;
     int rows_ = 0;
 };

@@ -51,6 +51,12 @@ QString fieldStatement(const QString& field, const QString& value, bool exact, i
     return cond.isEmpty() ? QString() : head + cond;
 }
 
+QString pageStatement(const QString& filterStatement, const QString& timeCond)
+{
+    return (filterStatement.isEmpty() ? head : filterStatement + QStringLiteral(" and ")) + timeCond +
+           QStringLiteral(" order by printime desc");
+}
+
 QString searchStatement(const QString& text, bool exact, bool byAccount)
 {
     const QString buyer = byAccount ? QStringLiteral("buyer_nick") : QStringLiteral("昵称");

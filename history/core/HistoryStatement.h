@@ -15,4 +15,8 @@ QString fieldStatement(const QString& field, const QString& value, bool exact, i
 // search box names the buyer by its account (buyer_nick), the field filter by 昵称.
 QString searchStatement(const QString& text, bool exact, bool byAccount);
 
+// What the page lists: the rows of `filterStatement` (one of the above; empty for every
+// head row) within the time window `timeCond`, the latest printed first.
+QString pageStatement(const QString& filterStatement, const QString& timeCond);
+
 }  // namespace history

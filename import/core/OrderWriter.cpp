@@ -4,30 +4,7 @@
 #include "SqlStatement.h"
 #include "TADOConnection.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
-
-namespace {
-
-QString columnText(sqlite3_stmt* s, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                             sqlite3_column_bytes(s, column));
-}
-
-// The values outlive the step: SQLite reads a text in place.
-void bindCell(sqlite3_stmt* h, int place, const CellValue& cell)
-{
-    switch (cell.kind) {
-    case CellKind::Null: sqlite3_bind_null(h, place); break;
-    case CellKind::Integer: sqlite3_bind_int64(h, place, cell.integer); break;
-    case CellKind::Float: sqlite3_bind_double(h, place, cell.real); break;
-    case CellKind::Text: sqlite3_bind_text16(h, place, cell.text.utf16(), int(cell.text.size() * 2), SQLITE_STATIC); break;
-    }
-}
-
-} // namespace
 
 QString refusedValue(const char* column, const QString& value)
 {
@@ -38,12 +15,9 @@ OrderWriter::OrderWriter(const QString& connectionString) : connection_(std::mak
 {
     connection_->SetConnectionString(connectionString);
     connection_->Open();
-    SqlStatement info(connection_->handle(), "PRAGMA table_info(shou)");
-    while (info.step()) {
-        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 1)));
-        const auto* declared = reinterpret_cast<const char*>(sqlite3_column_text(info.handle(), 2));
-        types_.insert(name, fieldTypeOf(declared, CellKind::Null));
-    }
+    SqlStatement info(*connection_, sqliteDialect, "PRAGMA table_info(shou)");
+    while (info.step())
+        types_.insert(info.utf8(1).toByteArray(), fieldTypeOf(info.utf8(2).toByteArray().constData(), CellKind::Null));
 }
 
 OrderWriter::~OrderWriter()
@@ -102,16 +76,15 @@ SqlStatement& OrderWriter::statement(const Values& values, bool insert)
             sql += (sql.isEmpty() ? "UPDATE shou SET \"" : ",\"") + QByteArray(column) + "\"=?";
         sql += " WHERE id=?";
     }
-    return *statements_.emplace(key, std::make_unique<SqlStatement>(connection_->handle(), sql)).first->second;
+    return *statements_.emplace(key, std::make_unique<SqlStatement>(*connection_, sqliteDialect, sql)).first->second;
 }
 
 void OrderWriter::bindAll(SqlStatement& s, const Values& values, qint64 id)
 {
-    sqlite3_stmt* h = s.handle();
-    sqlite3_reset(h);
+    // The values outlive the step: SQLite reads a text in place.
     int i = 0;
-    for (const auto& [column, cell] : values.cells_) bindCell(h, ++i, cell);
-    if (id >= 0) sqlite3_bind_int64(h, i + 1, id);
+    for (const auto& [column, cell] : values.cells_) s.bind(++i, cell);
+    if (id >= 0) s.bind(i + 1, id);
 }
 
 std::vector<TFieldType> OrderWriter::typesOf(const std::vector<const char*>& columns) const
@@ -138,16 +111,14 @@ qint64 OrderWriter::insertFixed(const std::vector<const char*>& columns, quint64
             names += (names.isEmpty() ? "\"" : ",\"") + QByteArray(columns[i]) + '"';
             places += places.isEmpty() ? "?" : ",?";
         }
-        s = std::make_shared<SqlStatement>(connection_->handle(),
+        s = std::make_shared<SqlStatement>(*connection_, sqliteDialect,
                                            "INSERT INTO shou (" + names + ") VALUES (" + places + ')');
     }
-    sqlite3_stmt* h = s->handle();
-    sqlite3_reset(h);
     int place = 0;
     for (size_t i = 0; i < columns.size(); ++i)
-        if ((present >> i) & 1) bindCell(h, ++place, values[i]);
+        if ((present >> i) & 1) s->bind(++place, values[i]);
     s->step();
-    const qint64 id = sqlite3_last_insert_rowid(connection_->handle());
+    const qint64 id = s->lastInsertId();
     if (fixedOrderColumn_ >= 0 && ((present >> fixedOrderColumn_) & 1)) {
         const QString& order = values[size_t(fixedOrderColumn_)].text;
         if (!order.isEmpty() && !byOrder_.contains(order)) byOrder_.insert(order, {id, false});
@@ -166,7 +137,7 @@ qint64 OrderWriter::insert(const Values& values)
     SqlStatement& s = statement(values, true);
     bindAll(s, values, -1);
     s.step();
-    const qint64 id = sqlite3_last_insert_rowid(connection_->handle());
+    const qint64 id = s.lastInsertId();
     remember(id, values);
     return id;
 }
@@ -202,27 +173,28 @@ QString OrderWriter::textOf(qint64 id, const char* column)
     auto found = statements_.find(key);
     if (found == statements_.end())
         found = statements_
-                    .emplace(key, std::make_unique<SqlStatement>(
-                                      connection_->handle(), "SELECT \"" + QByteArray(column) + "\" FROM shou WHERE id=?"))
+                    .emplace(key, std::make_unique<SqlStatement>(*connection_, sqliteDialect,
+                                                                 "SELECT \"" + QByteArray(column) + "\" FROM shou WHERE id=?"))
                     .first;
     SqlStatement& s = *found->second;
-    sqlite3_reset(s.handle());
-    sqlite3_bind_int64(s.handle(), 1, id);
-    return s.step() ? columnText(s.handle(), 0) : QString();
+    s.bind(1, id);
+    if (!s.step()) return QString();
+    const QString text = s.text(0);
+    s.reset();
+    return text;
 }
 
 void OrderWriter::readKeys()
 {
     byLine_.clear();
     byOrder_.clear();
-    SqlStatement rows(connection_->handle(), "SELECT id, oid, 订单号, odlb FROM shou ORDER BY id");
-    sqlite3_stmt* h = rows.handle();
+    SqlStatement rows(*connection_, sqliteDialect, "SELECT id, oid, 订单号, odlb FROM shou ORDER BY id");
     while (rows.step()) {
-        const qint64 id = sqlite3_column_int64(h, 0);
-        const QString order = columnText(h, 2);
-        const QPair<QString, QString> line(order, columnText(h, 1));
+        const qint64 id = rows.integer(0);
+        const QString order = rows.text(2);
+        const QPair<QString, QString> line(order, rows.text(1));
         if (!byLine_.contains(line)) byLine_.insert(line, id);
-        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, sqlite3_column_int64(h, 3) == 1});
+        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1});
     }
 }
 

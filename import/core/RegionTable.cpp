@@ -5,22 +5,7 @@
 #include "SqlStatement.h"
 #include "TADOConnection.h"
 
-#include <sqlite3.h>
-
 namespace {
-
-void bindText(SqlStatement& s, const QString& value)
-{
-    sqlite3_reset(s.handle());
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(s.handle(), 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString columnText(const SqlStatement& s)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), 0));
-    return QString::fromUtf8(text, sqlite3_column_bytes(s.handle(), 0));
-}
 
 // A prefix for LIKE with its own wildcard characters taken literally.
 QString likePrefix(QString prefix)
@@ -35,8 +20,8 @@ QString likePrefix(QString prefix)
 
 RegionTable::RegionTable(TADOConnection& connection)
     : province_(std::make_unique<SqlStatement>(
-          connection.handle(), "SELECT 省份 FROM code WHERE 城市 LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1")),
-      districts_(std::make_unique<SqlStatement>(connection.handle(),
+          connection, sqliteDialect, "SELECT 省份 FROM code WHERE 城市 LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1")),
+      districts_(std::make_unique<SqlStatement>(connection, sqliteDialect,
                                                 "SELECT 地区 FROM code WHERE 城市 = ?1 ORDER BY rowid"))
 {
 }
@@ -47,8 +32,9 @@ QString RegionTable::provinceOfCity(const QString& prefix)
 {
     const auto known = provinces_.constFind(prefix);
     if (known != provinces_.constEnd()) return *known;
-    bindText(*province_, likePrefix(prefix));
-    const QString province = province_->step() ? columnText(*province_) : QString();
+    province_->bind(1, likePrefix(prefix));
+    const QString province = province_->step() ? province_->text(0) : QString();
+    province_->reset();
     provinces_.insert(prefix, province);
     return province;
 }
@@ -57,9 +43,9 @@ const QStringList& RegionTable::districtsOf(const QString& city)
 {
     const auto known = cities_.constFind(city);
     if (known != cities_.constEnd()) return *known;
-    bindText(*districts_, city);
+    districts_->bind(1, city);
     QStringList districts;
-    while (districts_->step()) districts << columnText(*districts_);
+    while (districts_->step()) districts << districts_->text(0);
     return *cities_.insert(city, districts);
 }
 

@@ -42,7 +42,7 @@ CellValue null() { return {}; }
 CellValue integer(qint64 v) { CellValue c; c.kind = CellKind::Integer; c.integer = v; return c; }
 CellValue real(double v) { CellValue c; c.kind = CellKind::Float; c.real = v; return c; }
 CellValue text(const QString& v) { CellValue c; c.kind = CellKind::Text; c.text = v; return c; }
-CellValue yesNo(bool v) { return integer(v ? -1 : 0); }
+CellValue yesNo(bool v) { return integer(storedYesNo(v)); }
 CellValue storedDateTime(TDateTime v) { return text(DateTimeToStoredText(v)); }
 }
 
@@ -248,5 +248,22 @@ CellValue valueFromVariant(TFieldType type, const QVariant& value)
     case QMetaType::QDateTime: return valueFromDateTime(type, TDateTime::FromQDateTime(value.toDateTime()));
     case QMetaType::QDate: return valueFromDateTime(type, TDateTime::FromQDateTime(value.toDate().startOfDay()));
     default: return valueFromString(type, value.toString());
+    }
+}
+
+CellValue storedValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType: return null();
+    case QMetaType::Bool: return yesNo(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return integer(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return real(value.toDouble());
+    case QMetaType::QDateTime: return storedDateTime(TDateTime::FromQDateTime(value.toDateTime()));
+    case QMetaType::QDate: return storedDateTime(TDateTime::FromQDateTime(value.toDate().startOfDay()));
+    default: return text(value.toString());
     }
 }

@@ -12,6 +12,10 @@
 
 enum class TFieldType { ftString, ftInteger, ftFloat, ftBoolean, ftDateTime };
 
+// A Yes/No value as every file keeps it: -1 and 0, as the original engine wrote
+// them; the Jet dialect's true/false and every reader (non-zero is true) agree.
+constexpr qint64 storedYesNo(bool value) { return value ? -1 : 0; }
+
 // The field type of a column declared as `declared` (TEXT, INTEGER, REAL,
 // BOOLEAN, DATETIME and the usual spellings); a column without a declared type
 // (an expression) takes its type from the first value it holds.
@@ -40,3 +44,5 @@ CellValue valueFromFloat(TFieldType type, double value);
 CellValue valueFromBoolean(TFieldType type, bool value);
 CellValue valueFromDateTime(TFieldType type, TDateTime value);
 CellValue valueFromVariant(TFieldType type, const QVariant& value);
+// A value for a column whatever its type: the stored form of what the program holds.
+CellValue storedValue(const QVariant& value);

@@ -61,6 +61,11 @@ SqlStatement::SqlStatement(TADOConnection& connection, const QString& jetSql)
     }
 }
 
+SqlStatement::SqlStatement(TADOConnection& connection, SqliteDialect, const QByteArray& sql)
+    : SqlStatement(connection.handle(), sql)
+{
+}
+
 SqlStatement::SqlStatement(sqlite3* db, const QByteArray& sql) : db_(db), shown_(QString::fromUtf8(sql)), sql_(sql)
 {
     prepare();
@@ -104,27 +109,45 @@ void SqlStatement::fail() const
     throw Exception(QString::fromUtf8(sqlite3_errmsg(db_)) + QLatin1Char('\n') + shown_);
 }
 
+void SqlStatement::bind(int index, const QVariant& value)
+{
+    const CellValue stored = storedValue(value);
+    int rc;
+    if (stored.kind == CellKind::Text) {
+        const QByteArray text = stored.text.toUtf8();
+        rc = sqlite3_bind_text(stmt_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    } else {
+        rc = bindStored(index, stored);
+    }
+    if (rc != SQLITE_OK) fail();
+}
+
+void SqlStatement::bind(const QString& name, const QVariant& value)
+{
+    const int index = sqlite3_bind_parameter_index(stmt_, (':' + name.toUtf8()).constData());
+    if (index != 0) bind(index, value);
+}
+
 void SqlStatement::bind(const TParameters& parameters)
 {
-    sqlite3_clear_bindings(stmt_);
-    for (int i = 0; i < parameters.Count(); ++i) {
-        const TParameter* p = parameters.Items(i);
-        const int index = sqlite3_bind_parameter_index(stmt_, (':' + p->Name().toUtf8()).constData());
-        if (index == 0) continue;   // not used by this statement
-        const QVariant v = p->Value();
-        int rc;
-        switch (v.typeId()) {
-        case QMetaType::LongLong: rc = sqlite3_bind_int64(stmt_, index, v.toLongLong()); break;
-        case QMetaType::Double: rc = sqlite3_bind_double(stmt_, index, v.toDouble()); break;
-        case QMetaType::QString: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: rc = sqlite3_bind_null(stmt_, index); break;
-        }
-        if (rc != SQLITE_OK) fail();
+    clearBindings();
+    for (int i = 0; i < parameters.Count(); ++i) bind(parameters.Items(i)->Name(), parameters.Items(i)->Value());
+}
+
+void SqlStatement::bind(int index, const CellValue& value)
+{
+    if (bindStored(index, value) != SQLITE_OK) fail();
+}
+
+int SqlStatement::bindStored(int index, const CellValue& value)
+{
+    switch (value.kind) {
+    case CellKind::Null: return sqlite3_bind_null(stmt_, index);
+    case CellKind::Integer: return sqlite3_bind_int64(stmt_, index, value.integer);
+    case CellKind::Float: return sqlite3_bind_double(stmt_, index, value.real);
+    case CellKind::Text: break;
     }
+    return sqlite3_bind_text16(stmt_, index, value.text.utf16(), int(value.text.size() * 2), SQLITE_STATIC);
 }
 
 void SqlStatement::bindCell(int index, const Row& row, int cell)
@@ -141,6 +164,10 @@ void SqlStatement::bindCell(int index, const Row& row, int cell)
     }
 }
 
+void SqlStatement::clearBindings() { sqlite3_clear_bindings(stmt_); }
+
+void SqlStatement::reset() { sqlite3_reset(stmt_); }
+
 bool SqlStatement::step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -152,3 +179,41 @@ bool SqlStatement::step()
     if (rc == SQLITE_DONE) return false;
     throw Exception(message + QLatin1Char('\n') + shown_);
 }
+
+int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+CellKind SqlStatement::kind(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL: return CellKind::Null;
+    case SQLITE_INTEGER: return CellKind::Integer;
+    case SQLITE_FLOAT: return CellKind::Float;
+    default: return CellKind::Text;
+    }
+}
+
+qint64 SqlStatement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+double SqlStatement::real(int column) const { return sqlite3_column_double(stmt_, column); }
+
+QByteArrayView SqlStatement::utf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+}
+
+QString SqlStatement::text(int column) const { return QString::fromUtf8(utf8(column)); }
+
+qint64 SqlStatement::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+qint64 SqlStatement::changes() const { return sqlite3_changes64(db_); }
+
+void SqlStatement::run(TADOConnection& connection, const QByteArray& sql) { run(connection.handle(), sql); }
+
+void SqlStatement::run(sqlite3* db, const QByteArray& sql)
+{
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+bool SqlStatement::transactionOpen(TADOConnection& connection) { return !sqlite3_get_autocommit(connection.handle()); }

@@ -90,19 +90,11 @@ void TADOConnection::Close()
     use_.reset();
 }
 
-namespace {
-void execute(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
-}
-}
-
 void TADOConnection::BeginTrans()
 {
     if (InTransaction()) throw Exception(QStringLiteral("A transaction is open already"));
     // Immediate: the file is taken for writing now, not at the first write part-way.
-    execute(handle(), "BEGIN IMMEDIATE");
+    SqlStatement::run(handle(), "BEGIN IMMEDIATE");
     transaction_ = true;
 }
 
@@ -113,7 +105,7 @@ void TADOConnection::CommitTrans()
         transaction_ = false;
         throw Exception(QStringLiteral("The transaction was rolled back after a failed write"));
     }
-    execute(db_, "COMMIT");
+    SqlStatement::run(db_, "COMMIT");
     transaction_ = false;
     detachAfterTransaction(db_);
 }

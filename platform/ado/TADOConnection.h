@@ -48,13 +48,16 @@ public:
 
     // The database file the connection string names, as a path of this system.
     QString DatabaseFile() const;
-    // The open handle; connects first when needed.
-    sqlite3* handle();
 
     void addDataSet(TCustomADODataSet* dataSet);
     void removeDataSet(TCustomADODataSet* dataSet);
 
 private:
+    // Raw SQLite goes through the data layer's statements only (SqlStatement.h).
+    friend class SqlStatement;
+    // The open handle; connects first when needed.
+    sqlite3* handle();
+
     QString connectionString_;
     bool loginPrompt_ = true;
     TConnectMode mode_ = TConnectMode::cmUnknown;

@@ -152,7 +152,7 @@ void TCustomADODataSet::storeEdited(Row& row, const std::vector<bool>& changed)
     }
     if (set.empty()) return;
     sql += " WHERE rowid=?";
-    SqlStatement st(connection().handle(), sql);
+    SqlStatement st(connection(), sqliteDialect, sql);
     for (size_t i = 0; i < set.size(); ++i) st.bindCell(int(i) + 1, row, hiddenCells() + set[i]);
     st.bindCell(int(set.size()) + 1, row, 0);
     st.step();
@@ -174,7 +174,7 @@ void TCustomADODataSet::storeInserted(Row& row, const std::vector<bool>& changed
     const QByteArray sql = "INSERT INTO " + quoted(table_) +
                            (set.empty() ? QByteArray(" DEFAULT VALUES") : " (" + names + ") VALUES (" + values + ")") +
                            " RETURNING rowid" + all;
-    SqlStatement st(connection().handle(), sql);
+    SqlStatement st(connection(), sqliteDialect, sql);
     for (size_t i = 0; i < set.size(); ++i) st.bindCell(int(i) + 1, row, hiddenCells() + set[i]);
     // The stored row comes back: its key, the defaults and the values as stored.
     RowBuilder b;
@@ -189,7 +189,7 @@ void TCustomADODataSet::storeInserted(Row& row, const std::vector<bool>& changed
 
 void TCustomADODataSet::storeDeleted(const Row& row)
 {
-    SqlStatement st(connection().handle(), "DELETE FROM " + quoted(table_) + " WHERE rowid=?");
+    SqlStatement st(connection(), sqliteDialect, "DELETE FROM " + quoted(table_) + " WHERE rowid=?");
     st.bindCell(1, row, 0);
     st.step();
     if (sqlite3_changes(st.db()) == 0)
@@ -245,6 +245,6 @@ std::unique_ptr<SqlStatement> TADOTable::openStatement(bool& keyed)
 {
     if (tableName_.isEmpty()) fail(QStringLiteral("Missing TableName"));
     keyed = true;
-    return std::make_unique<SqlStatement>(connection().handle(),
+    return std::make_unique<SqlStatement>(connection(), sqliteDialect,
                                           "SELECT rowid,* FROM " + quoted(tableName_) + " ORDER BY rowid");
 }

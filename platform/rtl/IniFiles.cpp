@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QList>
 
+#include <utility>
+
 namespace {
 
 const QByteArray kLineEnd = "\r\n";
@@ -94,6 +96,23 @@ QByteArray readFile(const QString& fileName, bool forWrite)
     return file.readAll();
 }
 
+void setValue(QList<QByteArray>& lines, const QString& section, const QString& ident, const QString& value)
+{
+    const Place place = locate(lines, section, ident);
+    if (place.key >= 0) {
+        // The key keeps its spelling; only the value changes.
+        lines[place.key] = place.keyText + '=' + toGbkKeepingAll(value);
+    } else {
+        const QByteArray line = toGbkKeepingAll(ident) + '=' + toGbkKeepingAll(value);
+        if (place.section >= 0) {
+            lines.insert(place.lastLine + 1, line);
+        } else {
+            lines.append('[' + toGbkKeepingAll(section) + ']');
+            lines.append(line);
+        }
+    }
+}
+
 void writeFile(const QString& fileName, const QList<QByteArray>& lines)
 {
     TMemoryStream content;
@@ -103,8 +122,16 @@ void writeFile(const QString& fileName, const QList<QByteArray>& lines)
 
 } // namespace
 
+TIniFile::~TIniFile()
+{
+    if (!pending_.empty()) RunHandler([this] { UpdateFile(); });
+}
+
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) const
 {
+    for (auto change = pending_.rbegin(); change != pending_.rend(); ++change)
+        if (change->section.compare(Section, Qt::CaseInsensitive) == 0 && change->ident.compare(Ident, Qt::CaseInsensitive) == 0)
+            return change->value;
     const QList<QByteArray> lines = splitLines(readFile(fileName_, false));
     const Place place = locate(lines, Section, Ident);
     return place.key < 0 ? Default : fromGbkKeepingAll(place.value);
@@ -119,24 +146,21 @@ int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Defa
 
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
-    QList<QByteArray> lines = splitLines(readFile(fileName_, true));
-    const Place place = locate(lines, Section, Ident);
-    if (place.key >= 0) {
-        // The key keeps its spelling; only the value changes.
-        lines[place.key] = place.keyText + '=' + toGbkKeepingAll(Value);
-    } else {
-        const QByteArray line = toGbkKeepingAll(Ident) + '=' + toGbkKeepingAll(Value);
-        if (place.section >= 0) {
-            lines.insert(place.lastLine + 1, line);
-        } else {
-            lines.append('[' + toGbkKeepingAll(Section) + ']');
-            lines.append(line);
-        }
-    }
-    writeFile(fileName_, lines);
+    pending_.push_back({Section, Ident, Value});
 }
 
 void TIniFile::WriteInteger(const QString& Section, const QString& Ident, int Value)
 {
     WriteString(Section, Ident, QString::number(Value));
+}
+
+void TIniFile::UpdateFile()
+{
+    if (pending_.empty()) return;
+    // Taken first: values that could not be written are reported once, not again
+    // when the object goes.
+    const std::vector<Change> changes = std::exchange(pending_, {});
+    QList<QByteArray> lines = splitLines(readFile(fileName_, true));
+    for (const Change& change : changes) setValue(lines, change.section, change.ident, change.value);
+    writeFile(fileName_, lines);
 }

@@ -45,7 +45,9 @@ QString RegReadString(RegRoot root, const QString& keyPath, const QString& value
 bool RegWriteString(RegRoot root, const QString& keyPath, const QString& valueName, const QString& data)
 {
     try {
-        registryFile().WriteString(sectionName(root, keyPath), entryName(valueName), data);
+        TIniFile file = registryFile();
+        file.WriteString(sectionName(root, keyPath), entryName(valueName), data);
+        file.UpdateFile();
         return true;
     } catch (const Exception&) {
         return false;

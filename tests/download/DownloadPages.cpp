@@ -3,21 +3,24 @@
 // kills it part-way looks at what an interruption leaves.
 #include "IdHTTP.h"
 #include "OrderAnswer.h"
+#include "TADOConnection.h"
 #include "TradeStore.h"
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
-#include <sqlite3.h>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 3) return 2;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(QString::fromLocal8Bit(argv[1])).constData(), &db) != SQLITE_OK) return 3;
-    sqlite3_busy_timeout(db, 10000);
+    TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("Data Source=") + QString::fromLocal8Bit(argv[1]));
+    try {
+        connection.Open();
+    } catch (const std::exception&) {
+        return 3;
+    }
     TIdHTTP http;
-    TradeStore store(db, TradeStoreChoice{0, QStringLiteral("等待发货"), false, QStringLiteral("admin")},
+    TradeStore store(connection, TradeStoreChoice{0, QStringLiteral("等待发货"), false, QStringLiteral("admin")},
                      [](const QString&, const QString&) { return std::optional<QString>(QString()); });
     for (int page = 1;; ++page) {
         const QByteArray answer =
@@ -30,6 +33,5 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         if (!hasNextPage(relayText(answer))) break;
     }
-    sqlite3_close(db);
     return 0;
 }

@@ -70,6 +70,7 @@ protected:
         insertOrders(file(QStringLiteral("order.dba")), lines);
         TIniFile rm(file(QStringLiteral("rm.dba")));
         rm.WriteString(QStringLiteral("zt01.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
+        rm.UpdateFile();
         before = cups->printedFiles();
         answerLogin(script);
         startProgram();

@@ -58,6 +58,7 @@ protected:
         settings.WriteString("printer", "item", cups->pdfQueue() + "," + cups->secondQueue());
         settings.WriteString("printer", "use", cups->pdfQueue());
         settings.WriteString("t1.rmf", "PrinterName", cups->pdfQueue());
+        settings.UpdateFile();
         setExeDirOverride(folder);
 
         Form1 = new TForm1(nullptr);

@@ -134,6 +134,7 @@ TEST_F(PrintLibraryTest, SingleOrderResultSaysWhetherItsPagesWentOut)
     TIniFile services(dir.file(QStringLiteral("services.ini")));
     services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
     services.WriteString(QStringLiteral("services"), QStringLiteral("relay2"), relay.url(QStringLiteral("/")));
+    services.UpdateFile();
     const Case cases[] = {
         {"printed", 1, QStringLiteral("ZT1"), 1, 1},
         {"template file missing", 2, QStringLiteral("ZT1"), 0, 0},

@@ -223,6 +223,7 @@ TEST(ReportDesigner, PreferencesTurnOffTheGridAndThePanels)
     TIniFile ini(prefs);
     ini.WriteString(QStringLiteral("Designer"), QStringLiteral("GridAlign"), QStringLiteral("0"));
     ini.WriteString(QStringLiteral("InsertFields"), QStringLiteral("isVisible"), QStringLiteral("0"));
+    ini.UpdateFile();
     Report report;
     report.LoadFromFile(path);
     DesignerForm form(nullptr, report);

@@ -39,6 +39,7 @@ protected:
         report.Clear();
         TIniFile ini(dir.filePath(QStringLiteral("rm.dba")));
         for (const auto& [key, value] : settings) ini.WriteString(QStringLiteral("ztd0.rmf"), key, value);
+        ini.UpdateFile();
         report.Template() = t;
         report.SaveToFile(path);
         report.SetSettingsFile(dir.filePath(QStringLiteral("rm.dba")));

@@ -95,7 +95,7 @@ TEST_F(CompactionTest, AFileAnotherProgramHasOpenIsLeftToIt)
 TEST_F(CompactionTest, TheFileIsCompactedOnceTheLastConnectionHasClosed)
 {
     auto connection = connect(db);
-    connection->handle();
+    connection->Open();
     const QByteArray before = contents();
     EXPECT_THROW(compactDatabase(db.path(), temp), Exception);
     EXPECT_EQ(contents(), before);

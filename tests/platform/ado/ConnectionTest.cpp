@@ -1,6 +1,7 @@
 // Connections, statements, parameters, errors and threads.
 #include "JetSql.h"
 #include "OrderDb.h"
+#include "SqlStatement.h"
 #include "TestPaths.h"
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ TEST_F(ConnectionTest, ATransactionKeepsAllItsWritesOrNone)
 
     // A transaction the engine ended after a failed write is not reported as written.
     connection->BeginTrans();
-    sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    SqlStatement::run(*connection, "ROLLBACK");
     EXPECT_THROW(connection->CommitTrans(), Exception);
     EXPECT_FALSE(connection->InTransaction());
     connection->RollbackTrans();

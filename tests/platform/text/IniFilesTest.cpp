@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +55,7 @@ TEST_F(TIniFileTest, FirstWriteCreatesGbkFile)
     TIniFile ini(path);
     ini.WriteString(u"login"_s, u"item"_s, u"张三"_s);
     ini.WriteInteger(u"secm"_s, u"days"_s, -3);
+    ini.UpdateFile();
     EXPECT_EQ(fileBytes(path), "[login]\r\nitem=" + toGbk(u"张三"_s) + "\r\n[secm]\r\ndays=-3\r\n");
     EXPECT_EQ(ini.ReadString(u"login"_s, u"item"_s, {}), u"张三"_s);
     EXPECT_EQ(ini.ReadInteger(u"secm"_s, u"days"_s, 1), -3);
@@ -64,6 +67,7 @@ TEST_F(TIniFileTest, NamesCompareWithoutCase)
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadInteger(u"pacid"_s, u"f10rd"_s, 1), 4);
     ini.WriteInteger(u"PACID"_s, u"f10RD"_s, 5);
+    ini.UpdateFile();
     EXPECT_EQ(fileBytes(path), "[Pacid]\r\nF10rd=5\r\n"); // rewritten in place, spelling kept
 }
 
@@ -81,6 +85,7 @@ TEST_F(TIniFileTest, WriteKeepsOtherLinesInOrder)
     TIniFile ini(path);
     ini.WriteString(u"printer"_s, u"item"_s, u"A,B"_s);
     ini.WriteInteger(u"1.rmf"_s, u"mmPrintOffsetTop"_s, 200);
+    ini.UpdateFile();
     EXPECT_EQ(fileBytes(path),
               "; written by hand\r\n"
               "[printer]\r\n"
@@ -97,6 +102,7 @@ TEST_F(TIniFileTest, SectionNameWithBracketAsSecondByte)
     // 誡 is D5 5D: its second byte is "]".
     TIniFile ini(path);
     ini.WriteString(u"誡1"_s, u"k"_s, u"v"_s);
+    ini.UpdateFile();
     EXPECT_EQ(ini.ReadString(u"誡1"_s, u"k"_s, {}), u"v"_s);
     EXPECT_EQ(ini.ReadString(u"誡"_s, u"k"_s, u"none"_s), u"none"_s);
 }
@@ -109,6 +115,7 @@ TEST_F(TIniFileTest, SectionNamesComeBackWhole)
     TIniFile ini(path);
     const QString names[] = {u"[顺丰]"_s, u"a]b"_s, u"[x"_s, u" x"_s, u"x "_s, u"] "_s};
     for (const QString& name : names) ini.WriteString(name, u"k"_s, u"<"_s + name + u">"_s);
+    ini.UpdateFile();
     for (const QString& name : names)
         EXPECT_EQ(ini.ReadString(name, u"k"_s, {}), u"<"_s + name + u">"_s) << name.toStdString();
     EXPECT_EQ(ini.ReadString(u"x"_s, u"k"_s, {}), u"plain"_s);
@@ -123,6 +130,7 @@ TEST_F(TIniFileTest, SectionNameWithEuroSign)
     ini.WriteString(u"满100€包邮"_s, u"PrinterName"_s, u"A"_s);
     ini.WriteString(u"满100€包邮"_s, u"PrinterName"_s, u"B"_s);
     ini.WriteString(u"next"_s, u"k"_s, u"v"_s);
+    ini.UpdateFile();
     EXPECT_EQ(ini.ReadString(u"满100€包邮"_s, u"PrinterName"_s, {}), u"B"_s);
     EXPECT_EQ(ini.ReadString(u"next"_s, u"k"_s, {}), u"v"_s);
     EXPECT_EQ(fileBytes(path), toGbk(u"[满100€包邮]\r\nPrinterName=B\r\n[next]\r\nk=v\r\n"_s));
@@ -135,6 +143,7 @@ TEST_F(TIniFileTest, TextGbkLacksReadsBackAsWritten)
     TIniFile ini(path);
     ini.WriteString(u"login"_s, u"item"_s, u"小美🌸"_s);
     ini.WriteString(u"секция"_s, u"ключ"_s, u"значение😀"_s);
+    ini.UpdateFile();
     EXPECT_EQ(ini.ReadString(u"login"_s, u"item"_s, {}), u"小美🌸"_s);
     EXPECT_EQ(ini.ReadString(u"секция"_s, u"ключ"_s, {}), u"значение😀"_s);
     EXPECT_FALSE(fileBytes(path).contains('?'));
@@ -146,8 +155,11 @@ TEST_F(TIniFileTest, WritersKeepEachOthersKeys)
     TIniFile program(path);
     TIniFile library(path);
     program.WriteString(u"printer"_s, u"use"_s, u"P1"_s);
+    program.UpdateFile();
     library.WriteInteger(u"2.rmf"_s, u"mmPrintOffsetLeft"_s, 300);
+    library.UpdateFile();
     program.WriteString(u"printer"_s, u"item"_s, u"P1,P2"_s);
+    program.UpdateFile();
     EXPECT_EQ(library.ReadString(u"printer"_s, u"item"_s, {}), u"P1,P2"_s);
     EXPECT_EQ(program.ReadInteger(u"2.rmf"_s, u"mmPrintOffsetLeft"_s, 0), 300);
     EXPECT_EQ(program.ReadString(u"printer"_s, u"use"_s, {}), u"P1"_s);
@@ -161,7 +173,8 @@ TEST_F(TIniFileTest, UnreachableFolderRaises)
     plain.close();
     for (const QString& name : {dir.filePath(u"missing/Tessaly/temp.ini"_s), dir.filePath(u"plain/temp.ini"_s)}) {
         TIniFile ini(name);
-        EXPECT_THROW(ini.WriteString(u"rname"_s, u"id"_s, u"S"_s), Exception) << name.toStdString();
+        ini.WriteString(u"rname"_s, u"id"_s, u"S"_s);
+        EXPECT_THROW(ini.UpdateFile(), Exception) << name.toStdString();
         EXPECT_EQ(ini.ReadString(u"rname"_s, u"id"_s, u"none"_s), u"none"_s);
     }
 }
@@ -170,6 +183,7 @@ TEST_F(TIniFileTest, FailedWriteLeavesOldFileWhole)
 {
     TIniFile ini(path);
     ini.WriteString(u"sec"_s, u"count"_s, u"1"_s);
+    ini.UpdateFile();
     const QByteArray before = fileBytes(path);
 
     // A full disk, simulated by a file size limit (root ignores folder permissions).
@@ -182,6 +196,7 @@ TEST_F(TIniFileTest, FailedWriteLeavesOldFileWhole)
     bool raised = false;
     try {
         ini.WriteString(u"sec"_s, u"item0"_s, QString(200, u'x'));
+        ini.UpdateFile();
     } catch (const Exception&) {
         raised = true;
     }
@@ -191,4 +206,34 @@ TEST_F(TIniFileTest, FailedWriteLeavesOldFileWhole)
     EXPECT_TRUE(raised);
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"zered.dba"_s}); // no temporary left
+}
+
+// The settings at close are some forty values: one replace of the file for all of them,
+// made when the object goes, after which any other reader finds every value.
+TEST_F(TIniFileTest, BurstOfWritesReplacesTheFileOnce)
+{
+    writeBytes(path, "[other]\r\nkept=1\r\n");
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_MOVED_TO), 0);
+    auto replaces = [&] {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                if (QByteArray(reinterpret_cast<inotify_event*>(p)->name) == "zered.dba") ++count;
+        return count;
+    };
+    {
+        TIniFile ini(path);
+        for (int i = 0; i < 40; ++i) ini.WriteInteger(u"grid"_s, u"col"_s + QString::number(i), 100 + i);
+        EXPECT_EQ(ini.ReadInteger(u"grid"_s, u"col39"_s, 0), 139);   // its own writes, at once
+        EXPECT_EQ(replaces(), 0);
+    }
+    EXPECT_EQ(replaces(), 1);
+    close(watch);
+
+    const TIniFile reader(path);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(reader.ReadInteger(u"grid"_s, u"col"_s + QString::number(i), 0), 100 + i);
+    EXPECT_EQ(reader.ReadInteger(u"other"_s, u"kept"_s, 0), 1);
 }

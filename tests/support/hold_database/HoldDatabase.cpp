@@ -2,10 +2,10 @@
 // its print library or another PC on the LAN share does: connects with the connection
 // string given, answers "open", then runs each line of its input on that connection
 // and answers "ok" or "failed: " with the reason. Ends when its input ends.
+#include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TADOConnection.h"
 #include <iostream>
-#include <sqlite3.h>
 #include <string>
 
 int main(int argc, char** argv)
@@ -25,12 +25,12 @@ int main(int argc, char** argv)
     std::cout << "open" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
-        char* error = nullptr;
-        if (sqlite3_exec(connection.handle(), line.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+        try {
+            SqlStatement::run(connection, QByteArray::fromStdString(line));
             std::cout << "ok" << std::endl;
-        else
-            std::cout << "failed: " << (error ? error : "") << std::endl;
-        sqlite3_free(error);
+        } catch (const Exception& e) {
+            std::cout << "failed: " << e.Message().toStdString() << std::endl;
+        }
     }
     return 0;
 }

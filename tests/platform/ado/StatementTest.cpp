@@ -1,0 +1,113 @@
+// Values written through the data layer's prepared statement, into a real file, read
+// back as the program reads them: its queries in the Jet dialect and their fields.
+#include "OrderDb.h"
+#include "SqlStatement.h"
+#include <gtest/gtest.h>
+
+namespace {
+struct StatementTest : ::testing::Test {
+    OrderDb db;
+    std::unique_ptr<TADOConnection> connection = connect(db);
+
+    // Writes `value` into `column` of order line 4 by a statement the writer built itself.
+    void store(const char* column, const QVariant& value)
+    {
+        SqlStatement update(*connection, sqliteDialect, "UPDATE shou SET \"" + QByteArray(column) + "\"=? WHERE id=?");
+        update.bind(1, value);
+        update.bind(2, 4);
+        EXPECT_FALSE(update.step());
+        EXPECT_EQ(update.changes(), 1);
+    }
+
+    // Line 4's field as a query of the program reads it.
+    QString read(const char* column, const QString& condition = QString())
+    {
+        auto q = openQuery(*connection, QStringLiteral("select %1 from shou where id=4%2")
+                                            .arg(QString::fromUtf8(column), condition.isEmpty() ? QString() : " and " + condition));
+        return q->Eof() ? QStringLiteral("(no row)") : q->Fields(0)->AsString();
+    }
+};
+
+// A Yes/No value is stored as every reader takes it: -1 and 0, found by the dialect's
+// true and false as by Jet's own -1, read back as a Yes/No field.
+TEST_F(StatementTest, ValuesReadBackAsTheProgramReadsThem)
+{
+    const QString gbkOnly = QStringLiteral("喆镕堃·𠀀");   // two characters past GB2312, one past GBK
+    const struct {
+        const char* column;
+        QVariant value;
+        QString stored;      // as the file holds it
+        QString condition;   // a condition of the program's that finds the row
+        QString read;        // as the field reads it
+    } cases[] = {
+        {"cod", true, "-1", "cod=true", "True"},
+        {"cod", false, "0", "cod=false", "False"},
+        {"快单打印", true, "-1", "快单打印=-1", "True"},
+        {"message", false, "0", "message<>true", "False"},
+        {"数量", 7, "7", "数量=7", "7"},
+        {"数量", qint64(1) << 40, "1099511627776", "数量>2147483647", "1099511627776"},
+        {"付款总额", 12.35, "12.35", "付款总额=12.35", "12.35"},
+        {"付款总额", -0.5, "-0.5", "付款总额<0", "-0.5"},
+        {"printime", QDateTime(QDate(2024, 5, 2), QTime(8, 30, 15)), "2024-05-02 08:30:15",
+         "printime='2024-05-02 08:30:15'", DateTimeToStr(TDateTime::FromQDateTime(QDateTime(QDate(2024, 5, 2), QTime(8, 30, 15))))},
+        {"姓名", QStringLiteral("张三"), "张三", "姓名='张三'", "张三"},
+        {"卖家备注", gbkOnly, gbkOnly, "卖家备注 like '%堃%'", gbkOnly},
+        {"卖家备注", QStringLiteral("O'Brien"), "O'Brien", "卖家备注='O''Brien'", "O'Brien"},
+        {"卖家备注", QString(""), "", "卖家备注=''", ""},
+        {"卖家备注", QVariant(), "(null)", "卖家备注 is null", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.value.toString().toStdString());
+        store(c.column, c.value);
+        const QVariant raw = db.scalar(QStringLiteral("select \"%1\" from shou where id=4").arg(QString::fromUtf8(c.column)));
+        EXPECT_EQ(raw.isNull() ? QStringLiteral("(null)") : raw.toString(), c.stored);
+        EXPECT_EQ(read(c.column, c.condition), c.read);
+    }
+}
+
+// Named places take the same values; a name the statement does not use is passed over.
+TEST_F(StatementTest, NamedPlacesTakeTheSameValues)
+{
+    SqlStatement update(*connection, sqliteDialect, "UPDATE shou SET cod=:cod, 姓名=:name WHERE id=4");
+    update.bind(QStringLiteral("cod"), true);
+    update.bind(QStringLiteral("name"), QStringLiteral("王五"));
+    update.bind(QStringLiteral("unused"), 1);
+    update.step();
+    EXPECT_EQ(read("姓名", "cod=true"), QStringLiteral("王五"));
+    EXPECT_EQ(db.scalar("select cod from shou where id=4").toInt(), -1);
+}
+
+// Files written before hold a Yes/No value as 1, or as the words the framework
+// writes: every reader still takes them for what they say.
+TEST_F(StatementTest, YesNoValuesOfEarlierWritesReadAsTheySay)
+{
+    db.exec("update shou set cod=1 where id=4");
+    EXPECT_EQ(read("cod", "cod=true"), QStringLiteral("True"));
+    db.exec("update shou set cod='True' where id=4");
+    EXPECT_EQ(read("cod"), QStringLiteral("True"));
+    db.exec("update shou set cod='False' where id=4");
+    EXPECT_EQ(read("cod"), QStringLiteral("False"));
+}
+
+// Column reads and the connection's last insert, as the writers use them.
+TEST_F(StatementTest, ColumnsReadAsStored)
+{
+    SqlStatement insert(*connection, sqliteDialect, "INSERT INTO shou (tid, 姓名, 付款总额) VALUES (?, ?, ?)");
+    insert.bind(1, QStringLiteral("T9"));
+    insert.bind(2, QStringLiteral("赵六"));
+    insert.bind(3, 3.5);
+    insert.step();
+    const qint64 id = insert.lastInsertId();
+
+    SqlStatement select(*connection, sqliteDialect, "SELECT id, 姓名, 付款总额, printime FROM shou WHERE id=?");
+    select.bind(1, id);
+    ASSERT_TRUE(select.step());
+    EXPECT_EQ(select.columnCount(), 4);
+    EXPECT_EQ(select.integer(0), id);
+    EXPECT_EQ(select.text(1), QStringLiteral("赵六"));
+    EXPECT_EQ(select.kind(2), CellKind::Float);
+    EXPECT_EQ(select.real(2), 3.5);
+    EXPECT_EQ(select.kind(3), CellKind::Null);
+    EXPECT_FALSE(select.step());
+}
+}  // namespace
