@@ -197,7 +197,8 @@ void TForm1::DBGridEh1DrawColumnCell(TObject*, const TRect&, int, TColumnEh* Col
                                      TCellPaintEh& Paint)
 {
     const int ppi = Screen->PixelsPerInch();
-    const int rows = MemTableEh1->Active() ? MemTableEh1->RecordCount() : 0;
+    // As wide as the row numbers the grid shows now: painting waits for no rows.
+    const int rows = MemTableEh1->Active() ? MemTableEh1->loadedRecordCount() : 0;
     CheckBox1->SetLeft(digits(rows) * ppi * 5 / 96 + ppi * 20 / 96);
 
     if (!CheckBox4->Checked() || Column->FieldName() != QStringLiteral("pic") || Paint.Text.isEmpty()) return;

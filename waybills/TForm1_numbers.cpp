@@ -155,7 +155,7 @@ void TForm1::MemTableEh1AfterPost(TDataSet*)
 
 void TForm1::MemTableEh1AfterScroll(TDataSet*)
 {
-    if (MemTableEh1->RecordCount() == 0) return;
+    if (MemTableEh1->IsEmpty()) return;
     if (MemTableEh1->FieldByName(QStringLiteral("gid"))->AsInteger() >= 2) DBGridEh1->SetReadOnly(true);
     else if (numberEntryMode == 1) DBGridEh1->SetReadOnly(false);
 }

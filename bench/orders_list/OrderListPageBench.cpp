@@ -1,7 +1,8 @@
 // What the seller waits for after 查询: the default list (waiting orders of the
 // week, not yet printed, newest payment first) over 100,000 order lines, from the
-// click to the grid's first paint. The baseline reads the same translated
-// statement, every column of every row, through the bare SQLite C API.
+// click to the grid's first paint, and to the whole list read (with the memory the
+// listed rows take). The baselines read the same translated statement, every column
+// of the rows a grid shows first and of every row, through the bare SQLite C API.
 #include "BareSqlite.h"
 #include "DialogScript.h"
 #include "JetSql.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kLines = 100000;
@@ -64,30 +66,61 @@ QString defaultList()
 void BM_QueryToFirstPaint(benchmark::State& state)
 {
     Program program;
-    int rows = 0;
     for (auto _ : state) {
         Form1->SpeedButton22Click(Form1->SpeedButton22);
         benchmark::DoNotOptimize(Form1->DBGridEh1->Widget()->grab());
-        rows = Form1->MemTableEh1->RecordCount();
     }
+    const int rows = Form1->MemTableEh1->RecordCount();   // the rest, read behind, is not timed here
     if (Form1->ADOQuery1->SQL()->Text().trimmed() != defaultList()) state.SkipWithError("not the default list");
     state.counters["rows"] = rows;
     state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_SameStatementBareSqlite(benchmark::State& state)
+// The default list's statement read bare, every cell of its first `maxRows` rows.
+void readBare(benchmark::State& state, int maxRows)
 {
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
     jet::registerFunctions(db);
     const QByteArray list = jet::translate(defaultList()).sql;
     int rows = 0;
-    for (auto _ : state) rows = readEveryCell(db, list);
+    for (auto _ : state) rows = readEveryCell(db, list, maxRows);
     sqlite3_close(db);
     state.counters["rows"] = rows;
-    state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_SameStatementBareSqlite(benchmark::State& state) { readBare(state, INT_MAX); }
+
+// The process's resident memory in bytes.
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE));
+}
+
+void BM_QueryToWholeList(benchmark::State& state)
+{
+    Program program;
+    int rows = 0;
+    // The first list read takes fresh memory; later ones reuse what the one before freed.
+    const double before = residentBytes();
+    double bytes = -1;
+    for (auto _ : state) {
+        Form1->SpeedButton22Click(Form1->SpeedButton22);
+        benchmark::DoNotOptimize(Form1->DBGridEh1->Widget()->grab());
+        rows = Form1->MemTableEh1->RecordCount();
+        if (bytes < 0) bytes = residentBytes() - before;
+    }
+    state.counters["rows"] = rows;
+    state.counters["bytes/row"] = rows ? bytes / rows : 0;
+}
+
+// A grid's first page.
+void BM_SameStatementFirstRowsBareSqlite(benchmark::State& state) { readBare(state, 40); }
+
 BENCHMARK(BM_QueryToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameStatementFirstRowsBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryToWholeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameStatementBareSqlite)->Unit(benchmark::kMillisecond);
 }

@@ -1,5 +1,6 @@
 #include "SqlStatement.h"
 #include "JetSql.h"
+#include "RowReader.h"
 #include "SysUtils.h"
 #include "TADOConnection.h"
 #include "TParameters.h"
@@ -89,6 +90,7 @@ void SqlStatement::prepare()
 {
     if (sqlite3_prepare_v2(db_, sql_.constData(), int(sql_.size()), &stmt_, nullptr) != SQLITE_OK) fail();
     if (!stmt_) throw Exception(QStringLiteral("Empty statement: %1").arg(shown_));
+    if (!sqlite3_stmt_readonly(stmt_)) waitForPendingReads();
 }
 
 bool SqlStatement::tryReplace(const QByteArray& sql)

@@ -45,6 +45,8 @@ public:
     sqlite3* db() const { return db_; }
     sqlite3_stmt* handle() const { return stmt_; }
     const QByteArray& sql() const { return sql_; }
+    // Whether the statement attached other database files, detached when it goes.
+    bool attachesDatabases() const { return !attached_.empty(); }
 
     // Swaps in another text for the same statement; false (keeping the current
     // one) when SQLite does not accept it.

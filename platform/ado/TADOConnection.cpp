@@ -1,6 +1,7 @@
 #include "TADOConnection.h"
 #include "DatabaseUse.h"
 #include "JetSql.h"
+#include "RowReader.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TADODataSet.h"
@@ -94,6 +95,7 @@ void TADOConnection::BeginTrans()
 {
     if (InTransaction()) throw Exception(QStringLiteral("A transaction is open already"));
     // Immediate: the file is taken for writing now, not at the first write part-way.
+    waitForPendingReads();
     SqlStatement::run(handle(), "BEGIN IMMEDIATE");
     transaction_ = true;
 }

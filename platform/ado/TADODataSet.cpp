@@ -1,4 +1,5 @@
 #include "TADODataSet.h"
+#include "RowReader.h"
 #include "SqlStatement.h"
 #include "TADOConnection.h"
 #include <sqlite3.h>
@@ -71,25 +72,18 @@ QString sourceTable(sqlite3_stmt* stmt)
     return table;
 }
 
-void fetchCell(RowBuilder& b, sqlite3_stmt* s, int c)
-{
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER: b.addInteger(sqlite3_column_int64(s, c)); break;
-    case SQLITE_FLOAT: b.addFloat(sqlite3_column_double(s, c)); break;
-    case SQLITE_NULL: b.addNull(); break;
-    default: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        b.addText(text, size_t(sqlite3_column_bytes(s, c)));
-        break;
-    }
-    }
 }
+
+namespace {
+// Enough rows for any grid to show its first page while the rest is read behind.
+constexpr size_t kFirstRows = 256;
 }
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
 TCustomADODataSet::~TCustomADODataSet()
 {
+    reader_.reset();
     if (connection_) connection_->removeDataSet(this);
 }
 
@@ -111,16 +105,19 @@ TADOConnection& TCustomADODataSet::connection() const
 void TCustomADODataSet::loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows, int& hiddenCells)
 {
     bool keyed = false;
-    const std::unique_ptr<SqlStatement> st = openStatement(keyed);
+    std::unique_ptr<SqlStatement> st = openStatement(keyed);
     sqlite3_stmt* s = st->handle();
     const int n = sqlite3_column_count(s);
     const int first = keyed ? 1 : 0;
 
+    // A statement inside a transaction, or one that attached other files, is read
+    // out at once: what it holds ends with the transaction or the statement.
+    const bool behind = RowReader::canReadBehind() && sqlite3_get_autocommit(st->db()) && !st->attachesDatabases();
+    bool more = false;
     RowBuilder b;
-    while (st->step()) {
-        b.start(n);
-        for (int c = 0; c < n; ++c) fetchCell(b, s, c);
-        rows.push_back(b.finish());
+    while ((more = st->step())) {
+        rows.push_back(currentRow(b, s));
+        if (behind && rows.size() == kFirstRows) break;
     }
 
     statementText_ = QString::fromUtf8(st->sql());
@@ -132,7 +129,22 @@ void TCustomADODataSet::loadRows(std::vector<FieldDef>& fields, std::vector<Row>
         if (!table_.isEmpty()) columns_.push_back(QString::fromUtf8(sqlite3_column_origin_name(s, c)));
     }
     hiddenCells = first;
+    if (more && behind) {
+        reader_ = std::make_unique<RowReader>(std::move(st), [this] { rowsArrived(); });
+        restFollows();
+    } else if (more) {
+        while (st->step()) rows.push_back(currentRow(b, s));
+    }
 }
+
+void TCustomADODataSet::fetchRest(std::vector<Row>& rows)
+{
+    if (!reader_) return;
+    const std::unique_ptr<RowReader> reader = std::move(reader_);
+    rows = reader->take();
+}
+
+void TCustomADODataSet::unloadRows() { reader_.reset(); }
 
 void TCustomADODataSet::checkCanModify() const
 {
@@ -179,11 +191,8 @@ void TCustomADODataSet::storeInserted(Row& row, const std::vector<bool>& changed
     // The stored row comes back: its key, the defaults and the values as stored.
     RowBuilder b;
     if (st.step()) {
-        const int n = sqlite3_column_count(st.handle());
-        b.start(n);
-        for (int c = 0; c < n; ++c) fetchCell(b, st.handle(), c);
+        row = currentRow(b, st.handle());
         while (st.step()) {}
-        row = b.finish();
     }
 }
 

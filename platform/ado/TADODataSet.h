@@ -1,7 +1,8 @@
 #pragma once
 // Data sets on a connection: TADOQuery (a statement in the program's SQL) and
 // TADOTable (a whole table in its natural order). Opening reads every row into
-// memory (a static client-side cursor). A row set drawn from one table writes
+// memory (a static client-side cursor): the first rows at once, the rest behind
+// (RowReader) on the program's main thread. A row set drawn from one table writes
 // its edits, appends and deletes back to the file through the row's rowid,
 // which is fetched behind the scenes.
 #include "Classes.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 class TADOConnection;
+class RowReader;
 class SqlStatement;
 
 class TCustomADODataSet : public TDataSet {
@@ -28,6 +30,8 @@ protected:
     TADOConnection& connection() const;
 
     void loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows, int& hiddenCells) override;
+    void fetchRest(std::vector<Row>& rows) override;
+    void unloadRows() override;
     void checkCanModify() const override;
     void storeInserted(Row& row, const std::vector<bool>& changed) override;
     void storeEdited(Row& row, const std::vector<bool>& changed) override;
@@ -40,6 +44,7 @@ private:
     QString statementText_;          // what the write-back errors name
     QString table_;                  // empty: the row set cannot be written back
     std::vector<QString> columns_;   // each field's column in table_
+    std::unique_ptr<RowReader> reader_;   // while the rest is read behind
 };
 
 class TADOQuery : public TCustomADODataSet {

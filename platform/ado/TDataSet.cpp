@@ -1,5 +1,6 @@
 #include "TDataSet.h"
 #include "DataSetFilter.h"
+#include "SysUtils.h"
 #include <algorithm>
 
 namespace {
@@ -82,9 +83,12 @@ void TDataSet::Open()
         fieldIndex_.insert(defs[size_t(i)].name, i);
     }
     emptyRow_ = nullRow();
+    ++openings_;
     state_ = TDataSetState::dsBrowse;
     try {
         rebuildView();
+        // No row of the first ones shown (a filter): whether there are any is in the rest.
+        if (view_.empty()) takeRest(false);
     } catch (...) {
         Close();
         throw;
@@ -101,6 +105,7 @@ void TDataSet::Close()
 {
     if (!Active()) return;
     if (state_ != TDataSetState::dsBrowse) Cancel();
+    restPending_ = false;
     unloadRows();
     state_ = TDataSetState::dsInactive;
     fields_.clear();
@@ -137,7 +142,38 @@ TField* TDataSet::FieldByName(const QString& name) const
     return f;
 }
 
-int TDataSet::RecordCount() const { return int(view_.size()); }
+int TDataSet::RecordCount() const
+{
+    waitForRows();
+    return int(view_.size());
+}
+
+bool TDataSet::IsEmpty() const { return view_.empty() && RecordCount() == 0; }
+
+void TDataSet::waitForRows() const { const_cast<TDataSet*>(this)->takeRest(true); }
+
+void TDataSet::rowsArrived()
+{
+    RunHandler([this] { takeRest(true); });
+}
+
+void TDataSet::takeRest(bool tell)
+{
+    if (!restPending_) return;
+    restPending_ = false;
+    std::vector<Row> rest;
+    try {
+        fetchRest(rest);
+    } catch (...) {
+        // Rows that cannot all be read are not shown in part: as a failed Open.
+        Close();
+        throw;
+    }
+    const size_t from = rows_.size();
+    rows_.insert(rows_.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    addToView(from);
+    if (tell) send(TDataChange::RowsAdded);
+}
 
 int TDataSet::RecNo() const
 {
@@ -202,6 +238,7 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     CheckBrowseMode();
+    waitForRows();
     moveTo(int(view_.size()) - 1);
     eof_ = true;
     bof_ = view_.empty();
@@ -211,6 +248,7 @@ void TDataSet::Last()
 void TDataSet::Next()
 {
     CheckBrowseMode();
+    if (position_ + 1 >= int(view_.size())) waitForRows();
     if (position_ + 1 < int(view_.size())) {
         ++position_;
         bof_ = eof_ = false;
@@ -235,6 +273,7 @@ void TDataSet::Prior()
 void TDataSet::SetRecNo(int value)
 {
     CheckBrowseMode();
+    if (value > int(view_.size())) waitForRows();
     if (value < 1 || value > int(view_.size())) return;
     position_ = value - 1;
     bof_ = eof_ = false;
@@ -251,7 +290,12 @@ bool TDataSet::Locate(const QString& fields, const QVariant& values, TLocateOpti
     if (wanted.size() != qsizetype(keys.size())) fail(QStringLiteral("Locate: %1 values for %2 fields").arg(wanted.size()).arg(keys.size()));
 
     const int start = position_;
-    for (int p = 0; p < int(view_.size()); ++p) {
+    for (int p = 0;; ++p) {
+        if (p == int(view_.size())) {   // not among the rows read so far
+            position_ = start;
+            waitForRows();
+            if (p == int(view_.size())) break;
+        }
         position_ = p;
         bool match = true;
         for (size_t k = 0; k < keys.size() && match; ++k) match = fieldEquals(*keys[k], wanted[qsizetype(k)]);
@@ -276,7 +320,9 @@ bool TDataSet::locateKey(qint64 key)
 {
     CheckBrowseMode();
     if (key == 0) return false;
-    for (int p = 0; p < int(view_.size()); ++p) {
+    for (int p = 0;; ++p) {
+        if (p == int(view_.size())) waitForRows();   // not among the rows read so far
+        if (p == int(view_.size())) break;
         if (rowKeyOf(rows_[size_t(view_[size_t(p)])]) != key) continue;
         position_ = p;
         bof_ = eof_ = false;
@@ -292,6 +338,7 @@ void TDataSet::SetFilter(const QString& value)
     filter_ = value;
     if (Active() && filtered_) {
         CheckBrowseMode();
+        waitForRows();
         rebuildView();
         notify(TDataChange::Reloaded);
         First();
@@ -304,6 +351,7 @@ void TDataSet::SetFiltered(bool value)
     filtered_ = value;
     if (Active()) {
         CheckBrowseMode();
+        waitForRows();
         rebuildView();
         notify(TDataChange::Reloaded);
         First();
@@ -313,14 +361,19 @@ void TDataSet::SetFiltered(bool value)
 void TDataSet::rebuildView()
 {
     view_.clear();
+    addToView(0);
+}
+
+void TDataSet::addToView(size_t fromRow)
+{
     const FilterCondition condition = filtered_ ? parseFilter(filter_) : FilterCondition();
     if (condition.field.isEmpty()) {
-        view_.resize(rows_.size());
-        for (size_t i = 0; i < rows_.size(); ++i) view_[i] = int(i);
+        view_.reserve(view_.size() + rows_.size() - fromRow);
+        for (size_t i = fromRow; i < rows_.size(); ++i) view_.push_back(int(i));
     } else {
         const TField* field = FieldByName(condition.field);
         const int cell = hiddenCells_ + field->Index();
-        for (size_t i = 0; i < rows_.size(); ++i)
+        for (size_t i = fromRow; i < rows_.size(); ++i)
             if (condition.matches(field->DataType(), rows_[i], cell)) view_.push_back(int(i));
     }
 }
@@ -356,6 +409,7 @@ void TDataSet::Edit()
 void TDataSet::startInsert(int position)
 {
     CheckBrowseMode();
+    waitForRows();
     checkCanModify();
     editRow_ = nullRow();
     changed_.assign(fields_.size(), false);
@@ -367,7 +421,12 @@ void TDataSet::startInsert(int position)
     fire(AfterInsert);
 }
 
-void TDataSet::Append() { checkActive(); startInsert(int(view_.size())); }
+void TDataSet::Append()
+{
+    checkActive();
+    waitForRows();
+    startInsert(int(view_.size()));
+}
 
 void TDataSet::Insert() { checkActive(); startInsert(std::max(position_, 0)); }
 
@@ -420,6 +479,7 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
+    waitForRows();
     if (view_.empty()) fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
     // Text a view still holds for this row goes with it, not into the row after it.

@@ -1,6 +1,7 @@
 #pragma once
 // The client-side data set: all rows of a result held in memory, a cursor over
-// them, typed fields, a client-side filter, editing with write-back hooks, the
+// them (the first rows at once when a subclass reads the rest behind: everything
+// that needs rows not read yet waits for them), typed fields, a client-side filter, editing with write-back hooks, the
 // framework's events and a change notification for data-aware views.
 #include "Row.h"
 #include "TField.h"
@@ -26,6 +27,7 @@ enum class TDataChange {
     RecordChanged,  // a field of the current row was set
     StateChanged,   // edit or insert began or ended
     UpdateRecord,   // write what you hold unwritten (a cell being typed in) into the current row
+    RowsAdded,      // the rest of the rows, read behind, came after the last one; nothing else changed
     Destroyed       // the data set is being freed: let go of it
 };
 
@@ -48,8 +50,15 @@ public:
     bool Bof() const { return bof_; }
     int RecNo() const;             // 1-based; 0 on an empty data set
     void SetRecNo(int value);      // moves to that row (within 1..RecordCount)
-    int RecordCount() const;
-    bool IsEmpty() const { return RecordCount() == 0; }
+    int RecordCount() const;   // waits for rows still being read behind
+    bool IsEmpty() const;
+    // The rows read so far: RecordCount() without waiting for the rest.
+    int loadedRecordCount() const { return int(view_.size()); }
+    // Waits for the rows still being read behind, if any (observers hear RowsAdded).
+    void waitForRows() const;
+    bool readingBehind() const { return restPending_; }
+    // How many times the data set was opened: tells one opening's rows from the next's.
+    int openings() const { return openings_; }
 
     int FieldCount() const { return int(fields_.size()); }
     TField* Fields(int index) const;
@@ -121,6 +130,12 @@ protected:
     // Fills the columns and rows; each row holds `hiddenCells` cells of the
     // subclass's own (a key) before one cell per field.
     virtual void loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows, int& hiddenCells) = 0;
+    // Said from loadRows when it gave only the first rows: fetchRest then gives the
+    // rest, waiting for it, and the subclass calls rowsArrived() once it has come.
+    void restFollows() { restPending_ = true; }
+    virtual void fetchRest(std::vector<Row>&) {}
+    void rowsArrived();
+    // Ends the rows' reading (a read behind included) when the data set closes.
     virtual void unloadRows() {}
     // Write-back: raise to refuse; a store may complete the row (keys, defaults).
     virtual void checkCanModify() const {}
@@ -139,6 +154,8 @@ private:
     void moveTo(int position);   // within the visible rows
     void afterMove();
     void rebuildView();
+    void addToView(size_t fromRow);
+    void takeRest(bool tell);
     bool rowMatchesFilter(int row) const;
     void startInsert(int position);
     Row nullRow() const;
@@ -155,6 +172,8 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     int hiddenCells_ = 0;
+    bool restPending_ = false;   // the subclass has more rows to give
+    int openings_ = 0;
     Row emptyRow_;
     const Row noRow_;
 

@@ -38,6 +38,6 @@ void TDataSource::changed(TDataChange change)
     const auto listeners = listeners_;   // a listener may remove itself
     for (const Listener& l : listeners) l.changed(change);
     if (change != TDataChange::StateChanged && change != TDataChange::Destroyed && change != TDataChange::UpdateRecord &&
-        OnDataChange)
+        change != TDataChange::RowsAdded && OnDataChange)
         RunHandler([this] { OnDataChange(this, nullptr); });
 }

@@ -81,6 +81,7 @@ void TDBGridEh::dataChanged(TDataChange change)
         }
         showCurrentRecord();
         break;
+    case TDataChange::RowsAdded: model_->rowsAdded(); break;
     case TDataChange::RecordChanged: model_->refreshRow(currentRow()); break;
     case TDataChange::Scrolled: showCurrentRecord(); break;
     case TDataChange::UpdateRecord: gridView()->commitEditor(); break;
@@ -217,6 +218,7 @@ bool TDBGridEh::gridKey(int key)
         return true;
     case Qt::Key_Down:
         // Moving below the last row starts a new one (an untouched new row stays alone).
+        if (ds) ds->waitForRows();
         if (!editable || currentRow() != model_->rowCount() - 1) return false;
         if (ds->State() == TDataSetState::dsInsert && !ds->Modified()) return true;
         RunHandler([ds] { ds->Append(); });

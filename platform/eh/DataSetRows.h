@@ -7,6 +7,10 @@
 
 // How many rows the data set shows: its records, and the new row while inserting.
 int visibleRowCount(const TDataSet& dataSet);
+// The same without waiting for rows still being read behind.
+int loadedRowCount(const TDataSet& dataSet);
 
 // Every row the data set shows, in order, hidden cells included.
 std::vector<Row> readVisibleRows(const TDataSet& dataSet);
+// The rows shown at positions first ... last (1-based), in order.
+std::vector<Row> readRows(const TDataSet& dataSet, int first, int last);

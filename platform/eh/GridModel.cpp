@@ -8,7 +8,7 @@ GridModel::GridModel(TDBGridEh* grid) : grid_(grid) {}
 int GridModel::dataSetRows() const
 {
     const TDataSet* ds = grid_->dataSet();
-    return ds ? visibleRowCount(*ds) : 0;
+    return ds ? loadedRowCount(*ds) : 0;
 }
 
 void GridModel::reset()
@@ -28,6 +28,15 @@ void GridModel::refreshRow(int row)
 {
     if (row < 0 || row >= rows_ || columnCount() == 0) return;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void GridModel::rowsAdded()
+{
+    const int rows = dataSetRows();
+    if (rows <= rows_) return;
+    beginInsertRows(QModelIndex(), rows_, rows - 1);
+    rows_ = rows;
+    endInsertRows();
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }

@@ -1,7 +1,8 @@
 #pragma once
 // The grid's table model: one row per visible record of the data set (plus the
 // row being inserted), one column per grid column. Rows are read in place, only
-// when the view asks for them.
+// when the view asks for them; rows the data set still reads behind join at the
+// end as they come.
 #include "TDataSet.h"
 #include <QAbstractTableModel>
 
@@ -25,6 +26,8 @@ public:
     void refresh();
     // Only the current record changed.
     void refreshRow(int row);
+    // Rows read behind came after the last one.
+    void rowsAdded();
     // The data set would now show a different number of rows than the view has.
     bool rowCountChanged() const { return dataSetRows() != rows_; }
 

@@ -214,6 +214,16 @@ void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
     QTableView::scrollTo(index, hint);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The end, or a move past the rows read so far, is where the data set ends:
+    // the rows still being read behind are waited for.
+    const bool atLastRow = currentIndex().row() == model()->rowCount() - 1;
+    if (grid_ && grid_->dataSet() && (action == MoveEnd || action == MovePageDown || (action == MoveDown && atLastRow)))
+        grid_->dataSet()->waitForRows();
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);   // commits an open editor first

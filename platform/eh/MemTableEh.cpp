@@ -48,7 +48,7 @@ struct TMemTableEh::SortKey {
 
 TMemTableEh::TMemTableEh(TComponent* AOwner) : TDataSet(AOwner) {}
 
-TMemTableEh::~TMemTableEh() = default;
+TMemTableEh::~TMemTableEh() { unfollow(); }
 
 TDataSet& TMemTableEh::source() const
 {
@@ -93,15 +93,52 @@ void TMemTableEh::loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows
         fieldDefs_.clear();
         for (int f = 0; f < src.FieldCount(); ++f) fieldDefs_.push_back({src.Fields(f)->FieldName(), src.Fields(f)->DataType()});
         sourceHidden_ = src.hiddenCellCount();
-        rows = readVisibleRows(src);
+        if (src.readingBehind() && sortOrder_.trimmed().isEmpty()) {
+            rows = readRows(src, 1, loadedRowCount(src));
+            follow(src, int(rows.size()));
+        } else {
+            rows = readVisibleRows(src);
+        }
     }
     fields = fieldDefs_;
     hiddenCells = sourceHidden_;
     sortRows(rows);
 }
 
+void TMemTableEh::follow(TDataSet& src, int copied)
+{
+    following_ = &src;
+    followedOpening_ = src.openings();
+    rest_.reset();
+    followId_ = src.addObserver([this, copied](TDataChange change) {
+        if (change == TDataChange::Destroyed) {
+            following_ = nullptr;
+        } else if (change == TDataChange::RowsAdded && following_->openings() == followedOpening_ && !rest_) {
+            rest_ = readRows(*following_, copied + 1, loadedRowCount(*following_));
+            rowsArrived();
+        }
+    });
+    restFollows();
+}
+
+void TMemTableEh::unfollow()
+{
+    if (following_) following_->removeObserver(followId_);
+    following_ = nullptr;
+    rest_.reset();
+}
+
+void TMemTableEh::fetchRest(std::vector<Row>& rows)
+{
+    if (following_ && following_->openings() == followedOpening_) following_->waitForRows();
+    if (!rest_) fail(QStringLiteral("The source was closed before all its rows were read"));
+    rows = std::move(*rest_);
+    unfollow();
+}
+
 void TMemTableEh::unloadRows()
 {
+    unfollow();
     if (!keepHeld_) clearHeld();
 }
 

@@ -3,7 +3,9 @@
 //
 // Opening copies the source's visible rows, in the source's order, so record
 // numbers match row for row; the source is opened first when it is closed, and
-// an open source is read as it stands, without running its statement again.
+// an open source is read as it stands, without running its statement again. Rows
+// the source still reads behind follow as they come (unless the rows are sorted,
+// which needs them all at once).
 // Posts and deletes go on to the source at once, or, with CachedUpdates, are
 // held until ApplyUpdates (or dropped by Close). Rows are told apart by the
 // source's row key, so changes reach the right source row even after the
@@ -37,6 +39,7 @@ public:
 
 protected:
     void loadRows(std::vector<FieldDef>& fields, std::vector<Row>& rows, int& hiddenCells) override;
+    void fetchRest(std::vector<Row>& rows) override;
     void unloadRows() override;
     void storeInserted(Row& row, const std::vector<bool>& changed) override;
     void storeEdited(Row& row, const std::vector<bool>& changed) override;
@@ -60,6 +63,8 @@ private:
     std::vector<SortKey> sortKeys() const;
     void sortRows(std::vector<Row>& rows) const;
     void clearHeld();
+    void follow(TDataSet& src, int copied);
+    void unfollow();
 
     TDataSetDriverEh* driver_ = nullptr;
     bool cachedUpdates_ = false;
@@ -68,6 +73,12 @@ private:
     std::vector<FieldDef> fieldDefs_;
     int sourceHidden_ = 0;                       // key cells copied from the source
     std::optional<std::vector<Row>> reordered_;  // rows to reload from when re-sorting
+
+    // The source whose rest is awaited, and that rest once it came.
+    TDataSet* following_ = nullptr;
+    int followedOpening_ = 0;
+    int followId_ = 0;
+    std::optional<std::vector<Row>> rest_;
 
     // Held changes, by row key: rows made here carry negative keys until applied.
     std::map<qint64, HeldRow> inserted_;         // by serial, so in the order made

@@ -60,7 +60,8 @@ protected:
 
 TEST_F(LargeGridTest, OpensAndScrollsAHundredThousandRows)
 {
-    ASSERT_EQ(view()->model()->rowCount(), 100000);
+    // The rows read behind join the view by themselves.
+    QTRY_COMPARE_WITH_TIMEOUT(view()->model()->rowCount(), 100000, 10000);
     mem.Last();
     settle();
     const QModelIndex last = view()->currentIndex();
@@ -73,6 +74,17 @@ TEST_F(LargeGridTest, OpensAndScrollsAHundredThousandRows)
     view()->setCurrentIndex(view()->model()->index(99990, 2));
     EXPECT_EQ(mem.RecNo(), 99991);
     EXPECT_EQ(mem.FieldByName(QStringLiteral("tid"))->AsString(), QStringLiteral("T99991"));
+}
+
+// The grid's own jump to the end goes to the data set's last row, also before the
+// rows read behind have come.
+TEST_F(LargeGridTest, CtrlEndGoesToTheLastRowWhileTheRestIsRead)
+{
+    ASSERT_TRUE(mem.readingBehind());
+    QTest::keyClick(view(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view()->currentIndex().row(), 99999);
+    EXPECT_EQ(mem.RecNo(), 100000);
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("tid"))->AsString(), QStringLiteral("T100000"));
 }
 
 // A view that asked the data set for every row would draw or size them all; only the
