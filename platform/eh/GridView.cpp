@@ -218,8 +218,10 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 {
     // The end, or a move past the rows read so far, is where the data set ends:
     // the rows still being read behind are waited for.
-    const bool atLastRow = currentIndex().row() == model()->rowCount() - 1;
-    if (grid_ && grid_->dataSet() && (action == MoveEnd || action == MovePageDown || (action == MoveDown && atLastRow)))
+    // Also called while the grid is being freed (focus leaving a hidden view), with
+    // neither a grid nor a model left to ask.
+    const auto atLastRow = [this] { return model() && currentIndex().row() == model()->rowCount() - 1; };
+    if (grid_ && grid_->dataSet() && (action == MoveEnd || action == MovePageDown || (action == MoveDown && atLastRow())))
         grid_->dataSet()->waitForRows();
     return QTableView::moveCursor(action, modifiers);
 }
