@@ -13,6 +13,7 @@
 #include "TForm16.h"
 #include "TForm22.h"
 #include "TForm3.h"
+#include "TMyThreadb.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -158,6 +159,27 @@ TEST_F(AppTest, AnInstanceStartedBesideKeepsTheProgramRunningAfterTheFirstEnds)
 
     EXPECT_TRUE(plainStartRefused);
     EXPECT_EQ(probeFromAnotherProcess, 1);  // held
+}
+
+// A merge pass still running when the program ends reports to the windows and writes
+// orders: the program ends only after it, with its windows whole.
+TEST_F(AppTest, TheProgramEndsOnlyAfterARunningMergePass)
+{
+    OwnInstanceMark mark;
+    SingleInstance running;
+    if (!running.tryLock()) GTEST_SKIP() << "a running program holds the single-instance mark";
+    setWindowCreatedHook([&](TForm* form) {
+        if (form->Name() != creationOrder.last()) return;
+        startMergeThread();
+        Application->Terminate();
+    });
+    DialogScript script;
+    answerLogin(script);
+
+    EXPECT_EQ(WinMain(QStringLiteral("-h")), 0);
+
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(Form1->mergeThread, nullptr) << "the program ended with the pass still running";
 }
 
 TEST_F(AppTest, ClosingAnsweredNoWritesNothingAndKeepsRunning)
