@@ -190,9 +190,11 @@ TEST_F(GridTest, PicturesFromAHostThatDoesNotAnswerAreDrawnWhenTheyArrive)
     for (const QString& pic : gridColumn("pic")) EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
     EXPECT_LT(clock.elapsed(), 1000);
 
-    // The file lands first; the grid draws the picture once it has heard of it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !drawCell(11, gridColumn("pic")[2]).Picture.isNull(); }, 15000));
-    EXPECT_TRUE(QFileInfo::exists(file("pic/slow3.jpg")));
+    // The file lands first; the grid draws the picture once it has heard of it. The
+    // three answers arrive in no fixed order, so each is waited for.
+    for (const QString& pic : gridColumn("pic"))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !drawCell(11, pic).Picture.isNull(); }, 15000)) << pic.toStdString();
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("pic/slow%1.jpg").arg(n))));
 }
 
 TEST_F(GridTest, TheSelectAllBoxMovesWithTheDigitsOfTheRowCount)
