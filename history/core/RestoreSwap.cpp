@@ -1,4 +1,5 @@
 #include "RestoreSwap.h"
+#include "DiskSync.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ bool rollBackRestore(const QString& programFolder)
     const QString kept = keptFolder(programFolder);
     for (const QString& name : QDir(kept).entryList({QStringLiteral("*.dba")}, QDir::Files))
         if (!moveOver(kept + name, programFolder + name)) return false;
+    if (!syncToDisk(programFolder)) return false;
     clearLeftovers(programFolder);
     return true;
 }
@@ -44,8 +46,13 @@ bool commitRestore(const QString& programFolder)
 {
     QDir(keptFolder(programFolder)).removeRecursively();
     if (!QDir().mkpath(keptFolder(programFolder))) return false;
+    // The unpacked databases reach the disk before the mark, and the mark before any of
+    // them is moved: after a power cut, a moved database always has its mark to finish.
+    const QString staging = restoreStagingFolder(programFolder);
+    for (const QString& name : QDir(staging).entryList({QStringLiteral("*.dba")}, QDir::Files))
+        if (!syncToDisk(staging + name)) return false;
     QSaveFile file(mark(programFolder));
-    return file.open(QIODevice::WriteOnly) && file.write("complete") == 8 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write("complete") == 8 && file.commit() && syncToDisk(staging);
 }
 
 bool finishRestore(const QString& programFolder)
@@ -61,6 +68,8 @@ bool finishRestore(const QString& programFolder)
         }
         if (!moveOver(staging + name, target)) return false;
     }
+    // The moves reach the disk before the mark that would finish them goes.
+    if (!syncToDisk(programFolder)) return false;
     clearLeftovers(programFolder);
     return true;
 }

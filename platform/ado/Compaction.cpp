@@ -1,21 +1,17 @@
 #include "Compaction.h"
 #include "DatabaseUse.h"
+#include "DiskSync.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
-void syncPath(const QString& path, int flags)
+void syncPath(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0) throw Exception(QStringLiteral("Cannot open '%1' to sync it").arg(path));
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0) throw Exception(QStringLiteral("Cannot sync '%1'").arg(path));
+    if (!syncToDisk(path)) throw Exception(QStringLiteral("Cannot sync '%1'").arg(path));
 }
 
 void copyCompacted(const QString& path, const QString& tempPath)
@@ -71,7 +67,7 @@ void compactDatabase(const QString& path, const QString& tempPath)
         throw Exception(QStringLiteral("Cannot remove '%1'").arg(tempPath));
     try {
         copyCompacted(path, tempPath);
-        syncPath(tempPath, O_RDONLY);
+        syncPath(tempPath);
     } catch (...) {
         QFile::remove(tempPath);   // a partial copy; the original was never touched
         throw;
@@ -80,5 +76,5 @@ void compactDatabase(const QString& path, const QString& tempPath)
         QFile::remove(tempPath);
         throw Exception(QStringLiteral("Cannot replace '%1' by its compacted copy").arg(path));
     }
-    syncPath(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY);
+    syncPath(QFileInfo(path).absolutePath());
 }

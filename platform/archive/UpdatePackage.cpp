@@ -1,11 +1,11 @@
 #include "UpdatePackage.h"
+#include "DiskSync.h"
 #include "Shell.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace update {
@@ -26,17 +26,6 @@ bool keep(const QString& path)
     if (!QFile::exists(path)) return true;
     return ::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0 ||
            QFile::copy(path, copy);
-}
-
-// The archiver leaves its files to the system's cache: the mark may only say "checked"
-// of files that a power cut can no longer cut short.
-bool flushToDisk(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool flushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return flushed;
 }
 
 bool fail(QString* error, const QString& text)
@@ -78,8 +67,10 @@ bool stage(const QString& dir, const QString& archive, QString* error)
     for (const QFileInfo& entry : unpacked)
         if (!programFiles().contains(entry.fileName()) || entry.isSymLink() || !entry.isFile())
             return refuse(QStringLiteral("app.zip brings ") + entry.fileName() + QStringLiteral(", which is no program file"));
+    // The archiver leaves its files to the system's cache: the mark may only say
+    // "checked" of files that a power cut can no longer cut short.
     for (const QFileInfo& entry : unpacked)
-        if (!flushToDisk(entry.filePath())) return refuse(QStringLiteral("cannot write ") + entry.fileName() + QStringLiteral(" to disk"));
+        if (!syncToDisk(entry.filePath())) return refuse(QStringLiteral("cannot write ") + entry.fileName() + QStringLiteral(" to disk"));
     for (const char* needed : {"update", "tessdesk"}) {
         const QFileInfo file(staging + QString::fromLatin1(needed));
         if (!file.isFile() || file.size() == 0) return refuse(QStringLiteral("app.zip brings no ") + QString::fromLatin1(needed));
