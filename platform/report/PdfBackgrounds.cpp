@@ -69,10 +69,13 @@ std::optional<ImageSpan> imageAt(const QByteArray& pdf, const CrossReference& xr
     if (!QByteArrayView(pdf).sliced(at).startsWith(head)) return std::nullopt;
     ImageSpan s;
     s.dictionary = at + head.size();
-    const qsizetype streamStart = pdf.indexOf(StreamStart, s.dictionary);
+    // A stream's dictionary comes before its data, which may hold any bytes.
     const qsizetype objectEnd = pdf.indexOf("endobj", s.dictionary);
-    if (streamStart < 0 || (objectEnd >= 0 && objectEnd < streamStart)) return std::nullopt;
-    const QByteArrayView dictionary = QByteArrayView(pdf).sliced(s.dictionary, streamStart - s.dictionary);
+    const QByteArrayView upToEnd = QByteArrayView(pdf).sliced(s.dictionary, (objectEnd < 0 ? pdf.size() : objectEnd) - s.dictionary);
+    const qsizetype dictionarySize = upToEnd.indexOf(StreamStart);
+    if (dictionarySize < 0) return std::nullopt;
+    const qsizetype streamStart = s.dictionary + dictionarySize;
+    const QByteArrayView dictionary = upToEnd.first(dictionarySize);
     if (!dictionary.contains("/Subtype /Image\n")) return std::nullopt;
     const qsizetype key = dictionary.indexOf(LengthKey);
     if (key < 0) return std::nullopt;
@@ -158,7 +161,7 @@ QByteArray swapped(const QByteArray& pdf, const std::vector<std::pair<const PdfB
         return at + by;
     };
     QByteArray out;
-    out.reserve(pdf.size() + 2 * 1024 * 1024);
+    out.reserve(moved(pdf.size()));
     qsizetype copied = 0;
     for (const Splice& s : splices) {
         out += QByteArrayView(pdf).sliced(copied, s.from - copied);
