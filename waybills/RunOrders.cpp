@@ -51,7 +51,9 @@ void RunOrders::finish()
 TADOQuery* RunOrders::open(qint64 id)
 {
     rows_->Close();
-    rows_->SQL()->SetText(QStringLiteral("select * from shou where id=") + QString::number(id));
+    // One text for the whole run: the connection keeps its prepared statement.
+    rows_->SQL()->SetText(QStringLiteral("select * from shou where id=:id"));
+    rows_->Parameters()->ParamByName(QStringLiteral("id"))->SetValue(id);
     rows_->Open();
     return rows_->RecordCount() > 0 ? rows_ : nullptr;
 }

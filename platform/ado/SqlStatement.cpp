@@ -1,6 +1,7 @@
 #include "SqlStatement.h"
 #include "JetSql.h"
 #include "RowReader.h"
+#include "StatementCache.h"
 #include "SysUtils.h"
 #include "TADOConnection.h"
 #include "TParameters.h"
@@ -74,7 +75,7 @@ SqlStatement::SqlStatement(sqlite3* db, const QByteArray& sql) : db_(db), shown_
 
 SqlStatement::~SqlStatement()
 {
-    sqlite3_finalize(stmt_);
+    putBackStatement(db_, stmt_);
     detach();
 }
 
@@ -88,19 +89,20 @@ void SqlStatement::detach()
 
 void SqlStatement::prepare()
 {
-    if (sqlite3_prepare_v2(db_, sql_.constData(), int(sql_.size()), &stmt_, nullptr) != SQLITE_OK) fail();
+    stmt_ = takeKeptStatement(db_, sql_);
+    if (!stmt_ && sqlite3_prepare_v2(db_, sql_.constData(), int(sql_.size()), &stmt_, nullptr) != SQLITE_OK) fail();
     if (!stmt_) throw Exception(QStringLiteral("Empty statement: %1").arg(shown_));
     if (!sqlite3_stmt_readonly(stmt_)) waitForPendingReads();
 }
 
 bool SqlStatement::tryReplace(const QByteArray& sql)
 {
-    sqlite3_stmt* other = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &other, nullptr) != SQLITE_OK || !other) {
+    sqlite3_stmt* other = takeKeptStatement(db_, sql);
+    if (!other && (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &other, nullptr) != SQLITE_OK || !other)) {
         sqlite3_finalize(other);
         return false;
     }
-    sqlite3_finalize(stmt_);
+    putBackStatement(db_, stmt_);
     stmt_ = other;
     sql_ = sql;
     return true;

@@ -3,6 +3,7 @@
 #include "JetSql.h"
 #include "RowReader.h"
 #include "SqlStatement.h"
+#include "StatementCache.h"
 #include "SysUtils.h"
 #include "TADODataSet.h"
 #include <sqlite3.h>
@@ -77,6 +78,7 @@ void TADOConnection::Open()
         throw Exception(QStringLiteral("Cannot open database '%1': %2").arg(file, message));
     }
     jet::registerFunctions(db);
+    keepStatementsOf(db);
     db_ = db;
     use_ = std::move(use);
 }
@@ -86,7 +88,10 @@ void TADOConnection::Close()
     for (TCustomADODataSet* ds : std::vector<TCustomADODataSet*>(dataSets_)) ds->Close();
     // Closing the file ends an open transaction without its writes.
     transaction_ = false;
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) {
+        forgetStatementsOf(db_);
+        sqlite3_close_v2(db_);
+    }
     db_ = nullptr;
     use_.reset();
 }

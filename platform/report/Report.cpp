@@ -12,6 +12,7 @@ void Report::Clear()
     template_ = {};
     fileName_.clear();
     settings_ = {};
+    backgrounds_.clear();
 }
 
 void Report::LoadFromFile(const QString& path)
@@ -78,13 +79,13 @@ std::vector<QImage> Report::RenderImages(int dpi, bool forPrint)
     return images;
 }
 
-QByteArray Report::PdfOf(const std::vector<PreparedPage>& pages) const
+QByteArray Report::PdfOf(const std::vector<PreparedPage>& pages)
 {
     PaintOptions options;
     options.background = !settings_.leavesOutBackground();
     options.offsetLeft = settings_.offsetLeft;
     options.offsetTop = settings_.offsetTop;
-    return pagesPdf(pages, options, QFileInfo(fileName_).completeBaseName());
+    return backgrounds_.pdf(pages, options, QFileInfo(fileName_).completeBaseName());
 }
 
 QByteArray Report::RenderPdf() { return PdfOf(Prepare()); }

@@ -13,6 +13,7 @@
 // Handlers change views in the template itself (by name), so a change made in an
 // earlier event (text, width, fill, picture) shows on every later view read, and
 // stays until the next event changes it or a template is loaded again.
+#include "PdfBackgrounds.h"
 #include "PreparedPage.h"
 #include "ReportDictionary.h"
 #include "ReportSettings.h"
@@ -77,8 +78,9 @@ public:
     std::vector<QImage> RenderImages(int dpi, bool forPrint = false);
     // One page set as PDF, drawn as printed (offsets, background rule), fonts embedded.
     QByteArray RenderPdf();
-    // PDF of already prepared pages, as printed.
-    QByteArray PdfOf(const std::vector<PreparedPage>& pages) const;
+    // PDF of already prepared pages, as printed. The backgrounds are compressed once
+    // while the template stays loaded, however many page sets a run prints.
+    QByteArray PdfOf(const std::vector<PreparedPage>& pages);
     // One synchronous spool job for one page set on the chosen printer; returns an
     // empty text on success, else a message for the seller. Pages with content that
     // cannot be printed (RefusedContent) are never spooled.
@@ -107,6 +109,7 @@ private:
     QString mainDataSet_;
     QString settingsFile_;
     ReportSettings settings_;
+    PdfBackgrounds backgrounds_;
     QString printerName_;
     int lastJobId_ = 0;
 };

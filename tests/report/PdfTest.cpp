@@ -10,12 +10,8 @@ namespace {
 QString pdfText(const QByteArray& pdf)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("t.pdf")));
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(pdf);
-    file.close();
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {file.fileName(), QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {savedPdf(dir, pdf), QStringLiteral("-")});
     EXPECT_TRUE(text.waitForFinished());
     return QString::fromUtf8(text.readAllStandardOutput());
 }
@@ -39,12 +35,10 @@ TEST(ReportPdf, ThermalPageHasItsSizeAndEmbeddedCjkFonts)
     EXPECT_NEAR(m.captured(2).toDouble(), 180 / 25.4 * 72, 0.5);
 
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("t.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
+    const QString file = savedPdf(dir, pdf);
+    ASSERT_FALSE(file.isEmpty());
     QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {file.fileName()});
+    fonts.start(QStringLiteral("pdffonts"), {file});
     ASSERT_TRUE(fonts.waitForFinished());
     const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
     EXPECT_TRUE(list.contains(QStringLiteral("NotoSansCJKsc"))) << list.toStdString();

@@ -7,6 +7,7 @@
 #include "ReportFixture.h"
 #include "ReportPainter.h"
 #include "TestPdf.h"
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -100,6 +101,33 @@ TEST_F(ReportPrint, APageSetIsOneJobOnItsPaperUnscaledWithThisPcsOffsets)
             EXPECT_NEAR(out.words[i].width(), drawn.words[i].width(), 0.05);
             EXPECT_NEAR(out.words[i].height(), drawn.words[i].height(), 0.05);
         }
+    }
+}
+
+TEST_F(ReportPrint, EveryPageSetOfARunPrintsTheTemplatesBackgroundAsDrawn)
+{
+    ReportTemplate t = markedPages(2, 100000, 180000);
+    QImage background(600, 1000, QImage::Format_RGB32);
+    background.fill(Qt::white);
+    QPainter painter(&background);
+    for (int i = 0; i < 40; ++i) painter.drawLine(0, i * 25, 600, 1000 - i * 20);
+    painter.end();
+    for (ReportPage& page : t.pages) page.background = background;
+    load(t, {{QStringLiteral("PrinterName"), cups.pdfQueue()}});
+    auto printedPixels = [this](int job) {
+        QFile printed(cups.printedFile(job));
+        EXPECT_TRUE(printed.open(QIODevice::ReadOnly)) << "job " << job;
+        return pdfPixels(printed.readAll());
+    };
+    // The pages as the print server passes them on when drawn whole, background and all.
+    const std::vector<PreparedPage> pages = report.Prepare();
+    const PrintJobResult drawn = submitPdf(cups.pdfQueue(), pagesPdf(pages, PaintOptions{}, QString()), QString(), pdfPageSizeUm(pages.front()));
+    ASSERT_EQ(drawn.jobId, 1) << drawn.error.toStdString();
+    const QByteArray expected = printedPixels(1);
+    ASSERT_FALSE(expected.isEmpty());
+    for (int job = 2; job <= 3; ++job) {
+        EXPECT_EQ(report.Print(), QString());
+        EXPECT_TRUE(printedPixels(job) == expected) << "job " << job;
     }
 }
 

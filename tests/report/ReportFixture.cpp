@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -49,6 +51,30 @@ QStringList placedTexts(const std::vector<PreparedPage>& pages, const QString& n
     QStringList texts;
     for (const Placed& p : placed(pages, name)) texts << p.view.text;
     return texts;
+}
+
+QString savedPdf(const QTemporaryDir& dir, const QByteArray& pdf)
+{
+    QFile file(dir.filePath(QStringLiteral("t.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return {};
+    return file.fileName();
+}
+
+QByteArray pdfPixels(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    const QString file = savedPdf(dir, pdf);
+    if (file.isEmpty()) return {};
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), file,
+                                            dir.filePath(QStringLiteral("page"))});
+    EXPECT_TRUE(render.waitForFinished(60000));
+    QByteArray pixels;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name)) {
+        QFile page(dir.filePath(name));
+        if (page.open(QIODevice::ReadOnly)) pixels += page.readAll();
+    }
+    return pixels;
 }
 
 ScratchDb::ScratchDb(const QString& schema)

@@ -20,6 +20,11 @@ struct Placed {
 std::vector<Placed> placed(const std::vector<PreparedPage>& pages, const QString& name);
 QStringList placedTexts(const std::vector<PreparedPage>& pages, const QString& name);
 
+// The PDF written into `dir` as t.pdf: its path, empty when it cannot be written.
+QString savedPdf(const QTemporaryDir& dir, const QByteArray& pdf);
+// The PDF's pages as grey pixels at 100 dpi, as poppler draws them, one after another.
+QByteArray pdfPixels(const QByteArray& pdf);
+
 // A SQLite file in a temporary folder opened through the data layer.
 class ScratchDb {
 public:

@@ -2,7 +2,10 @@
 // back as the program reads them: its queries in the Jet dialect and their fields.
 #include "OrderDb.h"
 #include "SqlStatement.h"
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 struct StatementTest : ::testing::Test {
@@ -109,5 +112,68 @@ TEST_F(StatementTest, ColumnsReadAsStored)
     EXPECT_EQ(select.real(2), 3.5);
     EXPECT_EQ(select.kind(3), CellKind::Null);
     EXPECT_FALSE(select.step());
+}
+// How often the statement behind `st` has run since it was prepared.
+int runs(const SqlStatement& st) { return sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_RUN, 0); }
+
+// Whether this process holds the file open.
+bool heldOpen(const QString& path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == file) return true;
+    return false;
+}
+
+// A batch runs the same text once per order: the connection prepares it once, and
+// each use starts as if new (no values left from the last one, its own step).
+TEST_F(StatementTest, ATextIsPreparedOncePerConnectionAndEachUseStartsAfresh)
+{
+    const QString text = QStringLiteral("select 姓名 from shou where id=:id");
+    for (int use = 0; use < 3; ++use) {
+        SqlStatement select(*connection, text);
+        EXPECT_EQ(runs(select), use);
+        if (use == 0) select.bind(QStringLiteral("id"), 2);
+        ASSERT_EQ(select.step(), use == 0) << "use " << use;   // unbound: id is NULL, no row
+        if (use == 0) {
+            EXPECT_EQ(select.text(0), QStringLiteral("O'Brien"));
+            EXPECT_FALSE(select.step());
+        }
+    }
+
+    // The same text twice at once: two statements, each read on its own.
+    SqlStatement first(*connection, sqliteDialect, "SELECT id FROM shou ORDER BY id");
+    SqlStatement second(*connection, sqliteDialect, "SELECT id FROM shou ORDER BY id");
+    EXPECT_NE(first.handle(), second.handle());
+    ASSERT_TRUE(first.step());
+    ASSERT_TRUE(first.step());
+    ASSERT_TRUE(second.step());
+    EXPECT_EQ(first.integer(0), 2);
+    EXPECT_EQ(second.integer(0), 1);
+}
+
+// A kept statement never shows a table as it was: the program's queries see a column
+// this connection has just added, before their first row.
+TEST_F(StatementTest, KeptStatementsFollowTheConnectionsSchemaChanges)
+{
+    const QString text = QStringLiteral("select * from shou where id=4");
+    const int before = openQuery(*connection, text)->FieldCount();
+    SqlStatement(*connection, sqliteDialect, "ALTER TABLE shou ADD COLUMN 新列 TEXT DEFAULT '新'").step();
+    const auto q = openQuery(*connection, text);
+    EXPECT_EQ(q->FieldCount(), before + 1);
+    ASSERT_NE(q->FindField(QStringLiteral("新列")), nullptr);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("新列"))->AsString(), QStringLiteral("新"));
+}
+
+// Closing a connection lets go of its file, kept statements and all.
+TEST_F(StatementTest, ClosingLetsGoOfTheFileWithItsKeptStatements)
+{
+    openQuery(*connection, QStringLiteral("select * from shou"))->Close();
+    SqlStatement(*connection, sqliteDialect, "UPDATE shou SET 姓名='王五' WHERE id=4").step();
+    EXPECT_TRUE(heldOpen(db.path()));
+    connection->Close();
+    EXPECT_FALSE(heldOpen(db.path()));
+    EXPECT_EQ(openQuery(*connection, QStringLiteral("select 姓名 from shou where id=4"))->Fields(0)->AsString(), QStringLiteral("王五"));
 }
 }  // namespace
