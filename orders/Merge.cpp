@@ -108,35 +108,37 @@ public:
         try {
             commit();
         } catch (const Exception&) {
-            rollback();
+            connection_.RollbackTrans();
         }
     }
     WriteBatch(const WriteBatch&) = delete;
     WriteBatch& operator=(const WriteBatch&) = delete;
 
     // Asked of SQLite: some failures (a full disk) end the transaction themselves.
-    bool open() const { return SqlStatement::transactionOpen(connection_); }
+    bool open() const { return connection_.InTransaction() && SqlStatement::transactionOpen(connection_); }
     void beforeWrite()
     {
         if (open() && clock_.elapsed() > maxBatchMs) commit();
+        else dropEnded();
         if (open()) return;
-        SqlStatement::run(connection_, "BEGIN IMMEDIATE");
+        connection_.BeginTrans();
         clock_.start();
     }
     void commit()
     {
-        if (open()) SqlStatement::run(connection_, "COMMIT");
+        dropEnded();
+        if (open()) connection_.CommitTrans();
     }
     // Runs `writes` in a transaction of their own: all of them stay, or none does.
     void whole(const std::function<void()>& writes)
     {
         commit();
-        SqlStatement::run(connection_, "BEGIN IMMEDIATE");
+        connection_.BeginTrans();
         try {
             writes();
-            SqlStatement::run(connection_, "COMMIT");
+            connection_.CommitTrans();
         } catch (...) {
-            rollback();
+            connection_.RollbackTrans();
             throw;
         }
     }
@@ -144,13 +146,11 @@ public:
 private:
     static constexpr int maxBatchMs = 100;
 
-    void rollback()
+    // A transaction the engine ended after a failed write: the connection still counts
+    // it open, and holds the file's turn, until told.
+    void dropEnded()
     {
-        if (!open()) return;
-        try {
-            SqlStatement::run(connection_, "ROLLBACK");
-        } catch (const Exception&) {
-        }
+        if (connection_.InTransaction() && !open()) connection_.RollbackTrans();
     }
 
     TADOConnection& connection_;

@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 #include "TADOConnection.h"
 #include "TParameters.h"
+#include "WriteTurn.h"
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
@@ -76,6 +77,7 @@ SqlStatement::SqlStatement(sqlite3* db, const QByteArray& sql) : db_(db), shown_
 SqlStatement::~SqlStatement()
 {
     putBackStatement(db_, stmt_);
+    turn_.reset();
     detach();
 }
 
@@ -92,7 +94,8 @@ void SqlStatement::prepare()
     stmt_ = takeKeptStatement(db_, sql_);
     if (!stmt_ && sqlite3_prepare_v2(db_, sql_.constData(), int(sql_.size()), &stmt_, nullptr) != SQLITE_OK) fail();
     if (!stmt_) throw Exception(QStringLiteral("Empty statement: %1").arg(shown_));
-    if (!sqlite3_stmt_readonly(stmt_)) waitForPendingReads();
+    writes_ = !sqlite3_stmt_readonly(stmt_);
+    if (writes_) waitForPendingReads();
 }
 
 bool SqlStatement::tryReplace(const QByteArray& sql)
@@ -103,8 +106,10 @@ bool SqlStatement::tryReplace(const QByteArray& sql)
         return false;
     }
     putBackStatement(db_, stmt_);
+    turn_.reset();
     stmt_ = other;
     sql_ = sql;
+    writes_ = !sqlite3_stmt_readonly(stmt_);
     return true;
 }
 
@@ -170,16 +175,23 @@ void SqlStatement::bindCell(int index, const Row& row, int cell)
 
 void SqlStatement::clearBindings() { sqlite3_clear_bindings(stmt_); }
 
-void SqlStatement::reset() { sqlite3_reset(stmt_); }
+void SqlStatement::reset()
+{
+    sqlite3_reset(stmt_);
+    turn_.reset();
+}
 
 bool SqlStatement::step()
 {
+    // Inside a transaction the connection holds the turn already.
+    if (writes_ && !turn_ && sqlite3_get_autocommit(db_)) turn_ = std::make_unique<WriteTurn>(db_);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     // A statement left un-reset may keep its read transaction, and with it a shared
     // lock that holds every other connection's writes back: end it at once.
     const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_reset(stmt_);
+    turn_.reset();
     if (rc == SQLITE_DONE) return false;
     throw Exception(message + QLatin1Char('\n') + shown_);
 }

@@ -15,12 +15,14 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 class TADOConnection;
 class TParameters;
+class WriteTurn;
 
 // Detaches what statements of a transaction that has just ended left attached.
 void detachAfterTransaction(sqlite3* db);
@@ -63,7 +65,9 @@ public:
     void bindCell(int index, const Row& row, int cell);
     void clearBindings();                 // every place NULL again
 
-    bool step();                     // true while a row is ready; at the end the statement is reset
+    // True while a row is ready; at the end the statement is reset. A statement that
+    // writes outside a transaction takes its turn among the file's writers first.
+    bool step();
     void reset();                    // ready to run again, bindings kept
     [[noreturn]] void fail() const;  // raises with the handle's last error
 
@@ -96,4 +100,6 @@ private:
     QByteArray sql_;
     std::vector<QString> attached_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool writes_ = false;
+    std::unique_ptr<WriteTurn> turn_;   // from the first step of a write on its own until its end
 };

@@ -6,15 +6,11 @@
 #include "StatementCache.h"
 #include "SysUtils.h"
 #include "TADODataSet.h"
+#include "WriteTurn.h"
 #include <sqlite3.h>
 #include <algorithm>
 
 namespace {
-// Other threads, the print library and other PCs hold the same file: wait for
-// them rather than fail. The rollback journal stays (no WAL, which does not
-// work on network shares).
-constexpr int kBusyTimeoutMs = 10000;
-
 QString connectionValue(const QString& connectionString, const QString& key)
 {
     for (const QString& part : connectionString.split(QLatin1Char(';'))) {
@@ -67,6 +63,8 @@ void TADOConnection::Open()
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
+        // Other processes and PCs hold the same file: wait for them rather than fail.
+        // The rollback journal stays (no WAL, which does not work on network shares).
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // Opening is lazy: read the schema now, so that a file that is no
         // database fails here and not at the first statement.
@@ -93,6 +91,7 @@ void TADOConnection::Close()
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
+    turn_.reset();
     use_.reset();
 }
 
@@ -101,8 +100,10 @@ void TADOConnection::BeginTrans()
     if (InTransaction()) throw Exception(QStringLiteral("A transaction is open already"));
     // Immediate: the file is taken for writing now, not at the first write part-way.
     waitForPendingReads();
-    SqlStatement::run(handle(), "BEGIN IMMEDIATE");
+    auto turn = std::make_unique<WriteTurn>(handle());
+    SqlStatement::run(db_, "BEGIN IMMEDIATE");
     transaction_ = true;
+    turn_ = std::move(turn);
 }
 
 void TADOConnection::CommitTrans()
@@ -110,10 +111,12 @@ void TADOConnection::CommitTrans()
     if (!transaction_) throw Exception(QStringLiteral("No transaction is open"));
     if (sqlite3_get_autocommit(db_)) {
         transaction_ = false;
+        turn_.reset();
         throw Exception(QStringLiteral("The transaction was rolled back after a failed write"));
     }
     SqlStatement::run(db_, "COMMIT");
     transaction_ = false;
+    turn_.reset();
     detachAfterTransaction(db_);
 }
 
@@ -122,6 +125,7 @@ void TADOConnection::RollbackTrans()
     if (!transaction_) return;
     transaction_ = false;
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    turn_.reset();
     detachAfterTransaction(db_);
 }
 

@@ -11,6 +11,7 @@
 struct sqlite3;
 class DatabaseUse;
 class TCustomADODataSet;
+class WriteTurn;
 
 enum class TConnectMode { cmUnknown, cmShareDenyNone };
 
@@ -38,7 +39,8 @@ public:
 
     // One transaction at a time: the writes between BeginTrans and CommitTrans stay
     // all together or, after RollbackTrans or a crash, none of them. BeginTrans waits
-    // for other writers (the busy timeout) and raises when one is open already.
+    // for other writers (its turn among this process's, then the busy timeout) and
+    // raises when one is open already.
     void BeginTrans();
     // Raises when the file refuses the commit, or when the engine itself ended the
     // transaction after a failure (a full disk): the writes are then not all in.
@@ -64,6 +66,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<DatabaseUse> use_;   // held while open
     bool transaction_ = false;
+    std::unique_ptr<WriteTurn> turn_;    // held while the transaction is open
     std::vector<TCustomADODataSet*> dataSets_;
 };
 

@@ -68,7 +68,8 @@ void DownloadTest::servePages(const QString& endpoint, const std::vector<std::ve
 {
     for (size_t i = 0; i < pages.size(); ++i) {
         const QString text = tradePage(pages[i], i + 1 < pages.size());
-        relay.answer('/' + endpoint, utf8 ? FakeAnswer::utf8(text) : FakeAnswer::gbk(text));
+        relay.answerFor('/' + endpoint, "page", QByteArray::number(qulonglong(i + 1)),
+                        utf8 ? FakeAnswer::utf8(text) : FakeAnswer::gbk(text));
     }
 }
 

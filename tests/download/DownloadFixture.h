@@ -18,7 +18,8 @@ protected:
     // Presses 下载 (or runs `press`) and waits until the worker and the merge pass have ended.
     void download();
     void runToEnd();
-    // Serves `pages` on the endpoint, one after another, in GBK unless `utf8`.
+    // Serves `pages` on the endpoint, each as the page of its number ("page=1" first),
+    // in GBK unless `utf8`.
     void servePages(const QString& endpoint, const std::vector<std::vector<FakeTrade>>& pages, bool utf8 = false);
     // The form bodies sent to an endpoint, as text.
     QStringList sent(const QString& endpoint) const;

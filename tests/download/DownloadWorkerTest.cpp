@@ -24,9 +24,9 @@ int lineCount(const std::vector<std::vector<FakeTrade>>& pages)
 TEST_F(DownloadTest, AFullDownloadLandsEveryOrderOnceAndADownloadAgainUpdatesInPlace)
 {
     const std::vector<std::vector<FakeTrade>> pages{tradesFrom(0, 40), tradesFrom(40, 40), tradesFrom(80, 15)};
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer::gbk(tradePage(pages[0], true)));
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer::utf8(tradePage(pages[1], true)));
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer::gbk(tradePage(pages[2], false)));
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "1", FakeAnswer::gbk(tradePage(pages[0], true)));
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "2", FakeAnswer::utf8(tradePage(pages[1], true)));
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "3", FakeAnswer::gbk(tradePage(pages[2], false)));
     openOrdersPage();
 
     download();
@@ -86,11 +86,11 @@ TEST_F(DownloadTest, ADownloadOfChangesAsksForTheSpanAndTheClosedOrdersAndMovesL
     // An earlier download reached 2024-05-20 12:00; the window reaches to the 31st.
     execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set firsttime='2024-05-01 00:00:00', "
                                                         "lasttime='2024-05-20 12:00:00'"));
-    relay.answer(QStringLiteral("/orderi.jsp"), FakeAnswer::gbk(tradePage(tradesFrom(0, 5), true)));
-    relay.answer(QStringLiteral("/orderi.jsp"), FakeAnswer::gbk(tradePage(tradesFrom(5, 5), false)));
+    relay.answerFor(QStringLiteral("/orderi.jsp"), "page", "1", FakeAnswer::gbk(tradePage(tradesFrom(0, 5), true)));
+    relay.answerFor(QStringLiteral("/orderi.jsp"), "page", "2", FakeAnswer::gbk(tradePage(tradesFrom(5, 5), false)));
     FakeTrade closed = tradesFrom(10, 1)[0];
     closed.status = QStringLiteral("TRADE_CLOSED");
-    relay.answer(QStringLiteral("/orderi.jsp"), FakeAnswer::gbk(tradePage({closed}, false)));
+    relay.answerFor(QStringLiteral("/orderi.jsp"), "status", "ALL_CLOSED", FakeAnswer::gbk(tradePage({closed}, false)));
     openOrdersPage();
 
     Form1->N39->Click();
@@ -205,12 +205,14 @@ TEST_F(DownloadTest, TheSpanRefusalEndsWithoutAMessageAndMakesTheNextDownloadFul
 
 TEST_F(DownloadTest, UnansweredRequestsAreSentAgainThreeTimesAndTheFourthFailureEndsTheRun)
 {
-    // A relay that stalls mid-answer, then fails twice, then answers: the count starts again.
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer{tradePage(tradesFrom(0, 2), true).toUtf8(), 200, 0, "text/html", 3000});
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer{"", 500});
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer{"", 502});
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer::gbk(tradePage(tradesFrom(0, 2), true)));
-    for (int i = 0; i < 4; ++i) relay.answer(QStringLiteral("/order.jsp"), FakeAnswer{"", 500});
+    // A relay that stalls mid-answer, then fails twice, then answers: the count starts
+    // again, and the next page fails every time.
+    const QString order = QStringLiteral("/order.jsp");
+    relay.answerFor(order, "page", "1", FakeAnswer{tradePage(tradesFrom(0, 2), true).toUtf8(), 200, 0, "text/html", 3000});
+    relay.answerFor(order, "page", "1", FakeAnswer{"", 500});
+    relay.answerFor(order, "page", "1", FakeAnswer{"", 502});
+    relay.answerFor(order, "page", "1", FakeAnswer::gbk(tradePage(tradesFrom(0, 2), true)));
+    relay.answerFor(order, "page", "2", FakeAnswer{"", 500});
     openOrdersPage();
 
     download();
@@ -227,9 +229,9 @@ TEST_F(DownloadTest, UnansweredRequestsAreSentAgainThreeTimesAndTheFourthFailure
     EXPECT_EQ(shopValue(QStringLiteral("lasttime")), "");
 
     // The next run has its own three retries.
-    relay.clearAnswers(QStringLiteral("/order.jsp"));
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer{"", 500});
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer::gbk(tradePage(tradesFrom(0, 3), false)));
+    relay.clearAnswers(order);
+    relay.answerFor(order, "page", "1", FakeAnswer{"", 500});
+    relay.answerFor(order, "page", "1", FakeAnswer::gbk(tradePage(tradesFrom(0, 3), false)));
     Form14->Close();
     download();
     const int lines = lineCount({tradesFrom(0, 3)});
@@ -247,8 +249,8 @@ class BadPageTest : public DownloadTest, public ::testing::WithParamInterface<Ba
 TEST_P(BadPageTest, AnUnreadablePageEndsTheRunWithItsMessageAndKeepsTheStoredOrders)
 {
     execSql(QStringLiteral("order.dba"), QStringLiteral("insert into shou (tid, 订单号, statu) values ('t1', 't1', '等待发货')"));
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer::gbk(tradePage(tradesFrom(0, 2), true)));
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer{GetParam().answer});
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "1", FakeAnswer::gbk(tradePage(tradesFrom(0, 2), true)));
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "2", FakeAnswer{GetParam().answer});
     openOrdersPage();
 
     download();
@@ -278,10 +280,10 @@ TEST_F(DownloadTest, TheListStaysInTheSellersHandsWhileThePagesCome)
 {
     execSql(QStringLiteral("order.dba"), QStringLiteral("insert into shou (tid, 订单号, statu, pay_time, 内件信息, 姓名) values "
                                                         "('t1', 't1', '等待发货', '2024-05-03 12:00:00', 'x', '李四')"));
-    relay.answer(QStringLiteral("/order.jsp"), FakeAnswer::gbk(tradePage(tradesFrom(0, 2), true)));
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "1", FakeAnswer::gbk(tradePage(tradesFrom(0, 2), true)));
     FakeAnswer slow = FakeAnswer::gbk(tradePage(tradesFrom(2, 2), false));
     slow.delayMs = 800;
-    relay.answer(QStringLiteral("/order.jsp"), slow);
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "2", slow);
     openOrdersPage();
 
     Form1->SpeedButton10->Click();

@@ -24,7 +24,8 @@ TEST_F(DownloadTest, AKilledDownloadLeavesWholePagesAndTheNextOneCompletesWithou
     }
     FakeWebService childRelay;
     for (size_t p = 0; p < pages.size(); ++p)
-        childRelay.answer(QStringLiteral("/order.jsp"), FakeAnswer::gbk(tradePage(pages[p], p + 1 < pages.size())));
+        childRelay.answerFor(QStringLiteral("/order.jsp"), "page", QByteArray::number(qulonglong(p + 1)),
+                             FakeAnswer::gbk(tradePage(pages[p], p + 1 < pages.size())));
 
     QProcess child;
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/download_pages"), {file(QStringLiteral("order.dba")), childRelay.url("/")});
@@ -49,12 +50,17 @@ TEST_F(DownloadTest, AKilledDownloadLeavesWholePagesAndTheNextOneCompletesWithou
 
     servePages(QStringLiteral("order.jsp"), pages);
     openOrdersPage();
-    // The fake relay hands out its pages in turn, whatever page is asked for: a page asked
-    // again after the fixture's short wait ran out (a slow, sanitized build) would take
-    // the next one's place. Large pages get the time they need.
-    Form1->IdHTTP1->SetTimeout(30000);
-    Form1->IdHTTP1->SetReadTimeout(30000);
     download();
+    // Every page asked in its order, each only after the one before came (a page asked
+    // again, after a wait that ran out, is the same page).
+    QList<int> asked;
+    for (const QString& body : sent(QStringLiteral("order.jsp"))) {
+        const int page = body.section(QStringLiteral("&page="), 1).toInt();
+        if (asked.isEmpty() || asked.last() != page) asked << page;
+    }
+    QList<int> all;
+    for (int p = 1; p <= pageCount; ++p) all << p;
+    EXPECT_EQ(asked, all);
     int lines = 0;
     for (int n : linesOf) lines += n;
     EXPECT_EQ(queryValue(QStringLiteral("order.dba"), QStringLiteral("select count(*) from shou")).toInt(), lines);

@@ -1,4 +1,5 @@
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include <QHash>
 #include <QMutex>
@@ -29,8 +30,31 @@ struct FakeWebService::Impl {
     mutable QMutex mutex;
     QWaitCondition stopping;   // wakes delayed answers when the service stops
     bool stopped = false;
+    // Answers queued for a path, and for a parameter's value on a path ("path\nname=value").
     QHash<QString, QList<FakeAnswer>> script;
     QList<FakeRequest> log;
+
+    static QString valueKey(const QString& path, const QByteArray& parameter, const QByteArray& value)
+    {
+        return path + QLatin1Char('\n') + QString::fromLatin1(parameter.toPercentEncoding()) + QLatin1Char('=') +
+               QString::fromLatin1(value.toPercentEncoding());
+    }
+
+    // The queue that answers `r`: the first of its parameters that has answers of its own,
+    // else the path's.
+    QList<FakeAnswer>* answersFor(const FakeRequest& r)
+    {
+        const bool form = r.header("Content-Type").startsWith("application/x-www-form-urlencoded");
+        for (const QByteArray& fields : {r.query, form ? r.body : QByteArray()}) {
+            const QMap<QByteArray, QByteArray> decoded = decodedForm(fields);
+            for (auto it = decoded.cbegin(); it != decoded.cend(); ++it) {
+                const auto found = script.find(valueKey(r.path, it.key(), it.value()));
+                if (found != script.end() && !found->isEmpty()) return &*found;
+            }
+        }
+        const auto found = script.find(r.path);
+        return found != script.end() && !found->isEmpty() ? &*found : nullptr;
+    }
 
     void handle(const httplib::Request& req, httplib::Response& res, const QByteArray& body)
     {
@@ -46,8 +70,7 @@ struct FakeWebService::Impl {
         FakeAnswer a{QByteArray("not scripted"), 404, 0, "text/plain"};
         QMutexLocker lock(&mutex);
         log.append(r);
-        auto it = script.find(r.path);
-        if (it != script.end() && !it->isEmpty()) a = it->size() > 1 ? it->takeFirst() : it->first();
+        if (QList<FakeAnswer>* answers = answersFor(r)) a = answers->size() > 1 ? answers->takeFirst() : answers->first();
         const QDeadlineTimer deadline(a.delayMs);
         while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
         res.status = a.status;
@@ -116,10 +139,19 @@ void FakeWebService::answer(const QString& path, const FakeAnswer& answer)
     d->script[path].append(answer);
 }
 
+void FakeWebService::answerFor(const QString& path, const QByteArray& parameter, const QByteArray& value,
+                               const FakeAnswer& answer)
+{
+    QMutexLocker lock(&d->mutex);
+    d->script[Impl::valueKey(path, parameter, value)].append(answer);
+}
+
 void FakeWebService::clearAnswers(const QString& path)
 {
     QMutexLocker lock(&d->mutex);
-    d->script.remove(path);
+    d->script.removeIf([&](const auto& queued) {
+        return queued.key() == path || queued.key().startsWith(path + QLatin1Char('\n'));
+    });
 }
 
 QList<FakeRequest> FakeWebService::requests() const

@@ -45,7 +45,11 @@ public:
     // answers in turn; the last one stays and answers every later request. A path
     // with nothing queued answers 404.
     void answer(const QString& path, const FakeAnswer& answer);
-    // Forgets the answers queued for `path`, the one that stays included.
+    // Queues an answer for the requests to `path` that give `parameter` the value `value`
+    // in the query or in a form body (a page asked by its number): they take these
+    // answers in turn, the last one staying, before any answer queued for the whole path.
+    void answerFor(const QString& path, const QByteArray& parameter, const QByteArray& value, const FakeAnswer& answer);
+    // Forgets the answers queued for `path`, the ones that stay and those for a value included.
     void clearAnswers(const QString& path);
 
     QList<FakeRequest> requests() const;

@@ -2,6 +2,7 @@
 // mapped import through the column-mapping dialog, and encrypted order files.
 #include "AppFixture.h"
 #include "Archiver.h"
+#include "BackToBackWriter.h"
 #include "DialogScript.h"
 #include "Gbk.h"
 #include "MadeWorkbooks.h"
@@ -469,4 +470,16 @@ TEST_F(ImportWindowTest, AnXlsWorkbookIsReadFromTheSheetActiveWhenSaved)
     ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
     EXPECT_EQ(orders("订单号,tid,姓名,手机"),
               (QList<QStringList>{{"1234567890123456768", "1234567890123456768", "孙八", "13700000000"}}));
+}
+
+TEST_F(ImportWindowTest, AnImportGetsInBetweenTheBatchesOfAnotherWriter)
+{
+    // Another writer of the order file commits and begins again at once all the while,
+    // as the merge pass does over a large list.
+    BackToBackWriter other(Form1->ADOConnection2->ConnectionString());
+    importMapped(toGbk(QStringLiteral("订单号,收件人,电话\r\nM1,甲,13800000001\r\n")));
+    importByWorker(&TForm18::RadioButton2, {},
+                   source("fixed.csv", toGbk(QStringLiteral("收件人,电话,地址,品名\r\n乙,13800000002,北京市朝阳区建国路1号,书\r\n"))));
+    EXPECT_EQ(other.failure(), QString());
+    EXPECT_EQ(orders("姓名"), (QList<QStringList>{{"甲"}, {"乙"}}));
 }

@@ -57,8 +57,8 @@ protected:
         DetailOrder three;
         three.addressLine = QStringLiteral("李四，13900002222，0571-88886666，浙江省 杭州市 西湖区 西溪街道 文三路9号 ，");
         three.lines = {detailLine("3001", "20.00"), detailLine("3002", "21.00"), detailLine("3003", "22.00")};
-        site.answer(detailPath, FakeAnswer::gbk(pageAround(detailText(one), "gbk")));
-        site.answer(detailPath, FakeAnswer::utf8(pageAround(detailText(three), "utf-8")));
+        site.answerFor(detailPath, "biz_order_id", "1001", FakeAnswer::gbk(pageAround(detailText(one), "gbk")));
+        site.answerFor(detailPath, "biz_order_id", "1002", FakeAnswer::utf8(pageAround(detailText(three), "utf-8")));
     }
 
     // Opens the reader on the waiting orders and waits until it has closed and the merge

@@ -1,4 +1,5 @@
 // Connections, statements, parameters, errors and threads.
+#include "BackToBackWriter.h"
 #include "JetSql.h"
 #include "OrderDb.h"
 #include "SqlStatement.h"
@@ -254,5 +255,19 @@ TEST_F(ConnectionTest, WorkerWritesWhileUiThreadReads)
     EXPECT_EQ(workerError, QString());
     EXPECT_EQ(uiError, QString());
     EXPECT_EQ(db.scalar("select count(*) from shou where tid='W'").toInt(), 50);
+}
+// A writer that commits and at once begins again (the merge pass's batches) lets a
+// writer waiting for the file in first: it never waits out its time-out, whether it
+// writes in a transaction or with a statement on its own.
+TEST_F(ConnectionTest, AWaitingWriterGetsInBetweenAnotherWritersTransactions)
+{
+    BackToBackWriter other(db.connectionString());
+    connection->BeginTrans();
+    statement("update shou set 卖家备注='in a transaction' where id=1")->ExecSQL();
+    connection->CommitTrans();
+    statement("update shou set 卖家备注='on its own' where id=4")->ExecSQL();
+    EXPECT_EQ(other.failure(), QString());
+    EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString(), "in a transaction");
+    EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=4").toString(), "on its own");
 }
 }  // namespace
