@@ -730,6 +730,13 @@ void runMergePass(MergeRunner runner, MergeProgress* progress)
     if (claimPass(true)) runClaimed(runner, progress, nullptr);
 }
 
+bool foldIntoRunningPass()
+{
+    std::lock_guard lock(passMutex);
+    passRequested = passRequested || passRunning;
+    return passRunning;
+}
+
 void runMergePassWhenFree(const std::function<void()>& prepare)
 {
     // The running pass ends on its own thread; the timer wakes the wait to look again.

@@ -28,6 +28,9 @@ public:
 // folded requests have run. `progress` may be null (the user-interface run shows none).
 void runMergePass(MergeRunner runner, MergeProgress* progress);
 
+// Folds a request into the pass running now, if one runs (true then).
+bool foldIntoRunningPass();
+
 // A pass on the user-interface thread after the one running now: it waits for that
 // pass to end, handling events meanwhile (through them the running worker reaches the
 // window), runs `prepare` once it holds the pass, and then the pass. Not for a call

@@ -57,6 +57,9 @@ void startMergeThread(const QString& text)
         else f->busyText = QStringLiteral("正在生成内件信息，请耐心等待...");
         Form14->Hide();
         f->mergePending = 1;
+        // A second worker would only hand its request to the running pass and end, taking
+        // mergeThread with it: the program would no longer see that pass, which still runs.
+        if (foldIntoRunningPass()) return;
         f->mergeThread = new TMyThreadb(true, f->busyText, Form14->Label1);
         f->mergeThread->Resume();
     });

@@ -28,5 +28,6 @@ private:
 
 // How an intake path starts the pass after writing rows marked "-" (any thread):
 // busyText from the merge option unless `text` is given, the progress box hidden,
-// mergePending set and a worker started into mergeThread.
+// mergePending set and a worker started into mergeThread; while a pass runs, that pass
+// runs once more instead, and mergeThread stays the worker that runs it.
 void startMergeThread(const QString& text = QString());

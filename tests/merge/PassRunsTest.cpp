@@ -121,6 +121,31 @@ TEST_F(MergeTest, ASecondPassAskedForDuringTheFirstRunsAfterIt)
     EXPECT_EQ(reloads, 2);
 }
 
+// The program waits for the worker in mergeThread before it frees its windows: another
+// intake starting the worker's road while a pass runs must not leave that pass unseen.
+TEST_F(MergeTest, AnIntakeDuringTheWorkersPassLeavesThatPassTheOneWaitedFor)
+{
+    openWith({waitingLine("A", "张三", "T恤", "红", 1)});
+    int reloads = 0;
+    bool unseenWhileRunning = false;
+    Form1->MemTableEh1->AfterOpen = [&](TDataSet*) {
+        if (++reloads != 1) return;
+        insertOrders(file("order.dba"), {waitingLine("N", "新单", "袜子", "白", 3)});
+        startMergeThread();
+        // Time for a second worker to hand its request over and end.
+        const QDeadlineTimer settled(2000);
+        while (Form1->mergeThread && !settled.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        unseenWhileRunning = Form1->mergeThread == nullptr;
+    };
+
+    startMergeThread();
+    waitForWorker();
+
+    EXPECT_FALSE(unseenWhileRunning);
+    EXPECT_EQ(reloads, 2);   // the worker ended after the pass it was asked for
+    EXPECT_EQ(column("N", "内件信息"), QStringList({"袜子 白 *3"}));
+}
+
 TEST_F(MergeTest, MergedOrdersShowOnTheUnprintedTabUnlessTheEditorAskedForItsOrder)
 {
     openWith({waitingLine("A", "张三", "T恤", "红", 1), waitingLine("B", "张三", "裤子", "XL", 1)});
