@@ -2,9 +2,10 @@
 #include "HandOver.h"
 #include "SysUtils.h"
 #include <QCoreApplication>
-#include <QEvent>
 #include <QThread>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace {
 // The worker's own thread. Its body marks the end itself as the last thing the
@@ -19,57 +20,51 @@ private:
     std::function<void()> body_;
 };
 
-// A call handed to the UI thread as an event of ours rather than as a queued functor:
-// Qt frees a queued functor on whichever thread lets go of it last, past any hand-over
-// mark, while this event is made before it is posted and freed on the UI thread.
-class UiCall final : public QEvent {
+// The calls workers hand to the UI thread, in order. They wait in a queue of ours
+// rather than in queued functors: Qt frees a queued functor on whichever thread lets
+// go of it last, out of sight of the race checker, while this queue's lock orders
+// every call's making before its running. Qt only carries the wake-up.
+class UiCalls final : public QObject {
+    Q_OBJECT
 public:
-    explicit UiCall(std::function<void()> call) : QEvent(type()), call_(std::move(call)) {}
-    // Also reached unrun, when the program ends first.
-    ~UiCall() override { TESS_TAKE_OVER(this); }
-
-    static Type type()
+    static UiCalls& instance(QCoreApplication* app)
     {
-        static const Type registered = Type(registerEventType());
-        return registered;
+        // Kept for the life of the process: a call may be posted while the program ends.
+        static UiCalls* const calls = [app] {
+            auto* c = new UiCalls;
+            c->moveToThread(app->thread());
+            return c;
+        }();
+        return *calls;
     }
-    // Ready once the event is gone, its call run or dropped.
-    std::future<void> gone() { return gone_.get_future(); }
-    void run()
+
+    void post(std::function<void()> call)
     {
-        TESS_TAKE_OVER(this);
-        RunHandler(call_);
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(std::move(call));
+        }
+        QMetaObject::invokeMethod(this, "runNext", Qt::QueuedConnection);
     }
 
 private:
-    std::promise<void> gone_;  // broken last, after the call is freed
-    std::function<void()> call_;
-};
-
-class UiCalls final : public QObject {
-public:
-    bool event(QEvent* e) override
+    // One call per wake-up, so that a call opening a modal window leaves the next
+    // to that window's loop, as any other event.
+    Q_INVOKABLE void runNext()
     {
-        if (e->type() != UiCall::type()) return QObject::event(e);
-        static_cast<UiCall*>(e)->run();
-        return true;
+        std::function<void()> call;
+        {
+            std::lock_guard lock(mutex_);
+            if (calls_.empty()) return;
+            call = std::move(calls_.front());
+            calls_.pop_front();
+        }
+        RunHandler(call);
     }
-};
 
-std::future<void> postToUiThread(QCoreApplication* app, std::function<void()> call)
-{
-    // Kept for the life of the process: a call may be posted while the program ends.
-    static UiCalls* const receiver = [app] {
-        auto* r = new UiCalls;
-        r->moveToThread(app->thread());
-        return r;
-    }();
-    auto* event = new UiCall(std::move(call));
-    std::future<void> gone = event->gone();
-    TESS_HAND_OVER(event);
-    QCoreApplication::postEvent(receiver, event);
-    return gone;
-}
+    std::mutex mutex_;
+    std::deque<std::function<void()>> calls_;
+};
 }
 
 TThread::TThread(bool CreateSuspended) : uiSide_(std::make_unique<QObject>())
@@ -118,10 +113,22 @@ void TThread::Synchronize(const std::function<void()>& call)
         RunHandler(call);
         return;
     }
-    postToUiThread(app, [&call] { call(); }).wait();
+    std::mutex mutex;
+    std::condition_variable ranChanged;
+    bool ran = false;
+    UiCalls::instance(app).post([&] {
+        RunHandler(call);
+        std::lock_guard lock(mutex);
+        ran = true;
+        ranChanged.notify_all();  // under the lock: the waiter's frame holds all three
+    });
+    std::unique_lock lock(mutex);
+    ranChanged.wait(lock, [&] { return ran; });
 }
 
 void TThread::Queue(std::function<void()> call)
 {
-    if (QCoreApplication* app = QCoreApplication::instance()) postToUiThread(app, std::move(call));
+    if (QCoreApplication* app = QCoreApplication::instance()) UiCalls::instance(app).post(std::move(call));
 }
+
+#include "Threads.moc"

@@ -1,12 +1,13 @@
 #include "FakeWebService.h"
 #include "Gbk.h"
 #include <QHash>
-#include <QMutex>
-#include <QWaitCondition>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <httplib.h>
+#include <mutex>
 #include <thread>
 
 FakeAnswer FakeAnswer::gbk(const QString& text, int status) { return {toGbk(text), status, 0, "text/html"}; }
@@ -26,8 +27,9 @@ struct FakeWebService::Impl {
     std::atomic<bool> listenEnded = false;
     int port = 0;
 
-    mutable QMutex mutex;
-    QWaitCondition stopping;   // wakes delayed answers when the service stops
+    // Standard locks, whose waits the race checker follows (Qt's wait releases its lock out of its sight).
+    mutable std::mutex mutex;
+    std::condition_variable stopping;   // wakes delayed answers when the service stops
     bool stopped = false;
     QHash<QString, QList<FakeAnswer>> script;
     QList<FakeRequest> log;
@@ -44,12 +46,11 @@ struct FakeWebService::Impl {
         r.body = body;
 
         FakeAnswer a{QByteArray("not scripted"), 404, 0, "text/plain"};
-        QMutexLocker lock(&mutex);
+        std::unique_lock lock(mutex);
         log.append(r);
         auto it = script.find(r.path);
         if (it != script.end() && !it->isEmpty()) a = it->size() > 1 ? it->takeFirst() : it->first();
-        const QDeadlineTimer deadline(a.delayMs);
-        while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
+        stopping.wait_for(lock, std::chrono::milliseconds(a.delayMs), [this] { return stopped; });
         res.status = a.status;
         if (a.pauseMs <= 0) {
             res.set_content(a.body.toStdString(), a.contentType.toStdString());
@@ -59,9 +60,9 @@ struct FakeWebService::Impl {
                                  [this, body = a.body, pause = a.pauseMs](size_t offset, size_t, httplib::DataSink& sink) {
                                      const size_t piece = std::min<size_t>(1024, size_t(body.size()) - offset);
                                      sink.write(body.constData() + offset, piece);
-                                     QMutexLocker lock(&mutex);
-                                     const QDeadlineTimer deadline(offset + piece < size_t(body.size()) ? pause : 0);
-                                     while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
+                                     std::unique_lock lock(mutex);
+                                     const int wait = offset + piece < size_t(body.size()) ? pause : 0;
+                                     stopping.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopped; });
                                      return !stopped;
                                  });
     }
@@ -98,9 +99,9 @@ FakeWebService::FakeWebService() : d(std::make_unique<Impl>())
 FakeWebService::~FakeWebService()
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::lock_guard lock(d->mutex);
         d->stopped = true;
-        d->stopping.wakeAll();
+        d->stopping.notify_all();
     }
     d->server.stop();
     d->thread.join();
@@ -112,19 +113,19 @@ int FakeWebService::port() const { return d->port; }
 
 void FakeWebService::answer(const QString& path, const FakeAnswer& answer)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard lock(d->mutex);
     d->script[path].append(answer);
 }
 
 void FakeWebService::clearAnswers(const QString& path)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard lock(d->mutex);
     d->script.remove(path);
 }
 
 QList<FakeRequest> FakeWebService::requests() const
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard lock(d->mutex);
     return d->log;
 }
 
