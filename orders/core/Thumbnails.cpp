@@ -1,7 +1,8 @@
 #include "Thumbnails.h"
 #include "Classes.h"
+#include "HandOver.h"
 #include "IdHTTP.h"
-#include <QCoreApplication>
+#include "Threads.h"
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
@@ -40,7 +41,8 @@ void fetchThumbnailLater(const QString& pic, const QString& file, QObject* recei
         if (pending.contains(file)) return;
         pending.insert(file);
     }
-    QThreadPool::globalInstance()->start([pic, file, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
+    std::function<void()> fetch = [pic, file, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
+        TESS_TAKE_OVER(&pending);
         bool ok = true;
         try {
             TIdHTTP http;   // this thread's own client
@@ -53,7 +55,10 @@ void fetchThumbnailLater(const QString& pic, const QString& file, QObject* recei
             pending.remove(file);
         }
         // The receiver is looked at on its own thread, where it is freed.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [receiver, done, ok] { if (receiver) done(ok); }, Qt::QueuedConnection);
-    });
+        TThread::Queue([receiver, done, ok] { if (receiver) done(ok); });
+    };
+    // The pool's hand-over is Qt's, out of the race checker's sight: the fetch is marked
+    // as taking over what this thread made for it.
+    TESS_HAND_OVER(&pending);
+    QThreadPool::globalInstance()->start(std::move(fetch));
 }

@@ -1,6 +1,7 @@
 #include "RowReader.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
+#include "Threads.h"
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
@@ -90,9 +91,9 @@ RowReader::RowReader(std::unique_ptr<SqlStatement> statement, std::function<void
         }
         shared->doneChanged.notify_all();
         if (shared->stop) return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [shared] {
+        TThread::Queue([shared] {
             if (shared->arrived) shared->arrived();
-        }, Qt::QueuedConnection);
+        });
     });
 }
 

@@ -31,6 +31,10 @@ public:
     // loops too. Called on the UI thread it runs at once. An exception escaping the
     // call goes to the exception dialog. The UI thread must never wait for a worker.
     static void Synchronize(const std::function<void()>& call);
+    // Runs `call` later on the UI thread, from its event loop (nested modal loops too),
+    // without waiting for it; dropped unrun when the program ends first. An exception
+    // escaping the call goes to the exception dialog.
+    static void Queue(std::function<void()> call);
 
 protected:
     // An exception escaping Execute goes to the exception dialog.

@@ -2,6 +2,7 @@
 #include "DialogScript.h"
 #include "Forms.h"
 #include "MessageBox.h"
+#include "Threads.h"
 #include <QApplication>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -93,7 +94,7 @@ int showDialog(const DialogRequest& request)
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         int result = 0;
-        QMetaObject::invokeMethod(app, [&] { result = showDialog(request); }, Qt::BlockingQueuedConnection);
+        TThread::Synchronize([&] { result = showDialog(request); });
         return result;
     }
     if (DialogScript* script = DialogScript::active()) {

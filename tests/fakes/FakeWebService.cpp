@@ -2,12 +2,13 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include <QHash>
-#include <QMutex>
-#include <QWaitCondition>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <httplib.h>
+#include <mutex>
 #include <thread>
 
 FakeAnswer FakeAnswer::gbk(const QString& text, int status) { return {toGbk(text), status, 0, "text/html"}; }
@@ -27,8 +28,9 @@ struct FakeWebService::Impl {
     std::atomic<bool> listenEnded = false;
     int port = 0;
 
-    mutable QMutex mutex;
-    QWaitCondition stopping;   // wakes delayed answers when the service stops
+    // Standard locks, whose waits the race checker follows (Qt's wait releases its lock out of its sight).
+    mutable std::mutex mutex;
+    std::condition_variable stopping;   // wakes delayed answers when the service stops
     bool stopped = false;
     // Answers queued for a path, and for a parameter's value on a path ("path\nname=value").
     QHash<QString, QList<FakeAnswer>> script;
@@ -68,11 +70,10 @@ struct FakeWebService::Impl {
         r.body = body;
 
         FakeAnswer a{QByteArray("not scripted"), 404, 0, "text/plain"};
-        QMutexLocker lock(&mutex);
+        std::unique_lock lock(mutex);
         log.append(r);
         if (QList<FakeAnswer>* answers = answersFor(r)) a = answers->size() > 1 ? answers->takeFirst() : answers->first();
-        const QDeadlineTimer deadline(a.delayMs);
-        while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
+        stopping.wait_for(lock, std::chrono::milliseconds(a.delayMs), [this] { return stopped; });
         res.status = a.status;
         if (a.pauseMs <= 0) {
             res.set_content(a.body.toStdString(), a.contentType.toStdString());
@@ -82,9 +83,9 @@ struct FakeWebService::Impl {
                                  [this, body = a.body, pause = a.pauseMs](size_t offset, size_t, httplib::DataSink& sink) {
                                      const size_t piece = std::min<size_t>(1024, size_t(body.size()) - offset);
                                      sink.write(body.constData() + offset, piece);
-                                     QMutexLocker lock(&mutex);
-                                     const QDeadlineTimer deadline(offset + piece < size_t(body.size()) ? pause : 0);
-                                     while (!stopped && !deadline.hasExpired()) stopping.wait(&mutex, deadline);
+                                     std::unique_lock lock(mutex);
+                                     const int wait = offset + piece < size_t(body.size()) ? pause : 0;
+                                     stopping.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopped; });
                                      return !stopped;
                                  });
     }
@@ -121,9 +122,9 @@ FakeWebService::FakeWebService() : d(std::make_unique<Impl>())
 FakeWebService::~FakeWebService()
 {
     {
-        QMutexLocker lock(&d->mutex);
+        std::lock_guard lock(d->mutex);
         d->stopped = true;
-        d->stopping.wakeAll();
+        d->stopping.notify_all();
     }
     d->server.stop();
     d->thread.join();
@@ -135,20 +136,20 @@ int FakeWebService::port() const { return d->port; }
 
 void FakeWebService::answer(const QString& path, const FakeAnswer& answer)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard lock(d->mutex);
     d->script[path].append(answer);
 }
 
 void FakeWebService::answerFor(const QString& path, const QByteArray& parameter, const QByteArray& value,
                                const FakeAnswer& answer)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard lock(d->mutex);
     d->script[Impl::valueKey(path, parameter, value)].append(answer);
 }
 
 void FakeWebService::clearAnswers(const QString& path)
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard lock(d->mutex);
     d->script.removeIf([&](const auto& queued) {
         return queued.key() == path || queued.key().startsWith(path + QLatin1Char('\n'));
     });
@@ -156,7 +157,7 @@ void FakeWebService::clearAnswers(const QString& path)
 
 QList<FakeRequest> FakeWebService::requests() const
 {
-    QMutexLocker lock(&d->mutex);
+    std::lock_guard lock(d->mutex);
     return d->log;
 }
 

@@ -4,8 +4,9 @@
 #include "TitledApplication.h"
 #include <QMessageBox>
 #include <QTest>
-#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class DialogsTest : public TitledApplication {};
@@ -70,10 +71,14 @@ TEST_F(DialogsTest, ABoxAskedForOnAWorkerIsShownOnTheUiThread)
     DialogScript script;
     script.AnswerAfter(IDYES, 20);
     int answer = 0;
-    QThread* worker = QThread::create([&] { answer = Application->MessageBox("后台？", "提示", MB_YESNO); });
-    worker->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->isFinished(); }));
-    delete worker;
+    std::atomic<bool> asked = false;
+    std::thread worker([&] {
+        answer = Application->MessageBox("后台？", "提示", MB_YESNO);
+        asked = true;
+    });
+    const bool served = QTest::qWaitFor([&] { return asked.load(); });
+    served ? worker.join() : worker.detach();  // an unserved worker still waits for the box
+    ASSERT_TRUE(served);
     EXPECT_EQ(answer, IDYES);
     ASSERT_EQ(script.Log().size(), 1u);
     EXPECT_EQ(script.Log()[0].text, "后台？");

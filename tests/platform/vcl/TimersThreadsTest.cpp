@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <numeric>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +213,38 @@ TEST_F(TitledApplication, ExceptionsOfAWorkerReachTheExceptionDialog)
 
     EXPECT_EQ(script.Texts(), (QStringList{"同步调用失败", "下载失败"}));
     EXPECT_EQ(script.Log()[1].kind, DialogKind::Exception);
+}
+
+// A reader that found the rest of a list tells the window without waiting for it.
+TEST_F(TitledApplication, QueuedCallsRunLaterOnTheUiThreadInOrderWhileTheWorkerGoesOn)
+{
+    constexpr int calls = 100;
+    std::atomic<bool> queuedAll = false;
+    std::vector<int> ran;
+    bool allOnUiThread = true;
+    bool freed = false;
+    auto* worker = new Worker(
+        [&](Worker*) {
+            for (int i = 0; i < calls; ++i) {
+                TThread::Queue([&, i] {
+                    if (QThread::currentThread() != QCoreApplication::instance()->thread()) allOnUiThread = false;
+                    ran.push_back(i);
+                });
+            }
+            queuedAll = true;
+        },
+        &freed);
+    worker->SetFreeOnTerminate(true);
+    worker->Resume();
+    // This thread handles no events meanwhile, so none of the calls can have run yet.
+    while (!queuedAll) QThread::yieldCurrentThread();
+    EXPECT_TRUE(ran.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, 10000));
+
+    std::vector<int> inOrder(calls);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(ran, inOrder);
+    EXPECT_TRUE(allOnUiThread);
 }
 
 TEST(Threads, SynchronizeOnTheUiThreadRunsAtOnce)
