@@ -269,10 +269,17 @@ TEST_F(FrameTest, ResizeConstantsScaleWithTheScreen)
 }
 
 // 1366 x 768 at 100 %, and at 150 % (the same screen seen as 910 x 512): the window
-// opens within the screen, and every control of the orders page lies whole on the
-// window's surface, which scrolls where the window is too small to show it all.
-TEST_F(FrameTest, EveryControlOfTheOrdersPageIsWithinReachOnSmallScreens)
+// opens within the screen, and every control of the orders page and of the settings
+// page lies whole on the window's surface, which scrolls where the window is too small
+// to show it all.
+TEST_F(FrameTest, EveryControlOfTheOrdersAndSettingsPagesIsWithinReachOnSmallScreens)
 {
+    const struct {
+        TSpeedButton* button;
+        TTabSheet* page;
+        int controls;
+    } pages[] = {{Form1->SpeedButton1, Form1->TabSheet1, 50}, {Form1->SpeedButton2, Form1->TabSheet2, 50},
+                 {Form1->SpeedButton1, Form1->TabSheet1, 50}};
     for (const QSize screen : {QSize(1366, 768), QSize(910, 512)}) {
         SCOPED_TRACE(screen.width());
         Screen->SetSize(screen.width(), screen.height());
@@ -283,15 +290,20 @@ TEST_F(FrameTest, EveryControlOfTheOrdersPageIsWithinReachOnSmallScreens)
         EXPECT_LE(Form1->Width(), screen.width());
         EXPECT_LE(Form1->Height(), screen.height());
         QWidget* surface = Form1->ClientWidget();
-        int controls = 0;
-        for (int i = 0; i < Form1->ComponentCount(); ++i) {
-            auto* c = dynamic_cast<TControl*>(Form1->Components(i));
-            QWidget* w = c ? c->Widget() : nullptr;
-            if (!w || !w->isVisibleTo(surface) || !Form1->TabSheet1->Widget()->isAncestorOf(w)) continue;
-            ++controls;
-            EXPECT_TRUE(reachableOn(surface, w)) << c->Name().toStdString();
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.page->Caption().toStdString());
+            p.button->Click();
+            QCoreApplication::processEvents();
+            int controls = 0;
+            for (int i = 0; i < Form1->ComponentCount(); ++i) {
+                auto* c = dynamic_cast<TControl*>(Form1->Components(i));
+                QWidget* w = c ? c->Widget() : nullptr;
+                if (!w || !w->isVisibleTo(surface) || !p.page->Widget()->isAncestorOf(w)) continue;
+                ++controls;
+                EXPECT_TRUE(reachableOn(surface, w)) << c->Name().toStdString();
+            }
+            EXPECT_GT(controls, p.controls);
         }
-        EXPECT_GT(controls, 50);
     }
     Screen->SetSize(0, 0);
 }
