@@ -6,6 +6,7 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "Registry.h"
+#include "ScrollingSurface.h"
 #include "Shell.h"
 #include "WindowGlyphs.h"
 #include "TForm1.h"
@@ -99,6 +100,8 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     SetBorderStyle(bsNone);
     SetPosition(poDesktopCenter);
     SetBounds(0, 0, scaled(1018), scaled(652));
+    surface_ = makeScrollingSurface(Widget());
+    surface_->setMinimumSize(Width(), Height());
 
     Panel2 = place<TPanel>(this, this, "Panel2", 0, 0, 1018, 36);
     Panel2->SetColor(titleColour);
@@ -344,6 +347,10 @@ void TForm6::FormCreate(TObject*)
 
 void TForm6::FormShow(TObject*)
 {
+    // On a small screen the window takes the work area and its controls scroll.
+    const QRect area = Screen->WorkArea();
+    if (!area.isEmpty() && (Width() > area.width() || Height() > area.height()))
+        SetBounds(area.left(), area.top(), std::min(Width(), area.width()), std::min(Height(), area.height()));
     const QString version = browserVersion();
     // A missing key or a version without a number before its point offers the
     // default browser only.

@@ -19,6 +19,9 @@ struct TWebDocument;
 class TForm6 : public TForm {
 public:
     explicit TForm6(TComponent* AOwner);
+    // The surface the window's controls lie on: it scrolls inside the window when the
+    // screen is smaller than the window's design (1366 x 768 at 150 %).
+    QWidget* ClientWidget() const override { return surface_ ? surface_ : TForm::ClientWidget(); }
 
     // Own title bar of the frameless window.
     TPanel* Panel2;
@@ -166,6 +169,7 @@ public:
     void SpeedButton4Click(TObject* Sender);
 
 private:
+    QWidget* surface_ = nullptr;
     void setAccountFields(bool visible);
     void showPage(const QString& address);
     void copyLink(int enabled, const QString& address);

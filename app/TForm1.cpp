@@ -1,10 +1,9 @@
 #include "TForm1.h"
 #include "TopRow.h"
 #include "MakeControls.h"
+#include "ScrollingSurface.h"
 #include "ServiceAddress.h"
-#include <QBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 
 TForm1* Form1 = nullptr;
 
@@ -61,14 +60,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     SetName(QStringLiteral("Form1"));
     SetCaption(QStringLiteral("Tessaly"));
     SetBounds(0, 0, 1200, 760);
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    surface_ = new QWidget;
-    area->setWidget(surface_);
-    auto* fill = new QVBoxLayout(Widget());
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(area);
+    surface_ = makeScrollingSurface(Widget());
 
     ADOConnection1 = makeData<TADOConnection>(this, "ADOConnection1");
     ADOConnection2 = makeData<TADOConnection>(this, "ADOConnection2");

@@ -6,6 +6,8 @@
 #include "Rights.h"
 #include "TForm1.h"
 #include <QEvent>
+#include <QWidget>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -41,6 +43,23 @@ protected:
 private:
     std::function<void()> action_;
 };
+
+// The settings page's controls stand at fixed places: while it is shown, the window's
+// surface is as large as they reach, so that a small window scrolls to them instead of
+// cutting them off. The other pages fit their lists to the window's height.
+void fitSurfaceToPage(TForm1* f)
+{
+    QWidget* surface = f->ClientWidget();
+    if (f->PageControl1->ActivePage() != f->TabSheet2) {
+        surface->setMinimumHeight(0);
+        return;
+    }
+    QWidget* page = f->TabSheet2->Widget();
+    const QPoint reach = page->mapTo(surface, page->childrenRect().bottomRight());
+    // The page control's frame and a margin lie between the controls and the edge.
+    const int margin = scaled(12);
+    surface->setMinimumSize(std::max(surface->minimumWidth(), reach.x() + margin), reach.y() + margin);
+}
 
 void setShowHint(TControl* control, bool show)
 {
@@ -154,6 +173,7 @@ void TForm1::selectPageButton(TSpeedButton* button)
     selected->picture->Canvas()->Brush()->SetColor(clWhite);
     selected->picture->Canvas()->FillRect(tabMarkRect);
     PageControl1->SetActivePage(selected->page);
+    fitSurfaceToPage(this);
 }
 
 void TForm1::SpeedButton1Click(TObject*)

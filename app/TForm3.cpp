@@ -26,6 +26,7 @@ TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
     SetClientHeight(39);
     SetPosition(poScreenCenter);
 
+    Label1 = makeLabel(this, this, "Label1", QString(), 16, 12);
     Button1 = new TButton(this);
     Button1->SetParent(this);
     Button1->SetCaption(QStringLiteral("OK"));
@@ -166,14 +167,35 @@ void TForm3::Button1Click(TObject*)
 
 void TForm3::showBusy(const QString& text)
 {
-    SetCaption(text);
+    showText(text);
     Show();
     Repaint();
 }
 
 void TForm3::showNotice(const QString& text)
 {
-    SetCaption(text);
     Button1->Show();
+    showText(text);
     Show();
+}
+
+void TForm3::showText(const QString& text)
+{
+    SetCaption(text);
+    Label1->SetCaption(text);
+    const int margin = 16;
+    const int oldWidth = Width();
+    SetClientWidth(std::max(275, Label1->Width() + 2 * margin));
+    SetLeft(Left() - (Width() - oldWidth) / 2);
+    Label1->SetLeft((ClientWidth() - Label1->Width()) / 2);
+    if (Button1->Visible()) {
+        // The notice: its text above the OK button.
+        Label1->SetTop(8);
+        Button1->SetBounds((ClientWidth() - Button1->Width()) / 2, Label1->Top() + Label1->Height() + 8, Button1->Width(),
+                           Button1->Height());
+        SetClientHeight(Button1->Top() + Button1->Height() + 8);
+    } else {
+        SetClientHeight(39);
+        Label1->SetTop((ClientHeight() - Label1->Height()) / 2);
+    }
 }

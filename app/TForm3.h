@@ -1,6 +1,8 @@
 #pragma once
 // The start-up and update window. Other windows borrow it as a busy box (the caption
-// tells the task) and as a one-line notice with an OK button.
+// tells the task) and as a one-line notice with an OK button. The text also stands in
+// the window itself, which grows to hold it: a title bar cuts a long caption off
+// beside the frame's buttons.
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Timers.h"
@@ -9,6 +11,7 @@ class TForm3 : public TForm {
 public:
     explicit TForm3(TComponent* AOwner);
 
+    TLabel* Label1;     // the caption's text
     TButton* Button1;   // OK
     TTimer* Timer1;     // self-update: waits for the upgrade tool, starts it, ends the program
     TTimer* Timer2;     // self-update: waits for the old files to go, downloads and unpacks
@@ -28,6 +31,9 @@ public:
     void showBusy(const QString& text);
     // Shows a result the user confirms with OK.
     void showNotice(const QString& text);
+
+private:
+    void showText(const QString& text);
 };
 
 extern TForm3* Form3;

@@ -3,6 +3,7 @@
 // window's own rules: the account fields per carrier, the code kept per kind, the
 // province panel over the region table.
 #include "AccountsFixture.h"
+#include "Reach.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "ServiceAddress.h"
@@ -214,4 +215,31 @@ TEST_F(AuthorisationWindowTest, ClosingWithACodeOffersToConfirmOnce)
     Form6->SpeedButton5->Click();
     EXPECT_EQ(script.Texts(), QStringList{u("授权码已获取，是否授权？")});
     EXPECT_EQ(Form6->Edit2->Text(), "pending");
+}
+
+// 1366 x 768 at 100 %, and at 150 % (the same screen seen as 910 x 512): the window
+// opens within the screen, and its close button, the code box and every step with its
+// copy button lie whole on its surface, which scrolls where the screen is too small.
+TEST_F(AuthorisationWindowTest, EveryStepIsWithinReachOnSmallScreens)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(910, 512)}) {
+        SCOPED_TRACE(screen.width());
+        Screen->SetSize(screen.width(), screen.height());
+        script.Modal(
+            [screen](TForm*) {
+                // The logistics platform's three steps, each with its copy button.
+                Form6->RadioGroup2->SetItemIndex(1);
+                Form6->RadioGroup1->SetItemIndex(1);
+                EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(Form6->Widget()->frameGeometry()));
+                for (TControl* c : std::initializer_list<TControl*>{
+                         Form6->SpeedButton5, Form6->Edit2, Form6->SpeedButton4, Form6->SpeedButton6, Form6->SpeedButton12,
+                         Form6->SpeedButton7, Form6->SpeedButton13, Form6->SpeedButton8, Form6->SpeedButton11}) {
+                    EXPECT_TRUE(c->Widget()->isVisible()) << c->Name().toStdString();
+                    EXPECT_TRUE(reachableOn(Form6->ClientWidget(), c->Widget())) << c->Name().toStdString();
+                }
+            },
+            mrCancel);
+        Form1->SpeedButton7->Click();
+    }
+    EXPECT_EQ(script.Pending(), 0);
 }

@@ -74,3 +74,38 @@ TEST_F(WaitWindowsTest, TheNoticeBoxClosesOnOkAndHidesItsButtonAgain)
     EXPECT_EQ(Form3->Caption(), "正在备份数据...");
     EXPECT_FALSE(Form3->Button1->Visible());
 }
+
+// A title bar cuts a long caption off beside the frame's buttons: the busy and notice
+// box shows its text whole in the window too, beside or above a whole OK button, and
+// stays within the screen at 1366 x 768, 100 % and 150 %.
+TEST_F(WaitWindowsTest, TheBusyAndNoticeBoxShowsItsWholeTextWithinTheScreen)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(910, 512)}) {
+        SCOPED_TRACE(screen.width());
+        Screen->SetSize(screen.width(), screen.height());
+        for (const bool notice : {false, true}) {
+            for (const QString& text : {QStringLiteral("正在做必要的下载更新，请耐心等待..."), QStringLiteral("已提交！"),
+                                       QStringLiteral("密码已发送至您的电子邮箱someone.with.a.long.name@example.com！")}) {
+                SCOPED_TRACE(text.toStdString());
+                Form3->Hide();
+                if (notice) Form3->showNotice(text);
+                else Form3->showBusy(text);
+                QWidget* window = Form3->Widget();
+                const QRect body = window->rect();
+                QWidget* label = Form3->Label1->Widget();
+                EXPECT_EQ(Form3->Label1->Caption(), text);
+                EXPECT_TRUE(label->isVisible());
+                EXPECT_GE(label->width(), label->sizeHint().width());
+                EXPECT_TRUE(body.contains(label->geometry()));
+                EXPECT_EQ(Form3->Button1->Visible(), notice);
+                if (notice) {
+                    EXPECT_TRUE(body.contains(Form3->Button1->Widget()->geometry()));
+                    EXPECT_FALSE(label->geometry().intersects(Form3->Button1->Widget()->geometry()));
+                }
+                EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(window->frameGeometry()));
+                if (notice) Form3->Button1->Click();
+            }
+        }
+    }
+    Form3->Hide();
+}

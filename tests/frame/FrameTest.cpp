@@ -1,10 +1,10 @@
 // The top bar: pages, the white mark, the settings page's rights test, the offer to
 // save sender or goods data on the way back to the orders page; and the resize layout.
 #include "AppFixture.h"
+#include "Reach.h"
 #include "TForm1.h"
 #include "TForm16.h"
 #include "TWebBrowser.h"
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -268,27 +268,18 @@ TEST_F(FrameTest, ResizeConstantsScaleWithTheScreen)
     EXPECT_EQ(Form1->TabControl1->Height(), Form1->TabControl1->RowCount() * 144 * 23 / 96 + 144 * 30 / 96);
 }
 
-namespace {
-// Whether a control lies whole on the window's scrolling surface: no parent on the way
-// cuts any of it off, unless that parent scrolls over it.
-bool reachable(QWidget* w)
-{
-    QWidget* surface = Form1->ClientWidget();
-    for (QWidget* at = w; at != surface; at = at->parentWidget()) {
-        QWidget* parent = at->parentWidget();
-        const auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
-        if (area && area->viewport() == parent) continue;
-        if (!parent->rect().contains(at->geometry())) return false;
-    }
-    return true;
-}
-}
-
 // 1366 x 768 at 100 %, and at 150 % (the same screen seen as 910 x 512): the window
-// opens within the screen, and every control of the orders page lies whole on the
-// window's surface, which scrolls where the window is too small to show it all.
-TEST_F(FrameTest, EveryControlOfTheOrdersPageIsWithinReachOnSmallScreens)
+// opens within the screen, and every control of the orders page and of the settings
+// page lies whole on the window's surface, which scrolls where the window is too small
+// to show it all.
+TEST_F(FrameTest, EveryControlOfTheOrdersAndSettingsPagesIsWithinReachOnSmallScreens)
 {
+    const struct {
+        TSpeedButton* button;
+        TTabSheet* page;
+        int controls;
+    } pages[] = {{Form1->SpeedButton1, Form1->TabSheet1, 50}, {Form1->SpeedButton2, Form1->TabSheet2, 50},
+                 {Form1->SpeedButton1, Form1->TabSheet1, 50}};
     for (const QSize screen : {QSize(1366, 768), QSize(910, 512)}) {
         SCOPED_TRACE(screen.width());
         Screen->SetSize(screen.width(), screen.height());
@@ -299,15 +290,20 @@ TEST_F(FrameTest, EveryControlOfTheOrdersPageIsWithinReachOnSmallScreens)
         EXPECT_LE(Form1->Width(), screen.width());
         EXPECT_LE(Form1->Height(), screen.height());
         QWidget* surface = Form1->ClientWidget();
-        int controls = 0;
-        for (int i = 0; i < Form1->ComponentCount(); ++i) {
-            auto* c = dynamic_cast<TControl*>(Form1->Components(i));
-            QWidget* w = c ? c->Widget() : nullptr;
-            if (!w || !w->isVisibleTo(surface) || !Form1->TabSheet1->Widget()->isAncestorOf(w)) continue;
-            ++controls;
-            EXPECT_TRUE(reachable(w)) << c->Name().toStdString();
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.page->Caption().toStdString());
+            p.button->Click();
+            QCoreApplication::processEvents();
+            int controls = 0;
+            for (int i = 0; i < Form1->ComponentCount(); ++i) {
+                auto* c = dynamic_cast<TControl*>(Form1->Components(i));
+                QWidget* w = c ? c->Widget() : nullptr;
+                if (!w || !w->isVisibleTo(surface) || !p.page->Widget()->isAncestorOf(w)) continue;
+                ++controls;
+                EXPECT_TRUE(reachableOn(surface, w)) << c->Name().toStdString();
+            }
+            EXPECT_GT(controls, p.controls);
         }
-        EXPECT_GT(controls, 50);
     }
     Screen->SetSize(0, 0);
 }
