@@ -113,7 +113,7 @@ void checkOrderTableLayout(TForm1* f)
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
         f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && archiveIndexed(f))
         return;
-    startProgram(upgradeToolPath(), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
+    startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }
 }
 
@@ -154,7 +154,7 @@ void TForm3::FormCreate(TObject*)
     showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
     Form22->Hide();
     Form22->Timer1->SetEnabled(false);
-    removeOldUpdateFiles();
+    removeOldUpdateFiles(Form1->exeDir);
     Timer2->SetEnabled(true);
 }
 
