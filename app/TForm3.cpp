@@ -58,7 +58,7 @@ void setDefaultDateWindows(TForm1* f, TDateTime now)
 // their print time is more than the retention days old, counted in hour boundaries.
 void archiveAndPurge(TForm1* f, TDateTime now)
 {
-    transferPrintedOrders();
+    transferPrintedOrders(programArchiveFiles());
 
     // Counted in 64 bits, so that no number of days wraps round to a negative limit that
     // would delete orders printed minutes ago; days below 0 mean no more than 0.
