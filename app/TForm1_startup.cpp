@@ -128,8 +128,8 @@ void TForm1::connectArchiveDatabase()
 void TForm1::bindPrintLibrary()
 {
     // This program has started: what an update kept of the files it replaced can go.
-    removeOldUpdateFiles();
-    HMODULE library = LoadLibrary(printLibraryPath());
+    removeOldUpdateFiles(exeDir);
+    HMODULE library = LoadLibrary(printLibraryPath(exeDir));
     if (!library) {
         ShowMessage(fileMissing);
         return;

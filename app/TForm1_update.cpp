@@ -22,7 +22,7 @@ void TForm1::SpeedButton35Click(TObject*)
         return;
     }
     Form3->showBusy(QStringLiteral("正在下载，请耐心等待..."));
-    removeOldUpdateFiles();
+    removeOldUpdateFiles(Form1->exeDir);
     Form3->Timer2->SetEnabled(true);
 }
 
@@ -89,10 +89,10 @@ void TForm3::Timer2Timer(TObject*)
 
 void TForm3::Timer1Timer(TObject*)
 {
-    if (!QFile::exists(upgradeToolPath())) return;
+    if (!QFile::exists(upgradeToolPath(Form1->exeDir))) return;
     // The archiver may still be writing the tool, which then cannot be started yet: the
     // program keeps running and the next tick tries again.
-    if (!startProgram(upgradeToolPath(), {QStringLiteral("1514")}, Form1->exeDir, false)) return;
+    if (!startProgram(upgradeToolPath(Form1->exeDir), {QStringLiteral("1514")}, Form1->exeDir, false)) return;
     Timer1->SetEnabled(false);
     // The library closes its connection to the order database before the files change.
     if (Form1->taskKeysFn) Form1->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);

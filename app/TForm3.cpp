@@ -59,7 +59,7 @@ void setDefaultDateWindows(TForm1* f, TDateTime now)
 // their print time is more than the retention days old, counted in hour boundaries.
 void archiveAndPurge(TForm1* f, TDateTime now)
 {
-    transferPrintedOrders();
+    transferPrintedOrders(programArchiveFiles());
 
     // Counted in 64 bits, so that no number of days wraps round to a negative limit that
     // would delete orders printed minutes ago; days below 0 mean no more than 0.
@@ -114,7 +114,7 @@ void checkOrderTableLayout(TForm1* f)
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
         f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && archiveIndexed(f))
         return;
-    startProgram(upgradeToolPath(), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
+    startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }
 }
 
@@ -155,7 +155,7 @@ void TForm3::FormCreate(TObject*)
     showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
     Form22->Hide();
     Form22->Timer1->SetEnabled(false);
-    removeOldUpdateFiles();
+    removeOldUpdateFiles(Form1->exeDir);
     Timer2->SetEnabled(true);
 }
 

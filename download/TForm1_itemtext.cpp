@@ -1,7 +1,7 @@
 // The goods box's item-text options, the variant filter words, and its save "保存",
 // which stores the goods and describes the listed orders again.
 #include "ADODB.h"
-#include "ItemText.h"
+#include "ItemTextSettings.h"
 #include "MakeControls.h"
 #include "Merge.h"
 #include "SettingsFile.h"

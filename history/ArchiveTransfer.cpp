@@ -1,59 +1,7 @@
 #include "ArchiveTransfer.h"
-#include "JetSql.h"
 #include "TForm1.h"
 
 namespace {
-QStringList columnsOf(TADOConnection* connection)
-{
-    TADOQuery probe;
-    probe.SetConnection(connection);
-    probe.SQL()->Add(QStringLiteral("select * from shou where 1=0"));
-    probe.Open();
-    QStringList names;
-    for (int i = 0; i < probe.FieldCount(); ++i) names << probe.Fields(i)->FieldName();
-    return names;
-}
-
-// The columns both databases' shou have, quoted, for a copy by name.
-QString sharedColumns(bool withId)
-{
-    const QStringList orderColumns = columnsOf(Form1->ADOConnection2);
-    QStringList shared;
-    for (const QString& column : columnsOf(Form1->ADOConnection1)) {
-        if (!withId && column.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0) continue;
-        if (orderColumns.contains(column, Qt::CaseInsensitive)) shared << QLatin1Char('"') + column + QLatin1Char('"');
-    }
-    return shared.join(QLatin1Char(','));
-}
-
-// The order database as a statement on the archive names it: the file the order
-// connection has open, which on a LAN server is the share's copy.
-QString orderTable()
-{
-    return QStringLiteral("shou in ") + jet::quoteLiteral(Form1->ADOConnection2->DatabaseFile());
-}
-
-int runStatement(TADOQuery* query, const QString& sql)
-{
-    query->Close();
-    query->SQL()->Clear();
-    query->SQL()->Add(sql);
-    return query->ExecSQL();
-}
-
-// The rows to move are fixed before anything is written: a row another PC prints
-// meanwhile waits for the next run rather than being marked copied uncopied.
-QStringList rowIds(TADOConnection* connection, const QString& sql)
-{
-    TADOQuery rows;
-    rows.SetConnection(connection);
-    rows.SQL()->Add(sql);
-    rows.Open();
-    QStringList ids;
-    for (; !rows.Eof(); rows.Next()) ids << rows.Fields(0)->AsString();
-    return ids;
-}
-
 void reloadOrderList()
 {
     TMemTableEh* rows = Form1->MemTableEh1;
@@ -65,109 +13,19 @@ void reloadOrderList()
 }
 }  // namespace
 
-int transferPrintedOrders()
+ArchiveFiles programArchiveFiles()
 {
-    // Both files are taken for writing before the rows are chosen: a transfer of another
-    // PC (and its purge) waits until these rows are copied and marked, and then finds
-    // them marked. The archive goes first, so its copies are in before the mark.
-    TADOConnection* archive = Form1->ADOConnection1;
-    TADOConnection* orders = Form1->ADOConnection2;
-    archive->BeginTrans();
-    try {
-        orders->BeginTrans();
-    } catch (...) {
-        archive->RollbackTrans();
-        throw;
-    }
-    try {
-        const QStringList ids = rowIds(orders, QStringLiteral("select id from shou where outb=1"));
-        int marked = 0;
-        if (!ids.isEmpty()) {
-            const QString theseRows = QStringLiteral(" where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
-            QStringList groups;
-            for (const QString& tid : rowIds(orders, QStringLiteral("select distinct tid from shou") + theseRows))
-                groups << jet::quoteLiteral(tid);
-            // A group's copy is replaced whole: an order entered again under its tid, or
-            // printed again, is never listed twice.
-            runStatement(Form1->ADOQuery5,
-                         QStringLiteral("delete from shou where tid in (") + groups.join(QLatin1Char(',')) + QLatin1Char(')'));
-            const QString columns = sharedColumns(true);
-            runStatement(Form1->ADOQuery5, QStringLiteral("insert into shou (") + columns + QStringLiteral(") select ") + columns
-                                               + QStringLiteral(" from ") + orderTable() + theseRows);
-            archive->CommitTrans();
-            // A stop before the mark leaves the rows printed: the next transfer replaces
-            // their copies.
-            marked = runStatement(Form1->ADOQuery3, QStringLiteral("update shou set outb=2") + theseRows + QStringLiteral(" and outb=1"));
-        }
-        archive->RollbackTrans();  // ends it where nothing was copied
-        orders->CommitTrans();
-        return marked;
-    } catch (...) {
-        archive->RollbackTrans();
-        orders->RollbackTrans();
-        throw;
-    }
+    TForm1* f = Form1;
+    return {f->ADOConnection1, f->ADOConnection2, f->ADOQuery5, f->ADOQuery3};
 }
 
 void transferPrintedOrdersAndReload()
 {
-    if (transferPrintedOrders() > 0) reloadOrderList();
+    if (transferPrintedOrders(programArchiveFiles()) > 0) reloadOrderList();
 }
 
 void syncShipFlags()
 {
     Form1->shipSyncPending = 0;
-    TADOQuery shipped;
-    shipped.SetConnection(Form1->ADOConnection2);
-    shipped.SQL()->Add(QStringLiteral("select id,已发货,sendtime,订单号 from shou where outb=3"));
-    shipped.Open();
-    if (shipped.Eof()) return;
-
-    TADOQuery* archive = Form1->ADOQuery5;
-    archive->Close();
-    archive->SQL()->Clear();
-    // The row's own flag and time: an order the shop refused to mark shipped is not
-    // shipped in the history either.
-    archive->SQL()->Add(QStringLiteral("update shou set 已发货=:shipped,sendtime=:sendt where 订单号=:tid"));
-    QStringList ids;
-    TADOConnection* archiveFile = Form1->ADOConnection1;
-    archiveFile->BeginTrans();
-    try {
-        for (; !shipped.Eof(); shipped.Next()) {
-            archive->Parameters()->ParamByName(QStringLiteral("shipped"))
-                ->SetValue(shipped.FieldByName(QStringLiteral("已发货"))->AsBoolean() ? -1 : 0);
-            TField* sent = shipped.FieldByName(QStringLiteral("sendtime"));
-            TParameter* sendt = archive->Parameters()->ParamByName(QStringLiteral("sendt"));
-            if (sent->IsNull()) sendt->Clear();
-            else sendt->SetValue(sent->AsDateTime());
-            archive->Parameters()->ParamByName(QStringLiteral("tid"))->SetValue(shipped.FieldByName(QStringLiteral("订单号"))->AsString());
-            archive->ExecSQL();
-            ids << shipped.FieldByName(QStringLiteral("id"))->AsString();
-        }
-        archiveFile->CommitTrans();
-    } catch (...) {
-        archiveFile->RollbackTrans();
-        throw;
-    }
-    // Only the rows whose copies were just brought up to date: a row shipped meanwhile
-    // keeps state 3 for the next sync.
-    const int changed = runStatement(Form1->ADOQuery3, QStringLiteral("update shou set outb=2 where outb=3 and id in (")
-                                                           + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
-    if (changed > 0) reloadOrderList();
-}
-
-bool copyGroupToOrders(const QString& tid)
-{
-    const QString group = QStringLiteral(" where tid=") + jet::quoteLiteral(tid);
-    if (!rowIds(Form1->ADOConnection2, QStringLiteral("select tid from shou") + group).isEmpty()) {
-        // Still worked on here: copied rows leave the archive with this move, so they
-        // wait for the next transfer instead of being purged uncopied.
-        runStatement(Form1->ADOQuery3, QStringLiteral("update shou set outb=1") + group + QStringLiteral(" and outb=2"));
-        return false;
-    }
-    const QString columns = sharedColumns(false);
-    runStatement(Form1->ADOQuery5, QStringLiteral("insert into ") + orderTable() + QStringLiteral(" (") + columns
-                                       + QStringLiteral(") select ") + columns + QStringLiteral(" from shou") + group);
-    runStatement(Form1->ADOQuery3, QStringLiteral("update shou set outb=1") + group);
-    return true;
+    if (copyShipFlags(programArchiveFiles()) > 0) reloadOrderList();
 }

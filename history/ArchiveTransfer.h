@@ -1,29 +1,16 @@
 #pragma once
-// How orders reach the archive database and keep their copies there up to date. An
-// order row's archive state is shou.outb: 0 new, 1 printed and waiting to be copied,
-// 2 copied, 3 shipped after it was copied (the copy still lacks the ship flag).
+// The archive transfers on the program's own two databases (ArchiveCopy.h), and the
+// order list brought up to date after them.
+#include "ArchiveCopy.h"
 
-#include <QString>
+// The archive and order databases of the main window, with its queries on them.
+ArchiveFiles programArchiveFiles();
 
-// Copies the printed rows (outb 1) of the order database the program works on into
-// the archive and marks them copied (outb 2); returns the rows marked. Columns are
-// paired by name: once the upgrade tool has added columns to the order database, the
-// archive's table lacks them, and a copy by position would fail. An order group's
-// archive copy is replaced whole (by tid), so a run cut off between copy and mark, a
-// re-entered order and two PCs transferring at once never double it.
-int transferPrintedOrders();
-
-// The same, then the order list reloaded on its row when rows changed: what the
-// history and statistics queries run before they read the archive.
+// Copies the printed orders (transferPrintedOrders), then reloads the order list on
+// its row when rows changed: what the history and statistics queries run before they
+// read the archive.
 void transferPrintedOrdersAndReload();
 
-// Gives the archive copies of the rows shipped after archiving (outb 3) the ship flag
-// and ship time those rows hold, matched by platform order number, and marks the rows
-// copied again (outb 2); the order list reloads on its row when rows changed.
+// Brings the archive copies of shipped rows up to date (copyShipFlags); the order
+// list reloads on its row when rows changed.
 void syncShipFlags();
-
-// Copies every archive row of the group `tid` into the order database as printed
-// rows waiting for the archive (outb 1): the next transfer copies them back. The
-// rows get new ids of the order database. A group still there is not copied; its
-// copied rows wait for the archive again instead. Returns whether it was copied.
-bool copyGroupToOrders(const QString& tid);

@@ -15,27 +15,7 @@
 ExportProgress::ExportProgress() { Form3->showBusy(QStringLiteral("正在导出...")); }
 ExportProgress::~ExportProgress() { Form3->Hide(); }
 
-QString exportValue(TDataSet* row, const char* field) { return row->FieldByName(QString::fromUtf8(field))->AsString(); }
-
-RowFields fieldsNamed(const QStringList& names)
-{
-    return [names](TDataSet* row) {
-        std::vector<TField*> fields;
-        for (const QString& name : names) fields.push_back(row->FieldByName(name));
-        return fields;
-    };
-}
-
-QString exportPath(const QString& name)
-{
-    const QString folder = QDir::homePath() + QStringLiteral("/订单导出");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
-}
-
 namespace {
-bool isNumber(const TField* field) { return field->DataType() == TFieldType::ftInteger || field->DataType() == TFieldType::ftFloat; }
-
 void reportUnwritable(const QString& path, const QString& reason)
 {
     Form3->Hide();
@@ -67,17 +47,7 @@ bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& fil
     }
     WorkbookWriter book;
     applySheetTemplate(templatePath, book);
-    int sheetRow = 1;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        if (!filter(rows)) continue;
-        ++sheetRow;
-        int column = 0;
-        for (TField* field : cells(rows)) {
-            ++column;
-            if (isNumber(field) && !field->IsNull()) book.writeNumber(sheetRow, column, field->AsFloat());
-            else book.writeText(sheetRow, column, field->AsString());
-        }
-    }
+    fillSheet(book, rows, filter, cells);
     // A file of its own for each export, as a spreadsheet program's new workbook is.
     const QString path = exportPath(QFileInfo(templateName).completeBaseName()
                                     + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss-zzz")) + QStringLiteral(".xlsx"));
@@ -89,18 +59,6 @@ bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& fil
     }
     showExported(path);
     return true;
-}
-
-void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns)
-{
-    QStringList tags;
-    for (const ExportColumn& c : columns) tags << c.cell;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        if (!filter(rows)) continue;
-        QStringList values;
-        for (const ExportColumn& c : columns) values << exportValue(rows, c.field);
-        table.row(tags, values);
-    }
 }
 
 QString asksave(const QString& filter, const QString& defaultName)

@@ -2,26 +2,8 @@
 // The steps every export shares: the progress window, the sheet from a template, the
 // HTML-table spreadsheet, the choice of an output file, and the end of an export: the
 // written file named to the seller, or the reason it could not be written.
-#include "HtmlTable.h"
+#include "ExportRows.h"
 #include <QString>
-#include <QStringList>
-#include <functional>
-#include <vector>
-
-class TDataSet;
-class TField;
-using RowFilter = std::function<bool(TDataSet* row)>;
-// The fields that give one row's cells, column by column.
-using RowFields = std::function<std::vector<TField*>(TDataSet* row)>;
-
-// A column of an export: the value of `field` and, for an HTML table, its heading,
-// the heading cell's width and the data cell's opening tag.
-struct ExportColumn {
-    const char* field;
-    const char* heading = "";
-    int width = 0;
-    QString cell = HtmlTable::LeftCell;
-};
 
 // "正在导出..." shown from construction until the export ends, however it ends: an error
 // dialog never stands under it.
@@ -33,26 +15,10 @@ public:
     ExportProgress& operator=(const ExportProgress&) = delete;
 };
 
-// The column's value as the data layer shows it: empty for no value, amounts as
-// plain numbers, date-times in the program's format.
-QString exportValue(TDataSet* row, const char* field);
-
-// The fields of `row` named `names`, in that order.
-RowFields fieldsNamed(const QStringList& names);
-
-// The folder the exports are written to, in the seller's home, made when missing;
-// `name` is the file in it.
-QString exportPath(const QString& name);
-
-// A new workbook from the program folder's sheet template `templateName`, the rows of
-// `rows` that pass `filter` from row 2, their `cells` from column 1: numbers stay
-// numbers, text stays text (order numbers, phones, codes with leading zeros are text
-// in the database). Ends with showExported; false, having told the seller, when the
-// template is missing or the workbook cannot be written.
+// A new workbook from the program folder's sheet template `templateName`, filled with
+// the rows of `rows` that pass `filter` (fillSheet). Ends with showExported; false,
+// having told the seller, when the template is missing or the workbook cannot be written.
 bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
-
-// The rows of `rows` that pass `filter` as data rows of `table`.
-void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns);
 
 // The output file chosen in the save dialog, asking "文件已存在，是否覆盖？" of an existing
 // one (No shows the dialog again); empty when the seller cancels.

@@ -93,7 +93,7 @@ void TForm1::N33Click(TObject* Sender)
 {
     if (!MemTableEh3->Active() || MemTableEh3->IsEmpty()) return;
     // A copy that fails ends here, before the delete: the order stays in the archive.
-    copyGroupToOrders(MemTableEh3->FieldByName(QStringLiteral("tid"))->AsString());
+    copyGroupToOrders(programArchiveFiles(), MemTableEh3->FieldByName(QStringLiteral("tid"))->AsString());
     skipDeleteConfirm = 1;
     struct Restore {
         ~Restore() { skipDeleteConfirm = 0; }

@@ -30,8 +30,6 @@ private:
         qint64 timeBase = 0;
     };
 
-    // The texts of the files, or the message that refuses them.
-    bool readFiles(QString& refusal);
     void readSettings();
 
     // The passes (ReportImport.cpp, TemplateImport.cpp). Each stops between two orders

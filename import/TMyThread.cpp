@@ -4,7 +4,6 @@
 #include "Forms.h"
 #include "ImportRun.h"
 #include "OrderWriter.h"
-#include "ReportFile.h"
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -12,7 +11,6 @@
 #include "TMyThreadb.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <atomic>
 
 namespace {
@@ -35,19 +33,6 @@ QElapsedTimer& progressClock()
         return t;
     }();
     return timer;
-}
-
-// The whole file up to its first zero byte; nullopt when it cannot be opened or holds
-// fewer than 6 bytes.
-std::optional<QByteArray> readText(const QString& path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray text = file.readAll();
-    const qsizetype zero = text.indexOf('\0');
-    if (zero >= 0) text.truncate(zero);
-    if (text.size() < 6) return std::nullopt;
-    return text;
 }
 
 } // namespace
@@ -81,54 +66,6 @@ void TMyThread::Execute()
 ImportRun::ImportRun(TMyThread& thread, const ImportFiles& files) : thread_(thread), files_(files) {}
 
 ImportRun::~ImportRun() = default;
-
-bool ImportRun::readFiles(QString& refusal)
-{
-    if (files_.mode == ImportMode::FixedTemplate) {
-        const auto text = readText(files_.source);
-        if (!text) refusal = QStringLiteral("Excel表格文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
-        else sourceText_ = *text;
-        return bool(text);
-    }
-    const QString notOrderReport = files_.orderReport + QStringLiteral("不是一个订单报表文件！");
-    const auto first = readText(files_.orderReport);
-    if (!first) {
-        refusal = QStringLiteral("订单报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
-        return false;
-    }
-    const ReportHeader firstKind = reportHeader(*first);
-    if (firstKind == ReportHeader::ResavedOrderReport)
-        refusal = files_.orderReport + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入或选其它订单导入！");
-    else if (firstKind != ReportHeader::OrderReport && firstKind != ReportHeader::ItemReport)
-        refusal = notOrderReport;
-    if (!refusal.isEmpty()) return false;
-
-    if (files_.source.isEmpty()) {
-        if (firstKind == ReportHeader::ItemReport) refusal = notOrderReport;
-        orderText_ = *first;
-        return refusal.isEmpty();
-    }
-    const auto second = readText(files_.source);
-    if (!second) {
-        refusal = QStringLiteral("宝贝报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
-        return false;
-    }
-    const ReportHeader secondKind = reportHeader(*second);
-    if (secondKind == ReportHeader::ItemReport && firstKind == ReportHeader::ItemReport) {
-        refusal = notOrderReport;
-    } else if (secondKind == ReportHeader::ItemReport) {
-        orderText_ = *first;
-        sourceText_ = *second;
-    } else if (secondKind == ReportHeader::OrderReport && firstKind == ReportHeader::ItemReport) {
-        orderText_ = *second;  // the two typed into each other's box
-        sourceText_ = *first;
-    } else if (secondKind == ReportHeader::ResavedItemReport) {
-        refusal = files_.source + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入！");
-    } else {
-        refusal = files_.source + QStringLiteral("不是一个宝贝报表文件！");
-    }
-    return refusal.isEmpty();
-}
 
 void ImportRun::readSettings()
 {
@@ -187,7 +124,7 @@ void ImportRun::message(const QString& text)
 void ImportRun::execute()
 {
     QString refusal;
-    if (!readFiles(refusal)) {
+    if (!readImportFiles(files_, orderText_, sourceText_, refusal)) {
         thread_.progressText = refusal;
         TThread::Synchronize([this] { thread_.showDone(); });
         return;

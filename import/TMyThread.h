@@ -13,21 +13,11 @@
 //                                {mode, Edit1->Text(), Edit2->Text()});
 //   importThread->Resume();
 // The worker frees itself when it ends; TMyThread::running() tells whether one runs.
+#include "ImportFiles.h"
 #include "StdCtrls.h"
 #include "Threads.h"
 
 #include <QString>
-
-enum class ImportMode {
-    Reports,        // 淘宝订单: order report and item report
-    FixedTemplate,  // 普通订单: other1.csv, other2.csv, other.txt and text files
-};
-
-struct ImportFiles {
-    ImportMode mode = ImportMode::Reports;
-    QString orderReport;  // Edit1, as typed (reports only)
-    QString source;       // Edit2, as typed: the item report, or the fixed-layout file
-};
 
 class TMyThread : public TThread {
 public:

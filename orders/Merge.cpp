@@ -1,6 +1,6 @@
 #include "Merge.h"
 #include "ADODB.h"
-#include "ItemText.h"
+#include "ItemTextSettings.h"
 #include "ListCondition.h"
 #include "ParcelMoney.h"
 #include "SqlStatement.h"

@@ -3,6 +3,7 @@
 // continue, and 完成 at the end of a run.
 #include "Dialogs.h"
 #include "Forms.h"
+#include "GatewayPrintData.h"
 #include "OrderHeadRow.h"
 #include "PrintDataRequest.h"
 #include "PrintSetup.h"

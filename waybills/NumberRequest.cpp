@@ -12,10 +12,6 @@
 namespace {
 const QString InfoCaption = QStringLiteral("提示信息");
 QString column(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
-void setColumn(TDataSet* row, const char* name, const QByteArray& gbk)
-{
-    row->FieldByName(QString::fromUtf8(name))->SetAsString(fromGbk(gbk));
-}
 }  // namespace
 
 QString requestItemText(TDataSet* order)
@@ -45,34 +41,6 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
     return std::nullopt;
 }
 
-QByteArray squeezedKdnAnswer(const QString& answer)
-{
-    QByteArray text = toGbk(answer);
-    text.replace(" ", "").replace("\\", "");
-    return text;
-}
-
-void writeMarks(TDataSet* order, const WaybillMarks& marks)
-{
-    if (marks.destination) setColumn(order, "目的地", *marks.destination);
-    if (marks.destinationCode) setColumn(order, "目的地编码", *marks.destinationCode);
-    if (marks.hub) setColumn(order, "集包地", *marks.hub);
-    if (marks.hubCode) setColumn(order, "集包地编码", *marks.hubCode);
-}
-
-void writeNumber(TDataSet* order, const QByteArray& number, const QString& carrierName)
-{
-    if (order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2) setColumn(order, "快递单号", number);
-    order->FieldByName(QStringLiteral("快递"))->SetAsString(carrierName);
-}
-
-QByteArray withoutLeadingBlanks(const QByteArray& answer)
-{
-    qsizetype lead = 0;
-    while (lead < answer.size() && static_cast<unsigned char>(answer[lead]) <= ' ') ++lead;
-    return answer.mid(lead);
-}
-
 void writeTemplateColumn(const char* name, const QVariant& value)
 {
     const QString field = QString::fromUtf8(name);
@@ -83,11 +51,6 @@ void writeTemplateColumn(const char* name, const QVariant& value)
     Form2->ADOQuery1->Edit();
     Form2->ADOQuery1->FieldByName(field)->SetValue(value);
     Form2->ADOQuery1->Post();
-}
-
-bool answerSays(const QByteArray& answer, const QString& words)
-{
-    return answer.contains(toGbk(words)) || answer.contains(words.toUtf8());
 }
 
 void copyToGrid(std::initializer_list<const char*> columns)

@@ -1,7 +1,8 @@
 #pragma once
 // What the number window's single request and its batch run share: the item text,
-// the transport of each channel and the writes of an answer into the order row.
-#include "NumberAnswer.h"
+// the transport of each channel, what the seller is told, and (AnswerWrites.h) the
+// writes of an answer into the order row.
+#include "AnswerWrites.h"
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -26,25 +27,9 @@ void reportPostFailure(int channel);
 // them mend it: the order editor, the subscription query or the authorisation window.
 void reportNumberFailure(const QByteArray& answer);
 
-// The answer of KDNiao without its blanks and backslashes, as it is read.
-QByteArray squeezedKdnAnswer(const QString& answer);
-
-// Writes the present values of the marks into the order row (in edit): the routing
-// columns, and the number only for an order of one parcel (重量 below 2).
-void writeMarks(TDataSet* order, const WaybillMarks& marks);
-
-// The number as the order's 快递单号 when it is one parcel; 快递 the template tab's name.
-void writeNumber(TDataSet* order, const QByteArray& number, const QString& carrierName);
-
-// Leading blanks and control characters off.
-QByteArray withoutLeadingBlanks(const QByteArray& answer);
-
 // A column of the current waybill template, in the template window's list and in
 // its query, each posted.
 void writeTemplateColumn(const char* name, const QVariant& value);
-
-// Whether the answer holds the words, in GBK or in UTF-8.
-bool answerSays(const QByteArray& answer, const QString& words);
 
 // The grid's current row takes the values of those columns of the list query's row.
 void copyToGrid(std::initializer_list<const char*> columns);

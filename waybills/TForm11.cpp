@@ -9,6 +9,7 @@
 #include "ShipmentAnswer.h"
 #include "TForm1.h"
 #include "TForm14.h"
+#include "TForm2.h"
 #include "TimeBase.h"
 
 TForm11* Form11 = nullptr;
@@ -34,7 +35,7 @@ QString firstNumber(const QString& waybills) { return waybills.trimmed().section
 // template has that name (the relay then reports the order).
 QString carrierCode(const QString& carrier)
 {
-    const std::optional<NamedTemplate> found = templateNamed(carrier);
+    const std::optional<NamedTemplate> found = templateNamed(Form2->ADOQuery1->Connection(), carrier);
     return found ? found->code : QString();
 }
 

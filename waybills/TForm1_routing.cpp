@@ -201,8 +201,8 @@ void TForm1::N38Click(TObject*)
         return;
     }
     // Without a template of the order's carrier name, the chosen template's carrier is tracked.
-    const NamedTemplate tracked =
-        templateNamed(rowText(MemTableEh1, "快递")).value_or(NamedTemplate{Form2->field("gname"), Form2->field("code")});
+    const NamedTemplate tracked = templateNamed(Form2->ADOQuery1->Connection(), rowText(MemTableEh1, "快递"))
+                                      .value_or(NamedTemplate{Form2->field("gname"), Form2->field("code")});
     const QString carrier = tracked.gname;
     const QString page = ServiceAddress(QStringLiteral("tracksearch")) + QStringLiteral("s?q=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(number)) + QStringLiteral("&cpcode=")

@@ -67,8 +67,3 @@ bool ComponentTest::waitFor(const std::function<bool()>& done, int ms)
 {
     return QTest::qWaitFor(done, ms);
 }
-
-RowValues valuesOf(const QMap<QString, QString>& row)
-{
-    return [row](const QString& column) { return row.value(column); };
-}

@@ -4,8 +4,9 @@
 // message box and started program recorded.
 #include "DialogScript.h"
 #include "FakePrintComponent.h"
-#include "PrintTask.h"
 #include "Forms.h"
+#include "PrintTask.h"
+#include "RowValuesOf.h"
 #include "Shell.h"
 #include "TADOConnection.h"
 #include "TestPaths.h"
@@ -38,6 +39,3 @@ private:
     std::unique_ptr<TApplication> app_;
     TApplication* savedApplication_ = nullptr;
 };
-
-// A shou row's values for the task composer, by column name.
-RowValues valuesOf(const QMap<QString, QString>& row);

@@ -1,14 +1,16 @@
 // The print task as the component receives it: which waybill contents an order
 // gets, where its print data comes from, and that any text an order holds gives a
 // valid task.
-#include "ComponentFixture.h"
 #include "FakeWebService.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "PrintDataRequest.h"
 #include "PrintTask.h"
+#include "RowValuesOf.h"
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
 
 namespace {
 

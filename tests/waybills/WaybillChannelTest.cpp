@@ -1,7 +1,7 @@
 // The gateway and KDNiao clients of the main window against fake services: the
 // envelope field by field, the signatures, the one retry of KDNiao, and what the
 // seller is told when a service cannot be reached.
-#include "PrintDataRequest.h"
+#include "GatewayPrintData.h"
 #include "AppFixture.h"
 #include "Base64.h"
 #include "FakeWebService.h"

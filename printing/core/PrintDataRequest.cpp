@@ -2,7 +2,6 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "JsonText.h"
-#include "TForm1.h"
 
 PrintDataFetch relayPrintDataFetch(TIdHTTP* http, const QString& relayBase, const QString& session,
                                    const QString& carrierCode)
@@ -20,16 +19,5 @@ PrintDataFetch relayPrintDataFetch(TIdHTTP* http, const QString& relayBase, cons
         } catch (const EHttpError&) {
             return std::nullopt;
         }
-    };
-}
-
-PrintDataFetch gatewayPrintDataFetch(const QString& providerId, const QString& carrierCode)
-{
-    return [=](const QString& number) -> std::optional<QString> {
-        const QString content = QStringLiteral("{\"cpCode\":\"") + jsonEscaped(carrierCode) + QStringLiteral("\",\"waybillCode\":\"")
-            + jsonEscaped(number) + QStringLiteral("\"}");
-        // A failed call has told the seller already; its empty answer prints the number
-        // with plain data.
-        return Form1->waybget(providerId, content, QStringLiteral("TMS_WAYBILL_UPDATE"));
     };
 }

@@ -1,6 +1,8 @@
 #include "ItemText.h"
-#include "ADODB.h"
-#include "TForm1.h"
+#include "FieldValue.h"
+#include "Row.h"
+#include "TDataSet.h"
+#include "TField.h"
 
 GoodsNames readGoodsNames(TDataSet* goods)
 {
@@ -23,21 +25,6 @@ GoodsNames readGoodsNames(TDataSet* goods)
         if (!names.byTitle.contains(name)) names.byTitle.insert(name, shortText);
     }
     return names;
-}
-
-ItemTextOptions readItemTextOptions(const TForm1* f)
-{
-    ItemTextOptions t;
-    t.name = f->CheckBox40->Checked();
-    t.variant = f->CheckBox41->Checked();
-    t.code = f->CheckBox42->Checked();
-    t.quantity = f->CheckBox43->Checked();
-    t.numbered = f->CheckBox44->Checked();
-    t.several = f->CheckBox45->Checked();
-    t.separator = f->ComboBox12->ItemIndex();
-    t.useShortNames = f->CheckBox84->Checked();
-    for (int i = 0; i < f->ListBox2->Items()->Count(); ++i) t.filterWords << f->ListBox2->Items()->Strings(i);
-    return t;
 }
 
 QString cleanVariant(QString variant, const QStringList& words)

@@ -1,12 +1,11 @@
 #include "NamedTemplate.h"
 #include "ADODB.h"
 #include "JetSql.h"
-#include "TForm2.h"
 
-std::optional<NamedTemplate> templateNamed(const QString& name)
+std::optional<NamedTemplate> templateNamed(TADOConnection* templates, const QString& name)
 {
     TADOQuery q;
-    q.SetConnection(Form2->ADOQuery1->Connection());
+    q.SetConnection(templates);
     // The templates the template window lists.
     q.SQL()->SetText(QStringLiteral("select name,gname,code from report where (group='多打' or group='热敏') and visible>-2 and name=")
                      + jet::quoteLiteral(name));

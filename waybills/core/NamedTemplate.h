@@ -6,10 +6,13 @@
 #include <QString>
 #include <optional>
 
+class TADOConnection;
+
 struct NamedTemplate {
     QString gname;   // the carrier's name
     QString code;    // the carrier's code
 };
 
-// The template whose name is exactly `name`; nothing when no template has that name.
-std::optional<NamedTemplate> templateNamed(const QString& name);
+// The template whose name is exactly `name` in the templates database `templates`;
+// nothing when no template has that name.
+std::optional<NamedTemplate> templateNamed(TADOConnection* templates, const QString& name);

@@ -2,25 +2,25 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "ServiceAddress.h"
-#include "TForm1.h"
+#include "SysUtils.h"
 #include "UpdatePackage.h"
 #include <QFile>
 #include <QRegularExpression>
 
-QString printLibraryPath() { return Form1->exeDir + QStringLiteral("libprint.so"); }
-QString oldPrintLibraryPath() { return Form1->exeDir + QStringLiteral("libprintold.so"); }
-QString upgradeToolPath() { return Form1->exeDir + QStringLiteral("update"); }
+QString printLibraryPath(const QString& folder) { return folder + QStringLiteral("libprint.so"); }
+QString oldPrintLibraryPath(const QString& folder) { return folder + QStringLiteral("libprintold.so"); }
+QString upgradeToolPath(const QString& folder) { return folder + QStringLiteral("update"); }
 
-void restorePrintLibrary()
+void restorePrintLibrary(const QString& folder)
 {
-    if (!QFile::exists(printLibraryPath())) QFile::rename(oldPrintLibraryPath(), printLibraryPath());
+    if (!QFile::exists(printLibraryPath(folder))) QFile::rename(oldPrintLibraryPath(folder), printLibraryPath(folder));
 }
 
-void removeOldUpdateFiles()
+void removeOldUpdateFiles(const QString& folder)
 {
-    restorePrintLibrary();
-    QFile::remove(oldPrintLibraryPath());
-    update::removeLeftovers(Form1->exeDir);
+    restorePrintLibrary(folder);
+    QFile::remove(oldPrintLibraryPath(folder));
+    update::removeLeftovers(folder);
 }
 
 QString fetchLatestVersion()

@@ -9,7 +9,6 @@
 
 class TADOQuery;
 class TComponent;
-class TDataSet;
 
 struct RunOrder {
     qint64 id = 0;                 // the order's first row
@@ -21,10 +20,11 @@ class RunOrders {
 public:
     explicit RunOrders(TComponent* owner);
 
-    // The ticked orders of the list (first rows with gid 1) with their further rows.
-    void takeTicked(TDataSet* list);
+    // The ticked orders of the list (first rows with gid 1) with their further rows;
+    // the run's own query reads the list's database.
+    void takeTicked(TADOQuery* list);
     // The order of the list's row with that id, its first row when that is a further row.
-    void takeOne(TDataSet* list, const QVariant& id);
+    void takeOne(TADOQuery* list, const QVariant& id);
     // Between a take and the end of the run.
     bool active() const { return active_; }
     void finish();
@@ -38,7 +38,7 @@ public:
     TADOQuery* open(qint64 id);
 
 private:
-    void start();
+    void start(TADOQuery* list);
 
     TADOQuery* rows_;
     std::vector<RunOrder> orders_;

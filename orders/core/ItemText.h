@@ -9,7 +9,6 @@
 #include <QStringList>
 
 class TDataSet;
-class TForm1;
 
 // Titles and short names of the goods catalogue rows the goods box lists; the first
 // row of each key wins, as a lookup finds it.
@@ -36,9 +35,6 @@ struct ItemTextOptions {
     bool useShortNames = false;
     QStringList filterWords; // removed from 规格
 };
-
-// The options as the settings page shows them (user-interface thread).
-ItemTextOptions readItemTextOptions(const TForm1* form);
 
 // The variant text without the filter words. Full-width colons become half-width
 // first, so a word is matched against the text as it will be printed.

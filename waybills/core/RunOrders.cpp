@@ -1,20 +1,19 @@
 #include "RunOrders.h"
 #include "ADODB.h"
-#include "TForm1.h"
 
 RunOrders::RunOrders(TComponent* owner) : rows_(new TADOQuery(owner)) {}
 
-void RunOrders::start()
+void RunOrders::start(TADOQuery* list)
 {
     orders_.clear();
     next_ = 0;
     active_ = true;
-    rows_->SetConnection(Form1->ADOQuery1->Connection());
+    rows_->SetConnection(list->Connection());
 }
 
-void RunOrders::takeTicked(TDataSet* list)
+void RunOrders::takeTicked(TADOQuery* list)
 {
-    start();
+    start(list);
     if (!list->Active()) return;
     TField* id = list->FieldByName(QStringLiteral("id"));
     TField* gid = list->FieldByName(QStringLiteral("gid"));
@@ -27,13 +26,13 @@ void RunOrders::takeTicked(TDataSet* list)
     }
 }
 
-void RunOrders::takeOne(TDataSet* list, const QVariant& id)
+void RunOrders::takeOne(TADOQuery* list, const QVariant& id)
 {
-    start();
+    start(list);
     if (!list->Active() || !list->Locate(QStringLiteral("id"), id)) return;
     TField* gid = list->FieldByName(QStringLiteral("gid"));
     if (gid->AsInteger() > 1)
-        list->Locate(QStringLiteral("订单号"), list->FieldByName(QStringLiteral("tid"))->AsString(), Form1->locateOpts);
+        list->Locate(QStringLiteral("订单号"), list->FieldByName(QStringLiteral("tid"))->AsString());
     RunOrder order{list->FieldByName(QStringLiteral("id"))->Value().toLongLong(), list->RecNo(), {}};
     for (list->Next(); !list->Eof() && gid->AsInteger() >= 2; list->Next())
         order.further.push_back(list->FieldByName(QStringLiteral("id"))->Value().toLongLong());

@@ -3,18 +3,19 @@
 // latest version number comes from.
 #include <QString>
 
-QString printLibraryPath();      // exeDir + "libprint.so"
-QString oldPrintLibraryPath();   // exeDir + "libprintold.so": the library set aside for an update
-QString upgradeToolPath();       // exeDir + "update"
+// `folder` is the program folder, ending in "/".
+QString printLibraryPath(const QString& folder);      // folder + "libprint.so"
+QString oldPrintLibraryPath(const QString& folder);   // folder + "libprintold.so": the library set aside for an update
+QString upgradeToolPath(const QString& folder);       // folder + "update"
 
 // Puts a print library set aside by an earlier version's update back as libprint.so
 // when no library stands there: it is then the only copy.
-void restorePrintLibrary();
+void restorePrintLibrary(const QString& folder);
 
 // Deletes what an earlier update left behind: the copies it kept of the files it
 // replaced, its staging folder, a set-aside print library. Missing files are no error.
 // A set-aside library that is the only copy goes back in place instead.
-void removeOldUpdateFiles();
+void removeOldUpdateFiles(const QString& folder);
 
 // The latest version the download host offers in "files/version.txt" (decimal digits);
 // empty when it cannot be had, which means no update and no notice prompt.

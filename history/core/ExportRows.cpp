@@ -1,0 +1,54 @@
+#include "ExportRows.h"
+#include "TDataSet.h"
+#include "TField.h"
+#include "WorkbookWriter.h"
+#include <QDir>
+
+QString exportValue(TDataSet* row, const char* field) { return row->FieldByName(QString::fromUtf8(field))->AsString(); }
+
+RowFields fieldsNamed(const QStringList& names)
+{
+    return [names](TDataSet* row) {
+        std::vector<TField*> fields;
+        for (const QString& name : names) fields.push_back(row->FieldByName(name));
+        return fields;
+    };
+}
+
+QString exportPath(const QString& name)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/订单导出");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+namespace {
+bool isNumber(const TField* field) { return field->DataType() == TFieldType::ftInteger || field->DataType() == TFieldType::ftFloat; }
+}  // namespace
+
+void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells)
+{
+    int sheetRow = 1;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        if (!filter(rows)) continue;
+        ++sheetRow;
+        int column = 0;
+        for (TField* field : cells(rows)) {
+            ++column;
+            if (isNumber(field) && !field->IsNull()) book.writeNumber(sheetRow, column, field->AsFloat());
+            else book.writeText(sheetRow, column, field->AsString());
+        }
+    }
+}
+
+void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns)
+{
+    QStringList tags;
+    for (const ExportColumn& c : columns) tags << c.cell;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        if (!filter(rows)) continue;
+        QStringList values;
+        for (const ExportColumn& c : columns) values << exportValue(rows, c.field);
+        table.row(tags, values);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The files an import is started on, read and checked before anything is written.
+#include <QByteArray>
+#include <QString>
+
+enum class ImportMode {
+    Reports,        // 淘宝订单: order report and item report
+    FixedTemplate,  // 普通订单: other1.csv, other2.csv, other.txt and text files
+};
+
+struct ImportFiles {
+    ImportMode mode = ImportMode::Reports;
+    QString orderReport;  // Edit1, as typed (reports only)
+    QString source;       // Edit2, as typed: the item report, or the fixed-layout file
+};
+
+// The texts of the files: the order report, and the item report or the fixed-layout
+// file, each up to its first zero byte. Two reports typed into each other's box are
+// taken the right way round. False, with the message that refuses them in `refusal`,
+// when a file cannot be read or is not the report its box asks for.
+bool readImportFiles(const ImportFiles& files, QByteArray& orderText, QByteArray& sourceText, QString& refusal);

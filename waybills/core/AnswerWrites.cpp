@@ -1,0 +1,44 @@
+#include "AnswerWrites.h"
+#include "Gbk.h"
+#include "TDataSet.h"
+#include "TField.h"
+
+namespace {
+void setColumn(TDataSet* row, const char* name, const QByteArray& gbk)
+{
+    row->FieldByName(QString::fromUtf8(name))->SetAsString(fromGbk(gbk));
+}
+}  // namespace
+
+QByteArray squeezedKdnAnswer(const QString& answer)
+{
+    QByteArray text = toGbk(answer);
+    text.replace(" ", "").replace("\\", "");
+    return text;
+}
+
+void writeMarks(TDataSet* order, const WaybillMarks& marks)
+{
+    if (marks.destination) setColumn(order, "目的地", *marks.destination);
+    if (marks.destinationCode) setColumn(order, "目的地编码", *marks.destinationCode);
+    if (marks.hub) setColumn(order, "集包地", *marks.hub);
+    if (marks.hubCode) setColumn(order, "集包地编码", *marks.hubCode);
+}
+
+void writeNumber(TDataSet* order, const QByteArray& number, const QString& carrierName)
+{
+    if (order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2) setColumn(order, "快递单号", number);
+    order->FieldByName(QStringLiteral("快递"))->SetAsString(carrierName);
+}
+
+QByteArray withoutLeadingBlanks(const QByteArray& answer)
+{
+    qsizetype lead = 0;
+    while (lead < answer.size() && static_cast<unsigned char>(answer[lead]) <= ' ') ++lead;
+    return answer.mid(lead);
+}
+
+bool answerSays(const QByteArray& answer, const QString& words)
+{
+    return answer.contains(toGbk(words)) || answer.contains(words.toUtf8());
+}
