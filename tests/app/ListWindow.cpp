@@ -1,5 +1,7 @@
 #include "ListWindow.h"
 #include "TForm1.h"
+#include <QTest>
+#include <QToolButton>
 
 void choosePaidBetween(const QString& from, const QString& to)
 {
@@ -11,4 +13,10 @@ void choosePaidBetween(const QString& from, const QString& to)
     f->ComboBox3->SetText(QStringLiteral("23"));
     f->ComboBox4->SetText(QStringLiteral("59"));
     f->ComboBox5->SetItemIndex(0);
+}
+
+void clickTab(TTabControl* tabs, int index)
+{
+    QWidget* tab = tabs->Widget()->findChildren<QToolButton*>().at(index);
+    QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, tab->rect().center());
 }

@@ -83,8 +83,7 @@ TEST_F(EditorTest, ThreeItemRowsMakeOneOrderOfThreeRows)
 
     // The merge pass that closing the editor runs keeps the order whole.
     Form1->CheckBox47->SetChecked(true);
-    Form1->mergePending = 1;
-    Form1->jont();
+    e->SpeedButton8->Click();
     EXPECT_EQ(withoutTid(), QList<QStringList>({{"0", "3", "1", "T恤", "2", "6", "李四"},
                                                 {"3", "3", "2", "裤子", "1", "0", "已合并"},
                                                 {"3", "3", "3", "帽子", "3", "0", "已合并"}}));

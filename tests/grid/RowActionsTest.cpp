@@ -1,5 +1,6 @@
 // Row actions of the order menu: delete, batch memo and batch weight.
 #include "GridFixture.h"
+#include "MergeDoors.h"
 #include "TForm1.h"
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,11 @@ OrderLine archived(OrderLine o)
 
 const QString memoPrompt = "将所有被选订单统一备注为：";
 
-// A merge pass on the user-interface thread, as the worker's end does: it reloads the
-// list, which puts the grid back on its first row.
+// An intake's merge pass: its end reloads the list, which puts the grid back on its
+// first row.
 void mergePassReloadsTheList()
 {
-    Form1->mergePending = 1;
-    Form1->jont();
+    runIntakeMergePass();
     ASSERT_EQ(Form1->MemTableEh1->RecNo(), 1);
 }
 }

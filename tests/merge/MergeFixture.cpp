@@ -1,19 +1,16 @@
 #include "MergeFixture.h"
+#include "DialogScript.h"
 #include "ListWindow.h"
+#include "MergeDoors.h"
 #include "SqlRows.h"
 #include "TForm1.h"
-#include "TForm14.h"
-#include "TForm3.h"
-#include "TMyThreadb.h"
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 void MergeTest::openWith(const std::vector<OrderLine>& lines)
 {
     insertOrders(file(QStringLiteral("order.dba")), lines);
-    createMainWindow();
-    Application->CreateForm(Form14);
-    Application->CreateForm(Form3);
+    DialogScript login;
+    answerLogin(login);
+    startProgram();
     showWaitingOrders();
 }
 
@@ -34,20 +31,8 @@ void MergeTest::showWaitingOrders()
 
 void MergeTest::runPass(MergeRunner runner)
 {
-    if (runner == MergeRunner::UserInterface) {
-        Form1->mergePending = 1;
-        Form1->jont();
-        return;
-    }
-    startMergeThread();
-    waitForWorker();
-}
-
-void MergeTest::waitForWorker()
-{
-    const QDeadlineTimer deadline(60000);
-    while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(Form1->mergeThread, nullptr) << "the merge worker did not end";
+    if (runner == MergeRunner::UserInterface) closeEditorOnCurrentOrder();
+    else runIntakeMergePass();
 }
 
 QList<QStringList> MergeTest::stored(const QString& columns, const QString& where)

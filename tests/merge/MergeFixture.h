@@ -1,7 +1,8 @@
 #pragma once
-// The orders page ready for a merge pass: waiting orders paid in May 2024, the list
-// shown through 查询 on the status tab 未打印, the item text options at their defaults
-// (品名, 规格属性, *数量, 多项 with 换行), and the pass run on either thread.
+// The program started and logged in, the orders page ready for a merge pass: waiting
+// orders paid in May 2024, the list shown through 查询 on the status tab 未打印, the
+// item text options at their defaults (品名, 规格属性, *数量, 多项 with 换行), and the
+// pass run on either thread.
 #include "AppFixture.h"
 #include "Merge.h"
 #include "OrderGenerator.h"
@@ -13,11 +14,9 @@ protected:
     void openWith(const std::vector<OrderLine>& lines);
     // 查询 on the waiting orders of May with the default options.
     void showWaitingOrders();
-    // The pass as the editor runs it (jont) or as an intake starts it (the worker);
+    // The pass as the editor's 确定 runs it or as an intake starts it (the worker);
     // returns once it has ended.
     void runPass(MergeRunner runner);
-    // Waits until the running worker has ended and freed itself.
-    void waitForWorker();
 
     // Rows of shou as text, one list of `columns` per row, in id order.
     QList<QStringList> stored(const QString& columns, const QString& where = QStringLiteral("1=1"));

@@ -1,5 +1,6 @@
 // The merge step on both threads: parcels, refunds, cash on delivery, quoting, a
 // parcel merged again, and rows changed by the seller while a step computes.
+#include "MergeDoors.h"
 #include "MergeFixture.h"
 #include "TForm1.h"
 #include "Threads.h"
@@ -368,8 +369,7 @@ TEST_P(MergePassTest, AnOrderChangedDuringTheItemTextsGetsItsNewTextFromThePassI
     // The seller changes the second line of order A, still marked "-", and asks for a pass.
     SellerDuring seller(itemTextStep, [this] {
         execSql("order.dba", "update shou set 品名='短裤',数量=2 where tid='A' and orderno=2");
-        Form1->mergePending = 1;
-        Form1->jont();
+        closeEditorOnCurrentOrder();
     });
 
     runPassShowing(GetParam(), &seller);

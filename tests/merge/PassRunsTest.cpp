@@ -1,6 +1,8 @@
 // How passes run: the same rows from either thread, the worker's progress box, one
 // pass at a time, the status tab, and the forced merge of the grid's menu.
 #include "DialogScript.h"
+#include "ListWindow.h"
+#include "MergeDoors.h"
 #include "MergeFixture.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -89,7 +91,7 @@ TEST_F(MergeTest, TheWorkerReportsOnTheProgressBoxAndClosesIt)
     };
 
     startMergeThread();
-    waitForWorker();
+    waitForMergeWorker();
 
     EXPECT_EQ(Form1->busyText, "正在检查相同地址电话订单，请耐心等待...");
     EXPECT_EQ(shown, QStringList({"数据处理中，请稍等..."}));
@@ -108,13 +110,11 @@ TEST_F(MergeTest, ASecondPassAskedForDuringTheFirstRunsAfterIt)
     Form1->MemTableEh1->AfterOpen = [&](TDataSet*) {
         if (++reloads != 1) return;
         insertOrders(file("order.dba"), {waitingLine("N", "新单", "袜子", "白", 3)});
-        Form1->mergePending = 1;
-        Form1->jont();
+        closeEditorOnCurrentOrder();
         describedWhenAsked = column("N", "内件信息").value(0);
     };
 
-    startMergeThread();
-    waitForWorker();
+    runIntakeMergePass();
 
     EXPECT_EQ(describedWhenAsked, "-");   // folded into the running pass, not run beside it
     EXPECT_EQ(column("N", "内件信息"), QStringList({"袜子 白 *3"}));
@@ -149,14 +149,12 @@ TEST_F(MergeTest, AnIntakeDuringTheWorkersPassLeavesThatPassTheOneWaitedFor)
 TEST_F(MergeTest, MergedOrdersShowOnTheUnprintedTabUnlessTheEditorAskedForItsOrder)
 {
     openWith({waitingLine("A", "张三", "T恤", "红", 1), waitingLine("B", "张三", "裤子", "XL", 1)});
-    Form1->TabControl2->SetTabIndex(3);
-    Form1->listTabCond = " and 已发货=false";
-    Form1->editOrderId = 7;
-    runPass(MergeRunner::UserInterface);
-    EXPECT_EQ(Form1->TabControl2->TabIndex(), 3);
+    clickTab(Form1->TabControl2, 5);   // 未发货
+    runPass(MergeRunner::UserInterface);   // the editor's order
+    EXPECT_EQ(Form1->TabControl2->TabIndex(), 5);
     EXPECT_EQ(Form1->editOrderId, 0);
 
-    runPass(MergeRunner::UserInterface);
+    runPass(MergeRunner::Worker);
     EXPECT_EQ(Form1->TabControl2->TabIndex(), 1);
     EXPECT_TRUE(Form1->listTabCond.startsWith(" and 快单打印=false and ((ordercount<2"));
     EXPECT_TRUE(Form1->ADOQuery1->SQL()->Text().contains(Form1->listTabCond));
@@ -238,7 +236,7 @@ TEST_F(ForcedMergeTest, AForcedMergeMeetingARunningPassEndsMerged)
     EXPECT_FALSE(Form3->Visible());
     EXPECT_FALSE(Form1->CheckBox47->Checked());
     EXPECT_EQ(Form1->mergeBoxUserSet, 1);
-    waitForWorker();
+    waitForMergeWorker();
 }
 
 TEST_F(ForcedMergeTest, AUserWithoutTheOrderRightIsRefused)

@@ -1,6 +1,7 @@
 // The grid while the worker merges a large intake: the window keeps handling events,
 // the seller's tick reaches its order, and the grid's own list query is left to the
 // grid until the worker's reload at the end.
+#include "MergeDoors.h"
 #include "MergeFixture.h"
 #include "TForm1.h"
 #include "TMyThreadb.h"
@@ -57,7 +58,7 @@ TEST_F(MergeTest, TheGridAnswersWhileTheWorkerMerges)
     startMergeThread();
     sinceBeat.start();
     beat.start();
-    waitForWorker();
+    waitForMergeWorker();
     const qint64 passTime = pass.elapsed();
     beat.stop();
 
