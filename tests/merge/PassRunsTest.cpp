@@ -139,7 +139,7 @@ TEST_F(MergeTest, AnIntakeDuringTheWorkersPassLeavesThatPassTheOneWaitedFor)
     };
 
     startMergeThread();
-    waitForWorker();
+    waitForMergeWorker();
 
     EXPECT_FALSE(unseenWhileRunning);
     EXPECT_EQ(reloads, 2);   // the worker ended after the pass it was asked for
