@@ -57,7 +57,6 @@ public:
     // preview when it is empty.
     void prewcn(const QString& printer);
     PrintComponent& printComponent() { return *component_; }
-    const ComponentRun& componentRun() const { return *run_; }
 
     void UpDown1ChangingEx(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction);
     void UpDown2ChangingEx(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction);

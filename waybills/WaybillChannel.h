@@ -19,7 +19,6 @@ public:
     void restore();
     // Leaves the shop table on the account row for good (a batch run restores it).
     void keep() { restored_ = true; }
-    int sellerRecNo() const { return sellerRecNo_; }
 
 private:
     TADOTable* shops_;

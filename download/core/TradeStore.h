@@ -41,8 +41,6 @@ public:
     // page then rolled back.
     PageResult storePage(const std::vector<TradeRecord>& trades, const std::function<void(int)>& rowStarted = {});
 
-    int rowsStarted() const { return rows_; }
-
 private:
     using Columns = std::vector<std::pair<const char*, QVariant>>;
     struct Details {

@@ -156,7 +156,6 @@ private:
     void rebuildView();
     void addToView(size_t fromRow);
     void takeRest(bool tell);
-    bool rowMatchesFilter(int row) const;
     void startInsert(int position);
     Row nullRow() const;
     void notify(TDataChange change);
