@@ -58,6 +58,8 @@ void exec(const char* sql)
 {
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    // As every writer of the file does: the program may still be reading it a moment.
+    sqlite3_busy_timeout(db, 10000);
     check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
     sqlite3_close(db);
 }
@@ -99,6 +101,8 @@ void BM_Download(benchmark::State& state)
         // Sleeps until the workers post their next step: the two cores measured are theirs.
         while (Form1->downloadThread || Form1->mergeThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // The list the seller sees is whole only once its rows read behind are in.
+        Form1->MemTableEh1->waitForRows();
         if (Form14->Button1->Visible()) {
             state.SkipWithError(("the download failed: " + Form14->Label1->Caption()).toStdString().c_str());
             break;

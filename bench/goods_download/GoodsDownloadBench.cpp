@@ -64,6 +64,8 @@ void BM_GoodsDownload(benchmark::State& state)
         execArchive("delete from jxc_citem");
         state.ResumeTiming();
         Form1->SpeedButton16Click(Form1->SpeedButton16);
+        // The goods list is whole only once its rows read behind are in.
+        Form1->MemTableEh2->waitForRows();
     }
     state.counters["goods/s"] = benchmark::Counter(double(kGoods) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["listed"] = Form1->MemTableEh2->RecordCount();

@@ -101,6 +101,7 @@ void BM_ReportImport(benchmark::State& state)
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
+        Form1->MemTableEh1->waitForRows();   // the next emptying writes the orders the list reads
         state.ResumeTiming();
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);

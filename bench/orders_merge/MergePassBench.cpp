@@ -71,6 +71,8 @@ void restoreOrders()
     sqlite3* db = nullptr;
     const QString dir = programDir().path();
     check(db, sqlite3_open(QFile::encodeName(dir + QStringLiteral("order.dba")).constData(), &db));
+    // As every writer of the file does: the program may still be reading it a moment.
+    sqlite3_busy_timeout(db, 10000);
     exec(db, QStringLiteral("attach '%1' as pristine; begin; delete from shou; insert into shou select * from pristine.shou;"
                             " commit; detach pristine")
                  .arg(dir + QStringLiteral("pristine.dba")));
@@ -110,6 +112,8 @@ void BM_MergePass(benchmark::State& state)
         Form1->mergePending = 1;
         state.ResumeTiming();
         Form1->jont();
+        // The list the seller sees is whole only once its rows read behind are in.
+        Form1->MemTableEh1->waitForRows();
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["listed"] = Form1->MemTableEh1->RecordCount();
