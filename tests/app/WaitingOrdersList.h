@@ -1,12 +1,18 @@
 #pragma once
-// Lists of waiting orders of May 2024 on the orders page.
+// The orders page set by the seller to list the waiting orders of May 2024.
 #include <QString>
 
-// The list members for the whole month (status tab 全部): `head` (a listcond head)
-// and, when `search` is not empty, that condition on shou. The caller adds what its
-// list needs after it and reopens the list.
+// The window 2024-05-01 00:00 to 2024-05-31 23:59 and status 等待发货, 查询 with
+// `value` in the search field `field` ("全部": no search), then the status tab 全部.
+// The list is open in the program's own order.
+void listWaitingOrdersOfMay(const QString& field = QStringLiteral("到达省份"),
+                            const QString& value = QStringLiteral("全部"));
+
+// As listWaitingOrdersOfMay() with no search. A non-empty `search` (a condition on
+// shou, as no search field writes it) then goes into the list members under `head`,
+// for the caller to close and reopen the list.
 void setWaitingOrdersOfMay(const QString& head, const QString& search);
 
 // The list controls on the window 2024-05-01 17:00 to 2024-05-07 23:59, status
-// 等待发货, newest payment first, for the next 查询.
+// 等待发货, for the next 查询.
 void chooseFirstWeekOfMay();

@@ -1,5 +1,4 @@
 #include "DetailsFixture.h"
-#include "ListCondition.h"
 #include "TForm1.h"
 #include "WaitingOrdersList.h"
 
@@ -39,12 +38,7 @@ void DetailsTest::launch()
     listOrders();
 }
 
-void DetailsTest::listOrders(const QString& search)
-{
-    setWaitingOrdersOfMay(listcond::plainHead, search);
-    Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
-    Form1->reopenList();
-}
+void DetailsTest::listOrders(const QString& field, const QString& value) { listWaitingOrdersOfMay(field, value); }
 
 void DetailsTest::openDetails(const QString& tid, int orderno)
 {

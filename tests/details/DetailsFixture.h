@@ -17,9 +17,9 @@ protected:
     // start() in two steps: the orders and the user into the databases, then the program.
     void prepare(const std::vector<OrderLine>& lines, bool orderRight = true);
     void launch();
-    // Lists the waiting orders of May 2024; a non-empty `search` (a condition on shou)
-    // goes in as the search member, in the plain form.
-    void listOrders(const QString& search = QString());
+    // Lists the waiting orders of May 2024 through 查询, with `value` in the search
+    // field `field` ("全部": no search).
+    void listOrders(const QString& field = QStringLiteral("到达省份"), const QString& value = QStringLiteral("全部"));
     // Puts the grid on the row of `tid` and `orderno` and presses 详单.
     void openDetails(const QString& tid, int orderno = 1);
 

@@ -210,7 +210,7 @@ TEST_F(DetailsTest, BothSavesReachAnOrderTheListNoLongerShows)
 {
     start({waitingOrder(QStringLiteral("G1")), waitingOrder(QStringLiteral("G2"))});
     openDetails(QStringLiteral("G1"));
-    listOrders(QStringLiteral("tid='G2'"));   // another search, made while the window stays open
+    listOrders(QStringLiteral("订单号"), QStringLiteral("G2"));   // another search, made while the window stays open
     ASSERT_EQ(gridField(QStringLiteral("G1"), QStringLiteral("tid")), "<not listed>");
     script.ClearLog();
 

@@ -252,11 +252,12 @@ class PanelCloseTest : public ValuePanelsTest, public ::testing::WithParamInterf
 TEST_P(PanelCloseTest, TheCloseButtonResetsTheSearchMembersButNotTheList)
 {
     start({});
+    listOrders(QStringLiteral("买家ID"), QStringLiteral("张"));   // a search that lists whole orders
+    ASSERT_NE(Form1->listSearchCond, "");
+    ASSERT_EQ(Form1->listPrefix, listcond::mergedHead + Form1->listTimeCond + Form1->listStatusCond);
     const bool province = GetParam();
     closeUpOn(province ? QStringLiteral("到达省份") : QStringLiteral("总重"), province ? -1 : 1);
     Form1->ComboBox7->SetText(QStringLiteral("包含-北京"));
-    Form1->listSearchCond = QStringLiteral(" and 省='北京市'");
-    Form1->listPrefix = listcond::mergedHead + Form1->listTimeCond + Form1->listStatusCond;
     const QString statement = Form1->ADOQuery1->SQL()->Text();
 
     (province ? Form1->SpeedButton24 : Form1->SpeedButton25)->Click();

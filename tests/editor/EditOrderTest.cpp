@@ -52,9 +52,13 @@ TEST_F(EditorTest, RowsThatAreNotAdjacentInTheListAreLoadedByTid)
 {
     std::vector<OrderLine> lines = downloaded(2);
     for (OrderLine& l : orderOf("E2", 2)) lines.push_back(l);
+    // Item texts by which the sort on 品名规格 lists E1, E2, E1, E2.
+    const char* texts[] = {"a", "c", "b", "d"};
+    for (size_t i = 0; i < lines.size(); ++i) lines[i].items = texts[i];
     startWith(lines);
-    Form1->listOrderBy = " order by orderno,tid";
-    Form1->reopenList();
+    Form1->MenuItem1->Click();  // 品名规格
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E2", 1}));
+    ASSERT_EQ(Form1->MemTableEh1->RecNo(), 2);
     selectLine("E1", 1);
 
     Form1->MenuItem3Click(nullptr);
@@ -84,8 +88,8 @@ TEST_F(EditorTest, AnOrderNoLongerListedIsUpdatedNotDuplicated)
     startWith(downloaded(2));
     selectLine("E1", 1);
     Form1->MenuItem3Click(nullptr);
-    Form1->listSql = "select * from shou where tid<>'E1'";
-    Form1->reopenList();
+    searchOrderNumber("E2");
+    ASSERT_TRUE(Form1->MemTableEh1->IsEmpty());
 
     Form10->Edit19->SetText("改");
     Form10->SpeedButton8->Click();

@@ -18,8 +18,14 @@ void EditorTest::showWaitingOrders()
 {
     TForm1* f = Form1;
     choosePaidBetween(QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
-    f->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
     f->SpeedButton22->Click();
+}
+
+void EditorTest::searchOrderNumber(const QString& text)
+{
+    Form1->ComboBox6->SetText(QStringLiteral("订单号"));
+    Form1->ComboBox7->SetText(text);
+    Form1->SpeedButton22->Click();
 }
 
 TForm10* EditorTest::typeNewOrder(const QString& recipient, const QString& item)

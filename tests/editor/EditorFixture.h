@@ -13,6 +13,8 @@ protected:
     void startWith(const std::vector<OrderLine>& lines = {});
     // 查询 again with the current conditions.
     void showWaitingOrders();
+    // 查询 for the orders whose order number holds `text`.
+    void searchOrderNumber(const QString& text);
     // Opens the editor on a new order and types a recipient in 杭州市西湖区.
     TForm10* typeNewOrder(const QString& recipient, const QString& item);
 

@@ -149,8 +149,8 @@ TEST_F(EditorTest, DeletingAnItemOfAnOrderNoLongerListedRenumbersItsRows)
     startWith(orderOf("E1", 3, wangWu()));
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
     Form1->MenuItem3Click(nullptr);
-    Form1->listSql = "select * from shou where tid<>'E1'";
-    Form1->reopenList();
+    searchOrderNumber("E2");
+    ASSERT_TRUE(Form1->MemTableEh1->IsEmpty());
 
     Form10->MemTableEh1->SetRecNo(2);
     Form10->SpeedButton2->Click();

@@ -1,5 +1,4 @@
 #include "GridFixture.h"
-#include "ListCondition.h"
 #include "TForm1.h"
 #include "WaitingOrdersList.h"
 
@@ -24,12 +23,7 @@ void GridTest::start(const std::vector<OrderLine>& lines)
     script.ClearLog();
 }
 
-void GridTest::listOrders(const QString& search)
-{
-    setWaitingOrdersOfMay(search.isEmpty() ? listcond::plainHead : listcond::mergedHead, search);
-    if (!search.isEmpty()) Form1->listSql += QLatin1Char(')');
-    Form1->reopenList();
-}
+void GridTest::listOrders(const QString& field, const QString& value) { listWaitingOrdersOfMay(field, value); }
 
 void GridTest::tickWhere(const QString& condition)
 {

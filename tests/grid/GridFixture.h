@@ -9,9 +9,9 @@
 class GridTest : public AppTest {
 protected:
     void start(const std::vector<OrderLine>& lines);
-    // The list as the list condition builds it; a non-empty `search` (a condition on
-    // shou's columns) lists whole orders of which any row matches.
-    void listOrders(const QString& search = QString());
+    // The waiting orders of May listed through 查询, with `value` in the search field
+    // `field` ("全部": no search).
+    void listOrders(const QString& field = QStringLiteral("到达省份"), const QString& value = QStringLiteral("全部"));
     // Stores gid 1 on the rows matching `condition` (order database) and reads the list again.
     void tickWhere(const QString& condition);
 

@@ -36,7 +36,7 @@ TEST_F(GridTest, DeletingWithASearchActiveDeletesOnlyTheTickedOrdersListed)
     // bob's orders are listed; carol's and dave's are ticked too but hidden by the search.
     start(concat({{waitingOrder(1, "bob"), waitingOrder(2, "carol"), waitingOrder(3, "bob")},
                   orderOf("T004'", 2, waitingOrder(4, "bob")), orderOf("T005", 2, waitingOrder(5, "dave"))}));
-    listOrders("昵称 like '%bob%'");
+    listOrders("买家ID", "bob");
     Form1->ComboBox16->SetText("全部");
     Form1->CheckBox1->SetChecked(true);  // ticks T001, T003 and T004'
     execSql("order.dba", "update shou set gid=1 where tid in ('T002','T005') and orderno=1");

@@ -7,7 +7,9 @@
 void ListTest::openWith(const std::vector<OrderLine>& lines)
 {
     insertOrders(file(QStringLiteral("order.dba")), lines);
-    createMainWindow();
+    DialogScript login;
+    answerLogin(login);
+    startProgram();
     chooseFirstWeekOfMay();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The orders page over generated orders: the window runs from 2024-05-01 17:00 to
-// 2024-05-07 23:59, status 等待发货, newest payment first.
+// The program started and logged in over generated orders, the orders page set to
+// the window 2024-05-01 17:00 to 2024-05-07 23:59, status 等待发货, listed in the
+// program's own order (newest payment first).
 #include "AppFixture.h"
 #include "OrderGenerator.h"
 #include "TForm1.h"
