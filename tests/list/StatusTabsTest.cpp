@@ -1,6 +1,8 @@
 // The status tabs and the delivery-note tabs over one set of orders that covers
 // every print, ship and refund state; the change flags; a refused statement.
 #include "ListFixture.h"
+#include <QFile>
+#include <sqlite3.h>
 
 namespace {
 std::vector<OrderLine> everyState()
@@ -110,13 +112,24 @@ TEST_F(ListTest, TimeAndStatusControlsOnlyRaiseTheChangeFlags)
     EXPECT_EQ(fullDownload, 1);
 }
 
+// No search the seller types is refused (values go in as literals, numbers are
+// checked): the database refuses the reload while another PC holds the shared order
+// database longer than the program waits for it.
 TEST_F(ListTest, TabReloadWithARefusedStatementReportsNothingAndListsNothing)
 {
     openWith(everyState());
     query(QStringLiteral("到达省份"), QStringLiteral("全部"));
-    Form1->listSearchCond = QStringLiteral(" and nosuchcolumn=1");
+    ASSERT_FALSE(rows().isEmpty());
+    sqlite3* otherPc = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file(QStringLiteral("order.dba"))).constData(), &otherPc), SQLITE_OK);
+    sqlite3_busy_timeout(otherPc, 5000);
+    ASSERT_EQ(sqlite3_exec(otherPc, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
     DialogScript script;
+
     clickTab(Form1->TabControl2, 0);
+
+    sqlite3_exec(otherPc, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(otherPc);
     EXPECT_TRUE(script.Log().empty());
     EXPECT_TRUE(rows().isEmpty());
 }
