@@ -18,10 +18,6 @@ void MergeTest::showWaitingOrders()
 {
     TForm1* f = Form1;
     choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-    f->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
-    f->TabControl2->SetTabIndex(1);
-    f->listTabCond = QStringLiteral(
-        " and 快单打印=false and ((ordercount<2 and (退款 is null or 退款='')) or (ordercount>1 and refound<2))");
     f->SpeedButton22->Click();
     for (TCheckBox* box : {f->CheckBox40, f->CheckBox41, f->CheckBox43, f->CheckBox45}) box->SetChecked(true);
     for (TCheckBox* box : {f->CheckBox42, f->CheckBox44, f->CheckBox84, f->CheckBox49}) box->SetChecked(false);

@@ -6,7 +6,6 @@
 #include "MergeFixture.h"
 #include "TForm1.h"
 #include "TForm14.h"
-#include "TForm16.h"
 #include "TForm3.h"
 #include "TMyThreadb.h"
 #include <QCoreApplication>
@@ -167,8 +166,13 @@ TEST_F(MergeTest, MergingPrintedWaybillsTakesThePaymentWindowOfTheControls)
     OrderLine late = waitingLine("B", "张三", "裤子", "XL", 1);
     late.payTime = "2024-05-20 10:00:00";
     openWith({early, late});
-    // Another writer left a narrower window, on the creation time.
-    Form1->listTimeCond = "creatime>='2024-05-01 00:00:00' and creatime<='2024-05-03 23:59:59'";
+    // The list was made on a narrower window on the creation time (the shipped orders of
+    // May 1 to 3); the controls are back on the waiting orders of May, not yet queried.
+    choosePaidBetween("2024-05-01", "2024-05-03");
+    Form1->ComboBox5->SetItemIndex(1);   // 已发货
+    Form1->SpeedButton22->Click();
+    ASSERT_EQ(Form1->listTimeCond, "creatime>='2024-05-01 00:00:00' and creatime<='2024-05-03 23:59:59'");
+    choosePaidBetween("2024-05-01", "2024-05-31");
     Form1->CheckBox49->SetChecked(true);
 
     runPass(MergeRunner::Worker);
@@ -182,9 +186,8 @@ TEST_F(MergeTest, MergingPrintedWaybillsTakesThePaymentWindowOfTheControls)
 TEST_F(MergeTest, ADeliveryNoteListIsReloadedThroughItsTab)
 {
     openWith({waitingLine("A", "张三", "T恤", "红", 1)});
-    Form1->TabControl5->SetTabIndex(1);
-    Form1->TabControl2->SetTabIndex(-1);
-    Form1->listTabCond = " and 货单打印=true";
+    clickTab(Form1->TabControl5, 1);   // 已打印
+    ASSERT_EQ(Form1->TabControl2->TabIndex(), -1);
 
     runPass(MergeRunner::Worker);
 
@@ -198,13 +201,13 @@ protected:
     void start(bool orderRight)
     {
         insertOrders(file("order.dba"), {waitingLine("A", "张三", "T恤", "红", 1), waitingLine("B", "张三", "裤子", "XL", 1)});
+        // The user who logs in, with or without the order right.
+        execSql("order.dba", QStringLiteral("insert into userid (user,pass,odedit,mbedit,sysedit,useredit,bz,\"index\") "
+                                            "values ('admin','480915',%1,-1,-1,-1,1,1)")
+                                 .arg(orderRight ? -1 : 0));
         DialogScript script;
         answerLogin(script);
         startProgram();
-        // The logged-in user's row, as the rights checks read it.
-        Form16->MemTableEh1->Edit();
-        Form16->MemTableEh1->FieldByName("odedit")->SetAsBoolean(orderRight);
-        Form16->MemTableEh1->Post();
         showWaitingOrders();
         Form1->CheckBox47->SetChecked(false);
     }

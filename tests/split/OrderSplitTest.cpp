@@ -3,8 +3,22 @@
 #include "SplitFixture.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "Typing.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
+// Types `text` over what a box shows, as the seller does: all selected, then typed
+// over or deleted.
+void retype(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Backspace);
+    else typeInto(box, text);
+}
+
 // A parcel of three lines (ids 1-3): 10 x 1, 5 x 2 and 4 x 3, paid 40 with freight 8.
 std::vector<OrderLine> parcel()
 {
@@ -157,10 +171,15 @@ TEST_F(SplitTest, AnUntickedRowAddedInTheEditorIsAppendedToTheStayingOrder)
 {
     startWith(parcel());
     openEditorOn(1);
-    Form10->itemSyncing = 1;   // as 添加 appends its row
-    TForm10::appendItem(Form10->MemTableEh1, QString(), QStringLiteral("腰带"), QStringLiteral("黑"), 0.0, 4, QString());
-    Form10->itemSyncing = 0;
+    // 添加 copies the item shown into a new row, which the seller then types over.
+    Form10->SpeedButton1->Click();
     ASSERT_EQ(Form10->MemTableEh1->RecordCount(), 4);
+    ASSERT_EQ(Form10->MemTableEh1->RecNo(), 4);
+    retype(static_cast<QComboBox*>(Form10->ComboBox5->Widget())->lineEdit(), QStringLiteral("腰带"));
+    for (const auto& [box, text] : {std::pair{Form10->Edit6, ""}, std::pair{Form10->Edit15, "黑"},
+                                    std::pair{Form10->Edit17, "0"}, std::pair{Form10->Edit3, "4"}})
+        retype(static_cast<QLineEdit*>(box->Widget()), QString::fromUtf8(text));
+    ASSERT_EQ(Form10->MemTableEh1->FieldByName("品名")->AsString(), QStringLiteral("腰带"));
     tick(3);
 
     Form10->SpeedButton11Click(Form10->SpeedButton11);
