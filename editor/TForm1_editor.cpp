@@ -18,6 +18,17 @@ QString withoutTown(const QString& address, const QString& town)
     const QByteArray t = toGbk(town);
     return !t.isEmpty() && a.startsWith(t) ? fromGbk(a.mid(t.size())) : address;
 }
+
+// The row's region in the editor's boxes. The city and district lists of the order
+// shown before are emptied: their next drop-down reads those of this region.
+void showRegion(TForm10* f, TDataSet* row)
+{
+    f->ComboBox2->Items()->Clear();
+    f->ComboBox3->Items()->Clear();
+    f->ComboBox1->SetText(text(row, "省"));
+    f->ComboBox2->SetText(text(row, "城市"));
+    f->ComboBox3->SetText(text(row, "区"));
+}
 }
 
 // The main way into a new order, on the orders page's top bar beside the shop chooser's options.
@@ -101,9 +112,7 @@ void TForm1::MenuItem3Click(TObject*)
     f->Edit1->SetText(text(row, "订单号"));
     f->Edit2->SetText(text(row, "creatime"));
     f->Edit5->SetText(text(row, "姓名"));
-    f->ComboBox1->SetText(text(row, "省"));
-    f->ComboBox2->SetText(text(row, "城市"));
-    f->ComboBox3->SetText(text(row, "区"));
+    showRegion(f, row);
     f->Edit11->SetText(text(row, "town"));
     f->Edit13->SetText(text(row, "手机"));
     f->Edit14->SetText(text(row, "固话"));
@@ -146,9 +155,7 @@ void TForm1::SpeedButton38Click(TObject* Sender)
     if (!row || !row->Active() || row->IsEmpty()) return;
     TForm10* f = Form10;
     f->Edit5->SetText(text(row, "姓名"));
-    f->ComboBox1->SetText(text(row, "省"));
-    f->ComboBox2->SetText(text(row, "城市"));
-    f->ComboBox3->SetText(text(row, "区"));
+    showRegion(f, row);
     f->Edit13->SetText(text(row, "手机"));
     f->Edit14->SetText(text(row, "固话"));
     f->Edit11->SetText(text(row, "town"));

@@ -1,4 +1,6 @@
 #include "EditorFixture.h"
+#include "ListWindow.h"
+#include "OrderGenerator.h"
 #include "StdCtrls.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -9,21 +11,53 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace {
+// The window of `widget` as the one the seller works in, as a click into it makes it.
+void activateWindowOf(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
+}
+
 void EditorTest::SetUp()
 {
     AppTest::SetUp();
     answerLogin(script);
     startProgram();
     Form1->N11Click(nullptr);
-    QWidget* window = Form10->Widget();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QApplication::processEvents();
+    activateWindowOf(Form10->Widget());
     script.ClearLog();
+}
+
+void EditorTest::openOrderAt(const QString& province, const QString& city, const QString& district)
+{
+    OrderLine order;
+    order.tid = QStringLiteral("R%1").arg(++ordersOpened_, 2, 10, QLatin1Char('0'));
+    order.name = QStringLiteral("张三");
+    order.province = province;
+    order.city = city;
+    order.district = district;
+    insertOrders(file(QStringLiteral("order.dba")), {order});
+    Form10->SpeedButton10->Click();
+    choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+    Form1->ComboBox6->SetText(QStringLiteral("订单号"));
+    Form1->ComboBox7->SetText(order.tid);
+    Form1->SpeedButton22->Click();
+    ASSERT_EQ(Form1->MemTableEh1->RecordCount(), 1);
+    Form1->MenuItem3Click(Form1->MenuItem3);
+    ASSERT_TRUE(Form10->Visible());
+    for (TComboBox* box : {Form10->ComboBox2, Form10->ComboBox3}) {
+        dropDown(box);
+        QTest::keyClick(static_cast<QComboBox*>(box->Widget())->view(), Qt::Key_Escape);
+    }
 }
 
 void EditorTest::dropDown(TComboBox* box)
 {
+    activateWindowOf(box->Widget());
     static_cast<QComboBox*>(box->Widget())->showPopup();
     QApplication::processEvents();
     QApplication::processEvents();
@@ -32,6 +66,7 @@ void EditorTest::dropDown(TComboBox* box)
 void EditorTest::pick(TComboBox* box, int entry)
 {
     auto* combo = static_cast<QComboBox*>(box->Widget());
+    activateWindowOf(combo);
     combo->showPopup();
     combo->view()->setCurrentIndex(combo->model()->index(entry, 0));
     QTest::keyClick(combo->view(), Qt::Key_Return);

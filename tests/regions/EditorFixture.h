@@ -1,6 +1,7 @@
 #pragma once
 // The whole program started and the order editor opened for a new order, as the
-// main window's 新增订单 does; every message box shown is collected in `script`.
+// main window's 新增订单 does, or on a saved order; every message box shown is
+// collected in `script`.
 #include "AppFixture.h"
 #include "DialogScript.h"
 #include <QStringList>
@@ -11,6 +12,11 @@ class TEdit;
 class EditorTest : public AppTest {
 protected:
     void SetUp() override;
+
+    // 取消 on the editor, then 修改订单 on a new saved order at this region, found
+    // through 查询; its city and district lists dropped down once and closed: the
+    // editor holds the region with nothing edited yet.
+    void openOrderAt(const QString& province, const QString& city, const QString& district);
 
     // Opens a box's drop-down list as a click on its arrow does, and lets it settle.
     static void dropDown(TComboBox* box);
@@ -26,4 +32,7 @@ protected:
     static QStringList rows(const QString& sql);
 
     DialogScript script;
+
+private:
+    int ordersOpened_ = 0;
 };

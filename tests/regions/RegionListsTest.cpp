@@ -8,17 +8,6 @@
 
 namespace {
 
-void setRegion(const QString& province, const QString& city, const QString& district)
-{
-    Form10->ComboBox1->SetText(province);
-    Form10->ComboBox2->SetText(city);
-    Form10->ComboBox3->SetText(district);
-    // Lists left from an earlier drop-down: a province change must empty them.
-    Form10->ComboBox2->Items()->Add(QStringLiteral("旧城市"));
-    Form10->ComboBox3->Items()->Add(QStringLiteral("旧区县"));
-    Form10->editDirty = 0;
-}
-
 void clickRegion(const char* label)
 {
     auto* region = dynamic_cast<TLabel*>(Form10->FindComponent(QString::fromLatin1(label)));
@@ -40,7 +29,7 @@ protected:
 
 TEST_F(RegionListsTest, OpeningTheProvinceBoxShowsThePickerWithTheFocus)
 {
-    setRegion(QStringLiteral("江苏省"), QStringLiteral("南京市"), QStringLiteral("玄武区"));
+    openOrderAt(QStringLiteral("江苏省"), QStringLiteral("南京市"), QStringLiteral("玄武区"));
     EXPECT_FALSE(Form10->Panel8->Visible());
     openPicker();
     EXPECT_EQ(Form10->Panel8->Top(), 125);
@@ -69,7 +58,10 @@ TEST_F(RegionListsTest, ARegionLabelSetsTheBoxesAndLeavingThePickerClearsWhatDep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label + std::string(" from ") + c.province);
-        setRegion(QString::fromUtf8(c.province), QString::fromUtf8(c.city), QString::fromUtf8(c.district));
+        openOrderAt(QString::fromUtf8(c.province), QString::fromUtf8(c.city), QString::fromUtf8(c.district));
+        // Lists left from the drop-downs: a province change must empty them.
+        const int cities = Form10->ComboBox2->Items()->Count();
+        const int districts = Form10->ComboBox3->Items()->Count();
         openPicker();
         clickRegion(c.label);
         EXPECT_FALSE(Form10->Panel8->Visible());
@@ -77,14 +69,16 @@ TEST_F(RegionListsTest, ARegionLabelSetsTheBoxesAndLeavingThePickerClearsWhatDep
         EXPECT_EQ(Form10->ComboBox2->Text(), QString::fromUtf8(c.newCity));
         EXPECT_EQ(Form10->ComboBox3->Text(), QString::fromUtf8(c.newDistrict));
         EXPECT_EQ(Form10->editDirty, c.changed ? 1 : 0);
-        EXPECT_EQ(Form10->ComboBox2->Items()->Count(), c.changed ? 0 : 1);
-        EXPECT_EQ(Form10->ComboBox3->Items()->Count(), c.changed ? 0 : 1);
+        EXPECT_EQ(Form10->ComboBox2->Items()->Count(), c.changed ? 0 : cities);
+        EXPECT_EQ(Form10->ComboBox3->Items()->Count(), c.changed ? 0 : districts);
     }
 }
 
 TEST_F(RegionListsTest, ClosingThePickerWithoutAChoiceChangesNothing)
 {
-    setRegion(QStringLiteral("江苏省"), QStringLiteral("南京市"), QStringLiteral("玄武区"));
+    openOrderAt(QStringLiteral("江苏省"), QStringLiteral("南京市"), QStringLiteral("玄武区"));
+    const int cities = Form10->ComboBox2->Items()->Count();
+    ASSERT_GT(cities, 0);
     openPicker();
     Form10->SpeedButton25->Click();
     QApplication::processEvents();
@@ -92,7 +86,7 @@ TEST_F(RegionListsTest, ClosingThePickerWithoutAChoiceChangesNothing)
     EXPECT_EQ(Form10->ComboBox1->Text(), QStringLiteral("江苏省"));
     EXPECT_EQ(Form10->ComboBox2->Text(), QStringLiteral("南京市"));
     EXPECT_EQ(Form10->ComboBox3->Text(), QStringLiteral("玄武区"));
-    EXPECT_EQ(Form10->ComboBox2->Items()->Count(), 1);
+    EXPECT_EQ(Form10->ComboBox2->Items()->Count(), cities);
     EXPECT_EQ(Form10->editDirty, 0);
 }
 
@@ -113,12 +107,12 @@ TEST_F(RegionListsTest, PickingAProvinceFillsTheCityListAndACityTheDistrictList)
     EXPECT_EQ(items(Form10->ComboBox2), cities);
 
     // Choosing a city clears the district and the district list.
-    Form10->ComboBox3->SetText(QStringLiteral("旧区县"));
-    Form10->ComboBox3->Items()->Add(QStringLiteral("旧区县"));
-    Form10->editDirty = 0;
-    pick(Form10->ComboBox2, int(cities.indexOf(QStringLiteral("杭州市"))));
+    openOrderAt(QStringLiteral("浙江省"), QStringLiteral("宁波市"), QStringLiteral("海曙区"));
+    ASSERT_GT(Form10->ComboBox3->Items()->Count(), 0);
+    pick(Form10->ComboBox2, int(items(Form10->ComboBox2).indexOf(QStringLiteral("杭州市"))));
     EXPECT_EQ(Form10->ComboBox2->Text(), QStringLiteral("杭州市"));
     EXPECT_EQ(Form10->ComboBox3->Text(), QString());
+    EXPECT_EQ(Form10->ComboBox3->Items()->Count(), 0);
     EXPECT_EQ(Form10->editDirty, 1);
 
     dropDown(Form10->ComboBox3);
@@ -136,6 +130,21 @@ TEST_F(RegionListsTest, PickingAProvinceFillsTheCityListAndACityTheDistrictList)
     cities = items(Form10->ComboBox2);
     EXPECT_TRUE(cities.contains(QStringLiteral("南京市")));
     EXPECT_FALSE(cities.contains(QStringLiteral("杭州市")));
+}
+
+TEST_F(RegionListsTest, AnOrderOpenedAfterAnotherListsTheCitiesAndDistrictsOfItsOwnRegion)
+{
+    openOrderAt(QStringLiteral("浙江省"), QStringLiteral("杭州市"), QStringLiteral("西湖区"));
+    ASSERT_TRUE(items(Form10->ComboBox2).contains(QStringLiteral("杭州市")));
+
+    openOrderAt(QStringLiteral("江苏省"), QStringLiteral("南京市"), QStringLiteral("玄武区"));
+
+    EXPECT_EQ(Form10->ComboBox1->Text(), QStringLiteral("江苏省"));
+    EXPECT_EQ(Form10->ComboBox2->Text(), QStringLiteral("南京市"));
+    EXPECT_EQ(Form10->ComboBox3->Text(), QStringLiteral("玄武区"));
+    EXPECT_TRUE(items(Form10->ComboBox2).contains(QStringLiteral("南京市")));
+    EXPECT_FALSE(items(Form10->ComboBox2).contains(QStringLiteral("杭州市")));
+    EXPECT_TRUE(items(Form10->ComboBox3).contains(QStringLiteral("玄武区")));
 }
 
 TEST_F(RegionListsTest, HongKongListsTheCitiesStoredUnderItsBareName)
@@ -177,7 +186,7 @@ TEST_F(RegionListsTest, TypingClearsWhatDependsOnTheTypedBoxAtEveryKey)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.province);
-        setRegion(QString::fromUtf8(c.province), QStringLiteral("北京市"), QStringLiteral("东城区"));
+        openOrderAt(QString::fromUtf8(c.province), QStringLiteral("北京市"), QStringLiteral("东城区"));
         type(Form10->ComboBox1, QString::fromUtf8(c.typed));
         EXPECT_EQ(Form10->ComboBox2->Text(), QString::fromUtf8(c.city));
         EXPECT_EQ(Form10->ComboBox3->Text(), QString());
@@ -186,16 +195,18 @@ TEST_F(RegionListsTest, TypingClearsWhatDependsOnTheTypedBoxAtEveryKey)
         EXPECT_EQ(Form10->editDirty, 1);
     }
 
-    setRegion(QStringLiteral("浙江省"), QStringLiteral("杭州"), QStringLiteral("西湖区"));
-    type(Form10->ComboBox2, QStringLiteral("市"));
+    openOrderAt(QStringLiteral("浙江省"), QStringLiteral("杭州市"), QStringLiteral("西湖区"));
+    const int cities = Form10->ComboBox2->Items()->Count();
+    ASSERT_GT(Form10->ComboBox3->Items()->Count(), 0);
+    type(Form10->ComboBox2, QStringLiteral("x"));
     EXPECT_EQ(Form10->ComboBox1->Text(), QStringLiteral("浙江省"));
     EXPECT_EQ(Form10->ComboBox3->Text(), QString());
-    EXPECT_EQ(Form10->ComboBox2->Items()->Count(), 1);
+    EXPECT_EQ(Form10->ComboBox2->Items()->Count(), cities);
     EXPECT_EQ(Form10->ComboBox3->Items()->Count(), 0);
     EXPECT_EQ(Form10->editDirty, 1);
 
-    Form10->editDirty = 0;
+    openOrderAt(QStringLiteral("浙江省"), QStringLiteral("杭州市"), QStringLiteral("西湖区"));
     type(Form10->ComboBox3, QStringLiteral("x"));
-    EXPECT_EQ(Form10->ComboBox3->Text(), QStringLiteral("x"));
+    EXPECT_EQ(Form10->ComboBox3->Text(), QStringLiteral("西湖区x"));
     EXPECT_EQ(Form10->editDirty, 1);
 }
