@@ -55,7 +55,10 @@ private:
     MergeProgress* progress_;
 };
 
-// As runPass, with progress reports on either thread.
+// As runPass, with progress reports on either thread. The pass is entered as its two
+// doors enter it, each after setting mergePending (an intake's worker, the editor's
+// 确定); neither door lets a test act at a given moment inside a step, which these
+// tests need, so the observer stands in for the worker's progress box.
 void runPassShowing(MergeRunner runner, MergeProgress* progress)
 {
     Form1->mergePending = 1;

@@ -18,9 +18,8 @@ void SplitTest::startWith(const std::vector<OrderLine>& lines)
     TForm1* f = Form1;
     f->CheckBox47->SetChecked(false);
     choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-    f->TabControl2->SetTabIndex(0);
-    f->TabControl2Change(f->TabControl2);
     f->SpeedButton22->Click();
+    clickTab(f->TabControl2, 0);
     script.ClearLog();
 }
 
