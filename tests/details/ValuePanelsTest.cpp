@@ -2,6 +2,7 @@
 // box's list opens, the selection text each writes, and what 查询 lists with it.
 #include "DetailsFixture.h"
 #include "ListCondition.h"
+#include "SavedLists.h"
 #include "TForm1.h"
 #include <set>
 
@@ -106,9 +107,9 @@ TEST_F(ValuePanelsTest, AnExcludingProvinceSelectionIsSavedAndLeavesThoseProvinc
 
 TEST_F(ValuePanelsTest, AnOtherPlaceGoesIntoTheDistrictSelections)
 {
+    saveSettingsList(file(QStringLiteral("zered.dba")), QStringLiteral("secms"), {QStringLiteral("包含-杭州")});
     start({orderIn("B1", "北京市", "北京市", "朝阳区"), orderIn("Z1", "浙江省", "杭州市", "西湖区")});
     listMay2024();
-    Form1->ComboBox22->Items()->Add(QStringLiteral("包含-杭州"));
     closeUpOn(QStringLiteral("抵达区域"), -1);
     Form1->RadioGroup3->SetItemIndex(0);
     Form1->CheckBox50->SetChecked(true);
@@ -128,8 +129,8 @@ TEST_F(ValuePanelsTest, AnOtherPlaceGoesIntoTheDistrictSelections)
 
 TEST_F(ValuePanelsTest, DeletingASavedSelectionTakesItOutOfBothLists)
 {
+    saveSettingsList(file(QStringLiteral("zered.dba")), QStringLiteral("secm"), {"包含-北京", "不含-上海", "包含-天津"});
     start({});
-    for (const char* saved : {"包含-北京", "不含-上海", "包含-天津"}) Form1->ComboBox10->Items()->Add(QString::fromUtf8(saved));
     closeUpOn(QStringLiteral("到达省份"), -1);
     Form1->ComboBox10->SetItemIndex(Form1->ComboBox10->Items()->IndexOf(QStringLiteral("包含-北京")));
 

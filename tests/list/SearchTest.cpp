@@ -3,6 +3,7 @@
 // province and district selections and the value lists.
 #include "ListCondition.h"
 #include "ListFixture.h"
+#include "SavedLists.h"
 
 namespace {
 // K: a three-line parcel whose second line alone has the order number K-2 and
@@ -274,13 +275,11 @@ TEST_F(ListTest, FieldSearchesFindTheirColumn)
 TEST_F(ListTest, ValueListsFollowTheChosenField)
 {
     execSql(QStringLiteral("order.dba"), QStringLiteral("insert into tuser (用户名) values ('二店'), ('三店')"));
+    const QString settings = file(QStringLiteral("zered.dba"));
+    saveSettingsList(settings, QStringLiteral("sec"), {"中通快递", "中通热敏", "圆通速递", "邮政快递包裹"});
+    saveSettingsList(settings, QStringLiteral("secm"), {QStringLiteral("包含-北京，上海")});
     openWith({});
     Form1->ADOTable1->SetRecNo(2);
-    Form1->TabControl1->Tabs()->Clear();
-    for (const char* tab : {"中通快递", "中通热敏", "圆通速递", "邮政快递包裹"})
-        Form1->TabControl1->Tabs()->Add(QString::fromUtf8(tab));
-    Form1->ComboBox10->Items()->Clear();
-    Form1->ComboBox10->Items()->Add(QStringLiteral("包含-北京，上海"));
 
     const std::vector<std::pair<QString, QStringList>> lists = {
         {"快递单号", {"全部", "空", "非空"}},

@@ -1,6 +1,7 @@
 // The item-description step: every option of the settings page that shapes the text,
 // the filter words and the short names of the goods catalogue.
 #include "MergeFixture.h"
+#include "SavedLists.h"
 #include "TForm1.h"
 
 namespace {
@@ -31,8 +32,8 @@ class ItemTextTest : public MergeTest, public ::testing::WithParamInterface<std:
 TEST_P(ItemTextTest, TheOptionsShapeTheTextOfEveryRow)
 {
     const auto& [c, runner] = GetParam();
+    saveSettingsList(file("zered.dba"), "secl2", {"颜色："});
     openWith(parcelAndSingle());
-    Form1->ListBox2->Items()->Add("颜色：");
     c.options(Form1);
 
     runPass(runner);
@@ -71,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MergeTest, FilterWordsAreRemovedFromTheStoredVariant)
 {
+    saveSettingsList(file("zered.dba"), "secl2", {"颜色:", "XL"});
     openWith(parcelAndSingle());
-    for (const char* word : {"颜色:", "XL"}) Form1->ListBox2->Items()->Add(word);
 
     runPass(MergeRunner::UserInterface);
 

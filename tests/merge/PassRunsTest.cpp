@@ -4,6 +4,7 @@
 #include "ListWindow.h"
 #include "MergeDoors.h"
 #include "MergeFixture.h"
+#include "SavedLists.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm3.h"
@@ -49,6 +50,7 @@ const QString allColumns = QStringLiteral(
 
 TEST_F(MergeTest, BothThreadsLeaveTheSameRows)
 {
+    saveSettingsList(file("zered.dba"), "secl2", {"XL"});
     openWith(mixedOrders());
     execSql("backup.dba", "insert into jxc_citem (zid,品名,简称,type,modi) values ('1001','T恤','短T',0,1)");
     Form1->ADOQuery4->Close();
@@ -58,7 +60,6 @@ TEST_F(MergeTest, BothThreadsLeaveTheSameRows)
     Form1->CheckBox84->SetChecked(true);
     Form1->CheckBox49->SetChecked(true);
     Form1->ComboBox12->SetItemIndex(1);
-    Form1->ListBox2->Items()->Add("XL");
 
     runPass(MergeRunner::UserInterface);
     const QList<QStringList> onUserInterface = stored(allColumns);
