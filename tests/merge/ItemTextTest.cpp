@@ -87,12 +87,10 @@ TEST_F(MergeTest, ShortNamesComeFromTheGoodsCatalogueByItemIdElseByTitle)
     shirt.extra["num_iid"] = "1001";
     OrderLine unknownId = waitingLine("U", "王五", "裤子", "XL", 1);
     unknownId.extra["num_iid"] = "9999";
-    openWith({shirt, waitingLine("G2", "张三", "裤子", "XL", 1), waitingLine("H", "李四", "帽子", "黑", 1), unknownId});
     execSql("backup.dba",
             "insert into jxc_citem (zid,品名,简称,type,modi) values ('1001','夏季T恤','短T',0,1),"
             "('','裤子','长裤',0,1),('','裤子','第二个',0,1),('','帽子','',0,1),('2002','袜子','短袜',1,1)");
-    Form1->ADOQuery4->Close();
-    Form1->ADOQuery4->Open();
+    openWith({shirt, waitingLine("G2", "张三", "裤子", "XL", 1), waitingLine("H", "李四", "帽子", "黑", 1), unknownId});
     Form1->CheckBox84->SetChecked(true);
 
     runPass(MergeRunner::UserInterface);

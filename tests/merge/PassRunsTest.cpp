@@ -51,10 +51,8 @@ const QString allColumns = QStringLiteral(
 TEST_F(MergeTest, BothThreadsLeaveTheSameRows)
 {
     saveSettingsList(file("zered.dba"), "secl2", {"XL"});
-    openWith(mixedOrders());
     execSql("backup.dba", "insert into jxc_citem (zid,品名,简称,type,modi) values ('1001','T恤','短T',0,1)");
-    Form1->ADOQuery4->Close();
-    Form1->ADOQuery4->Open();
+    openWith(mixedOrders());
     Form1->CheckBox44->SetChecked(true);
     Form1->CheckBox42->SetChecked(true);
     Form1->CheckBox84->SetChecked(true);
