@@ -94,7 +94,7 @@ TEST_F(ListTest, TimeAndStatusControlsOnlyRaiseTheChangeFlags)
         {"ComboBox5", Form1->ComboBox5->OnChange}, {"ComboBox16", Form1->ComboBox16->OnChange},
     };
     for (const auto& [name, change] : changes) {
-        windowChanged = fullDownload = listStale = 0;
+        windowChanged = fullDownload = listStale = 0;   // as an incremental download and 查询 leave them
         ASSERT_TRUE(change) << name;
         change(nullptr);
         EXPECT_EQ(windowChanged + fullDownload + listStale, 3) << name;
