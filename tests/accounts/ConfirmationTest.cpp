@@ -245,7 +245,8 @@ TEST_F(OwnAccountTest, EmsInGuangdongNeedsNoCustomerCode)
     Form6->ComboBox1->SetText(u("广东省"));
     Form6->ComboBox2->SetText(u("广州市"));
     Form6->ComboBox3->SetText(u("天河区"));
-    Form6->Edit2->SetText(Form6->ownAccountCode = "CODE");
+    Form6->SpeedButton1->Click();   // the application, which shows the code to confirm with
+    ASSERT_FALSE(Form6->Edit2->Text().isEmpty());
     script.Answer(IDOK);
     Form6->SpeedButton4->Click();
     EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});

@@ -62,7 +62,8 @@ TEST_F(StepButtonsTest, CopyButtonsWaitForTheirPageAndCopyPlainHttp)
 
 TEST_F(StepButtonsTest, StepThreeNeedsAStoredOrLongCode)
 {
-    Form6->stepPageOpened = 1;
+    script.Answer(IDOK);
+    Form6->SpeedButton6->Click();   // step 1 opened outside, so the copy buttons copy
     struct Case {
         QString code;
         bool stepOpens;

@@ -35,7 +35,6 @@ protected:
         startProgram();
         script.ClearLog();
         choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
         Form1->SpeedButton22->Click();
     }
     void TearDown() override
