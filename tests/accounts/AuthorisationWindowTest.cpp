@@ -17,14 +17,13 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class AuthorisationWindowTest : public AccountsTest {
 protected:
-    // 电子面单授权 on the main window, with the current tab's template set to `gname`/`numbo`.
+    // 电子面单授权 on the main window, with the current tab's template (the first one
+    // shipped) set to `gname`/`numbo`.
     void openFor(const char* gname, const char* numbo)
     {
         execSql("order.dba", u("update report set gname='%1', numbo='%2' where name='中通快递'").arg(u(gname), u(numbo)));
         Form2->reloadKeepingRow();
-        Form1->TabControl1->Tabs()->Clear();
-        Form1->TabControl1->Tabs()->Add(u("中通快递"));
-        Form1->TabControl1->SetTabIndex(0);
+        ASSERT_EQ(Form1->TabControl1->Tabs()->Strings(Form1->TabControl1->TabIndex()), u("中通快递"));  // the strip as shipped
         script.Modal([](TForm*) {}, mrCancel);
         Form1->SpeedButton7->Click();
     }

@@ -274,15 +274,16 @@ TEST_F(StartUpUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
 
 TEST_F(SelfUpdateTest, AnUpgradeToolThatCannotStartYetIsTriedAgainAtTheNextTick)
 {
+    service.answer("/files/app.zip", FakeAnswer{zip({{"update", "new tool"}, {"tessdesk", "new program"}}), 200, 0,
+                                                "application/zip"});
+    pressUpdate();
+    Form3->Timer2Timer(Form3->Timer2);
+    ASSERT_TRUE(Form3->Timer1->Enabled());
     bool startable = false;  // the archiver is still writing the tool
     setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
         shellCalls.push_back(call);
         return call.kind == ShellCall::StartProgram && !startable ? 1 : 0;
     });
-    QFile tool(file("update"));
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.close();
-    Form3->Timer1->SetEnabled(true);
     const int printCallsBefore = printCalls().size();
 
     Form3->Timer1Timer(Form3->Timer1);
