@@ -163,10 +163,11 @@ TEST_F(ShopsTest, TheSenderIsSavedIntoTheShopItWasLoadedFromAfterAClickInTheShop
                   {"", "", ""}};
     for (const auto& p : phones) {
         SCOPED_TRACE(p.phone);
-        Form1->Edit1->SetText("张三丰");
+        Form1->Edit1->SetText(QString());
+        typeInto(Form1->Edit1->Widget(), "张三丰");
         Form1->Edit4->SetText(p.landline);
         Form1->Edit10->SetText(p.mobile);
-        senderChanged = 1;
+        ASSERT_EQ(senderChanged, 1);
         Form1->SpeedButton9->Click();
         EXPECT_EQ(senderChanged, 0);
         EXPECT_EQ(shopColumn("电话")[1], p.phone);
