@@ -1,13 +1,11 @@
 // The top bar: pages, the white mark, the settings page's rights test, the offer to
 // save sender or goods data on the way back to the orders page; and the resize layout.
 #include "AppFixture.h"
+#include "IniFiles.h"
 #include "Reach.h"
 #include "TForm1.h"
-#include "TForm15.h"
-#include "TForm22.h"
-#include "IniFiles.h"
-#include "Typing.h"
 #include "TWebBrowser.h"
+#include "Typing.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -61,14 +59,7 @@ protected:
         execSql("order.dba", "insert into userid (user,pass,odedit,mbedit,sysedit,useredit,bz,\"index\") values "
                              "('boss','135790',-1,-1,-1,-1,1,1), ('clerk','135790',-1,-1,0,0,0,2)");
         beforeStart();
-        const QString user = loginUser();
-        script.Modal([user](TForm*) {
-            for (int ticks = 0; Form22->Timer1->Enabled() && ticks < 50; ++ticks) Form22->Timer1Timer(Form22->Timer1);
-            Form15->ComboBox1->SetText(user);
-            Form15->ComboBox1CloseUp(Form15->ComboBox1);
-            Form15->Edit2->SetText("135790");
-            Form15->SpeedButton1->Click();
-        }, mrCancel);
+        logInAs(script, loginUser(), "135790");
         startProgram();
         script.ClearLog();
         Form1->SetWindowState(wsNormal);

@@ -4,7 +4,6 @@
 #include "AppFixture.h"
 #include "TForm1.h"
 #include "TForm12.h"
-#include "TForm16.h"
 #include "TForm31.h"
 #include "TForm6.h"
 #include "Typing.h"
@@ -32,10 +31,14 @@ protected:
     {
         AppTest::SetUp();
         execSql("order.dba", moreShops);
-        answerLogin(script);
+        prepareDatabase();
+        logIn();
         startProgram();
         script.ClearLog();
     }
+    // Runs on the order database before the program starts.
+    virtual void prepareDatabase() {}
+    virtual void logIn() { answerLogin(script); }
     void TearDown() override
     {
         senderChanged = 0;
@@ -272,23 +275,40 @@ TEST_F(ShopsTest, AddingAShopOpensTheAuthorisationOnlyForTheShopPlatform)
     EXPECT_EQ(shopColumn("用户名").size(), 4);
 }
 
-TEST_F(ShopsTest, DeletingAShopAppliesTheNextOneAndTheLastShopStays)
-{
-    execSql("order.dba", "delete from tuser where 用户名 in ('shop3', 'shop4')");
-    Form1->ADOTable1->Close();
-    Form1->ADOTable1->Open();
-    openShopsWindow();
+// Two shops, admin and shop2, and the seller logged in as the main account (`user`
+// "boss") or as a clerk without the order right ("clerk").
+class ShopDeletionTest : public ShopsTest {
+protected:
+    void prepareDatabase() override
+    {
+        execSql("order.dba", "delete from tuser where 用户名 in ('shop3', 'shop4');"
+                             "insert into userid (user,pass,odedit,mbedit,sysedit,useredit,bz,\"index\") values "
+                             "('boss','135790',-1,-1,-1,-1,1,1), ('clerk','135790',0,0,0,0,0,2)");
+    }
+    void logIn() override { logInAs(script, user(), "135790"); }
+    virtual QString user() const { return QStringLiteral("boss"); }
+};
 
-    // Without the order right nothing is touched.
-    TMemTableEh* user = Form16->MemTableEh1;
-    user->Edit();
-    user->FieldByName("odedit")->SetAsBoolean(false);
-    user->Post();
+class ClerkShopDeletionTest : public ShopDeletionTest {
+protected:
+    QString user() const override { return QStringLiteral("clerk"); }
+};
+
+TEST_F(ClerkShopDeletionTest, WithoutTheOrderRightNothingIsTouched)
+{
+    openShopsWindow();
+    clickShopCell(0, 1);
     script.Answer(IDOK);
+
     Form31->SpeedButton2->Click();
-    user->Edit();
-    user->FieldByName("odedit")->SetAsBoolean(true);
-    user->Post();
+
+    EXPECT_EQ(script.Texts(), QStringList{"无此权限，请用主账号登录！"});
+    EXPECT_EQ(shopColumn("用户名"), QStringList({"admin", "shop2"}));
+}
+
+TEST_F(ShopDeletionTest, DeletingAShopAppliesTheNextOneAndTheLastShopStays)
+{
+    openShopsWindow();
 
     // No keeps the shop; Yes deletes the selected one and applies the one now current.
     clickShopCell(0, 1);
@@ -303,8 +323,7 @@ TEST_F(ShopsTest, DeletingAShopAppliesTheNextOneAndTheLastShopStays)
 
     script.Answer(IDOK);
     Form31->SpeedButton2->Click();
-    EXPECT_EQ(script.Texts(), QStringList({"无此权限，请用主账号登录！", "确定要删除该店铺吗？", "确定要删除该店铺吗？",
-                                           "只有一个店铺无法删除！"}));
+    EXPECT_EQ(script.Texts(), QStringList({"确定要删除该店铺吗？", "确定要删除该店铺吗？", "只有一个店铺无法删除！"}));
     EXPECT_EQ(script.Log().back().caption, "提示信息");
     EXPECT_EQ(shopColumn("用户名"), QStringList{"shop2"});
 }
