@@ -2,6 +2,7 @@
 // the shop switch from both choosers, the sender save, the e-waybill tick, adding and
 // deleting shops.
 #include "AppFixture.h"
+#include "ShopChooser.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm31.h"
@@ -43,20 +44,6 @@ protected:
     {
         senderChanged = 0;
         AppTest::TearDown();
-    }
-
-    // Opens a shop chooser's list and picks an entry, or closes it unpicked (-1).
-    static void choose(LookupComboBase* box, int entry)
-    {
-        box->DropDown();
-        auto* combo = static_cast<QComboBox*>(box->Widget());
-        if (entry >= 0) {
-            combo->view()->setCurrentIndex(combo->model()->index(entry, 0));
-            QTest::keyClick(combo->view(), Qt::Key_Return);
-        } else {
-            box->CloseUp();
-        }
-        QApplication::processEvents();
     }
 
     // The shops window, shown from the settings page as the user opens it.
@@ -122,7 +109,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
     };
     for (const auto& s : switches) {
         SCOPED_TRACE(s.shop);
-        choose(s.chooser, s.entry);
+        chooseShop(s.chooser, s.entry);
         EXPECT_EQ(Form1->shopSess, s.session);
         EXPECT_EQ(Form1->waybillChannel, s.channel);
         EXPECT_EQ(Form1->CheckBox83->Checked(), s.ticked);
@@ -131,7 +118,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
         EXPECT_EQ(Form12->shopRecNo, s.entry + 1);
         EXPECT_EQ(Form1->ADOTable1->RecNo(), s.entry + 1);
     }
-    choose(Form1->DBLookupComboBox1, 1);
+    chooseShop(Form1->DBLookupComboBox1, 1);
     EXPECT_EQ(senderEdits(), QStringList({"张三", "杭州", "张记", "文一路1号", "浙江省", "杭州市", "西湖区", "蒋村街道",
                                           "0571-1", "13900000002", "310000", "张", "http://z.example", "甲", "乙", "丙"}));
     EXPECT_EQ(senderChanged, 0);
@@ -143,7 +130,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
     EXPECT_EQ(senderChanged, 1);
     QTest::keyClicks(Form1->Edit10->Widget(), "9");
     EXPECT_EQ(senderChanged, 2);
-    choose(Form1->DBLookupComboboxEh1, -1);
+    chooseShop(Form1->DBLookupComboboxEh1, -1);
     EXPECT_EQ(Form1->Edit3->Text(), "文一路1号");
     EXPECT_EQ(Form1->shopSess, "s-2");
     EXPECT_TRUE(script.Log().empty());
@@ -151,7 +138,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
 
 TEST_F(ShopsTest, TheSenderIsSavedIntoTheShopItWasLoadedFromAfterAClickInTheShopsWindow)
 {
-    choose(Form1->DBLookupComboBox1, 1);   // shop2
+    chooseShop(Form1->DBLookupComboBox1, 1);   // shop2
     openShopsWindow();
     clickShopCell(2, 1);                   // shop3 becomes the table's current row
     ASSERT_EQ(Form1->ADOTable1->FieldByName("用户名")->AsString(), "shop3");
@@ -204,7 +191,7 @@ TEST_F(ShopsTest, TheEwaybillTickSetsTheAccountMarkAndClosingKeepsTheShopTheSett
 
 TEST_F(ShopsTest, SenderEditsTypedBeforeTheShopsWindowClosesAreSavedWhenTheSellerSaysYes)
 {
-    choose(Form1->DBLookupComboBox1, 1);   // shop2
+    chooseShop(Form1->DBLookupComboBox1, 1);   // shop2
     Form1->SpeedButton2->Click();          // the settings page
     Form1->Edit1->SetText(QString());
     typeInto(Form1->Edit1->Widget(), "赵六");
