@@ -4,8 +4,8 @@
 // province panel over the region table.
 #include "AccountsFixture.h"
 #include "Reach.h"
+#include "ShopChooser.h"
 #include "TForm1.h"
-#include "TForm2.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm31.h"
@@ -17,14 +17,16 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class AuthorisationWindowTest : public AccountsTest {
 protected:
-    // 电子面单授权 on the main window, with the current tab's template set to `gname`/`numbo`.
-    void openFor(const char* gname, const char* numbo)
+    // The template of the strip's first tab (中通快递 as shipped) prints for 圆通.
+    void prepareDatabase() override { setFirstTemplate("圆通", ""); }
+    void setFirstTemplate(const char* gname, const char* numbo)
     {
         execSql("order.dba", u("update report set gname='%1', numbo='%2' where name='中通快递'").arg(u(gname), u(numbo)));
-        Form2->reloadKeepingRow();
-        Form1->TabControl1->Tabs()->Clear();
-        Form1->TabControl1->Tabs()->Add(u("中通快递"));
-        Form1->TabControl1->SetTabIndex(0);
+    }
+    // 电子面单授权 on the main window, with the strip's first tab current, as at the start.
+    void openAuthorisation()
+    {
+        ASSERT_EQ(Form1->TabControl1->Tabs()->Strings(Form1->TabControl1->TabIndex()), u("中通快递"));
         script.Modal([](TForm*) {}, mrCancel);
         Form1->SpeedButton7->Click();
     }
@@ -32,42 +34,54 @@ protected:
     static QString carrier4() { return Form6->RadioGroup4->ItemIndex() < 0 ? QString() : Form6->RadioGroup4->Items()->Strings(Form6->RadioGroup4->ItemIndex()); }
 };
 
-TEST_F(AuthorisationWindowTest, CarrierFollowsTheCurrentTemplate)
+struct TemplateCarrier {
+    const char* gname;
+    const char* numbo;
+    const char* list3;
+    const char* list4;
+};
+
+class CarrierOfTemplateTest : public AuthorisationWindowTest, public ::testing::WithParamInterface<TemplateCarrier> {
+protected:
+    void prepareDatabase() override { setFirstTemplate(GetParam().gname, GetParam().numbo); }
+};
+
+TEST_P(CarrierOfTemplateTest, CarrierFollowsTheCurrentTemplate)
 {
-    struct Case {
-        const char* gname;
-        const char* numbo;
-        const char* list3;
-        const char* list4;
-    } cases[] = {
-        {"圆通", "", "圆通", ""},
-        {"邮政", "KT", "", "邮政"},
-        {"中通", "KT", "", "邮政包裹"},
-        {"火箭快递", "OT", "九曳", ""},
-    };
-    for (const Case& c : cases) {
-        openFor(c.gname, c.numbo);
-        EXPECT_EQ(carrier3(), u(c.list3)) << c.gname;
-        EXPECT_EQ(carrier4(), u(c.list4)) << c.gname;
-    }
+    openAuthorisation();
+    EXPECT_EQ(carrier3(), u(GetParam().list3));
+    EXPECT_EQ(carrier4(), u(GetParam().list4));
 }
 
-TEST_F(AuthorisationWindowTest, SenderComesFromTheShopUntilTheSellerTypesOne)
+INSTANTIATE_TEST_SUITE_P(Templates, CarrierOfTemplateTest,
+                         ::testing::Values(TemplateCarrier{"圆通", "", "圆通", ""}, TemplateCarrier{"邮政", "KT", "", "邮政"},
+                                           TemplateCarrier{"中通", "KT", "", "邮政包裹"},
+                                           TemplateCarrier{"火箭快递", "OT", "九曳", ""}));
+
+// The shop carries a sender.
+class ShopSenderTest : public AuthorisationWindowTest {
+protected:
+    void prepareDatabase() override
+    {
+        AuthorisationWindowTest::prepareDatabase();
+        execSql("order.dba", "update tuser set 姓名='张三', 地址='文一路1号', 手机='13900000001', prov='浙江省', city='杭州市'");
+    }
+};
+
+TEST_F(ShopSenderTest, SenderComesFromTheShopUntilTheSellerTypesOne)
 {
-    execSql("order.dba", "update tuser set 姓名='张三', 地址='文一路1号', 手机='13900000001', prov='浙江省', city='杭州市'");
-    Form1->ADOTable1->Close();
-    Form1->ADOTable1->Open();
     Form6->Edit3->SetText("");
-    openFor("圆通", "");
+    openAuthorisation();
     EXPECT_EQ(Form6->Edit4->Text(), u("张三"));
     EXPECT_EQ(Form6->Edit3->Text(), u("文一路1号"));
     EXPECT_EQ(Form6->ComboBox2->Text(), u("杭州市"));
 
     Form6->Edit4->SetText(u("李四"));
-    execSql("order.dba", "update tuser set 姓名='王五'");
-    Form1->ADOTable1->Close();
-    Form1->ADOTable1->Open();
-    openFor("圆通", "");
+    // The seller saves another sender name for the shop on the settings page.
+    Form1->Edit1->SetText(u("王五"));
+    Form1->SpeedButton9->Click();
+    ASSERT_EQ(shopValue("admin", "姓名"), u("王五"));
+    openAuthorisation();
     EXPECT_EQ(Form6->Edit4->Text(), u("李四"));
 }
 
@@ -90,19 +104,27 @@ TEST_F(AuthorisationWindowTest, AccountHelpLinkShowsTheCarriersWay)
     EXPECT_EQ(opened, QStringList{base("landing") + "kdn/yt.html"});
 }
 
-TEST_F(AuthorisationWindowTest, KindRowFollowsTheShopAndTheHelpButtonStaysHidden)
+// A shop of the platform, and a second one of another platform, neither with an access
+// code stored.
+class KindRowTest : public AuthorisationWindowTest {
+protected:
+    void prepareDatabase() override
+    {
+        AuthorisationWindowTest::prepareDatabase();
+        execSql("order.dba", "update tuser set type='TB', sesst='';"
+                             "insert into tuser (用户名, type, sess, sesst) values ('other', 'OTHERS', 's-2', '')");
+    }
+};
+
+TEST_F(KindRowTest, KindRowFollowsTheShopAndTheHelpButtonStaysHidden)
 {
-    execSql("order.dba", "update tuser set type='TB', sesst=''");
-    Form1->ADOTable1->Close();
-    Form1->ADOTable1->Open();
-    openFor("圆通", "");
+    openAuthorisation();
     EXPECT_FALSE(Form6->RadioGroup2->Visible());
     EXPECT_FALSE(Form6->SpeedButton9->Visible());
 
-    execSql("order.dba", "update tuser set type='OTHERS'");
-    Form1->ADOTable1->Close();
-    Form1->ADOTable1->Open();
-    openFor("圆通", "");
+    chooseShop(Form1->DBLookupComboBox1, 1);
+    ASSERT_EQ(Form1->DBLookupComboBox1->KeyValue().toString(), "other");
+    openAuthorisation();
     EXPECT_TRUE(Form6->RadioGroup2->Visible());
     EXPECT_FALSE(Form6->SpeedButton9->Visible());
 }
@@ -119,7 +141,7 @@ TEST_F(AuthorisationWindowTest, ShopWindowAuthorisesTheShopAlone)
         EXPECT_FALSE(hidden->Visible()) << hidden->Name().toStdString();
 
     // The main window's button shows the carriers and the third step again.
-    openFor("圆通", "");
+    openAuthorisation();
     for (TControl* shown : std::initializer_list<TControl*>{Form6->RadioGroup2, Form6->RadioGroup3, Form6->RadioGroup4,
                                                             Form6->Panel14, Form6->Label49})
         EXPECT_TRUE(shown->Visible()) << shown->Name().toStdString();
@@ -185,11 +207,11 @@ TEST_F(AuthorisationWindowTest, ProvincePanelFillsTheBoxesFromTheRegionTable)
         return static_cast<TLabel*>(nullptr);
     };
     ASSERT_EQ(Form6->provinceLabels.size(), 30u);
-    Form6->provinceClick(label("广东"));
+    label("广东")->Click();
     EXPECT_EQ(Form6->ComboBox2->Text(), u("广州市"));  // the same province keeps its city
     EXPECT_FALSE(Form6->Panel8->Visible());
 
-    Form6->provinceClick(label("浙江"));
+    label("浙江")->Click();
     EXPECT_EQ(Form6->ComboBox1->Text(), u("浙江省"));
     EXPECT_EQ(Form6->ComboBox2->Text(), "");
     Form6->ComboBox2DropDown(Form6->ComboBox2);
@@ -201,7 +223,7 @@ TEST_F(AuthorisationWindowTest, ProvincePanelFillsTheBoxesFromTheRegionTable)
     Form6->ComboBox2DropDown(Form6->ComboBox2);
     EXPECT_EQ(Form6->ComboBox2->Items()->Count(), 0);
 
-    Form6->provinceClick(label("北京"));
+    label("北京")->Click();
     EXPECT_EQ(Form6->ComboBox1->Text(), u("北京市"));
     EXPECT_EQ(Form6->ComboBox2->Text(), u("北京市"));
     EXPECT_GT(Form6->ComboBox3->Items()->Count(), 10);

@@ -11,6 +11,13 @@
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Whether the carrier page window shows a page of that text.
+bool shows(const char* text)
+{
+    const auto document = Form8->CppWebBrowser1->Document(2000);
+    return document && document->bodyText.trimmed() == u(text);
+}
+
 void region(const char* province, const char* city, const char* district)
 {
     Form7->Edit6->SetText(u(province));
@@ -64,13 +71,16 @@ TEST_F(BranchLookupTest, EachCarrierGetsItsRegionText)
         web.answer(u(c.path), FakeAnswer::utf8("<html><body>page</body></html>"));
         region(c.region[0], c.region[1], c.region[2]);
         (Form7->*c.button)->Click();
-        if (c.query) {
-            EXPECT_EQ(requested(u(c.path)), c.query) << c.path;
-        }
         EXPECT_EQ(Form8->fillText, u(c.fill)) << c.region[2];
         EXPECT_EQ(Form8->autoStep, c.step) << c.region[2];
         EXPECT_TRUE(Form8->Visible());
-        Form8->autoStep = 0;
+        if (c.query) {
+            EXPECT_EQ(requested(u(c.path)), c.query) << c.path;
+        }
+        // The page comes and its step runs; the seller closes the window before the next.
+        EXPECT_TRUE(waitUntil([] { return shows("page"); })) << c.region[2];
+        Form8->SpeedButton4->Click();
+        EXPECT_TRUE(waitUntil([] { return shows(""); })) << c.region[2];
     }
 }
 

@@ -94,17 +94,18 @@ TEST_F(BrowserGrantTest, ShortAccessCodeIsRefused)
 
 TEST_F(BrowserGrantTest, NewWindowsOpenInTheSecondBrowser)
 {
-    web.answer("/landing/help.html", FakeAnswer::utf8("<html><body><a id=\"l\" href=\"other.html\" target=\"_blank\">x</a>"
-                                                      "<script>setTimeout(function(){document.getElementById('l').click();},50);"
-                                                      "</script></body></html>"));
-    web.answer("/landing/other.html", FakeAnswer::utf8("<html><body>other</body></html>"));
-    Form9->CppWebBrowser1->Navigate(base("landing") + "help.html");
-    Form9->fillFirstBrowser(true);
-    Form9->Show();
+    web.answer("/cnregister/register.htm",
+               FakeAnswer::utf8("<html><body><a id=\"l\" href=\"other.html\" target=\"_blank\">x</a>"
+                                "<script>setTimeout(function(){document.getElementById('l').click();},50);"
+                                "</script></body></html>"));
+    web.answer("/cnregister/other.html", FakeAnswer::utf8("<html><body>other</body></html>"));
+    Form6->RadioGroup2->SetItemIndex(1);
+    Form6->SpeedButton6->Click();   // step 1, registration, in the program's window
+    ASSERT_TRUE(Form9->Visible());
     ASSERT_TRUE(waitUntil([] { return Form9->CppWebBrowser2->LocationURL().endsWith("other.html"); }));
     EXPECT_EQ(Form9->CppWebBrowser1->Width(), 0);
-    // The next caller makes the first browser fill the window again.
-    Form9->fillFirstBrowser(true);
+    // The next step's page fills the window with the first browser again.
+    Form6->SpeedButton6->Click();
     EXPECT_EQ(Form9->CppWebBrowser1->Width(), Form9->Width());
     Form9->SpeedButton4->Click();
     EXPECT_FALSE(Form9->Visible());

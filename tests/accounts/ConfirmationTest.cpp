@@ -3,6 +3,7 @@
 // the carrier's template moved to the front of the strip.
 #include "AccountsFixture.h"
 #include "Gbk.h"
+#include "IniFiles.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -94,9 +95,8 @@ TEST_F(ConfirmationTest, RefusedShopSessionsStoreNothing)
         {FakeAnswer::gbk("busy", 503), "数据获取失败！请检查网络是否已连接？"},
     };
     for (const Case& c : cases) {
-        FakeWebService relay;
-        relay.answer("/addr.jsp", c.answer);
-        Form1->Label65->SetCaption(relay.url("/"));
+        web.clearAnswers("/relay2/addr.jsp");
+        web.answer("/relay2/addr.jsp", c.answer);
         script.ClearLog();
         script.Answer(IDOK);
         confirm("AT1&RT1");
@@ -171,6 +171,11 @@ protected:
         execSql("order.dba", "insert into report (name, \"group\", id, \"index\", code, sort, gname) values "
                              "('圆通热敏-2', '热敏', 'yt77', -1, 'YTO', 30, '圆通');"
                              "update code set 邮编='310012' where 城市='杭州市' and 地区='西湖区'");
+        // The template strip the seller kept from an earlier session.
+        TIniFile settings(file("zered.dba"));
+        const QStringList strip{u("中通快递"), u("圆通速递"), u("圆通热敏")};
+        for (int i = 0; i < strip.size(); ++i) settings.WriteString("sec", QString("item%1").arg(i), strip[i]);
+        settings.WriteInteger("sec", "count", int(strip.size()));
     }
     // The sender typed into the window.
     void typeSender()
@@ -187,10 +192,6 @@ protected:
 
 TEST_F(OwnAccountTest, AppliedAccountWritesItsTemplatesAndLeadsTheStrip)
 {
-    for (TTabControl* strip : {Form2->TabControl1, Form1->TabControl1}) {
-        strip->Tabs()->Clear();
-        for (const char* name : {"中通快递", "圆通速递", "圆通热敏"}) strip->Tabs()->Add(u(name));
-    }
     Form6->RadioGroup2->SetItemIndex(2);
     chooseCarrier("圆通");
     typeSender();
@@ -245,7 +246,8 @@ TEST_F(OwnAccountTest, EmsInGuangdongNeedsNoCustomerCode)
     Form6->ComboBox1->SetText(u("广东省"));
     Form6->ComboBox2->SetText(u("广州市"));
     Form6->ComboBox3->SetText(u("天河区"));
-    Form6->Edit2->SetText(Form6->ownAccountCode = "CODE");
+    Form6->SpeedButton1->Click();   // the application, which shows the code to confirm with
+    ASSERT_FALSE(Form6->Edit2->Text().isEmpty());
     script.Answer(IDOK);
     Form6->SpeedButton4->Click();
     EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});

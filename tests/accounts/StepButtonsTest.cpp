@@ -62,7 +62,8 @@ TEST_F(StepButtonsTest, CopyButtonsWaitForTheirPageAndCopyPlainHttp)
 
 TEST_F(StepButtonsTest, StepThreeNeedsAStoredOrLongCode)
 {
-    Form6->stepPageOpened = 1;
+    script.Answer(IDOK);
+    Form6->SpeedButton6->Click();   // step 1 opened outside, so the copy buttons copy
     struct Case {
         QString code;
         bool stepOpens;
@@ -90,13 +91,18 @@ TEST_F(StepButtonsTest, StepThreeNeedsAStoredOrLongCode)
     }
     EXPECT_EQ(Clipboard()->AsText(), "http://member.example/login2.htm?showreg=true&redirect_url="
                                      "https://waybill.example/miandan/subscribe/subscribe.htm#cainiao");
+}
 
-    // A shop of another platform with its access code stored needs no code typed.
-    execSql("order.dba", "update tuser set type='OTHERS', sesst='stored'");
-    Form1->ADOTable1->Close();
-    Form1->ADOTable1->Open();
+// A shop of another platform with its access code stored.
+class StoredCodeStepButtonsTest : public StepButtonsTest {
+protected:
+    void prepareDatabase() override { execSql("order.dba", "update tuser set type='OTHERS', sesst='stored'"); }
+};
+
+TEST_F(StoredCodeStepButtonsTest, StepThreeNeedsNoCodeTyped)
+{
     Form6->Edit2->SetText("");
-    opened.clear();
     Form6->SpeedButton8->Click();
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened, QStringList{"https://member.example/login2.htm?showreg=true&redirect_url="
+                                  "https://waybill.example/miandan/subscribe/subscribe.htm#cainiao"});
 }

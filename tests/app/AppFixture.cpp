@@ -95,6 +95,17 @@ void AppTest::createMainWindow()
 
 void AppTest::answerLogin(DialogScript& script) { script.Modal([](TForm*) {}, mrOk); }
 
+void AppTest::logInAs(DialogScript& script, const QString& user, const QString& password)
+{
+    script.Modal([user, password](TForm*) {
+        for (int ticks = 0; Form22->Timer1->Enabled() && ticks < 50; ++ticks) Form22->Timer1Timer(Form22->Timer1);
+        Form15->ComboBox1->SetText(user);
+        Form15->ComboBox1CloseUp(Form15->ComboBox1);
+        Form15->Edit2->SetText(password);
+        Form15->SpeedButton1->Click();
+    }, mrCancel);
+}
+
 QStringList AppTest::printCalls() const
 {
     QFile log(file(QStringLiteral("print-calls.log")));

@@ -22,6 +22,9 @@ protected:
     // The splash and the main window only.
     void createMainWindow();
     static void answerLogin(DialogScript& script);
+    // The login's answer as the seller gives it: the user chosen in the login window, the
+    // password typed and 登录 pressed.
+    static void logInAs(DialogScript& script, const QString& user, const QString& password);
 
     QString file(const QString& name) const { return dir.file(name); }
     QString lanRoot() const { return lan.path() + '/'; }

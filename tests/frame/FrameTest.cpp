@@ -1,10 +1,11 @@
 // The top bar: pages, the white mark, the settings page's rights test, the offer to
 // save sender or goods data on the way back to the orders page; and the resize layout.
 #include "AppFixture.h"
+#include "IniFiles.h"
 #include "Reach.h"
 #include "TForm1.h"
-#include "TForm16.h"
 #include "TWebBrowser.h"
+#include "Typing.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -47,14 +48,6 @@ QStringList markedPictures()
     return names;
 }
 
-// The logged-in user's row, which every rights check reads.
-void setRight(const char* right, bool granted)
-{
-    TMemTableEh* users = Form16->MemTableEh1;
-    users->Edit();
-    users->FieldByName(QString::fromLatin1(right))->SetAsBoolean(granted);
-    users->Post();
-}
 }
 
 class FrameTest : public AppTest {
@@ -62,12 +55,13 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        answerLogin(script);
+        // The main account, who may change the settings, and a clerk, who may not.
+        execSql("order.dba", "insert into userid (user,pass,odedit,mbedit,sysedit,useredit,bz,\"index\") values "
+                             "('boss','135790',-1,-1,-1,-1,1,1), ('clerk','135790',-1,-1,0,0,0,2)");
+        beforeStart();
+        logInAs(script, loginUser(), "135790");
         startProgram();
-        setRight("sysedit", true);
         script.ClearLog();
-        senderChanged = 0;
-        goodsChanged = 0;
         Form1->SetWindowState(wsNormal);
     }
     void TearDown() override
@@ -76,6 +70,9 @@ protected:
         goodsChanged = 0;
         AppTest::TearDown();
     }
+    virtual QString loginUser() const { return QStringLiteral("boss"); }
+    // Runs on the program folder before the program starts.
+    virtual void beforeStart() {}
 
     DialogScript script;
 };
@@ -106,11 +103,15 @@ TEST_F(FrameTest, EachPageButtonMovesTheMarkAndShowsItsPage)
     EXPECT_TRUE(script.Log().empty());
 }
 
-TEST_F(FrameTest, TheSettingsPageNeedsTheSettingsRight)
+// A clerk, without the settings right.
+class ClerkFrameTest : public FrameTest {
+protected:
+    QString loginUser() const override { return QStringLiteral("clerk"); }
+};
+
+TEST_F(ClerkFrameTest, TheSettingsPageNeedsTheSettingsRight)
 {
     Form1->SpeedButton3->Click();
-    setRight("sysedit", false);
-    goodsChanged = 1;
     script.Answer(IDOK);
 
     Form1->SpeedButton2->Click();
@@ -120,45 +121,66 @@ TEST_F(FrameTest, TheSettingsPageNeedsTheSettingsRight)
     EXPECT_EQ(selectedButtons(), QStringList{"SpeedButton3"});
     EXPECT_EQ(markedPictures(), QStringList{"Image3"});
     EXPECT_FALSE(Form1->MemTableEh2->Active());
-    EXPECT_EQ(goodsChanged, 1);
+    EXPECT_EQ(goodsChanged, 0);
+}
+
+namespace {
+// The seller's edits on the settings page: the sender's name typed, a goods row added.
+void typeSenderName(const QString& name)
+{
+    Form1->Edit1->SetText(QString());
+    typeInto(Form1->Edit1->Widget(), name);
+}
+
+void addGoods(const QString& name)
+{
+    Form1->SpeedButton64->Click();
+    Form1->MemTableEh2->FieldByName(QStringLiteral("品名"))->SetAsString(name);
+}
 }
 
 TEST_F(FrameTest, TheSettingsPageOpensTheGoodsAndStartsWithoutChanges)
 {
-    goodsChanged = 1;
     Form1->SpeedButton2->Click();
     EXPECT_TRUE(Form1->MemTableEh2->Active());
+    addGoods("手套");
+    ASSERT_EQ(goodsChanged, 1);
+    Form1->SpeedButton3->Click();
+
+    Form1->SpeedButton2->Click();
+
     EXPECT_EQ(goodsChanged, 0);
     EXPECT_TRUE(script.Log().empty());
 }
 
 TEST_F(FrameTest, OnlyTheOrdersButtonOffersToSaveChangedData)
 {
-    int senderSaves = 0, goodsSaves = 0;
-    Form1->SpeedButton9->OnClick = [&](TObject*) { ++senderSaves; };
-    Form1->SpeedButton18->OnClick = [&](TObject*) { ++goodsSaves; };
     const struct {
-        int sender, goods;
+        bool sender, goods;
         QList<int> answers;
         QStringList asked;
-        int senderSaves, goodsSaves, senderAfter;
+        bool senderSaved, goodsSaved;
     } cases[] = {
-        {1, 0, {IDYES}, {"寄件信息已更改，是否保存？"}, 1, 0, 1},
-        {1, 0, {IDNO}, {"寄件信息已更改，是否保存？"}, 0, 0, 0},
-        {0, 1, {IDYES}, {"库存商品信息已更改，是否保存？"}, 0, 1, 0},
-        {0, 1, {IDNO}, {"库存商品信息已更改，是否保存？"}, 0, 0, 0},
-        {1, 1, {IDNO, IDYES}, {"寄件信息已更改，是否保存？", "库存商品信息已更改，是否保存？"}, 0, 1, 0},
+        {true, false, {IDYES}, {"寄件信息已更改，是否保存？"}, true, false},
+        {true, false, {IDNO}, {"寄件信息已更改，是否保存？"}, false, false},
+        {false, true, {IDYES}, {"库存商品信息已更改，是否保存？"}, false, true},
+        {false, true, {IDNO}, {"库存商品信息已更改，是否保存？"}, false, false},
+        {true, true, {IDNO, IDYES}, {"寄件信息已更改，是否保存？", "库存商品信息已更改，是否保存？"}, false, true},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked.join(" / ").toStdString() + " " + std::to_string(c.answers.first()));
-        senderSaves = goodsSaves = 0;
-        senderChanged = c.sender;
-        goodsChanged = c.goods;
+        const QString sender = QString("寄件人%1").arg(++n), goods = QString("商品%1").arg(n);
+        Form1->SpeedButton2->Click();
+        if (c.sender) typeSenderName(sender);
+        if (c.goods) addGoods(goods);
+        ASSERT_EQ(senderChanged > 0, c.sender);
+        ASSERT_EQ(goodsChanged, int(c.goods));
         // Leaving the settings page another way keeps the changes and asks nothing.
         Form1->SpeedButton3->Click();
         EXPECT_TRUE(script.Log().empty());
-        EXPECT_EQ(senderChanged, c.sender);
-        EXPECT_EQ(goodsChanged, c.goods);
+        EXPECT_EQ(senderChanged > 0, c.sender);
+        EXPECT_EQ(goodsChanged, int(c.goods));
 
         for (int answer : c.answers) script.Answer(answer);
         Form1->SpeedButton1->Click();
@@ -168,13 +190,13 @@ TEST_F(FrameTest, OnlyTheOrdersButtonOffersToSaveChangedData)
             EXPECT_EQ(r.caption, "提示");
             EXPECT_EQ(r.flags, MB_YESNO);
         }
-        EXPECT_EQ(senderSaves, c.senderSaves);
-        EXPECT_EQ(goodsSaves, c.goodsSaves);
-        EXPECT_EQ(senderChanged, c.senderAfter);
+        EXPECT_EQ(queryValue("order.dba", "select 姓名 from tuser where 用户名='admin'") == sender, c.senderSaved);
+        EXPECT_EQ(queryValue("backup.dba", "select count(*) from jxc_citem where 品名='" + goods + "'"),
+                  c.goodsSaved ? "1" : "0");
+        EXPECT_EQ(senderChanged, 0);
         EXPECT_EQ(goodsChanged, 0);
         EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), 0);
         script.ClearLog();
-        senderChanged = 0;
     }
     // Goods answered No are not asked about again until they change again.
     Form1->SpeedButton1->Click();
@@ -245,13 +267,28 @@ TEST_F(FrameTest, TheTemplateStripGrowsByARowHeightPerTabRow)
 {
     Form1->SetWidth(1100);
     Form1->FormResize(Form1);
-    const int oneRow = Form1->TabControl1->RowCount();
-    EXPECT_EQ(Form1->TabControl1->Height(), oneRow * 23 + 30);
+    const int rows = Form1->TabControl1->RowCount();   // the shipped templates
+    EXPECT_EQ(Form1->TabControl1->Height(), rows * 23 + 30);
+    EXPECT_EQ(Form1->TabControl3->Height(), rows * 23 + 30);
+}
 
-    for (int i = 0; i < 60; ++i) Form1->TabControl1->Tabs()->Add(QStringLiteral("模板名称%1").arg(i));
+// A seller who kept sixty templates in the strip.
+class ManyTemplatesFrameTest : public FrameTest {
+protected:
+    void beforeStart() override
+    {
+        TIniFile settings(file("zered.dba"));
+        for (int i = 0; i < 60; ++i) settings.WriteString("sec", QString("item%1").arg(i), QString("模板名称%1").arg(i));
+        settings.WriteInteger("sec", "count", 60);
+    }
+};
+
+TEST_F(ManyTemplatesFrameTest, TheTemplateStripGrowsByARowHeightPerTabRow)
+{
+    Form1->SetWidth(1100);
     Form1->FormResize(Form1);
     const int rows = Form1->TabControl1->RowCount();
-    EXPECT_GT(rows, oneRow);
+    EXPECT_GE(rows, 10);   // ten times the six shipped templates, which take a few rows
     EXPECT_EQ(Form1->TabControl1->Height(), rows * 23 + 30);
     EXPECT_EQ(Form1->TabControl3->Height(), rows * 23 + 30);
 }

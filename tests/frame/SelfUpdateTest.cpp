@@ -32,8 +32,9 @@ protected:
         Application->CreateForm(Form3);
         shellCalls.clear();
     }
-    // What the services answer to the start's version check: nothing, no update offered.
-    virtual void answerStartUp() {}
+    // What the download host answers to the start's version check: a newer version in
+    // the same tens, which the update button offers and the start leaves alone.
+    virtual void answerStartUp() { service.answer("/files/version.txt", FakeAnswer::gbk("361")); }
     void TearDown() override
     {
         setShellRecorder({});
@@ -43,11 +44,7 @@ protected:
     }
 
     // The update button with a newer version on offer, as the seller presses it.
-    void pressUpdate()
-    {
-        Form3->latestVersion = QStringLiteral("361");
-        Form1->SpeedButton35->Click();
-    }
+    void pressUpdate() { Form1->SpeedButton35->Click(); }
 
     void writeFile(const QString& name, const QByteArray& bytes) const
     {
@@ -101,12 +98,17 @@ protected:
     }
 };
 
-class UpToDateTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {};
+// The download host offers this program's version, none, or an older one.
+class UpToDateTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void answerStartUp() override { service.answer("/files/version.txt", FakeAnswer::gbk(QString::fromLatin1(GetParam()))); }
+};
 
 TEST_P(UpToDateTest, TheButtonSaysSoAndDoesNothingElse)
 {
-    Form3->latestVersion = QString::fromLatin1(GetParam());
-    Form1->Panel38->Show();
+    Form1->SpeedButton21->Click();   // the feedback page, its form open
+    Form1->SpeedButton36->Click();
+    ASSERT_TRUE(Form1->Panel38->Visible());
     script.Answer(IDOK);
 
     Form1->SpeedButton35->Click();
@@ -272,15 +274,16 @@ TEST_F(StartUpUpdateTest, AFailedDownloadAtStartGivesTheStartBackToTheLogin)
 
 TEST_F(SelfUpdateTest, AnUpgradeToolThatCannotStartYetIsTriedAgainAtTheNextTick)
 {
+    service.answer("/files/app.zip", FakeAnswer{zip({{"update", "new tool"}, {"tessdesk", "new program"}}), 200, 0,
+                                                "application/zip"});
+    pressUpdate();
+    Form3->Timer2Timer(Form3->Timer2);
+    ASSERT_TRUE(Form3->Timer1->Enabled());
     bool startable = false;  // the archiver is still writing the tool
     setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
         shellCalls.push_back(call);
         return call.kind == ShellCall::StartProgram && !startable ? 1 : 0;
     });
-    QFile tool(file("update"));
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.close();
-    Form3->Timer1->SetEnabled(true);
     const int printCallsBefore = printCalls().size();
 
     Form3->Timer1Timer(Form3->Timer1);

@@ -284,8 +284,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, ExitTest, ::testing::Values(0, 1, 2));
 
 TEST_F(LoginTest, ANewerNoticePromptsAfterTheLogin)
 {
+    // The download host offers a newer version; the relay confirms no update for it.
+    FakeWebService services;
+    services.answer("/files/version.txt", FakeAnswer::gbk("370"));
+    services.answer("/noticea.jsp", FakeAnswer::gbk("0"));
+    setServiceAddressOverride(Service::Download, services.url());
+    setServiceAddressOverride(Service::Relay, services.url());
     startWithLogin([&] {
-        Form3->latestVersion = "370";
         script.Answer(IDOK);
         Form15->SpeedButton1->Click();
         EXPECT_FALSE(Form15->Visible());

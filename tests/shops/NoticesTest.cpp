@@ -9,6 +9,7 @@
 #include "TForm1.h"
 #include "TForm15.h"
 #include "TForm17.h"
+#include "TForm22.h"
 #include "TForm3.h"
 #include "TFormqr.h"
 #include "TWebBrowser.h"
@@ -43,12 +44,9 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        answerLogin(script);
-        startProgram();
-        script.ClearLog();
-        for (const char* service : {Service::Relay, Service::Download, Service::Vendor, Service::Qr})
+        for (const char* service : {Service::Relay, Service::Vendor, Service::Qr})
             setServiceAddressOverride(service, web.url());
-        Form1->Label61->SetCaption(web.url());
+        setServiceAddressOverride(Service::Download, downloads.url());
         setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
             shellCalls << call;
             return 0;
@@ -59,6 +57,21 @@ protected:
         setShellRecorder({});
         clearServiceAddressOverrides();
         AppTest::TearDown();
+    }
+
+    // The program starts with the download host offering `version` (none when empty)
+    // and the relay confirming no update; the login is answered unseen.
+    void start(const QString& version = QString())
+    {
+        offer(version);
+        answerLogin(script);
+        startProgram();
+        script.ClearLog();
+    }
+    void offer(const QString& version)
+    {
+        downloads.answer("/files/version.txt", FakeAnswer::gbk(version));
+        web.answer("/noticea.jsp", FakeAnswer::gbk("0"));
     }
 
     // The red dot of the notice button's picture is there.
@@ -76,52 +89,56 @@ protected:
 
     DialogScript script;
     FakeWebService web;
+    FakeWebService downloads;
     QList<ShellCall> shellCalls;
+};
+
+struct NoticeCase {
+    const char* seen;   // [news] item, or none
+    const char* latest;
+    bool prompted;
+    bool marked;
+};
+
+// The seller logs in through the login window's button, the notices seen up to `seen`.
+class LoginNoticeTest : public NoticesTest, public ::testing::WithParamInterface<NoticeCase> {
+protected:
+    void SetUp() override
+    {
+        NoticesTest::SetUp();
+        if (GetParam().seen) TIniFile(file("notice.ini")).WriteString("news", "item", GetParam().seen);
+        offer(GetParam().latest);
+        script.Modal([this](TForm*) {
+            for (int ticks = 0; Form22->Timer1->Enabled() && ticks < 50; ++ticks) Form22->Timer1Timer(Form22->Timer1);
+            if (GetParam().prompted) script.Answer(IDOK);
+            Form15->SpeedButton1->Click();
+            loginShownAfterwards = Form15->Visible();
+        }, mrCancel);
+        startProgram();
+    }
+    bool loginShownAfterwards = true;
 };
 }
 
-TEST_F(NoticesTest, TheLoginPromptsUntilTheNoticesAreOpenedForTheLatestVersion)
+TEST_P(LoginNoticeTest, PromptsUntilTheNoticesAreOpenedForTheLatestVersion)
 {
+    const NoticeCase& c = GetParam();
     const QString prompt = "有新的重要公告发布，请注意查看,查看后将不再提示！";
-    const struct {
-        const char* seen;   // [news] item, or none
-        const char* latest;
-        bool prompted;
-        bool marked;
-    } cases[] = {
-        {nullptr, "370", true, true},
-        {"360", "370", true, true},
-        {"370", "370", false, false},
-        {"380", "370", false, false},
-        {nullptr, "360", false, true},   // the program is the latest version
-        {nullptr, "", false, true},      // no version known
-    };
-    Form3->ownVersion = "360";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.seen ? c.seen : "-") + " " + c.latest);
-        QFile::remove(file("notice.ini"));
-        if (c.seen) TIniFile(file("notice.ini")).WriteString("news", "item", c.seen);
-        Form3->latestVersion = c.latest;
-        Form1->Image7->Picture()->Bitmap()->image().setPixelColor(32, 5, Qt::red);
-        Form15->Show();
-        if (c.prompted) script.Answer(IDOK);
-
-        Form1->loginNoticeCheck(Form15);
-
-        EXPECT_EQ(script.Texts(), c.prompted ? QStringList{prompt} : QStringList{});
-        EXPECT_EQ(Form15->Visible(), !c.prompted);
-        EXPECT_EQ(noticeMarked(), c.marked);
-        script.ClearLog();
-        Form15->Hide();
-    }
+    EXPECT_EQ(script.Texts(), c.prompted ? QStringList({"Form15", prompt}) : QStringList{"Form15"});
+    EXPECT_EQ(loginShownAfterwards, !c.prompted);
+    EXPECT_EQ(noticeMarked(), c.marked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, LoginNoticeTest,
+                         ::testing::Values(NoticeCase{nullptr, "370", true, true}, NoticeCase{"360", "370", true, true},
+                                           NoticeCase{"370", "370", false, false}, NoticeCase{"380", "370", false, false},
+                                           NoticeCase{nullptr, "360", false, true},   // the program is the latest version
+                                           NoticeCase{nullptr, "", false, true}));    // no version known
 
 TEST_F(NoticesTest, TheNoticeButtonStoresTheLatestVersionAndOpensTheRelaysPage)
 {
+    start("370");
     web.answer("/notice.jsp", FakeAnswer::utf8("<html><body>notice</body></html>"));
-    web.answer("/notice.html", FakeAnswer::utf8("<html><body>latest</body></html>"));
-    Form3->ownVersion = "360";
-    Form3->latestVersion = "370";
 
     Form1->SpeedButton56->Click();
 
@@ -131,19 +148,25 @@ TEST_F(NoticesTest, TheNoticeButtonStoresTheLatestVersionAndOpensTheRelaysPage)
     ASSERT_TRUE(waitUntil([&] { return !web.requests("/notice.jsp").isEmpty(); }));
     EXPECT_EQ(web.requests("/notice.jsp")[0].query, "id=360");
 
-    // Now the notice is seen: the next login removes the mark instead of prompting.
-    Form1->loginNoticeCheck(Form15);
-    EXPECT_TRUE(script.Log().empty());
-
     Form17->SpeedButton1->Click();
     EXPECT_FALSE(Form17->Visible());
-    Form3->latestVersion = "360";
+}
+
+TEST_F(NoticesTest, TheNoticeButtonOpensTheLatestPageWhenTheProgramIsTheLatest)
+{
+    start("360");
+    web.answer("/notice.html", FakeAnswer::utf8("<html><body>latest</body></html>"));
+
     Form1->SpeedButton56->Click();
+
+    EXPECT_EQ(TIniFile(file("notice.ini")).ReadString("news", "item", ""), "360");
     ASSERT_TRUE(waitUntil([&] { return !web.requests("/notice.html").isEmpty(); }));
+    EXPECT_TRUE(web.requests("/notice.jsp").isEmpty());
 }
 
 TEST_F(NoticesTest, HelpPagesAreFetchedOnlyWhileTheStartPageIsMissing)
 {
+    start();
     web.answer("/help/help.zip", FakeAnswer::utf8("<html><body>help</body></html>"));
     for (const char* demo : {"demo", "demo1", "demo2", "demo4", "demo6", "demo7", "demo8"})
         web.answer(QString("/help/%1.zip").arg(demo), FakeAnswer::utf8(QString("7z of %1").arg(demo)));
@@ -180,6 +203,7 @@ TEST_F(NoticesTest, HelpPagesAreFetchedOnlyWhileTheStartPageIsMissing)
 
 TEST_F(NoticesTest, AFailedHelpDownloadSaysSoAndKeepsWhatCame)
 {
+    start();
     web.answer("/help/help.zip", FakeAnswer::utf8("<html><body>help</body></html>"));
     web.answer("/help/demo.zip", FakeAnswer::utf8("7z of demo"));
     script.Answer(IDOK);
@@ -199,6 +223,7 @@ TEST_F(NoticesTest, AFailedHelpDownloadSaysSoAndKeepsWhatCame)
 
 TEST_F(NoticesTest, FeedbackPostsTheGbkFormWithTheMessageOnOneLine)
 {
+    start();
     web.answer("/notebsv.php", FakeAnswer::utf8("ok"));
     Form1->SpeedButton21->Click();
     EXPECT_EQ(Form1->PageControl1->ActivePageIndex(), 4);
@@ -230,6 +255,7 @@ TEST_F(NoticesTest, FeedbackPostsTheGbkFormWithTheMessageOnOneLine)
 
 TEST_F(NoticesTest, FeedbackThatCannotBeSentSaysSo)
 {
+    start();
     web.answer("/notebsv.php", FakeAnswer::utf8("down", 500));
     TADOTable* shop = Form1->ADOTable1;
     shop->Edit();
@@ -249,6 +275,7 @@ TEST_F(NoticesTest, FeedbackThatCannotBeSentSaysSo)
 
 TEST_F(NoticesTest, TheQrCodeOfTheShopAddressIsFetchedEncodedAndKeptAsQrBmp)
 {
+    start();
     web.answer("/api.php", FakeAnswer::utf8("<html><body style='margin:0'><div style='width:160px;height:150px;"
                                             "background:#000'></div></body></html>"));
     Form1->Edit7->SetText("http://shop.example/a?b=1&c=2#top");

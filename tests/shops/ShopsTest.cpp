@@ -2,9 +2,9 @@
 // the shop switch from both choosers, the sender save, the e-waybill tick, adding and
 // deleting shops.
 #include "AppFixture.h"
+#include "ShopChooser.h"
 #include "TForm1.h"
 #include "TForm12.h"
-#include "TForm16.h"
 #include "TForm31.h"
 #include "TForm6.h"
 #include "Typing.h"
@@ -32,28 +32,18 @@ protected:
     {
         AppTest::SetUp();
         execSql("order.dba", moreShops);
-        answerLogin(script);
+        prepareDatabase();
+        logIn();
         startProgram();
         script.ClearLog();
     }
+    // Runs on the order database before the program starts.
+    virtual void prepareDatabase() {}
+    virtual void logIn() { answerLogin(script); }
     void TearDown() override
     {
         senderChanged = 0;
         AppTest::TearDown();
-    }
-
-    // Opens a shop chooser's list and picks an entry, or closes it unpicked (-1).
-    static void choose(LookupComboBase* box, int entry)
-    {
-        box->DropDown();
-        auto* combo = static_cast<QComboBox*>(box->Widget());
-        if (entry >= 0) {
-            combo->view()->setCurrentIndex(combo->model()->index(entry, 0));
-            QTest::keyClick(combo->view(), Qt::Key_Return);
-        } else {
-            box->CloseUp();
-        }
-        QApplication::processEvents();
     }
 
     // The shops window, shown from the settings page as the user opens it.
@@ -119,7 +109,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
     };
     for (const auto& s : switches) {
         SCOPED_TRACE(s.shop);
-        choose(s.chooser, s.entry);
+        chooseShop(s.chooser, s.entry);
         EXPECT_EQ(Form1->shopSess, s.session);
         EXPECT_EQ(Form1->waybillChannel, s.channel);
         EXPECT_EQ(Form1->CheckBox83->Checked(), s.ticked);
@@ -128,7 +118,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
         EXPECT_EQ(Form12->shopRecNo, s.entry + 1);
         EXPECT_EQ(Form1->ADOTable1->RecNo(), s.entry + 1);
     }
-    choose(Form1->DBLookupComboBox1, 1);
+    chooseShop(Form1->DBLookupComboBox1, 1);
     EXPECT_EQ(senderEdits(), QStringList({"张三", "杭州", "张记", "文一路1号", "浙江省", "杭州市", "西湖区", "蒋村街道",
                                           "0571-1", "13900000002", "310000", "张", "http://z.example", "甲", "乙", "丙"}));
     EXPECT_EQ(senderChanged, 0);
@@ -140,7 +130,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
     EXPECT_EQ(senderChanged, 1);
     QTest::keyClicks(Form1->Edit10->Widget(), "9");
     EXPECT_EQ(senderChanged, 2);
-    choose(Form1->DBLookupComboboxEh1, -1);
+    chooseShop(Form1->DBLookupComboboxEh1, -1);
     EXPECT_EQ(Form1->Edit3->Text(), "文一路1号");
     EXPECT_EQ(Form1->shopSess, "s-2");
     EXPECT_TRUE(script.Log().empty());
@@ -148,7 +138,7 @@ TEST_F(ShopsTest, ASwitchFromEitherChooserAppliesTheChosenShop)
 
 TEST_F(ShopsTest, TheSenderIsSavedIntoTheShopItWasLoadedFromAfterAClickInTheShopsWindow)
 {
-    choose(Form1->DBLookupComboBox1, 1);   // shop2
+    chooseShop(Form1->DBLookupComboBox1, 1);   // shop2
     openShopsWindow();
     clickShopCell(2, 1);                   // shop3 becomes the table's current row
     ASSERT_EQ(Form1->ADOTable1->FieldByName("用户名")->AsString(), "shop3");
@@ -163,10 +153,11 @@ TEST_F(ShopsTest, TheSenderIsSavedIntoTheShopItWasLoadedFromAfterAClickInTheShop
                   {"", "", ""}};
     for (const auto& p : phones) {
         SCOPED_TRACE(p.phone);
-        Form1->Edit1->SetText("张三丰");
+        Form1->Edit1->SetText(QString());
+        typeInto(Form1->Edit1->Widget(), "张三丰");
         Form1->Edit4->SetText(p.landline);
         Form1->Edit10->SetText(p.mobile);
-        senderChanged = 1;
+        ASSERT_EQ(senderChanged, 1);
         Form1->SpeedButton9->Click();
         EXPECT_EQ(senderChanged, 0);
         EXPECT_EQ(shopColumn("电话")[1], p.phone);
@@ -200,7 +191,7 @@ TEST_F(ShopsTest, TheEwaybillTickSetsTheAccountMarkAndClosingKeepsTheShopTheSett
 
 TEST_F(ShopsTest, SenderEditsTypedBeforeTheShopsWindowClosesAreSavedWhenTheSellerSaysYes)
 {
-    choose(Form1->DBLookupComboBox1, 1);   // shop2
+    chooseShop(Form1->DBLookupComboBox1, 1);   // shop2
     Form1->SpeedButton2->Click();          // the settings page
     Form1->Edit1->SetText(QString());
     typeInto(Form1->Edit1->Widget(), "赵六");
@@ -271,23 +262,40 @@ TEST_F(ShopsTest, AddingAShopOpensTheAuthorisationOnlyForTheShopPlatform)
     EXPECT_EQ(shopColumn("用户名").size(), 4);
 }
 
-TEST_F(ShopsTest, DeletingAShopAppliesTheNextOneAndTheLastShopStays)
-{
-    execSql("order.dba", "delete from tuser where 用户名 in ('shop3', 'shop4')");
-    Form1->ADOTable1->Close();
-    Form1->ADOTable1->Open();
-    openShopsWindow();
+// Two shops, admin and shop2, and the seller logged in as the main account (`user`
+// "boss") or as a clerk without the order right ("clerk").
+class ShopDeletionTest : public ShopsTest {
+protected:
+    void prepareDatabase() override
+    {
+        execSql("order.dba", "delete from tuser where 用户名 in ('shop3', 'shop4');"
+                             "insert into userid (user,pass,odedit,mbedit,sysedit,useredit,bz,\"index\") values "
+                             "('boss','135790',-1,-1,-1,-1,1,1), ('clerk','135790',0,0,0,0,0,2)");
+    }
+    void logIn() override { logInAs(script, user(), "135790"); }
+    virtual QString user() const { return QStringLiteral("boss"); }
+};
 
-    // Without the order right nothing is touched.
-    TMemTableEh* user = Form16->MemTableEh1;
-    user->Edit();
-    user->FieldByName("odedit")->SetAsBoolean(false);
-    user->Post();
+class ClerkShopDeletionTest : public ShopDeletionTest {
+protected:
+    QString user() const override { return QStringLiteral("clerk"); }
+};
+
+TEST_F(ClerkShopDeletionTest, WithoutTheOrderRightNothingIsTouched)
+{
+    openShopsWindow();
+    clickShopCell(0, 1);
     script.Answer(IDOK);
+
     Form31->SpeedButton2->Click();
-    user->Edit();
-    user->FieldByName("odedit")->SetAsBoolean(true);
-    user->Post();
+
+    EXPECT_EQ(script.Texts(), QStringList{"无此权限，请用主账号登录！"});
+    EXPECT_EQ(shopColumn("用户名"), QStringList({"admin", "shop2"}));
+}
+
+TEST_F(ShopDeletionTest, DeletingAShopAppliesTheNextOneAndTheLastShopStays)
+{
+    openShopsWindow();
 
     // No keeps the shop; Yes deletes the selected one and applies the one now current.
     clickShopCell(0, 1);
@@ -302,8 +310,7 @@ TEST_F(ShopsTest, DeletingAShopAppliesTheNextOneAndTheLastShopStays)
 
     script.Answer(IDOK);
     Form31->SpeedButton2->Click();
-    EXPECT_EQ(script.Texts(), QStringList({"无此权限，请用主账号登录！", "确定要删除该店铺吗？", "确定要删除该店铺吗？",
-                                           "只有一个店铺无法删除！"}));
+    EXPECT_EQ(script.Texts(), QStringList({"确定要删除该店铺吗？", "确定要删除该店铺吗？", "只有一个店铺无法删除！"}));
     EXPECT_EQ(script.Log().back().caption, "提示信息");
     EXPECT_EQ(shopColumn("用户名"), QStringList{"shop2"});
 }

@@ -35,7 +35,6 @@ protected:
         startProgram();
         script.ClearLog();
         choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
         Form1->SpeedButton22->Click();
     }
     void TearDown() override
@@ -65,7 +64,7 @@ protected:
     // pass it started has ended.
     void readShop()
     {
-        Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+        Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
         waitForTheEnd();
     }
 
@@ -140,7 +139,7 @@ TEST_F(WebReaderTest, ALoginThatLandsOnTheSellerCentreGoesOnToReadTheList)
     FakeWebService& site = newSite();
     serveLoginFirst(site);
     serveShopOn(site, QStringLiteral("先发"));
-    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
     waitForLoginPage();
 
     logIn();
@@ -158,7 +157,7 @@ TEST_F(WebReaderTest, ASecondDownloadWithAnExpiredLoginLeavesTheLoginPageToTheSe
     FakeWebService& site = newSite();
     serveLoginFirst(site);
     serveShopOn(site, QStringLiteral("改为后发"));
-    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
     waitForLoginPage();
     // The seller takes time to log in: nothing is read meanwhile, the previous list least of all.
     const QDeadlineTimer typing(12000);
@@ -189,7 +188,7 @@ TEST_F(WebReaderTest, AListPageThatCannotBeReadEndsTheRunUnfinished)
                                                                       " c.port1.onmessage = function() { for (;;) {} };"
                                                                       " c.port2.postMessage(0); });"
                                                                       "</script></body>"))));
-    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
     const QDeadlineTimer deadline(40000);
     while (!Form19->SpeedButton2->Visible() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -232,7 +231,7 @@ TEST_F(WebReaderTest, ListAndDetailPagesBecomeOrderRowsAndAReadAgainUpdatesThem)
 TEST_F(WebReaderTest, AListWithoutOrdersSaysSoAndAPageNotTheDetailPageStopsTheWalk)
 {
     newSite().answer(listPath, FakeAnswer::gbk(pageAround(soldListText({}, "0"), "gbk")));
-    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
     QDeadlineTimer deadline(30000);
     while (Form19->Label3->Caption() != QStringLiteral("未找到订单！") && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -243,7 +242,7 @@ TEST_F(WebReaderTest, AListWithoutOrdersSaysSoAndAPageNotTheDetailPageStopsTheWa
     site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText({{"1001", '0', {}}}, "1"), "gbk")));
     site.answer(detailPath, FakeAnswer::gbk(pageAround(QStringLiteral("<p>请登录</p>"), "gbk")));
     script.Answer(IDOK);
-    Form19->openList(QStringLiteral("PAID&tabCode=waitSend"));
+    Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
     deadline = QDeadlineTimer(30000);
     while (script.Texts().isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(script.Texts(), QStringList({"无法从网页读取订单信息，建议在基础设置中获取授权使用接口下载订单！"}));
@@ -284,10 +283,9 @@ TEST_P(ListNavigationTest, LoginAndSellerCentreAndStop)
     setServiceAddressOverride(QStringLiteral("loginprefix"), QStringLiteral("https://login.shop.example/"));
     setServiceAddressOverride(QStringLiteral("sellerprefix"), QStringLiteral("https://myseller.example/"));
     newSite();
+    Form1->SpeedButton10->Click();
     TForm19* r = Form19;
-    r->soldListStatus = QStringLiteral("PAID&tabCode=waitSend");
-    r->Show();
-    r->Panel1->Hide();
+    ASSERT_TRUE(r->Visible());
     if (n.stopped) r->SpeedButton1->Click();
     bool cancel = false;
     r->CppWebBrowser1BeforeNavigate2(r->CppWebBrowser1, QString::fromUtf8(n.url), cancel);
