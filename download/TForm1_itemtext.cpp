@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
+#include <limits>
 
 void TForm1::createItemTextControls()
 {
@@ -123,18 +124,13 @@ void TForm1::SpeedButton18Click(TObject*)
 
 namespace {
 
-// A listed row and what the rebuild makes of it.
+// A listed row: its line of the item text, and what the save reads and writes besides.
 struct ListedRow {
     qint64 id = 0;
+    QString tid;
     QString itemId;
-    QString name;
-    QString properties;
-    QString variant;
-    QString code;
-    QString quantity;
-    int orderNo = 0;
-    int orderCount = 0;
-    bool refunded = false;
+    QString properties;   // the variant as received, before the filter words
+    ItemLine line;
     QString text;
 };
 
@@ -145,6 +141,7 @@ std::vector<ListedRow> readListedRows(TDataSet* list)
     const int hidden = list->hiddenCellCount();
     auto column = [&](const char* name) { return list->FieldByName(QString::fromUtf8(name)); };
     TField* id = column("id");
+    TField* tid = column("tid");
     TField* itemId = column("num_iid");
     TField* name = column("品名");
     TField* properties = column("properties");
@@ -160,15 +157,11 @@ std::vector<ListedRow> readListedRows(TDataSet* list)
         auto text = [&](TField* f) { return cellAsString(f->DataType(), row, hidden + f->Index()); };
         ListedRow r;
         r.id = text(id).toLongLong();
+        r.tid = text(tid);
         r.itemId = text(itemId);
-        r.name = text(name);
         r.properties = text(properties);
-        r.variant = text(variant);
-        r.code = text(code);
-        r.quantity = text(quantity);
-        r.orderNo = text(orderNo).toInt();
-        r.orderCount = text(orderCount).toInt();
-        r.refunded = !text(refund).isEmpty();
+        r.line = {text(name), text(variant), text(code), text(quantity), text(orderNo).toInt(), text(orderCount).toInt(),
+                  !text(refund).isEmpty()};
         rows.push_back(std::move(r));
     }
     return rows;
@@ -188,57 +181,72 @@ void TForm1::rebuildListedItemTexts()
     if (rows.empty()) return;
 
     // Groups as the list shows them: the rows of a tid, in orderno order.
-    QHash<QString, std::vector<size_t>> groups;
-    std::vector<QString> groupOrder;
+    std::vector<std::vector<size_t>> groups;
     {
-        TField* tid = ADOQuery1->FieldByName(QStringLiteral("tid"));
-        const int hidden = ADOQuery1->hiddenCellCount();
+        QHash<QString, size_t> groupOf;
         for (size_t i = 0; i < rows.size(); ++i) {
-            const QString key = cellAsString(tid->DataType(), ADOQuery1->rowAt(int(i) + 1), hidden + tid->Index());
-            auto& members = groups[key];
-            if (members.empty()) groupOrder.push_back(key);
-            members.push_back(i);
+            const auto found = groupOf.constFind(rows[i].tid);
+            if (found != groupOf.cend()) {
+                groups[*found].push_back(i);
+            } else {
+                groupOf.insert(rows[i].tid, groups.size());
+                groups.push_back({i});
+            }
         }
     }
     ItemTextComposer composer(options, RefundedLines::SkippedAlways);
-    for (const QString& key : groupOrder) {
-        std::vector<size_t>& members = groups[key];
+    for (std::vector<size_t>& members : groups) {
         std::stable_sort(members.begin(), members.end(),
-                         [&](size_t a, size_t b) { return rows[a].orderNo < rows[b].orderNo; });
+                         [&](size_t a, size_t b) { return rows[a].line.orderNo < rows[b].line.orderNo; });
         composer.clear();
         for (size_t i : members) {
-            ListedRow& r = rows[i];
-            r.name = goodsTitle(goods, options, r.itemId, r.name, true);
-            if (filterWordsChanged == 1) r.variant = cleanVariant(r.properties, options.filterWords);
-            composer.add({r.name, r.variant, r.code, r.quantity, r.orderNo, r.orderCount, r.refunded});
+            ItemLine& line = rows[i].line;
+            line.name = goodsTitle(goods, options, rows[i].itemId, line.name, true);
+            if (filterWordsChanged == 1) line.variant = cleanVariant(rows[i].properties, options.filterWords);
+            composer.add(line);
         }
-        for (size_t i : members) rows[i].text = composer.textFor(i == members.front(), rows[i].name, int(members.size()));
+        for (size_t i : members)
+            rows[i].text = composer.textFor(i == members.front(), rows[i].line.name, int(members.size()));
     }
+
+    // Written nearly in table order, far fewer pages touched than in list order: groups
+    // by their lowest id, the rows of each transaction in id order.
+    std::vector<std::pair<qint64, size_t>> byLowestId;
+    byLowestId.reserve(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        qint64 lowest = std::numeric_limits<qint64>::max();
+        for (size_t i : groups[g]) lowest = std::min(lowest, rows[i].id);
+        byLowestId.emplace_back(lowest, g);
+    }
+    std::sort(byLowestId.begin(), byLowestId.end());
 
     SqlStatement update(*ADOConnection2, sqliteDialect, "UPDATE shou SET 品名=?,规格=?,内件信息=? WHERE id=?");
     const QString building = QStringLiteral("正在生成内件信息... ");
     const int n = int(rows.size());
     int written = 0;
-    for (size_t firstGroup = 0; firstGroup < groupOrder.size();) {
+    std::vector<size_t> chunk;
+    for (size_t nextGroup = 0; nextGroup < byLowestId.size();) {
+        chunk.clear();
+        for (; nextGroup < byLowestId.size() && chunk.size() < rowsPerTransaction; ++nextGroup) {
+            const std::vector<size_t>& members = groups[byLowestId[nextGroup].second];
+            chunk.insert(chunk.end(), members.begin(), members.end());
+        }
+        std::sort(chunk.begin(), chunk.end(), [&](size_t a, size_t b) { return rows[a].id < rows[b].id; });
         Form14->Label1->SetCaption(building + QString::number(mergePercent(written, n)) + QLatin1Char('%'));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ADOConnection2->BeginTrans();
         try {
-            size_t inTransaction = 0;
-            for (; firstGroup < groupOrder.size() && inTransaction < rowsPerTransaction; ++firstGroup) {
-                for (size_t i : groups[groupOrder[firstGroup]]) {
-                    const ListedRow& r = rows[i];
-                    int index = 0;
-                    update.bind(++index, r.name);
-                    update.bind(++index, r.variant);
-                    update.bind(++index, r.text);
-                    update.bind(++index, r.id);
-                    update.step();
-                    ++inTransaction;
-                }
+            for (size_t i : chunk) {
+                const ListedRow& r = rows[i];
+                int index = 0;
+                update.bind(++index, r.line.name);
+                update.bind(++index, r.line.variant);
+                update.bind(++index, r.text);
+                update.bind(++index, r.id);
+                update.step();
             }
             ADOConnection2->CommitTrans();
-            written += int(inTransaction);
+            written += int(chunk.size());
         } catch (...) {
             ADOConnection2->RollbackTrans();
             throw;

@@ -39,6 +39,9 @@ void BM_GoodsSave(benchmark::State& state)
     Form1->TabControl2->SetTabIndex(0);
     Form1->listTabCond.clear();
     Form1->SpeedButton22Click(Form1->SpeedButton22);
+    // The seller saves a list shown a while ago: its rows read behind are in before the
+    // clock starts, as they are after each timed save's reload.
+    Form1->MemTableEh1->waitForRows();
     Form1->ListBox2->Items()->Add(QStringLiteral("尺码："));
     for (auto _ : state) {
         filterWordsChanged = 1;

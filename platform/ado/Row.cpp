@@ -1,4 +1,5 @@
 #include "Row.h"
+#include "RowBlocks.h"
 #include <cstring>
 
 namespace {
@@ -107,7 +108,9 @@ void RowBuilder::addCell(const Row& from, int cell)
 Row RowBuilder::finish()
 {
     const uint32_t head = uint32_t(sizeof(uint32_t) * (1 + words_.size()));
-    std::shared_ptr<char[]> block = std::make_shared_for_overwrite<char[]>(head + payload_.size());
+    const size_t size = head + payload_.size();
+    std::shared_ptr<char[]> block = carveBulkRow(size);
+    if (!block) block = std::make_shared_for_overwrite<char[]>(size);
     uint32_t* w = reinterpret_cast<uint32_t*>(block.get());
     w[0] = uint32_t(words_.size());
     for (size_t i = 0; i < words_.size(); ++i) w[1 + i] = words_[i] + head;  // offsets become block offsets

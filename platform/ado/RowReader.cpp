@@ -1,4 +1,5 @@
 #include "RowReader.h"
+#include "RowBlocks.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "Threads.h"
@@ -73,6 +74,7 @@ RowReader::RowReader(std::unique_ptr<SqlStatement> statement, std::function<void
         sqlite3_stmt* s = st->handle();
         RowBuilder b;
         try {
+            const BulkRows bulk;
             while (!shared->stop.load(std::memory_order_relaxed) && st->step()) rows.push_back(currentRow(b, s));
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());

@@ -1,5 +1,6 @@
 // Reading, navigating and writing back rows of queries and tables.
 #include "OrderDb.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -348,3 +349,43 @@ TEST_F(DataSetTest, RowAtReadsTheShownRowsInPlace)
     EXPECT_EQ(shown(), "- - -");
 }
 }  // namespace
+
+// Rows read behind share blocks of memory that later reads take again once their rows
+// are gone: a row still held (a copy, another data set) keeps its values, whatever is
+// read after it, and every read gets its own rows whole.
+TEST_F(DataSetTest, RowsReadBehindKeepTheirValuesWhileLaterReadsReuseTheMemory)
+{
+    db.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+            "insert into shou (tid,gid,ordercount,orderno,姓名,买家留言) "
+            "select 'B'||i,0,1,1,'第一次'||i,substr(hex(randomblob(200)),1,i%400) from n");
+    const auto names = [](TDataSet* q) {
+        QStringList all;
+        for (int recNo = 1; recNo <= q->RecordCount(); ++recNo) {
+            const Row& row = q->rowAt(recNo);
+            all << cellAsString(TFieldType::ftString, row, q->hiddenCellCount() + q->FieldByName("姓名")->Index());
+        }
+        return all;
+    };
+    const QString sql = "select * from shou where tid like 'B%' order by id";
+    auto first = query(sql);
+    ASSERT_TRUE(first->readingBehind()) << "read whole at once";
+    const QStringList firstNames = names(first.get());
+    ASSERT_EQ(firstNames.size(), 3000);
+    auto held = query(sql);   // a second data set holding rows of the same kind
+    held->waitForRows();
+    const Row kept = first->rowAt(2500);
+
+    for (int round = 1; round <= 3; ++round) {
+        first->Close();
+        db.exec(QStringLiteral("update shou set 姓名='第%1次'||id where tid like 'B%'").arg(round + 1));
+        first->Open();
+        ASSERT_TRUE(first->readingBehind());
+        const QStringList now = names(first.get());
+        ASSERT_EQ(now.size(), 3000);
+        const QString prefix = QStringLiteral("第%1次").arg(round + 1);
+        EXPECT_TRUE(std::all_of(now.begin(), now.end(), [&](const QString& n) { return n.startsWith(prefix); })) << round;
+        EXPECT_EQ(names(held.get()), firstNames) << round;
+        EXPECT_EQ(cellAsString(TFieldType::ftString, kept, first->hiddenCellCount() + first->FieldByName("姓名")->Index()),
+                  firstNames[2499]);
+    }
+}
