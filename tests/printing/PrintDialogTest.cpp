@@ -52,7 +52,6 @@ protected:
         answerLogin(script);
         startProgram();
         setWaitingOrdersOfMay(listcond::plainHead, QString());
-        Form1->listOrderBy = QStringLiteral(" order by tid,orderno");
         Form1->reopenList();
         script.ClearLog();
         startCalls = printCalls().size();

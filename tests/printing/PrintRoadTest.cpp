@@ -75,7 +75,6 @@ protected:
         answerLogin(script);
         startProgram();
         setWaitingOrdersOfMay(listcond::plainHead, QString());
-        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
         Form1->reopenList();
         // The paper template 中通快递, first in the shipped strip.
         QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
