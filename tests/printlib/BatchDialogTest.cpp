@@ -124,9 +124,9 @@ protected:
                 if (shown) *shown = script.Texts();
             }
         } collect{script, shown};
+        // As TaskKeys takes a batch: the call stored (its result cleared), the job readied, 打印 pressed.
         Form1->storeCall(kind, 1, "0", "1=1 order by id", 1, 0, 0, 0);
         Form1->prepareJob();
-        Form1->taskResult = 0;
         Form1->Button3->Click();
         return Form1->taskResult;
     }
