@@ -19,7 +19,7 @@ struct FailureCase {
     std::function<void(OrderLine&)> order;               // the order as stored
     std::function<void(NumberWindowTest&)> services;     // answers, dialog answers
     QStringList texts;                                   // what the seller is told, in order
-    int result;                                          // numberFetchResult
+    int result;                                          // numberFetchResult (0 as the program starts)
     std::function<void(NumberWindowTest&)> also;         // further checks
 };
 
@@ -51,18 +51,22 @@ TEST_P(FailureTableTest, TellsTheSellerAndTheCaller)
     start({o}, QString::fromLatin1(c.numbo));
     c.services(*this);
     selectOrder(QStringLiteral("T001"));
-    Form1->numberFetchMode = c.mode;
-    Form1->numberFetchResult = 7;
-    if (c.mode != 0) Form1->ADOQuery1->SetRecNo(Form1->MemTableEh1->RecNo());
-    if (c.mode == 2) {
-        Form12->shopRecNo = Form1->ADOTable1->RecNo();
-        moveToWaybillAccountRow(Form1->ADOTable1);
-    }
     if (script.Pending() == 0)
         for (qsizetype i = 0; i < c.texts.size(); ++i) script.Answer(IDOK);
-    Form12->Show();
-    Form12->SpeedButton5->Click();
-    Form1->numberFetchMode = 0;
+    if (c.mode == 1) {
+        Form1->SpeedButton8->Click();   // 快递单预览 of an order without a number asks for one first
+    } else {
+        if (c.mode == 2) {
+            // As the print component's batch asks, on the shop row holding the e-waybill account.
+            Form1->numberFetchMode = 2;
+            Form1->ADOQuery1->SetRecNo(Form1->MemTableEh1->RecNo());
+            Form12->shopRecNo = Form1->ADOTable1->RecNo();
+            moveToWaybillAccountRow(Form1->ADOTable1);
+        }
+        Form12->Show();
+        Form12->SpeedButton5->Click();
+        Form1->numberFetchMode = 0;
+    }
 
     EXPECT_EQ(script.Texts(), c.texts);
     EXPECT_EQ(Form1->numberFetchResult, c.result);
@@ -74,7 +78,7 @@ TEST_P(FailureTableTest, TellsTheSellerAndTheCaller)
 
 const FailureCase cases[] = {
     {"ApplyLinkShown", "", 0, keepOrder,
-     [](NumberWindowTest&) { Form12->Label7->SetVisible(true); }, {}, 7,
+     [](NumberWindowTest&) { Form12->Label7->SetVisible(true); }, {}, 0,
      [](NumberWindowTest& t) {
          EXPECT_FALSE(Form12->Visible());
          EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty());
