@@ -3,7 +3,7 @@
 #include "DialogScript.h"
 #include "HistoryFixture.h"
 #include "IniFiles.h"
-#include "PrivateCups.h"
+#include "CupsTest.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
 #include "TForm30.h"
@@ -42,14 +42,8 @@ OrderLine waiting(const QString& tid)
 
 // The history after prints the seller made: the whole program, its orders printed by the
 // real print library on 快递单打印 into the private print server's PDF queue.
-class PrintedHistoryTest : public HistoryTest {
+class PrintedHistoryTest : public WithSuiteCups<HistoryTest> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
     void SetUp() override
     {
         AppTest::SetUp();
@@ -80,11 +74,8 @@ protected:
         EXPECT_TRUE(QtWindowDriver::waitFor([&] { return cups->printedFiles().size() > pages; }, 30000)) << tid.toStdString();
     }
 
-    static PrivateCups* cups;
     DialogScript script;
 };
-
-PrivateCups* PrintedHistoryTest::cups = nullptr;
 
 TEST_F(PrintedHistoryTest, APrintTimeQueryAfterAPrintCopiesThePrintedOrdersOnce)
 {

@@ -12,7 +12,7 @@
 #include "TForm2.h"
 #include "TForm4.h"
 #include "TForm5.h"
-#include "PrivateCups.h"
+#include "CupsTest.h"
 #include "WaitingOrdersList.h"
 #include <QFile>
 #include <QTest>
@@ -33,15 +33,9 @@ QByteArray readAll(const QString& path)
 }
 }
 
-class PrintDialogTest : public AppTest {
+// The suite's print server holds the printers the dialog offers.
+class PrintDialogTest : public WithSuiteCups<AppTest> {
 protected:
-    // The printers the dialog offers.
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
     void SetUp() override
     {
         AppTest::SetUp();
@@ -105,13 +99,10 @@ protected:
             .join(' ');
     }
 
-    static PrivateCups* cups;
     DialogScript script;
     FakeWebService relay;
     qsizetype startCalls = 0;
 };
-
-PrivateCups* PrintDialogTest::cups = nullptr;
 
 TEST_F(PrintDialogTest, OneOrderPrintsWithItsOffsetsAndIsMarkedWhenTheLibraryPrintedIt)
 {

@@ -43,14 +43,8 @@ void click(QWidget* window, const QString& caption)
 }
 }  // namespace
 
-class PrintRoadTest : public AppTest {
+class PrintRoadTest : public WithSuiteCups<AppTest> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
     void SetUp() override
     {
         AppTest::SetUp();
@@ -105,12 +99,9 @@ protected:
                            QStringLiteral("select 姓名 from shou where 快单打印 and outb=1 order by tid"));
     }
 
-    static PrivateCups* cups;
     QStringList before;
     DialogScript script;
 };
-
-PrivateCups* PrintRoadTest::cups = nullptr;
 
 TEST_F(PrintRoadTest, TickedOrdersPrintInListOrderThroughTheBatchRun)
 {

@@ -7,7 +7,7 @@
 #include "ServiceAddress.h"
 #include "WaybillSenders.h"
 #include "IniFiles.h"
-#include "PrivateCups.h"
+#include "CupsTest.h"
 #include "Printers.h"
 #include "TemplateFile.h"
 #include "ProgramDir.h"
@@ -36,14 +36,8 @@ bool waitFor(const std::function<bool()>& condition, int ms = 20000)
     return true;
 }
 
-class BatchDialogTest : public ::testing::Test {
+class BatchDialogTest : public WithSuiteCups<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
 
     void SetUp() override
     {
@@ -132,10 +126,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    static PrivateCups* cups;
 };
-
-PrivateCups* BatchDialogTest::cups = nullptr;
 
 }
 
