@@ -50,6 +50,8 @@ public:
     void taskSent(const QString& taskId);
     // The run is over (cancelled or finished): later notifications mark nothing.
     void forgetTasks();
+    // Goes on with the next ticked order after the current one.
+    void advance();
 
     QString group;
     QString carrier;
@@ -70,7 +72,6 @@ private:
     };
     void rendered();
     void markPrinted(const SentOrder& order);
-    void advance();
     void sendFromCurrent();
     bool needsNumber() const;
 

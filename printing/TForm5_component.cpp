@@ -181,9 +181,15 @@ void TForm5::startComponentRun()
             return;
         }
         // The run halts where it stands: 暂停 and 继续 ask again, 取消 leaves it.
-        if (requestNumber() == ComponentRun::NumberHalts) {
+        const ComponentRun::NumberResult result = requestNumber();
+        if (result == ComponentRun::NumberHalts) {
             run_->sentCount = 0;
             run_->halted = true;
+            return;
+        }
+        // An order the request passes over (a refund) prints no waybill without a number.
+        if (result == ComponentRun::NumberSkipsOrder) {
+            run_->advance();
             return;
         }
     }

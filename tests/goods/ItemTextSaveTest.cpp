@@ -56,9 +56,7 @@ protected:
     {
         GoodsTest::startWith(goods, lines);
         choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
-        Form1->TabControl2->SetTabIndex(0);   // 全部: refunded orders too
-        Form1->listTabCond.clear();
+        clickTab(Form1->TabControl2, 0);   // 全部: refunded orders too
         Form1->SpeedButton22->Click();
     }
     QStringList column(const QString& tid, const QString& name) const
@@ -249,8 +247,7 @@ TEST_F(ItemTextSaveTest, SaveRunInAProcessOfItsOwn)
     script.ClearLog();
     Form1->SpeedButton2->Click();
     choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-    Form1->TabControl2->SetTabIndex(0);
-    Form1->listTabCond.clear();
+    clickTab(Form1->TabControl2, 0);
     Form1->SpeedButton22->Click();
     std::printf("saving\n");
     std::fflush(stdout);

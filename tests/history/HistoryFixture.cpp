@@ -7,6 +7,11 @@ void HistoryTest::SetUp()
     AppTest::SetUp();
     createMainWindow();
     Application->CreateForm(Form3);
+    chooseFirstWeekOfMay();
+}
+
+void HistoryTest::chooseFirstWeekOfMay()
+{
     Form1->DateTimePicker3->SetDate(StrToDate(QStringLiteral("2024-05-01")));
     Form1->ComboBox11->SetText(QStringLiteral("00"));
     Form1->DateTimePicker4->SetDate(StrToDate(QStringLiteral("2024-05-07")));

@@ -8,6 +8,8 @@
 class HistoryTest : public AppTest {
 protected:
     void SetUp() override;
+    // The print-time window 2024-05-01 00:00 to 2024-05-07 23:59.
+    static void chooseFirstWeekOfMay();
     void archive(const std::vector<OrderLine>& lines) { insertOrders(file(QStringLiteral("backup.dba")), lines); }
     void orders(const std::vector<OrderLine>& lines) { insertOrders(file(QStringLiteral("order.dba")), lines); }
     // Sets field, value and exact or fuzzy and clicks 查询 (the window is 2024-05-01 00:00

@@ -2,9 +2,16 @@
 // and what the seller does with a listed row: tick, delete, move back.
 #include "DialogScript.h"
 #include "HistoryFixture.h"
+#include "IniFiles.h"
+#include "CupsTest.h"
+#include "QtWindowDriver.h"
 #include "TForm1.h"
 #include "TForm30.h"
+#include "TForm5.h"
+#include <QDate>
 #include <QFile>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 OrderLine printed(const QString& tid, int outb)
@@ -18,41 +25,102 @@ void goToTid(const QString& tid)
 {
     ASSERT_TRUE(Form1->MemTableEh3->Locate(QStringLiteral("tid"), tid, Form1->locateOpts)) << tid.toStdString();
 }
+
+// A waiting order with its waybill number, paid yesterday: in the list the program opens with.
+OrderLine waiting(const QString& tid)
+{
+    OrderLine line;
+    line.tid = tid;
+    line.nick = QStringLiteral("买家") + tid;
+    line.name = QStringLiteral("收件人") + tid;
+    line.payTime = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd 12:00:00"));
+    line.waybill = QStringLiteral("ZT") + tid;
+    line.carrier = QStringLiteral("中通快递");
+    return line;
+}
 }  // namespace
 
-TEST_F(HistoryTest, APrintTimeQueryAfterAPrintCopiesThePrintedOrdersOnce)
+// The history after prints the seller made: the whole program, its orders printed by the
+// real print library on 快递单打印 into the private print server's PDF queue.
+class PrintedHistoryTest : public WithSuiteCups<HistoryTest> {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(cups->started()) << cups->error().toStdString();
+        installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
+        TIniFile rm(file(QStringLiteral("rm.dba")));
+        rm.WriteString(QStringLiteral("zt01.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
+        rm.UpdateFile();
+    }
+    void start()
+    {
+        answerLogin(script);
+        startProgram();
+        // The paper template 中通快递, first in the shipped strip.
+        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
+    }
+    // The order the grid stands on, printed from the print dialog; back once its page is in the queue.
+    void print(const QString& tid)
+    {
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), tid, Form1->locateOpts)) << tid.toStdString();
+        const qsizetype pages = cups->printedFiles().size();
+        script.Modal([](TForm* f) {
+            ASSERT_EQ(f, Form5);
+            Form5->BitBtn2->Click();
+        });
+        QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton);
+        EXPECT_EQ(script.Pending(), 0);
+        EXPECT_TRUE(QtWindowDriver::waitFor([&] { return cups->printedFiles().size() > pages; }, 30000)) << tid.toStdString();
+    }
+
+    DialogScript script;
+};
+
+TEST_F(PrintedHistoryTest, APrintTimeQueryAfterAPrintCopiesThePrintedOrdersOnce)
 {
-    orders({printed(QStringLiteral("P"), 1), printed(QStringLiteral("Q"), 0)});
-    Form1->archivePending = 1;
+    orders({waiting(QStringLiteral("P")), waiting(QStringLiteral("Q"))});
+    start();
+    print(QStringLiteral("P"));
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
     EXPECT_EQ(listed(), QStringList{"P"});
-    EXPECT_EQ(Form1->archivePending, 0);
     EXPECT_EQ(orderColumn(QStringLiteral("select tid||outb from shou order by tid")), QStringList({"P2", "Q0"}));
     EXPECT_EQ(archiveColumn(QStringLiteral("select tid||outb from shou")), QStringList{"P1"});
 
-    // A run cut off between the copy and the mark leaves the row printed: the next
-    // transfer replaces the copy instead of adding a second one.
+    // A run cut off between the copy and the mark leaves the row printed: the transfer
+    // after the next print replaces the copy instead of adding a second one.
     execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set outb=1 where tid='P'"));
-    Form1->archivePending = 1;
+    print(QStringLiteral("Q"));
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
     EXPECT_EQ(archiveColumn(QStringLiteral("select count(*) from shou where tid='P'")), QStringList{"1"});
+    QStringList both = listed();
+    both.sort();
+    EXPECT_EQ(both, QStringList({"P", "Q"}));
 
     // Without a print since, the query copies nothing.
-    orders({printed(QStringLiteral("R"), 1)});
+    OrderLine other = waiting(QStringLiteral("R"));
+    other.printed = true;
+    other.extra = {{QStringLiteral("printime"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:30:00"))},
+                   {QStringLiteral("outb"), 1}};
+    orders({other});
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
-    EXPECT_EQ(listed(), QStringList{"P"});
+    both = listed();
+    both.sort();
+    EXPECT_EQ(both, QStringList({"P", "Q"}));
     EXPECT_EQ(orderColumn(QStringLiteral("select outb from shou where tid='R'")), QStringList{"1"});
 }
 
-TEST_F(HistoryTest, AnOrderPrintedAgainUnderItsTidReplacesItsArchiveCopy)
+TEST_F(PrintedHistoryTest, AnOrderPrintedAgainUnderItsTidReplacesItsArchiveCopy)
 {
     // The archive's copy of R has an id of its own (another row came first), as an order
     // deleted and entered again gets.
     archive({printed(QStringLiteral("F"), 1), printed(QStringLiteral("R"), 1)});
-    OrderLine again = printed(QStringLiteral("R"), 1);
+    OrderLine again = waiting(QStringLiteral("R"));
     again.name = QStringLiteral("新收件人");
     orders(orderOf(QStringLiteral("R"), 2, again));
-    Form1->archivePending = 1;  // as the print button leaves it
+    start();
+    print(QStringLiteral("R"));
+    Form1->DateTimePicker3->SetDate(StrToDate(QStringLiteral("2024-05-01")));
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
 
     QStringList groups = listed();
@@ -75,7 +143,7 @@ TEST_F(HistoryTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
     OrderLine notShipped = printed(QStringLiteral("T"), 3);
     orders({shipped, notShipped});
 
-    Form1->shipSyncPending = 1;
+    // The first ship-time query since the start syncs.
     Form1->ComboBox19->SetItemIndex(1);
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
 

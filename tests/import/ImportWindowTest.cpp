@@ -65,7 +65,7 @@ protected:
         startProgram();
         script.ClearLog();
         Form1->CheckBox47->SetChecked(false);
-        Form18->Show();
+        Form1->SpeedButton57->Click();   // 订单导入
     }
     void TearDown() override
     {
@@ -94,7 +94,7 @@ protected:
     // Imports through the worker's road: the mode, the files, 导入; waits for the end.
     void importByWorker(TRadioButton* TForm18::*mode, const QString& edit1, const QString& edit2)
     {
-        Form18->Show();
+        Form1->SpeedButton57->Click();
         (Form18->*mode)->SetChecked(true);
         Form18->Edit1->SetText(edit1);
         Form18->Edit2->SetText(edit2);
@@ -147,19 +147,29 @@ TEST_F(ImportWindowTest, ModesSetTheFileRowsFilterAndImportKind)
     TOpenDialog::SetChooser({});
     EXPECT_EQ(Form18->Edit2->Text(), "/a/items.csv");
     EXPECT_EQ(Form18->Edit1->Text(), "/a/order.csv");
-
-    // The saved kind chooses the mode at the next start.
-    struct Case {
-        int kind;
-        TRadioButton* TForm18::*radio;
-    } cases[] = {{3, &TForm18::RadioButton3}, {4, &TForm18::RadioButton4}, {2, &TForm18::RadioButton2}, {0, &TForm18::RadioButton1}};
-    for (const Case& c : cases) {
-        Form1->importKind = c.kind;
-        Form18->RadioButton1->SetChecked(true);
-        Form18->FormCreate(nullptr);
-        EXPECT_TRUE((Form18->*c.radio)->Checked()) << c.kind;
-    }
 }
+
+// The kind the settings file keeps from the last session chooses the mode at the start.
+struct SavedKind {
+    int kind;
+    TRadioButton* TForm18::*radio;
+};
+void PrintTo(const SavedKind& k, std::ostream* os) { *os << "icsv=" << k.kind; }
+
+class SavedImportKindTest : public AppTest, public ::testing::WithParamInterface<SavedKind> {};
+
+TEST_P(SavedImportKindTest, ChoosesTheModeAtTheStart)
+{
+    writeSettings(QStringLiteral("[pacid]\r\nicsv=%1\r\n").arg(GetParam().kind));
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    EXPECT_TRUE((Form18->*GetParam().radio)->Checked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedImportKindTest,
+                         ::testing::Values(SavedKind{3, &TForm18::RadioButton3}, SavedKind{4, &TForm18::RadioButton4},
+                                           SavedKind{2, &TForm18::RadioButton2}, SavedKind{0, &TForm18::RadioButton1}));
 
 TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
 {
@@ -204,7 +214,6 @@ TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
 
 TEST_F(ImportWindowTest, MappedImportCarriesTheRecipientAndSetsCashOnDelivery)
 {
-    Form1->sortAscending = 0;
     importMapped(toGbk(QStringLiteral("订单号,收件人,电话,地址,宝贝名称,数量,代收金额,快递公司\r\n"
                                       "A1,李四,13811112222,浙江省杭州市西湖区文三路1号,T恤,2,25,EMS快递\n"
                                       "A1,,,,裤子,,,\r"
@@ -276,7 +285,7 @@ TEST_F(ImportWindowTest, EncryptedOrderFileIsImportedAndReimportedInPlace)
     ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file("out")).ok());
 
     for (int run = 0; run < 2; ++run) {
-        Form18->Show();
+        Form1->SpeedButton57->Click();
         Form18->RadioButton3->SetChecked(true);
         Form18->Edit2->SetText(target);
         Form18->SpeedButton6->Click();
@@ -314,7 +323,7 @@ TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
     for (const char* name : {"wrong.de", "cut.de", "half.de", "missing.de"}) {
         script.ClearLog();
         script.Answer(IDOK);
-        Form18->Show();
+        Form1->SpeedButton57->Click();
         Form18->RadioButton3->SetChecked(true);
         Form18->Edit2->SetText(file(QString("out/") + name));
         Form18->SpeedButton6->Click();

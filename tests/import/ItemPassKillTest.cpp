@@ -60,7 +60,7 @@ TEST_F(ItemPassKillChild, ImportsReports)
         f.write(bytes);
         return f.fileName();
     };
-    Form18->Show();
+    Form1->SpeedButton57->Click();   // 订单导入
     Form18->RadioButton1->SetChecked(true);
     Form18->Edit1->SetText(write("orders.csv", orderReport(orders)));
     Form18->Edit2->SetText(write("items.csv", itemReport(items)));

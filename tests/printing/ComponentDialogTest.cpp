@@ -59,8 +59,7 @@ protected:
         startProgram();
         Form5->printComponent().address = component.address();
         setWaitingOrdersOfMay(listcond::plainHead, QString());
-        Form1->listOrderBy = QStringLiteral(" order by tid,orderno");
-        Form1->reopenList();
+        Form1->MenuItem4->Click();   // 时间正序: first paid, first printed
         execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where tid<='T%1'").arg(ticked));
         Form1->reloadListRows(1);
         script.ClearLog();

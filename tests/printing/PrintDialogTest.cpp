@@ -12,8 +12,11 @@
 #include "TForm2.h"
 #include "TForm4.h"
 #include "TForm5.h"
+#include "CupsTest.h"
 #include "WaitingOrdersList.h"
 #include <QFile>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 std::vector<OrderLine> concat(std::initializer_list<std::vector<OrderLine>> parts)
@@ -30,11 +33,13 @@ QByteArray readAll(const QString& path)
 }
 }
 
-class PrintDialogTest : public AppTest {
+// The suite's print server holds the printers the dialog offers.
+class PrintDialogTest : public WithSuiteCups<AppTest> {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        ASSERT_TRUE(cups->started()) << cups->error().toStdString();
         setServiceAddressOverride(Service::Relay, relay.url("/"));
     }
     void TearDown() override
@@ -52,7 +57,6 @@ protected:
         answerLogin(script);
         startProgram();
         setWaitingOrdersOfMay(listcond::plainHead, QString());
-        Form1->listOrderBy = QStringLiteral(" order by tid,orderno");
         Form1->reopenList();
         script.ClearLog();
         startCalls = printCalls().size();
@@ -68,23 +72,24 @@ protected:
     {
         return queryValue(QStringLiteral("order.dba"), QStringLiteral("select id from shou where tid='%1' and orderno=1").arg(tid));
     }
-    // The print commands' preparation of the dialog for one order of the template.
-    void prepare(const QString& templateName, int printKind, const QString& top, const QString& left)
+    // 快递单打印 on the strip's first template, 中通快递 (kind Waybill), or 发货单打印 for the
+    // default note (kind Note), for the order the grid stands on, nothing ticked. In the
+    // dialog the seller chooses the second print queue, types the offsets and presses 确定;
+    // `messages` message boxes that follow are answered.
+    enum Kind { Waybill, Note };
+    void print(Kind kind, const QString& top, const QString& left, int messages = 0)
     {
-        ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("name"), templateName));
-        Form1->printKind = printKind;
-        Form1->templateFile = (printKind == 1 ? Form4->currentId() : Form2->currentId()) + QStringLiteral(".rmf");
-        Form5->ComboBox1->Items()->SetText(QStringLiteral("PDF\nOffice"));
-        Form5->ComboBox1->SetItemIndex(0);
-        Form5->Edit1->SetText(top);
-        Form5->Edit2->SetText(left);
-        Form5->tickedCount = 0;   // nothing ticked: the order the grid stands on
-        Form5->parcelNumber.clear();
-    }
-    void pressPrint()
-    {
-        script.Modal([](TForm*) { Form5->BitBtn2->Click(); });
-        Form5->ShowModal();
+        if (kind == Waybill)
+            QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
+        script.Modal([top, left](TForm* f) {
+            ASSERT_EQ(f, Form5);
+            Form5->ComboBox1->SetItemIndex(Form5->ComboBox1->Items()->IndexOf(cups->secondQueue()));
+            Form5->Edit1->SetText(top);
+            Form5->Edit2->SetText(left);
+            Form5->BitBtn2->Click();
+        });
+        for (int i = 0; i < messages; ++i) script.Answer(IDOK);
+        (kind == Waybill ? Form1->SpeedButton5 : Form1->SpeedButton13)->Click();
     }
     QString marks(const QString& tid) const
     {
@@ -107,16 +112,15 @@ TEST_F(PrintDialogTest, OneOrderPrintsWithItsOffsetsAndIsMarkedWhenTheLibraryPri
     start(concat({orderOf("T1", 1, like), orderOf("T2", 1, like)}));
     libraryReports(1);
     onOrder("T2");
-    prepare(QStringLiteral("中通快递"), 0, QStringLiteral("0.57"), QStringLiteral("-0.25"));
 
-    pressPrint();
+    print(Waybill, QStringLiteral("0.57"), QStringLiteral("-0.25"));
 
     ASSERT_EQ(calls().size(), 1);
     EXPECT_TRUE(calls()[0].startsWith(QStringLiteral("23|1|%1||1|").arg(idOf("T2")))) << qPrintable(calls()[0]);
     EXPECT_EQ(marks("T2"), "-1/0/1/1");
     EXPECT_EQ(marks("T1"), "0/0/0/0");
     const TIniFile ini(file("rm.dba"));
-    EXPECT_EQ(ini.ReadString("zt01.rmf", "PrinterName", ""), "PDF");
+    EXPECT_EQ(ini.ReadString("zt01.rmf", "PrinterName", ""), cups->secondQueue());
     EXPECT_EQ(ini.ReadString("zt01.rmf", "mmPrintOffsetTop", ""), "5700");
     EXPECT_EQ(ini.ReadString("zt01.rmf", "mmPrintOffsetLeft", ""), "-2500");
     EXPECT_FALSE(Form5->Visible());
@@ -130,9 +134,8 @@ TEST_F(PrintDialogTest, AMergedOrderIsPrintedFromItsHeadRowAndMarkedOnEveryRow)
     start(orderOf("M1", 3, like));
     libraryReports(1);
     onOrder("M1", 3);
-    prepare(QStringLiteral("中通快递"), 0, QStringLiteral("0.00"), QStringLiteral("0.00"));
 
-    pressPrint();
+    print(Waybill, QStringLiteral("0.00"), QStringLiteral("0.00"));
 
     ASSERT_EQ(calls().size(), 1);
     EXPECT_TRUE(calls()[0].startsWith(QStringLiteral("23|1|%1|").arg(idOf("M1"))));
@@ -148,30 +151,35 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
         const char* shopCarrier;  // not ZTO: the shop's subscription is read first
         const char* subscription; // the relay's answer to that
         int libraryResult;
-        int numberResult;
+        const char* numberAnswer;  // the relay's answer to the number request, and what the seller is told
+        const char* numberMessage;
         bool notApplied;          // the carrier's e-waybill was never applied for
         int libraryCalls;
     };
     const Case cases[] = {
-        {"library reports nothing printed", "7300001", "ZTO", "", 0, 0, false, 1},
-        {"library reports a refunded order", "7300001", "ZTO", "", 6, 0, false, 1},
-        {"number request refused", "", "ZTO", "", 1, 1, false, 0},
-        {"carrier not applied for", "", "YTO", "cainiao_waybill_none", 1, 0, true, 0},
-        {"subscription query failed", "", "YTO", "<html>busy</html>", 1, 0, false, 0},
-        {"subscription query failed again", "", "YTO", "<html>busy</html>", 1, 0, false, 0},
+        {"library reports nothing printed", "7300001", "ZTO", "", 0, "", "", false, 1},
+        {"library reports a refunded order", "7300001", "ZTO", "", 6, "", "", false, 1},
+        {"number request refused", "", "ZTO", "", 1, "{\"msg\":\"Invalid session\"}",
+         "店铺授权已失效或尚未获取，请在基础设置中重新获取授权！", false, 0},
+        {"carrier not applied for", "", "YTO", "cainiao_waybill_none", 1, "", "", true, 0},
+        {"subscription query failed", "", "YTO", "<html>busy</html>", 1, "", "", false, 0},
+        {"subscription query failed again", "", "YTO", "<html>busy</html>", 1, "", "", false, 0},
     };
     std::vector<OrderLine> lines;
     for (const Case& c : cases) {
         OrderLine like;
         like.waybill = QString::fromUtf8(c.waybill);
         like.carrier = QStringLiteral("中通快递");
+        like.items = QStringLiteral("T恤");
+        like.extra.insert(QStringLiteral("详细地址"), QStringLiteral("文三路1号"));
         lines.push_back(orderOf(QString::fromUtf8(c.what), 1, like)[0]);
     }
     start(lines);
-    Form1->waybillChannel = 1;
-    // The relay answers the subscription queries in turn.
-    for (const Case& c : cases)
+    // The relay answers the subscription queries and number requests in turn.
+    for (const Case& c : cases) {
         if (*c.subscription) relay.answer(QStringLiteral("/waybserch1.jsp"), FakeAnswer::gbk(QString::fromUtf8(c.subscription)));
+        if (*c.numberAnswer) relay.answer(QStringLiteral("/waybgeta1.jsp"), FakeAnswer::gbk(QString::fromUtf8(c.numberAnswer)));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString tid = QString::fromUtf8(c.what);
@@ -179,23 +187,21 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
         Form1->ADOTable1->FieldByName(QStringLiteral("快递"))->SetAsString(QString::fromUtf8(c.shopCarrier));
         Form1->ADOTable1->Post();
         libraryReports(c.libraryResult);
-        int fetchModeSeen = -1;
-        Form12->SpeedButton5->OnClick = [&](TObject*) {
-            fetchModeSeen = Form1->numberFetchMode;
-            Form1->numberFetchResult = c.numberResult;
-        };
         const qsizetype before = calls().size();
+        const qsizetype numberRequests = relay.requests(QStringLiteral("/waybgeta1.jsp")).size();
         onOrder(tid);
-        prepare(QStringLiteral("中通快递"), 0, QStringLiteral("0.00"), QStringLiteral("0.00"));
+        script.ClearLog();
 
-        pressPrint();
+        print(Waybill, QStringLiteral("0.00"), QStringLiteral("0.00"), *c.numberAnswer ? 1 : 0);
 
         EXPECT_EQ(calls().size() - before, c.libraryCalls);
         EXPECT_EQ(marks(tid), "0/0/0/0");
-        if (!*c.subscription && QString::fromUtf8(c.waybill).isEmpty()) {
-            EXPECT_EQ(fetchModeSeen, 1);
+        // The number is asked for exactly where the order has none and the shop needs no subscription query.
+        EXPECT_EQ(relay.requests(QStringLiteral("/waybgeta1.jsp")).size() - numberRequests,
+                  !*c.subscription && QString::fromUtf8(c.waybill).isEmpty() ? 1 : 0);
+        if (*c.numberAnswer) {
+            EXPECT_EQ(script.Texts().value(1), QString::fromUtf8(c.numberMessage));
         }
-        EXPECT_EQ(fetchModeSeen != -1, !*c.subscription && QString::fromUtf8(c.waybill).isEmpty());
         EXPECT_EQ(Form12->Visible(), c.notApplied);
         EXPECT_EQ(Form1->numberFetchMode, 0);
         Form12->Hide();
@@ -223,10 +229,8 @@ TEST_F(PrintDialogTest, OffsetsThatAreNoCentimetresStopThePrintWithAMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top + std::string(" / ") + c.left);
         onOrder("T1");
-        prepare(QStringLiteral("中通快递"), 0, QString::fromUtf8(c.top), QString::fromUtf8(c.left));
         script.ClearLog();
-        script.Modal([](TForm*) { Form5->BitBtn2->Click(); }).Answer(IDOK);
-        Form5->ShowModal();
+        print(Waybill, QString::fromUtf8(c.top), QString::fromUtf8(c.left), 1);
         EXPECT_EQ(script.Texts().value(1), QString::fromUtf8(c.message));
         EXPECT_EQ(script.Pending(), 0);
     }
@@ -258,8 +262,7 @@ TEST_F(PrintDialogTest, ADeliveryNoteIsPrintedForTheHeadRowAndMarkedOnlyWhenItPr
         SCOPED_TRACE(result);
         libraryReports(result);
         onOrder("M1", 2);
-        prepare(QStringLiteral("中通快递"), 1, QStringLiteral("0.00"), QStringLiteral("0.00"));
-        pressPrint();
+        print(Note, QStringLiteral("0.00"), QStringLiteral("0.00"));
         EXPECT_EQ(calls().last(), QStringLiteral("26|1|%1||1|0|0|0").arg(idOf("M1")));
         EXPECT_EQ(marks("M1"), result ? "0/-1/0/0 0/-1/0/0" : "0/0/0/0 0/0/0/0");
     }

@@ -77,7 +77,6 @@ protected:
         startProgram();
         setWaitingOrdersOfMay(search.isEmpty() ? listcond::plainHead : listcond::mergedHead, search);
         if (!search.isEmpty()) Form1->listSql += QLatin1Char(')');
-        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
         Form1->reopenList();
         script.ClearLog();
     }

@@ -43,14 +43,8 @@ void click(QWidget* window, const QString& caption)
 }
 }  // namespace
 
-class PrintRoadTest : public AppTest {
+class PrintRoadTest : public WithSuiteCups<AppTest> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
     void SetUp() override
     {
         AppTest::SetUp();
@@ -75,7 +69,6 @@ protected:
         answerLogin(script);
         startProgram();
         setWaitingOrdersOfMay(listcond::plainHead, QString());
-        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
         Form1->reopenList();
         // The paper template 中通快递, first in the shipped strip.
         QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
@@ -106,12 +99,9 @@ protected:
                            QStringLiteral("select 姓名 from shou where 快单打印 and outb=1 order by tid"));
     }
 
-    static PrivateCups* cups;
     QStringList before;
     DialogScript script;
 };
-
-PrivateCups* PrintRoadTest::cups = nullptr;
 
 TEST_F(PrintRoadTest, TickedOrdersPrintInListOrderThroughTheBatchRun)
 {

@@ -7,7 +7,7 @@
 #include "ServiceAddress.h"
 #include "WaybillSenders.h"
 #include "IniFiles.h"
-#include "PrivateCups.h"
+#include "CupsTest.h"
 #include "Printers.h"
 #include "TemplateFile.h"
 #include "ProgramDir.h"
@@ -36,14 +36,8 @@ bool waitFor(const std::function<bool()>& condition, int ms = 20000)
     return true;
 }
 
-class BatchDialogTest : public ::testing::Test {
+class BatchDialogTest : public WithSuiteCups<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cups = new PrivateCups; }
-    static void TearDownTestSuite()
-    {
-        delete cups;
-        cups = nullptr;
-    }
 
     void SetUp() override
     {
@@ -124,18 +118,15 @@ protected:
                 if (shown) *shown = script.Texts();
             }
         } collect{script, shown};
+        // As TaskKeys takes a batch: the call stored (its result cleared), the job readied, 打印 pressed.
         Form1->storeCall(kind, 1, "0", "1=1 order by id", 1, 0, 0, 0);
         Form1->prepareJob();
-        Form1->taskResult = 0;
         Form1->Button3->Click();
         return Form1->taskResult;
     }
 
     QTemporaryDir dir;
-    static PrivateCups* cups;
 };
-
-PrivateCups* BatchDialogTest::cups = nullptr;
 
 }
 

@@ -36,7 +36,6 @@ void ShipmentTest::start(const std::vector<OrderLine>& lines)
     answerLogin(script);
     startProgram();
     setWaitingOrdersOfMay(listcond::plainHead, QString());
-    Form1->listOrderBy = QStringLiteral(" order by tid,orderno");
     Form1->reopenList();
     script.ClearLog();
 }

@@ -5,6 +5,21 @@
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+// One print server for a whole suite of tests on `Base` (a start takes a while): `cups`
+// lives from the suite's first test to its last.
+template <class Base>
+class WithSuiteCups : public Base {
+protected:
+    static void SetUpTestSuite() { cups = new PrivateCups; }
+    static void TearDownTestSuite()
+    {
+        delete cups;
+        cups = nullptr;
+    }
+
+    static inline PrivateCups* cups = nullptr;
+};
+
 // Each test gets a print server of its own, fresh queues and an empty output folder.
 class CupsTest : public ::testing::Test {
 protected:

@@ -1,13 +1,20 @@
 // Every way a request for one order can fail, one case each, with what the seller
 // is told, what the caller reads in numberFetchResult and what follows.
 #include "ADODB.h"
+#include "FakePrintComponent.h"
+#include "IniFiles.h"
 #include "MemTableEh.h"
 #include "NumberFixture.h"
+#include "PrintComponent.h"
+#include "Registry.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm12.h"
+#include "TForm5.h"
 #include "TForm6.h"
-#include "WaybillChannel.h"
+#include <QDir>
+#include <QJsonArray>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -15,11 +22,11 @@ namespace {
 struct FailureCase {
     const char* name;
     const char* numbo;
-    int mode;                                            // numberFetchMode
+    int mode;                                            // 0 获取单号, 1 a preview's request, 2 a batch print's
     std::function<void(OrderLine&)> order;               // the order as stored
     std::function<void(NumberWindowTest&)> services;     // answers, dialog answers
     QStringList texts;                                   // what the seller is told, in order
-    int result;                                          // numberFetchResult
+    int result;                                          // numberFetchResult (0 as the program starts)
     std::function<void(NumberWindowTest&)> also;         // further checks
 };
 
@@ -36,6 +43,42 @@ public:
     {
         return queryValue("order.dba", QStringLiteral("select %1 from tuser where 用户名='acct'").arg(QString::fromUtf8(column)));
     }
+    // The waybills the print component was given, by number.
+    QStringList printed() const
+    {
+        QStringList numbers;
+        for (const QJsonObject& c : component.commands())
+            if (c.value(QStringLiteral("cmd")).toString() == QStringLiteral("print"))
+                numbers << c.value(QStringLiteral("task")).toObject().value(QStringLiteral("documents")).toArray().at(0)
+                               .toObject().value(QStringLiteral("documentID")).toString();
+        return numbers;
+    }
+
+    // 快递单打印 of T001 and T002 ticked, the template printing through the print component:
+    // the batch asks for T001's number first; a run that goes on past T001 ends once T002 has
+    // rendered. What the run leaves is read in the open dialog.
+    void printBatch(qsizetype messages, bool goesOn, QString& shopInRun)
+    {
+        TIniFile(file(QStringLiteral("rm.dba"))).WriteString(QStringLiteral("zt100.rmf"), QStringLiteral("PrinterName"), QStringLiteral("P1"));
+        QDir().mkpath(file(QStringLiteral("component")));
+        ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, QLatin1String(PrintComponent::appPathsKey), QString(),
+                                   file(QStringLiteral("component/CNPrintClient.exe"))));
+        Form5->printComponent().address = component.address();
+        tick(QStringLiteral("tid in ('T001','T002')"));
+        script.Modal([&, goesOn](TForm* f) {
+            ASSERT_EQ(f, Form5);
+            ASSERT_TRUE(QTest::qWaitFor([] { return Form5->CheckBox1->Checked(); }, 5000));
+            Form5->BitBtn2->Click();
+            if (goesOn) {
+                ASSERT_TRUE(QTest::qWaitFor([] { return Form5->BitBtn1->Caption() == QStringLiteral("完成"); }, 5000));
+            }
+            shopInRun = Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
+        });
+        for (qsizetype i = 0; i < messages; ++i) script.Answer(IDOK);
+        QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton);
+    }
+
+    FakePrintComponent component;
 };
 
 void keepOrder(OrderLine&) {}
@@ -48,33 +91,48 @@ TEST_P(FailureTableTest, TellsTheSellerAndTheCaller)
     const FailureCase& c = GetParam();
     OrderLine o = waitingOrder(1);
     c.order(o);
-    start({o}, QString::fromLatin1(c.numbo));
+    std::vector<OrderLine> lines{o};
+    if (c.mode == 2) {
+        // A second ticked order with its number and routing.
+        OrderLine numbered = waitingOrder(2);
+        numbered.waybill = QStringLiteral("7300002");
+        numbered.carrier = QStringLiteral("中通热敏");
+        numbered.extra[QStringLiteral("目的地")] = QStringLiteral("杭州");
+        lines.push_back(numbered);
+    }
+    start(lines, QString::fromLatin1(c.numbo),
+          c.mode == 2 ? QStringLiteral("update report set zjid=1 where name='中通热敏'") : QString());
     c.services(*this);
     selectOrder(QStringLiteral("T001"));
-    Form1->numberFetchMode = c.mode;
-    Form1->numberFetchResult = 7;
-    if (c.mode != 0) Form1->ADOQuery1->SetRecNo(Form1->MemTableEh1->RecNo());
+    QString shop;
+    QStringList texts = c.texts;
     if (c.mode == 2) {
-        Form12->shopRecNo = Form1->ADOTable1->RecNo();
-        moveToWaybillAccountRow(Form1->ADOTable1);
+        printBatch(c.texts.size(), c.result == 2, shop);
+        texts.prepend(QStringLiteral("Form5"));
+    } else {
+        if (script.Pending() == 0)
+            for (qsizetype i = 0; i < c.texts.size(); ++i) script.Answer(IDOK);
+        if (c.mode == 1) {
+            Form1->SpeedButton8->Click();   // 快递单预览 of an order without a number asks for one first
+        } else {
+            Form12->Show();
+            Form12->SpeedButton5->Click();
+        }
+        shop = Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
     }
-    if (script.Pending() == 0)
-        for (qsizetype i = 0; i < c.texts.size(); ++i) script.Answer(IDOK);
-    Form12->Show();
-    Form12->SpeedButton5->Click();
-    Form1->numberFetchMode = 0;
 
-    EXPECT_EQ(script.Texts(), c.texts);
+    EXPECT_EQ(script.Texts(), texts);
     EXPECT_EQ(Form1->numberFetchResult, c.result);
     EXPECT_EQ(stored("快递单号"), "");
-    EXPECT_EQ(Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString(), c.mode == 2 ? "acct" : "admin");
+    // A batch asks on the shop row holding the e-waybill account.
+    EXPECT_EQ(shop, c.mode == 2 ? "acct" : "admin");
     EXPECT_FALSE(Form1->ADOQuery1->State() == TDataSetState::dsEdit) << "no half-written order row is left open";
     c.also(*this);
 }
 
 const FailureCase cases[] = {
     {"ApplyLinkShown", "", 0, keepOrder,
-     [](NumberWindowTest&) { Form12->Label7->SetVisible(true); }, {}, 7,
+     [](NumberWindowTest&) { Form12->Label7->SetVisible(true); }, {}, 0,
      [](NumberWindowTest& t) {
          EXPECT_FALSE(Form12->Visible());
          EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty());
@@ -108,7 +166,11 @@ const FailureCase cases[] = {
          EXPECT_TRUE(f.relayService().requests("/waybgeta1.jsp").value(0).body.contains("\"name\":\"\"")) << "sent with an empty item name";
      }},
     {"RefundInABatchPrint", "", 2, [](OrderLine& o) { o.items.clear(); o.refund = QStringLiteral("退款中"); }, nothingMore, {}, 2,
-     [](NumberWindowTest& t) { EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty()); }},
+     [](NumberWindowTest& t) {
+         auto& f = static_cast<FailureTableTest&>(t);
+         EXPECT_TRUE(f.relayService().requests().isEmpty());
+         EXPECT_EQ(f.printed(), QStringList{"7300002"}) << "the refunded order is passed over";
+     }},
     {"RefundTheSellerDeclines", "", 0, [](OrderLine& o) { o.items.clear(); o.refund = QStringLiteral("退款中"); },
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).dialogs().Answer(IDNO); }, {"退款中订单，是否强制获取单号？"}, 2,
      [](NumberWindowTest& t) { EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty()); }},

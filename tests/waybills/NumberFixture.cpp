@@ -60,8 +60,7 @@ void NumberWindowTest::start(const std::vector<OrderLine>& lines, const QString&
     answerLogin(script);
     startProgram();
     setWaitingOrdersOfMay(listcond::plainHead, QString());
-    Form1->listOrderBy = QStringLiteral(" order by pay_time,tid,orderno");
-    Form1->reopenList();
+    Form1->MenuItem4->Click();   // 时间正序
     QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(1), Qt::LeftButton);
     QApplication::processEvents();
     script.ClearLog();
