@@ -3,9 +3,15 @@
 #include "DialogScript.h"
 #include <QApplication>
 #include <gtest/gtest.h>
+#ifdef TESS_TSAN
+#include "ForkedChildren.h"
+#endif
 
 int main(int argc, char** argv)
 {
+#ifdef TESS_TSAN
+    StartChildrenByFork();
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
