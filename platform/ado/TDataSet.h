@@ -183,7 +183,6 @@ private:
 
     QString filter_;
     bool filtered_ = false;
-    int filterField_ = -1;
     QVariant filterValue_;
 
     int disableCount_ = 0;
