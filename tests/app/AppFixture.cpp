@@ -159,6 +159,19 @@ QStringList AppTest::queryColumn(const QString& database, const QString& sql) co
     return values;
 }
 
+void AppTest::tickOrders(const QString& condition)
+{
+    const QStringList tids = queryColumn(QStringLiteral("order.dba"),
+                                         QStringLiteral("select tid from shou where orderno=1 and (") + condition + ')');
+    for (const QString& tid : tids) {
+        if (!Form1->MemTableEh1->Locate(QStringLiteral("tid;orderno"), QVariantList{tid, 1})) {
+            ADD_FAILURE() << "not listed: " << tid.toStdString();
+            continue;
+        }
+        Form1->DBGridEh1CellClick(Form1->DBGridEh1->Columns()->Items(0));
+    }
+}
+
 QStringList AppTest::settingsLines() const
 {
     QFile settings(file(QStringLiteral("zered.dba")));

@@ -37,6 +37,10 @@ protected:
     // The first column of every row of a statement on a database (as for execSql), as text.
     QStringList queryColumn(const QString& database, const QString& sql) const;
     QString queryValue(const QString& database, const QString& sql) const { return queryColumn(database, sql).value(0); }
+    // Clicks the tick cell of each listed order whose head row meets `condition` (SQL on
+    // shou), one by one as the seller does: a tick shown in the grid is taken off, any
+    // other set. A matching order the list does not show fails the test.
+    void tickOrders(const QString& condition);
     // The settings file zered.dba, as lines without the empty ones; and written whole.
     QStringList settingsLines() const;
     void writeSettings(const QString& text);

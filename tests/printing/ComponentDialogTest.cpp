@@ -60,8 +60,7 @@ protected:
         Form5->printComponent().address = component.address();
         setWaitingOrdersOfMay(listcond::plainHead, QString());
         Form1->MenuItem4->Click();   // 时间正序: first paid, first printed
-        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where tid<='T%1'").arg(ticked));
-        Form1->reloadListRows(1);
+        tickOrders(QStringLiteral("tid<='T%1'").arg(ticked));
         script.ClearLog();
     }
     // 快递单打印 with `inDialog` done in the shown dialog once the component's printer
@@ -174,8 +173,7 @@ TEST_F(ComponentDialogTest, PauseHoldsTheRunAndContinuePrintsEveryOrderOnce)
 TEST_F(ComponentDialogTest, ApplyWritesThePrinterBackAndOneTickedOrderPrintsAlone)
 {
     start(0);
-    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where tid='T2'"));
-    Form1->reloadListRows(1);
+    tickOrders(QStringLiteral("tid='T2'"));
     pressPrint([&] {
         EXPECT_EQ(Form5->Label7->Caption(), "");
         Form5->Edit1->SetText(QStringLiteral("0.35"));

@@ -26,15 +26,14 @@ OrderLine item(const QString& tid, const QString& name, const QString& code, con
 
 const QString screw = QStringLiteral("螺丝<M3>&垫片");
 
-// A and B: the same goods, ticked and not; C: the same goods in another colour;
+// A and B: the same goods; C: the same goods in another colour;
 // D: paid before the listed week, so not on the list.
 std::vector<OrderLine> goods()
 {
-    OrderLine a = item(QStringLiteral("A"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 2);
-    a.gid = 1;
     OrderLine d = item(QStringLiteral("D"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 100);
     d.payTime = QStringLiteral("2024-04-01 12:00:00");
-    return {a, item(QStringLiteral("B"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 3),
+    return {item(QStringLiteral("A"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 2),
+            item(QStringLiteral("B"), screw, QStringLiteral("00123"), QStringLiteral("黑色"), 3),
             item(QStringLiteral("C"), screw, QStringLiteral("00123"), QStringLiteral("白色"), 1), d};
 }
 
@@ -95,6 +94,7 @@ protected:
 TEST_F(PickingListTest, SumsTheListedOrderLinesTickedOrNot)
 {
     open(goods());
+    tickOrders(QStringLiteral("tid='A'"));
     click(Form1->SpeedButton23);
 
     ASSERT_TRUE(Form13->Visible());

@@ -333,8 +333,7 @@ TEST_F(PrintDialogTest, DeliveryNotePrintGoesThroughTheDialogForOneOrderAndAsABa
 {
     start(concat({orderOf("T1", 1), orderOf("T2", 1), orderOf("T3", 1)}));
     libraryReports(1);
-    execSql("order.dba", "update shou set gid=1 where tid='T2'");
-    Form1->reloadListRows(1);
+    tickOrders("tid='T2'");
     onOrder("T2");
     bool logoShown = true;
     script.Modal([&](TForm*) {
@@ -347,8 +346,7 @@ TEST_F(PrintDialogTest, DeliveryNotePrintGoesThroughTheDialogForOneOrderAndAsABa
     EXPECT_EQ(Form1->printKind, 1);
     EXPECT_EQ(marks("T2"), "0/-1/0/0");
 
-    execSql("order.dba", "update shou set gid=1 where tid in ('T1','T3')");
-    Form1->reloadListRows(1);
+    tickOrders("tid in ('T1','T3')");
     Form1->SpeedButton13->Click();
     ASSERT_EQ(calls().size(), 2);
     EXPECT_TRUE(calls()[1].startsWith("26|1|0|")) << qPrintable(calls()[1]);

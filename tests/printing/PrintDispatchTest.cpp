@@ -84,11 +84,6 @@ protected:
     {
         QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(index), Qt::LeftButton);
     }
-    void tick(const QString& condition)
-    {
-        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where ") + condition);
-        Form1->reloadListRows(1);
-    }
     void pressPrint() { QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton); }
     // The shop's waybill carrier, so that no subscription query is needed before a batch.
     void shopCarrier(const QString& code)
@@ -118,7 +113,7 @@ TEST_F(PrintDispatchTest, ThreeTickedOrdersOnAThermalTabGoToTheLibraryAsOneBatch
 {
     start(fiveOrders());
     shopCarrier(QStringLiteral("ZTO"));
-    tick(QStringLiteral("tid in ('T001','T003','T005')"));
+    tickOrders(QStringLiteral("tid in ('T001','T003','T005')"));
     chooseTab(1);
     EXPECT_EQ(Form2->field("name"), "中通热敏");
     EXPECT_EQ(Form1->waybillChannel, 1);
@@ -181,7 +176,7 @@ TEST_F(PrintDispatchTest, AMergedOrderTickedThroughAFurtherRowIsPrinted)
     lines[1].items = QStringLiteral("红围巾");  // T002
     start(lines, QStringLiteral("内件信息 like '%红围巾%'"));
     shopCarrier(QStringLiteral("ZTO"));
-    tick(QStringLiteral("tid in ('T002','T010') and orderno=1"));
+    tickOrders(QStringLiteral("tid in ('T002','T010') and orderno=1"));
     chooseTab(0);
     pressPrint();
 
@@ -198,7 +193,7 @@ TEST_F(PrintDispatchTest, OneTickedOrderGoesToThePrintDialogWithTheTemplatesOffs
         ini.WriteInteger(QStringLiteral("zt01.rmf"), QStringLiteral("mmPrintOffsetTop"), 5700);
         ini.WriteInteger(QStringLiteral("zt01.rmf"), QStringLiteral("mmPrintOffsetLeft"), -2500);
     }
-    tick(QStringLiteral("tid='T002'"));
+    tickOrders(QStringLiteral("tid='T002'"));
     Form1->MemTableEh1->SetRecNo(1);
     chooseTab(0);
     QString order, top, left, parcel = QStringLiteral("unset");
@@ -233,14 +228,13 @@ TEST_F(PrintDispatchTest, AnOrderOfSeveralParcelsPrintedAloneOffersItsNumbers)
     start(lines);
     chooseTab(0);
 
-    tick(QStringLiteral("tid='T004'"));   // one parcel: straight to the dialog
+    tickOrders(QStringLiteral("tid='T004'"));   // one parcel: straight to the dialog
     script.Modal([](TForm* f) { EXPECT_EQ(f, Form5); });
     pressPrint();
     EXPECT_FALSE(Form28->Visible());
     EXPECT_EQ(script.Pending(), 0);
 
-    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=0"));
-    tick(QStringLiteral("tid='T003'"));
+    tickOrders(QStringLiteral("tid in ('T004','T003')"));   // T004's tick off, T003's on
     pressPrint();
     ASSERT_TRUE(Form28->Visible());
     QStringList offered;
@@ -257,7 +251,7 @@ TEST_F(PrintDispatchTest, AnOrderOfSeveralParcelsPrintedAloneOffersItsNumbers)
 TEST_F(PrintDispatchTest, PrintAndTemplateSettingsNeedTheirRights)
 {
     start(fiveOrders());
-    tick(QStringLiteral("tid in ('T001','T002')"));
+    tickOrders(QStringLiteral("tid in ('T001','T002')"));
     TMemTableEh* user = Form16->MemTableEh1;
     user->Edit();
     user->FieldByName("odedit")->SetAsBoolean(false);
@@ -299,7 +293,7 @@ TEST_F(PrintDispatchTest, AThermalBatchForAnotherCarrierReadsTheSubscriptionFirs
     // The shop's account has no e-waybill for this carrier: nothing is printed, the
     // number window offers the application.
     start(fiveOrders());
-    tick(QStringLiteral("tid in ('T001','T002')"));
+    tickOrders(QStringLiteral("tid in ('T001','T002')"));
     chooseTab(1);
     relay.answer(QStringLiteral("/waybserch1.jsp"), FakeAnswer::gbk(QStringLiteral("  cainiao_waybill_none")));
     relay.answer(QStringLiteral("/waybserch1.jsp"),
@@ -354,7 +348,7 @@ TEST_F(PrintDispatchTest, AMissingTemplateIsFetchedOnFirstUseAndACloudTemplateOn
     shipped.close();
     ASSERT_TRUE(QFile::remove(working));
     relay.answer(QStringLiteral("/rept/zt01.zip"), FakeAnswer{served});
-    tick(QStringLiteral("tid in ('T001','T002')"));
+    tickOrders(QStringLiteral("tid in ('T001','T002')"));
     chooseTab(0);
     pressPrint();
     EXPECT_EQ(relay.requests(QStringLiteral("/rept/zt01.zip")).size(), 1);

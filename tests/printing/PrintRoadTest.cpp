@@ -74,11 +74,6 @@ protected:
         QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
         script.ClearLog();
     }
-    void tick(const QString& condition)
-    {
-        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where ") + condition);
-        Form1->reloadListRows(1);
-    }
     void pressPrint() { QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton); }
     // The pages printed since the test began, in job order, once `count` have come.
     QStringList printed(int count)
@@ -105,7 +100,7 @@ protected:
 
 TEST_F(PrintRoadTest, TickedOrdersPrintInListOrderThroughTheBatchRun)
 {
-    tick(QStringLiteral("tid in ('T1','T3','T4')"));
+    tickOrders(QStringLiteral("tid in ('T1','T3','T4')"));
     QtWindowDriver driver;
     QString progress;
     driver.onWindow(QStringLiteral("打印"), [&](QWidget* run) {
@@ -129,7 +124,7 @@ TEST_F(PrintRoadTest, TickedOrdersPrintInListOrderThroughTheBatchRun)
 
 TEST_F(PrintRoadTest, OneTickedOrderPrintsFromThePrintDialogAndIsMarked)
 {
-    tick(QStringLiteral("tid='T2'"));
+    tickOrders(QStringLiteral("tid='T2'"));
     QString printer;
     script.Modal([&](TForm* f) {
         ASSERT_EQ(f, Form5);

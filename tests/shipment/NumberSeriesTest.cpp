@@ -22,6 +22,7 @@ protected:
         execSql("order.dba", "update shou set gid=0, 快递单号='', 快递='中通快递'");
         execSql("order.dba", "update shou set 快递单号='OLD'||substr(tid,2) where tid in ('T1','T6')");
         execSql("order.dba", "update report set numbo=''");
+        Form1->reopenList();
         reloadTemplates();
         chooseTab(0);
         script.ClearLog();
@@ -66,7 +67,7 @@ TEST_F(NumberSeriesTest, ASeriesNumbersTheTickedOrdersBelowTheBaseAndRemembersIt
          }) {
         SCOPED_TRACE(std::string(c.base) + (c.step > 0 ? " up" : " down"));
         resetSix();
-        tick(QStringLiteral("tid in (%1)").arg(c.ticked));
+        tickOrders(QStringLiteral("tid in (%1)").arg(c.ticked));
         setNumber("T2", c.base);
         onRow("T2");
         (c.step > 0 ? Form1->N1 : Form1->N2)->Click();
@@ -97,7 +98,7 @@ TEST_F(NumberSeriesTest, ASeriesThatCannotStartSaysWhy)
         SCOPED_TRACE(c.what);
         resetSix();
         chooseTab(c.tab);
-        tick(QStringLiteral("tid in (%1)").arg(c.ticked));
+        tickOrders(QStringLiteral("tid in (%1)").arg(c.ticked));
         setNumber("T2", c.base);
         onRow("T2");
         script.Answer(IDOK);
@@ -170,7 +171,7 @@ TEST_F(NumberSeriesTest, NumberActionsNeedTheOrderRight)
 {
     startSix();
     numberEntryMode = 0;  // a module global: it outlives an earlier test's program
-    tick("tid='T3'");
+    tickOrders("tid='T3'");
     setNumber("T2", "100");
     onRow("T2");
     TMemTableEh* user = Form16->MemTableEh1;

@@ -102,12 +102,13 @@ TEST_F(RoutingTest, ReachabilityMarksTheTickedOrdersAndClearsTheOnesTheCarrierDo
 {
     std::vector<OrderLine> lines{at("T1", "北京市", "北京市", "西城区"), at("T3", "天津市", "天津市", "和平区")};
     for (const OrderLine& row : orderOf("T2", 2, at("T2", "北京市", "北京市", "朝阳区"))) lines.push_back(row);
-    OrderLine unlisted = at("T9", "北京市", "北京市", "西城区");
-    unlisted.statu = QStringLiteral("已发货");  // ticked, but not in the waiting list
-    lines.push_back(unlisted);
+    lines.push_back(at("T9", "北京市", "北京市", "西城区"));
     start(lines);
     chooseTab(0);
-    tick("tid in ('T1','T2','T3','T9')");
+    tickOrders("tid in ('T1','T2','T3','T9')");
+    // T9 stays ticked but leaves the waiting list: shipped elsewhere, the list read again.
+    execSql("order.dba", "update shou set statu='已发货' where tid='T9'");
+    Form1->reopenList();
     relay.answer("/reach.jsp", FakeAnswer::gbk(QStringLiteral(" T2")));
     script.Answer(IDOK);
     Form1->N13->Click();
@@ -128,7 +129,7 @@ TEST_F(RoutingTest, ReachabilityRecordsArriveWholeAndOnlyAnAnswerThatWasReadMark
     OrderLine t3 = at("T3", "天津市", "天津,;市", "和平区");
     start({t1, t2, t3});
     chooseTab(0);
-    tick("1=1");
+    tickOrders("1=1");
     struct Case {
         const char* answer;
         QStringList reach;     // 到达 of T1..T3 afterwards

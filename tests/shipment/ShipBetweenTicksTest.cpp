@@ -33,7 +33,7 @@ TEST_P(ShipBetweenTicksTest, EveryTakenOrderIsReportedOnce)
     std::vector<OrderLine> lines;
     for (int n = 1; n <= 46; ++n) lines.push_back(order(tidOf(n), QStringLiteral("N") + tidOf(n)));
     start(lines);
-    tick(QStringLiteral("tid<>'T46'"));
+    tickOrders(QStringLiteral("tid<>'T46'"));
     relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
     relay.answer("/waybserch1.jsp", FakeAnswer::gbk(QString::fromUtf8(
                                          "{\"cainiao_waybill_subscription\":{\"branch_code\":\"B1\",\"quantity\":20,"

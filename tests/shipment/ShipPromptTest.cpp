@@ -30,7 +30,7 @@ TEST_F(ShipmentTest, YesOnThePromptOpensTheShipWindowOnThePrintedOrder)
     OrderLine printed = order("T2", "N2");
     printed.printed = true;
     start({order("T1", "N1"), printed});
-    tick("tid='T2'");
+    tickOrders("tid='T2'");
     Form1->MemTableEh1->Locate("tid", "T2");
     Form1->ADOQuery1->Locate("tid", "T2");
     Form29->SetTag(1);

@@ -40,12 +40,6 @@ void ShipmentTest::start(const std::vector<OrderLine>& lines)
     script.ClearLog();
 }
 
-void ShipmentTest::tick(const QString& condition)
-{
-    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where orderno=1 and ") + condition);
-    Form1->reloadListRows(1);
-}
-
 QStringList ShipmentTest::ship(int mode)
 {
     Form1->SpeedButton12->Click();

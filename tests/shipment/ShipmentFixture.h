@@ -17,7 +17,6 @@ protected:
     void TearDown() override;
 
     void start(const std::vector<OrderLine>& lines);
-    void tick(const QString& condition);
     // 发货 in this mode and 开始发货, then every tick until the run ends or stops; the
     // progress label after each tick.
     QStringList ship(int mode);

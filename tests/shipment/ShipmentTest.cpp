@@ -31,7 +31,7 @@ QStringList tidRange(int from, int to)
 TEST_F(ShipmentTest, FortyFiveTickedOrdersGoTwentyTwentyFiveAndTheRefusedOnesAreSetBack)
 {
     start(numbered(45));
-    tick(QStringLiteral("1=1"));
+    tickOrders(QStringLiteral("1=1"));
     relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
     relay.answer("/send.jsp", FakeAnswer::gbk(QStringLiteral("T22,T30,\r\n")));
     relay.answer("/send.jsp", FakeAnswer::gbk(QStringLiteral("\r\n")));
@@ -78,7 +78,7 @@ TEST_F(ShipmentTest, EachModeSendsAndMarksItsOwnOrders)
                           Case{5, "dum.jsp", both, "", {"T1", "T2", "T3"}, "发货成功！"}}) {
         SCOPED_TRACE(c.mode);
         execSql("order.dba", "update shou set 已发货=false, sendtime=null");
-        tick("1=1");
+        tickOrders("1=1");
         relay.answer(QLatin1Char('/') + c.endpoint, FakeAnswer::gbk(c.answer));
         script.ClearLog();
         script.Answer(IDOK);
@@ -114,8 +114,10 @@ TEST_F(ShipmentTest, AFailedRequestSetsBackWhatItMarkedAndKeepsItsOrdersTicked)
                           Case{"not authorised", FakeAnswer::gbk(QStringLiteral("error_token_invalid")),
                                QStringLiteral("店铺授权缺失或已失效，请在基础设置中重新获取授权！")}}) {
         SCOPED_TRACE(c.what);
+        // Every order back as start() left it, the list read again as the program opens it.
         execSql("order.dba", "update shou set 已发货=false, sendtime=null, gid=0");
-        tick("1=1");
+        Form1->reopenList();
+        tickOrders("1=1");
         FakeWebService service;
         Form1->Label61->SetCaption(service.url("/"));
         service.answer("/send.jsp", FakeAnswer::gbk(QString()));
@@ -187,7 +189,7 @@ TEST_F(ShipmentTest, MergedRowsGiveRecordsByTheirConfirmationKind)
         lines.insert(lines.end(), rows.begin(), rows.end());
     }
     start(lines);
-    tick("1=1");
+    tickOrders("1=1");
     relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
     script.Answer(IDOK);
     ship(0);
@@ -203,7 +205,7 @@ TEST_F(ShipmentTest, OrdersOfAnotherShopGoInARequestOfTheirOwnWithThatShopsSessi
     second.shop = QStringLiteral("二店");
     start({order("T1", "N1"), second, order("T3", "N3")});
     execSql("order.dba", "insert into tuser (用户名, sess) values ('二店', 'S2')");
-    tick("1=1");
+    tickOrders("1=1");
     relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
     script.Answer(IDOK);
     ship(0);

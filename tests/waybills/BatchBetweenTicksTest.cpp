@@ -46,7 +46,7 @@ TEST_P(BatchBetweenTicksTest, TheRunNumbersTheOrdersItTookOnce)
     std::vector<OrderLine> lines;
     for (int n = 1; n <= 5; ++n) lines.push_back(waitingOrder(n));
     start(lines);
-    tick(QStringLiteral("tid<>'T005'"));
+    tickOrders(QStringLiteral("tid<>'T005'"));
     for (int n = 1; n <= 4; ++n) relay.answer("/waybgeta1.jsp", relayNumber(QStringLiteral("N%1").arg(n)));
     relay.answer("/waybserch1.jsp", subscription());
     for (int i = 0; i < GetParam().messages.size(); ++i) script.Answer(IDOK);

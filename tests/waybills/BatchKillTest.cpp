@@ -28,7 +28,7 @@ TEST_F(BatchKillChild, RunsABatch)
     std::vector<OrderLine> lines;
     for (int n = 1; n <= Orders; ++n) lines.push_back(waitingOrder(n));
     start(lines);
-    tick(QStringLiteral("1=1"));
+    tickOrders(QStringLiteral("1=1"));
     for (int n = 1; n <= Orders; ++n) {
         FakeAnswer a = relayNumber(QStringLiteral("K%1").arg(n, 2, 10, QLatin1Char('0')));
         a.delayMs = 30;

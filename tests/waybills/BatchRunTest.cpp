@@ -36,7 +36,7 @@ TEST_F(BatchRunTest, ThreeOrdersWithTheSecondFailingEndOnTheFailedOrder)
     lines[3].items.clear();
     lines[3].refund = QStringLiteral("退款中");
     start(lines);
-    tick(QStringLiteral("tid in ('T001','T002','T003','T004')"));
+    tickOrders(QStringLiteral("tid in ('T001','T002','T003','T004')"));
     relay.answer("/waybgeta1.jsp", relayNumber("N1"));
     relay.answer("/waybgeta1.jsp", noNumber());
     relay.answer("/waybgeta1.jsp", relayNumber("N3"));
@@ -76,7 +76,7 @@ TEST_F(BatchRunTest, ThreeOrdersWithTheSecondFailingEndOnTheFailedOrder)
 TEST_F(BatchRunTest, WithoutFailuresTheGridStaysWhereItWas)
 {
     start(orders(3));
-    tick(QStringLiteral("tid in ('T001','T003')"));
+    tickOrders(QStringLiteral("tid in ('T001','T003')"));
     relay.answer("/waybgeta1.jsp", relayNumber("N1"));
     relay.answer("/waybgeta1.jsp", relayNumber("N3"));
     selectOrder(QStringLiteral("T002"));
@@ -91,7 +91,7 @@ TEST_F(BatchRunTest, WithoutFailuresTheGridStaysWhereItWas)
 TEST_F(BatchRunTest, NoNumbersLeftStopsAtTheFifthOfTen)
 {
     start(orders(10));
-    tick(QStringLiteral("1=1"));
+    tickOrders(QStringLiteral("1=1"));
     Form1->CheckBox1->SetChecked(true);
     for (int n = 1; n <= 4; ++n) relay.answer("/waybgeta1.jsp", relayNumber(QStringLiteral("N%1").arg(n)));
     relay.answer("/waybgeta1.jsp", FakeAnswer::gbk(QStringLiteral("{\"sub_code\":\"waybill account not enough\"}")));
@@ -116,7 +116,7 @@ TEST_F(BatchRunTest, NoNumbersLeftStopsAtTheFifthOfTen)
 TEST_F(BatchRunTest, AnUnreachableRelayStopsTheRunAfterASecondTry)
 {
     start(orders(3));
-    tick(QStringLiteral("1=1"));
+    tickOrders(QStringLiteral("1=1"));
     relay.answer("/waybgeta1.jsp", relayNumber("N1"));
     relay.answer("/waybgeta1.jsp", FakeAnswer::gbk(QStringLiteral("down"), 500));
     script.Answer(IDOK);
@@ -141,7 +141,7 @@ TEST_F(BatchRunTest, KdniaoBatchSendsTheLandlineInItsHeadAndFilesPostalRouting)
     start(lines, QStringLiteral("KT"),
           QStringLiteral("update tuser set 快递='EMS'; update report set code='EMS' where name='中通热敏';"
                          "update code set 邮编='100032' where 省份='北京市' and 地区='西城区'"));
-    tick(QStringLiteral("1=1"));
+    tickOrders(QStringLiteral("1=1"));
     kdniao.answer("/api/Eorderservice", kdnNumber("E1"));
     kdniao.answer("/api/Eorderservice", kdnNumber("E2"));
     pressGetNumber();
@@ -169,7 +169,7 @@ TEST_F(BatchRunTest, KdniaoRenumberingKeepsTheMarksOfANumberNotReplacedAndDropsT
         o.extra[QStringLiteral("集包地编码")] = QStringLiteral("J1");
     }
     start(lines, QStringLiteral("KT"));
-    tick(QStringLiteral("1=1"));
+    tickOrders(QStringLiteral("1=1"));
     kdniao.answer("/api/Eorderservice", FakeAnswer::utf8(QStringLiteral("<html>502 Bad Gateway</html>")));
     kdniao.answer("/api/Eorderservice",
                   FakeAnswer::utf8(QStringLiteral("{\"Order\":{\"LogisticCode\":\"E2\",\"MarkDestination\":\"300-A 12\"},\"Success\":true}")));

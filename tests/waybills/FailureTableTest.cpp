@@ -64,7 +64,7 @@ public:
         ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, QLatin1String(PrintComponent::appPathsKey), QString(),
                                    file(QStringLiteral("component/CNPrintClient.exe"))));
         Form5->printComponent().address = component.address();
-        tick(QStringLiteral("tid in ('T001','T002')"));
+        tickOrders(QStringLiteral("tid in ('T001','T002')"));
         script.Modal([&, goesOn](TForm* f) {
             ASSERT_EQ(f, Form5);
             ASSERT_TRUE(QTest::qWaitFor([] { return Form5->CheckBox1->Checked(); }, 5000));

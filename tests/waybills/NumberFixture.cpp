@@ -66,12 +66,6 @@ void NumberWindowTest::start(const std::vector<OrderLine>& lines, const QString&
     script.ClearLog();
 }
 
-void NumberWindowTest::tick(const QString& condition)
-{
-    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where orderno=1 and (") + condition + ')');
-    Form1->reloadListRows(1);
-}
-
 void NumberWindowTest::selectOrder(const QString& tid, int orderno)
 {
     TMemTableEh* grid = Form1->MemTableEh1;

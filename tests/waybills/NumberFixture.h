@@ -18,7 +18,6 @@ protected:
     // numbo of the thermal template: "" relay, "OT" gateway, "KT" KDNiao.
     // sql: further changes to the order database before the program starts.
     void start(const std::vector<OrderLine>& lines, const QString& numbo = QString(), const QString& sql = QString());
-    void tick(const QString& condition);
     // The grid on the row of that order (its first row) as the seller clicks it.
     void selectOrder(const QString& tid, int orderno = 1);
     void pressGetNumber();
