@@ -12,16 +12,6 @@ void listWaitingOrdersOfMay(const QString& field, const QString& value)
     clickTab(f->TabControl2, 0);
 }
 
-void setWaitingOrdersOfMay(const QString& head, const QString& search)
-{
-    listWaitingOrdersOfMay();
-    if (search.isEmpty()) return;
-    TForm1* f = Form1;
-    f->listSearchCond = QStringLiteral(" and ") + search;
-    f->listPrefix = head + f->listTimeCond + f->listStatusCond;
-    f->listSql = f->listPrefix + f->listSearchCond + f->listTabCond;
-}
-
 void chooseFirstWeekOfMay()
 {
     choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-07"));

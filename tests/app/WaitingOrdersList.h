@@ -8,11 +8,6 @@
 void listWaitingOrdersOfMay(const QString& field = QStringLiteral("到达省份"),
                             const QString& value = QStringLiteral("全部"));
 
-// As listWaitingOrdersOfMay() with no search. A non-empty `search` (a condition on
-// shou, as no search field writes it) then goes into the list members under `head`,
-// for the caller to close and reopen the list.
-void setWaitingOrdersOfMay(const QString& head, const QString& search);
-
 // The list controls on the window 2024-05-01 17:00 to 2024-05-07 23:59, status
 // 等待发货, for the next 查询.
 void chooseFirstWeekOfMay();

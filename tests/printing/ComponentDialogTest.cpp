@@ -5,7 +5,6 @@
 #include "AppFixture.h"
 #include "FakePrintComponent.h"
 #include "IniFiles.h"
-#include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "PrintComponent.h"
 #include "Registry.h"
@@ -58,7 +57,7 @@ protected:
         answerLogin(script);
         startProgram();
         Form5->printComponent().address = component.address();
-        setWaitingOrdersOfMay(listcond::plainHead, QString());
+        listWaitingOrdersOfMay();
         Form1->MenuItem4->Click();   // 时间正序: first paid, first printed
         tickOrders(QStringLiteral("tid<='T%1'").arg(ticked));
         script.ClearLog();

@@ -4,7 +4,6 @@
 #include "AppFixture.h"
 #include "FakeWebService.h"
 #include "IniFiles.h"
-#include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
@@ -56,7 +55,7 @@ protected:
         execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='%1'").arg(shopCarrier));
         answerLogin(script);
         startProgram();
-        setWaitingOrdersOfMay(listcond::plainHead, QString());
+        listWaitingOrdersOfMay();
         Form1->reopenList();
         script.ClearLog();
         startCalls = printCalls().size();

@@ -5,7 +5,6 @@
 #include "AppFixture.h"
 #include "FakeWebService.h"
 #include "IniFiles.h"
-#include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
@@ -68,16 +67,16 @@ protected:
     }
 
     // The program on these orders, with a paper and a thermal template in the strip,
-    // listing the waiting orders of May newest first; `search` lists whole orders.
-    void start(const std::vector<OrderLine>& lines, const QString& search = QString())
+    // listing the waiting orders of May newest first; `items` is searched through
+    // 综合查询, which finds an order by any of its lines and lists it whole.
+    void start(const std::vector<OrderLine>& lines, const QString& items = QString())
     {
         insertOrders(file(QStringLiteral("order.dba")), lines);
         writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通快递\nitem1=中通热敏\n"));
         answerLogin(script);
         startProgram();
-        setWaitingOrdersOfMay(search.isEmpty() ? listcond::plainHead : listcond::mergedHead, search);
-        if (!search.isEmpty()) Form1->listSql += QLatin1Char(')');
-        Form1->reopenList();
+        if (items.isEmpty()) listWaitingOrdersOfMay();
+        else listWaitingOrdersOfMay(QStringLiteral("综合查询"), items);
         script.ClearLog();
     }
     void chooseTab(int index)
@@ -174,7 +173,7 @@ TEST_F(PrintDispatchTest, AMergedOrderTickedThroughAFurtherRowIsPrinted)
         lines.push_back(line);
     }
     lines[1].items = QStringLiteral("红围巾");  // T002
-    start(lines, QStringLiteral("内件信息 like '%红围巾%'"));
+    start(lines, QStringLiteral("红围巾"));
     shopCarrier(QStringLiteral("ZTO"));
     tickOrders(QStringLiteral("tid in ('T002','T010') and orderno=1"));
     chooseTab(0);

@@ -5,7 +5,6 @@
 #include "AppFixture.h"
 #include "CupsTest.h"
 #include "IniFiles.h"
-#include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
@@ -68,7 +67,7 @@ protected:
         before = cups->printedFiles();
         answerLogin(script);
         startProgram();
-        setWaitingOrdersOfMay(listcond::plainHead, QString());
+        listWaitingOrdersOfMay();
         Form1->reopenList();
         // The paper template 中通快递, first in the shipped strip.
         QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);

@@ -4,7 +4,6 @@
 #include "AppFixture.h"
 #include "FakeWebService.h"
 #include "IniFiles.h"
-#include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
@@ -378,7 +377,7 @@ TEST_F(TemplateManagerTest, PreviewFetchesAMissingTemplateOnceAndShowsTheChosenO
     order.payTime = QStringLiteral("2024-05-03 10:01:00");
     insertOrders(file(QStringLiteral("order.dba")), {order});
     start({"中通快递"});
-    setWaitingOrdersOfMay(listcond::plainHead, QString());
+    listWaitingOrdersOfMay();
     Form1->reopenList();
     choose("韵达快递");
     Form2->SpeedButton7Click(nullptr);

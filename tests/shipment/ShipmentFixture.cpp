@@ -5,7 +5,6 @@
 #include "TForm11.h"
 #include "TForm14.h"
 #include "WaitingOrdersList.h"
-#include "ListCondition.h"
 
 void ShipmentTest::SetUp()
 {
@@ -35,7 +34,7 @@ void ShipmentTest::start(const std::vector<OrderLine>& lines)
     execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set sess='S1'"));
     answerLogin(script);
     startProgram();
-    setWaitingOrdersOfMay(listcond::plainHead, QString());
+    listWaitingOrdersOfMay();
     Form1->reopenList();
     script.ClearLog();
 }
