@@ -40,6 +40,8 @@ struct Program {
         Application->CreateForm(Form1);
         Form1->Show();
         chooseFirstWeekOfMay();
+        // The sort a login leaves with the default settings; this program does not log in.
+        Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
         Form1->ComboBox7->SetText(QStringLiteral("全部"));
         Form1->TabControl2->SetTabIndex(1);
         Form1->listTabCond = listcond::statusTabCond(1);

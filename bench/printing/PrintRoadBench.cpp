@@ -5,7 +5,6 @@
 // Beside it, the bare baseline: the report engine alone spooling the same template
 // 500 times to the same queue.
 #include "DrainingPrinter.h"
-#include "ListCondition.h"
 #include "OrderGenerator.h"
 #include "Program.h"
 #include "ProgramRun.h"
@@ -76,9 +75,8 @@ void BM_PressPrintTo500SpooledWaybills(benchmark::State& state)
     run.script.Modal([](TForm*) {}, mrOk);   // the login
     showSplash();
     createWindows();
-    setWaitingOrdersOfMay(listcond::plainHead, QString());
     Form1->listOrderBy = QStringLiteral(" order by pay_time DESC,tid,orderno");
-    Form1->reopenList();
+    listWaitingOrdersOfMay();
     Form1->CheckBox1->SetChecked(true);   // 全选
     Form1->TabControl1->SetTabIndex(0);
     Form1->TabControl1Change(Form1->TabControl1);
