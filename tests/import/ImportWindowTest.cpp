@@ -6,6 +6,7 @@
 #include "DialogScript.h"
 #include "Gbk.h"
 #include "MadeWorkbooks.h"
+#include "QtWindowDriver.h"
 #include "ReportFiles.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -15,25 +16,10 @@
 #include "TForm3.h"
 #include "TMyThread.h"
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QSet>
-#include <QTimer>
 
 namespace {
-bool waitFor(const std::function<bool()>& condition)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (!condition()) loop.exec();
-    return condition();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -69,7 +55,7 @@ protected:
     }
     void TearDown() override
     {
-        waitFor([] { return Form1->mergeThread == nullptr; });
+        QtWindowDriver::waitFor([] { return Form1->mergeThread == nullptr; });
         AppTest::TearDown();
     }
 
@@ -88,7 +74,7 @@ protected:
         Form18->SpeedButton6->Click();
         ASSERT_TRUE(Form21->Visible());
         Form21->SpeedButton3->Click();
-        ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
     }
 
     // Imports through the worker's road: the mode, the files, 导入; waits for the end.
@@ -99,7 +85,7 @@ protected:
         Form18->Edit1->SetText(edit1);
         Form18->Edit2->SetText(edit2);
         Form18->SpeedButton6->Click();
-        ASSERT_TRUE(waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
     }
 
     QList<QStringList> orders(const QString& columns)
@@ -203,7 +189,7 @@ TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
         Form21->Hide();
         Form18->countCaption.clear();
         Form18->SpeedButton6->Click();
-        ASSERT_TRUE(waitFor([] { return !TMyThread::running(); }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running(); }));
         EXPECT_EQ(Form18->countCaption.isEmpty(), c.road == Mapping) << c.name;
         if (!QString(c.name).endsWith(".txt")) {
             EXPECT_EQ(Form21->Visible(), c.road == Mapping) << c.name;
@@ -291,7 +277,7 @@ TEST_F(ImportWindowTest, EncryptedOrderFileIsImportedAndReimportedInPlace)
         Form18->SpeedButton6->Click();
         EXPECT_FALSE(Form18->Visible());
         EXPECT_TRUE(Form3->Visible());
-        ASSERT_TRUE(waitFor([] { return !Form18->Timer1->Enabled(); }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled(); }));
         EXPECT_FALSE(Form3->Visible());
     }
     EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
@@ -327,7 +313,7 @@ TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
         Form18->RadioButton3->SetChecked(true);
         Form18->Edit2->SetText(file(QString("out/") + name));
         Form18->SpeedButton6->Click();
-        ASSERT_TRUE(waitFor([] { return !Form18->Timer1->Enabled(); })) << name;
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled(); })) << name;
         EXPECT_FALSE(Form3->Visible()) << name;
         ASSERT_EQ(script.Texts().size(), 1) << name;
         EXPECT_TRUE(script.Texts()[0].startsWith("加密订单导入失败：")) << name;
@@ -344,10 +330,10 @@ TEST_F(ImportWindowTest, AStoppedImportKeepsWholeBatchesAndSaysHowMany)
     Form18->SpeedButton6->Click();
     Form21->SpeedButton3->Click();
     ASSERT_TRUE(Form14->Button2->Visible());
-    ASSERT_TRUE(waitFor([] { return Form14->Label1->Caption() != "已导入订单数量：0"; }));
+    ASSERT_TRUE(QtWindowDriver::waitFor([] { return Form14->Label1->Caption() != "已导入订单数量：0"; }));
     script.Answer(IDOK);
     Form14->Button2->Click();
-    ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled(); }));
+    ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled(); }));
     ASSERT_EQ(script.Texts().size(), 1);
     const QString count = queryValue("order.dba", "select count(*) from shou");
     EXPECT_EQ(script.Texts()[0], "导入已停止，已导入" + count + "个订单。");
@@ -369,7 +355,7 @@ TEST_F(ImportWindowTest, WorkbookSheetsAreImportedThroughTheSameMapping)
     EXPECT_EQ(Form18->sourceChannel, "JD");
     EXPECT_EQ(Form21->ListBox1->Items()->Strings(3), "京东价 => 单价");
     Form21->SpeedButton3->Click();
-    ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
     EXPECT_EQ(orders("姓名,手机,城市,区,单价,数量,channel"),
               (QList<QStringList>{{"周七", "13700000000", "北京市", "朝阳区", "9.5", "3", "JD"}}));
 
@@ -476,7 +462,7 @@ TEST_F(ImportWindowTest, AnXlsWorkbookIsReadFromTheSheetActiveWhenSaved)
     ASSERT_TRUE(Form21->Visible());
     EXPECT_EQ(Form21->ComboBox1->Items()->Strings(0), "订单号");
     Form21->SpeedButton3->Click();
-    ASSERT_TRUE(waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
     EXPECT_EQ(orders("订单号,tid,姓名,手机"),
               (QList<QStringList>{{"1234567890123456768", "1234567890123456768", "孙八", "13700000000"}}));
 }

@@ -11,12 +11,12 @@
 #include "Printers.h"
 #include "TemplateFile.h"
 #include "ProgramDir.h"
+#include "QtWindowDriver.h"
 #include "ReportFixture.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TestPaths.h"
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -25,16 +25,6 @@
 #include <functional>
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class BatchDialogTest : public WithSuiteCups<::testing::Test> {
 protected:
@@ -139,11 +129,11 @@ TEST_F(BatchDialogTest, RunPrintsTickedOrdersInListOrderAndMarksEach)
         dialog->BitBtn2->Click();
         EXPECT_EQ(dialog->BitBtn2->Caption(), QString::fromUtf8("暂停"));
         EXPECT_FALSE(dialog->BitBtn3->Enabled());
-        ASSERT_TRUE(waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
         dialog->BitBtn3->Click();
     });
     EXPECT_EQ(result, 1);
-    ASSERT_TRUE(waitFor([&] { return cups->printedFiles().size() == before + 3; }));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return cups->printedFiles().size() == before + 3; }));
     for (const char* name : {"甲", "丙", "丁"}) {
         EXPECT_EQ(printedOf(name), "true") << name;
         EXPECT_EQ(value(QString::fromUtf8("select outb from shou where 姓名='%1'").arg(QString::fromUtf8(name))), "1");
@@ -189,11 +179,11 @@ TEST_F(BatchDialogTest, PauseResumeAndCancelAgainstAHeldQueue)
         const QString oldest = out.split('\n', Qt::SkipEmptyParts).value(0).section(' ', 0, 0);
         ASSERT_FALSE(oldest.isEmpty());
         ASSERT_TRUE(cups->run("cancel", {oldest}));
-        ASSERT_TRUE(waitFor([&] { return queued() == 1; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
     };
     const int result = printBatch([&](TForm2* dialog) {
         dialog->BitBtn2->Click();
-        ASSERT_TRUE(waitFor([&] { return queued() == 2; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_EQ(printedOf("甲"), "true");
         EXPECT_EQ(printedOf("丙"), "true");
@@ -202,15 +192,15 @@ TEST_F(BatchDialogTest, PauseResumeAndCancelAgainstAHeldQueue)
         printOldest();
         dialog->BitBtn2->Click();
         EXPECT_EQ(dialog->BitBtn2->Caption(), QString::fromUtf8("继续"));
-        ASSERT_TRUE(waitFor([&] { return queued() == 0 && !dialog->Timer1->Enabled(); }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0 && !dialog->Timer1->Enabled(); }));
         EXPECT_EQ(dialog->Label6->Caption(), "2 / 3");   // 丙's page is gone: it is next again
 
         dialog->BitBtn2->Click();   // 继续: 丙 again, then 丁
-        ASSERT_TRUE(waitFor([&] { return queued() == 2; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
         EXPECT_EQ(printedOf("丁"), "true");
         printOldest();
         dialog->BitBtn2->Click();
-        ASSERT_TRUE(waitFor([&] { return queued() == 0 && !dialog->Timer1->Enabled(); }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0 && !dialog->Timer1->Enabled(); }));
         dialog->BitBtn3->Click();
     });
     EXPECT_EQ(result, 2);
@@ -246,11 +236,11 @@ TEST_F(BatchDialogTest, MultiParcelOrderPrintsOnePageSetPerNumber)
     const qsizetype before = cups->printedFiles().size();
     EXPECT_EQ(printBatch([&](TForm2* dialog) {
                   dialog->BitBtn2->Click();
-                  ASSERT_TRUE(waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
+                  ASSERT_TRUE(QtWindowDriver::waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
                   dialog->BitBtn3->Click();
               }),
               1);
-    EXPECT_TRUE(waitFor([&] { return cups->printedFiles().size() == before + 3; }));
+    EXPECT_TRUE(QtWindowDriver::waitFor([&] { return cups->printedFiles().size() == before + 3; }));
 }
 
 // Another program's single page waiting on the printer is never taken off the queue
@@ -265,7 +255,7 @@ TEST_F(BatchDialogTest, PauseLeavesAnotherProgramsPageAlone)
         painter.drawText(100, 100, "foreign");
     }
     ASSERT_GT(cups->printForeign(cups->pdfQueue(), foreignFile), 0);
-    ASSERT_TRUE(waitFor([&] { return queued() == 1; }));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
     const int result = printBatch([&](TForm2* dialog) {
         dialog->BitBtn2->Click();   // 全部
         dialog->BitBtn2->Click();   // 暂停, before the first order went out
@@ -290,7 +280,7 @@ TEST_F(BatchDialogTest, DeliveryNoteBatchPrintsEveryOrdersNote)
         [&](TForm2* dialog) {
             EXPECT_FALSE(dialog->Panel3->Visible());
             dialog->BitBtn2->Click();
-            ASSERT_TRUE(waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return dialog->BitBtn3->Caption() == QString::fromUtf8("完成"); }, 60000));
             dialog->BitBtn3->Click();
         },
         0, nullptr, 26);
@@ -300,7 +290,7 @@ TEST_F(BatchDialogTest, DeliveryNoteBatchPrintsEveryOrdersNote)
                   "true") << name;
     EXPECT_NE(value(QString::fromUtf8("select 货单打印 from shou where 姓名='乙'")).toLower(), "true");
     EXPECT_NE(printedOf("甲"), "true");   // a note is no waybill
-    EXPECT_TRUE(waitFor([&] { return cups->printedFiles().size() == before + 3; }));
+    EXPECT_TRUE(QtWindowDriver::waitFor([&] { return cups->printedFiles().size() == before + 3; }));
 }
 
 // An order without a number gets one on the way; when the service fails the run
@@ -318,7 +308,7 @@ TEST_F(BatchDialogTest, RunRequestsMissingNumbersAndStallsWhenTheServiceFails)
     const int result = printBatch(
         [&](TForm2* dialog) {
             dialog->BitBtn2->Click();
-            ASSERT_TRUE(waitFor([&] { return relay.requests().size() == 3; }));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return relay.requests().size() == 3; }));
             for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             EXPECT_FALSE(dialog->Timer1->Enabled());   // stalled on 丁
             EXPECT_EQ(dialog->BitBtn2->Caption(), QString::fromUtf8("暂停"));

@@ -64,6 +64,10 @@ QString QtWindowDriver::progress(QWidget* window)
 
 bool QtWindowDriver::waitFor(const std::function<bool()>& condition, int ms)
 {
+#ifdef TESS_TSAN
+    // The race checker slows the program several times; a limit is for a hung program.
+    ms *= 4;
+#endif
     // Sleeps between looks instead of spinning, so a benchmark's CPU time is the work's.
     QTimer look;
     look.start(20);
