@@ -74,7 +74,13 @@ TThread::TThread(bool CreateSuspended) : uiSide_(std::make_unique<QObject>())
         finished_ = true;
         TESS_HAND_OVER(this);
     });
-    if (QCoreApplication* app = QCoreApplication::instance()) uiSide_->moveToThread(app->thread());
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        uiSide_->moveToThread(app->thread());
+        // The call queue is made here, before the worker can start, rather than by the
+        // worker's first call: the UI thread then reads an object whose making it is
+        // ordered after, in a way the race checker sees; Qt's own hand-over it cannot.
+        UiCalls::instance(app);
+    }
     QObject::connect(thread_.get(), &QThread::finished, uiSide_.get(), [this] { finish(); });
     // Execute is not callable before the derived object is complete, so an unsuspended
     // worker starts from the UI thread's event loop.
