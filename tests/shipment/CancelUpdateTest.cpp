@@ -4,44 +4,39 @@
 #include "ShipmentFixture.h"
 #include "Gbk.h"
 #include "TForm1.h"
-#include "TForm2.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
 
 class CancelUpdateTest : public ShipmentTest {
 protected:
-    void startOn(const OrderLine& line)
+    // The grid on the first order.
+    void startOn(const std::vector<OrderLine>& lines)
     {
-        start({line});
-        Form1->MemTableEh1->Locate("tid", line.tid);
+        start(lines);
+        onRow(lines.front().tid);
     }
-    static OrderLine thermal(const QString& waybill)
+    void onRow(const QString& tid) { ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", tid)); }
+    static OrderLine thermal(const QString& waybill, const QString& tid = QStringLiteral("T1"))
     {
-        OrderLine o = order("T1", waybill);
+        OrderLine o = order(tid, waybill);
         o.carrier = QStringLiteral("中通热敏");
         o.extra["outb"] = 2;
         o.extra["目的地"] = "杭州";
         o.extra["重量"] = 1;
         return o;
     }
-    void templateNumbo(const QString& numbo)
+    QString orderValue(const char* column, const QString& tid = QStringLiteral("T1")) const
     {
-        execSql("order.dba", QStringLiteral("update report set numbo='%1' where name='中通热敏'").arg(numbo));
-        Form2->ADOQuery1->Close();
-        Form2->MemTableEh1->Close();
-        Form2->MemTableEh1->Open();
-    }
-    QString orderValue(const char* column) const
-    {
-        return queryValue("order.dba", QStringLiteral("select %1 from shou where tid='T1'").arg(QString::fromUtf8(column)));
+        return queryValue("order.dba", QStringLiteral("select %1 from shou where tid='%2'").arg(QString::fromUtf8(column), tid));
     }
 };
 
 TEST_F(CancelUpdateTest, EachNumberIsCancelledAtTheRelayAndTheOrderAndItsArchiveCopyAreCleared)
 {
-    startOn(thermal(QStringLiteral(" N1 N2 N3 ")));
+    // The copy archived when the order was printed.
     execSql("backup.dba", "insert into shou (tid, 快递单号) values ('T1', 'N1 N2 N3')");
+    startOn({thermal(QStringLiteral(" N1 N2 N3 "))});
     relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
     Form1->N10->Click();
 
@@ -56,7 +51,7 @@ TEST_F(CancelUpdateTest, EachNumberIsCancelledAtTheRelayAndTheOrderAndItsArchive
 
 TEST_F(CancelUpdateTest, ANumberTheIssuerDidNotCancelStaysWithTheOrder)
 {
-    startOn(thermal(QStringLiteral("N1 N2 N3")));
+    startOn({thermal(QStringLiteral("N1 N2 N3"))});
     relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
     relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("error: already collected")));
     relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
@@ -70,21 +65,18 @@ TEST_F(CancelUpdateTest, ANumberTheIssuerDidNotCancelStaysWithTheOrder)
 
 TEST_F(CancelUpdateTest, AnOwnAccountNumberIsDroppedWithoutARequestAndItsSerialAdvances)
 {
-    for (const auto& [before, after] : {std::pair{"", "0"}, std::pair{"3", "4"}}) {
-        SCOPED_TRACE(before);
-        OrderLine line = thermal(QStringLiteral("K1"));
-        line.tid = QStringLiteral("T1");
-        line.extra["付款方式"] = QString::fromUtf8(before);
-        if (std::string(before).empty()) {
-            startOn(line);
-            templateNumbo("KT");
-        } else {
-            execSql("order.dba", QStringLiteral("update shou set 快递单号='K1', 快递='中通热敏', 付款方式='%1'").arg(before));
-            Form1->reloadListRows(1);
-        }
+    // The template authorised for the carrier's own account in an earlier session; T1 has
+    // never had a number cancelled there, T2 three times.
+    execSql("order.dba", "update report set numbo='KT' where name='中通热敏'");
+    OrderLine first = thermal(QStringLiteral("K1")), second = thermal(QStringLiteral("K2"), QStringLiteral("T2"));
+    second.extra["付款方式"] = "3";
+    startOn({first, second});
+    for (const auto& [tid, after] : {std::pair{"T1", "0"}, std::pair{"T2", "4"}}) {
+        SCOPED_TRACE(tid);
+        onRow(tid);
         Form1->N10->Click();
-        EXPECT_EQ(orderValue("付款方式"), after);
-        EXPECT_EQ(orderValue("快递单号"), "");
+        EXPECT_EQ(orderValue("付款方式", tid), after);
+        EXPECT_EQ(orderValue("快递单号", tid), "");
     }
     EXPECT_TRUE(relay.requests().isEmpty());
 }
@@ -93,12 +85,11 @@ TEST_F(CancelUpdateTest, RefusalsBeforeAnyRequest)
 {
     OrderLine paper = thermal(QStringLiteral("N1"));
     paper.carrier = QStringLiteral("中通快递");
-    startOn(paper);
+    startOn({paper, thermal(QString(), QStringLiteral("T2"))});
     script.Answer(IDOK).Answer(IDOK).Answer(IDOK);
     Form1->N10->Click();
     Form1->N12->Click();
-    execSql("order.dba", "update shou set 快递单号=''");
-    Form1->reloadListRows(1);
+    onRow("T2");
     Form1->N10->Click();
     EXPECT_EQ(script.Texts(), (QStringList{"普通面单无需取消！", "普通面单无需更新！", "尚未获取单号，无需取消！"}));
     EXPECT_TRUE(relay.requests().isEmpty());
@@ -110,7 +101,7 @@ TEST_F(CancelUpdateTest, TheUpdateSendsTheOrdersPresentDataAndTellsTheVerdict)
     line.items = QStringLiteral("围巾 A&B 50%");
     line.name = QStringLiteral("王\"小\"二");
     line.extra["详细地址"] = "文三路1号\n2楼";
-    startOn(line);
+    startOn({line});
     const QString ok = QStringLiteral("电子面单信息已同步更新！"), collected = QStringLiteral("更新失败!请检查快件是否已揽收。");
     struct Case {
         const char* what;
@@ -125,16 +116,16 @@ TEST_F(CancelUpdateTest, TheUpdateSendsTheOrdersPresentDataAndTellsTheVerdict)
                                "更新失败!不允许增加会减少代收货款等新的服务只能改变数额或其它信息。"},
                           Case{"unreachable", FakeAnswer::gbk("", 500), "请检查网络是否已连接？"}}) {
         SCOPED_TRACE(c.what);
-        FakeWebService service;
-        Form1->Label61->SetCaption(service.url("/"));
-        service.answer("/update1.jsp", c.answer);
+        relay.clearAnswers("/update1.jsp");
+        relay.answer("/update1.jsp", c.answer);
+        const qsizetype sentBefore = relay.requests("/update1.jsp").size();
         script.ClearLog();
         script.Answer(IDOK);
         Form1->N12->Click();
         EXPECT_EQ(script.Texts(), QStringList{c.message});
-        ASSERT_EQ(service.requests("/update1.jsp").size(), 1);
+        ASSERT_EQ(relay.requests("/update1.jsp").size(), sentBefore + 1);
 
-        const QString body = fromGbk(service.requests("/update1.jsp")[0].body);
+        const QString body = fromGbk(relay.requests("/update1.jsp").last().body);
         ASSERT_TRUE(body.startsWith("sess=S1&argu="));
         QJsonParseError error;
         const QJsonObject message = QJsonDocument::fromJson(body.mid(13).toUtf8(), &error).object();

@@ -15,6 +15,9 @@ void ShipmentTest::SetUp()
 void ShipmentTest::TearDown()
 {
     clearServiceAddressOverrides();
+    // Number entry is a module global: the next test's program starts, as a new process
+    // does, without it.
+    numberEntryMode = 0;
     AppTest::TearDown();
 }
 
