@@ -6,6 +6,7 @@
 #include "IniFiles.h"
 #include "OrderGenerator.h"
 #include "ServiceAddress.h"
+#include "ShopChooser.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
@@ -48,15 +49,15 @@ protected:
         AppTest::TearDown();
     }
 
-    // The program started over these orders, listed; the shop's e-waybill carrier is `shopCarrier`.
-    void start(const std::vector<OrderLine>& lines, const QString& shopCarrier = QStringLiteral("ZTO"))
+    // The program started over these orders, listed. The installation's shop has ZTO's
+    // e-waybill, as an earlier subscription query stored it.
+    void start(const std::vector<OrderLine>& lines)
     {
         insertOrders(file(QStringLiteral("order.dba")), lines);
-        execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='%1'").arg(shopCarrier));
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='ZTO' where 用户名='admin'"));
         answerLogin(script);
         startProgram();
         listWaitingOrdersOfMay();
-        Form1->reopenList();
         script.ClearLog();
         startCalls = printCalls().size();
     }
@@ -173,6 +174,8 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
         like.extra.insert(QStringLiteral("详细地址"), QStringLiteral("文三路1号"));
         lines.push_back(orderOf(QString::fromUtf8(c.what), 1, like)[0]);
     }
+    // The seller's second shop has YTO's e-waybill; each case is printed from the shop of its carrier.
+    execSql(QStringLiteral("order.dba"), QStringLiteral("insert into tuser (用户名, 快递) values ('shop2', 'YTO')"));
     start(lines);
     // The relay answers the subscription queries and number requests in turn.
     for (const Case& c : cases) {
@@ -182,9 +185,7 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString tid = QString::fromUtf8(c.what);
-        Form1->ADOTable1->Edit();
-        Form1->ADOTable1->FieldByName(QStringLiteral("快递"))->SetAsString(QString::fromUtf8(c.shopCarrier));
-        Form1->ADOTable1->Post();
+        chooseShop(Form1->DBLookupComboBox1, std::string(c.shopCarrier) == "ZTO" ? 0 : 1);
         libraryReports(c.libraryResult);
         const qsizetype before = calls().size();
         const qsizetype numberRequests = relay.requests(QStringLiteral("/waybgeta1.jsp")).size();

@@ -84,12 +84,11 @@ protected:
         QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(index), Qt::LeftButton);
     }
     void pressPrint() { QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton); }
-    // The shop's waybill carrier, so that no subscription query is needed before a batch.
-    void shopCarrier(const QString& code)
+    // Before the start: the shop's waybill carrier as an earlier subscription query
+    // stored it, so that no query is needed before a batch.
+    void shopSubscribedTo(const QString& code)
     {
         execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='%1'").arg(code));
-        Form1->ADOTable1->Close();
-        Form1->ADOTable1->Open();
     }
     QList<Call> batches() const
     {
@@ -110,8 +109,8 @@ protected:
 
 TEST_F(PrintDispatchTest, ThreeTickedOrdersOnAThermalTabGoToTheLibraryAsOneBatchInListOrder)
 {
+    shopSubscribedTo(QStringLiteral("ZTO"));
     start(fiveOrders());
-    shopCarrier(QStringLiteral("ZTO"));
     tickOrders(QStringLiteral("tid in ('T001','T003','T005')"));
     chooseTab(1);
     EXPECT_EQ(Form2->field("name"), "中通热敏");
@@ -139,8 +138,8 @@ TEST_F(PrintDispatchTest, TheLibrarysAnswerDecidesPromptReloadAndSelection)
         bool prompt;
         bool unticked;
     };
+    shopSubscribedTo(QStringLiteral("ZTO"));
     start(fiveOrders());
-    shopCarrier(QStringLiteral("ZTO"));
     chooseTab(1);
     for (const Case c : {Case{"1", true, true, false}, Case{"1", false, false, false}, Case{"2", true, false, true},
                          Case{"0", true, false, false}}) {
@@ -173,8 +172,8 @@ TEST_F(PrintDispatchTest, AMergedOrderTickedThroughAFurtherRowIsPrinted)
         lines.push_back(line);
     }
     lines[1].items = QStringLiteral("红围巾");  // T002
+    shopSubscribedTo(QStringLiteral("ZTO"));
     start(lines, QStringLiteral("红围巾"));
-    shopCarrier(QStringLiteral("ZTO"));
     tickOrders(QStringLiteral("tid in ('T002','T010') and orderno=1"));
     chooseTab(0);
     pressPrint();
