@@ -176,6 +176,8 @@ void GridView::syncFrozen()
     }
     frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     frozen_->show();
+    // The titles of the scrolling columns came after the overlay and would lie over its own.
+    frozen_->raise();
     placeFrozen();
 }
 

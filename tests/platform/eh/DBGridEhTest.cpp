@@ -150,6 +150,9 @@ TEST_F(GridTest, FrozenColumnsStayInSightWhileTheRestScrollsSideways)
     const QRect kept = frozen->visualRect(frozen->model()->index(3, 0));
     EXPECT_EQ(kept.left(), 0);
     EXPECT_TRUE(frozen->isColumnHidden(1));
+    // Its title lies over the scrolled titles, not under them.
+    const QPoint title = frozen->mapTo(view(), QPoint(kept.center().x(), frozen->horizontalHeader()->height() / 2));
+    EXPECT_TRUE(frozen->isAncestorOf(view()->childAt(title)));
 
     // A click on the frozen part is a click on that row.
     QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, kept.center());
