@@ -143,7 +143,8 @@ void TForm1::RMReport1BeforePrint(ReportView&)
         setText(report, zeroId ? "memo11" : "memo55", payment);
     }
 
-    // The parcel counter runs 1..重量 over an order's numbers, then starts again.
+    // The parcel counter runs 1..重量 over an order's numbers; every print of an order
+    // starts it at 0, and a list longer than 重量 starts it again.
     if (printWaybillNo.isEmpty()) {
         parcelCounter = 0;
     } else if (zeroId) {

@@ -210,6 +210,9 @@ TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
     if (orders->FieldByName(QStringLiteral("重量"))->AsInteger() >= 2)
         numbers = field(orders, "快递单号").trimmed().split(' ', Qt::SkipEmptyParts);
     if (numbers.isEmpty()) numbers << QString();   // the order's own number, as stored
+    // Each order counts its parcels from 1, whatever the order before it printed, and
+    // an order sent again after a stop counts them again.
+    Form1->parcelCounter = 0;
     TForm1::PageSetSent sent;
     for (const QString& number : numbers) {
         Form1->printWaybillNo = number;

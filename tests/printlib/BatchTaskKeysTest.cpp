@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -198,6 +199,55 @@ TEST_F(BatchTaskKeysTest, NothingOfOneOrdersLabelCarriesOverToTheNext)
         EXPECT_TRUE(shows(text, pages[i].name));
         for (const QString& words : pages[i].shown) EXPECT_TRUE(shows(text, words)) << words.toStdString();
         for (const QString& words : pages[i].absent) EXPECT_FALSE(shows(text, words)) << words.toStdString();
+    }
+}
+
+// Each order counts its parcels from 1, whatever the order before it printed: a
+// three-parcel order after a two-parcel one reads 1/3, 2/3, 3/3, in a run and when
+// the seller steps through the batch one order at a time.
+TEST_F(BatchTaskKeysTest, ParcelCounterStartsAgainWithEachOrder)
+{
+    execSql(QStringLiteral("update shou set 重量=2,快递单号='ZT7001 ZT7002' where 姓名='甲'"));
+    execSql(QStringLiteral("update shou set 重量=3,快递单号='ZT8001 ZT8002 ZT8003' where 姓名='丙'"));
+    // The counter is a word of its own on the page (the dates hold "/" too, inside theirs).
+    auto counters = [](const QString& text) {
+        static const QRegularExpression counter(QStringLiteral("(?:^|\\s)(\\d+/\\d+)(?=\\s|$)"));
+        QStringList found;
+        for (auto m = counter.globalMatch(text); m.hasNext();) found << m.next().captured(1);
+        return found;
+    };
+    const QStringList expected{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("1/3"), QStringLiteral("2/3"),
+                               QStringLiteral("3/3"), QString()};
+    struct Road {
+        const char* how;
+        std::function<void(QWidget*)> drive;
+    };
+    const Road roads[] = {
+        {"run", [&](QWidget* dialog) {
+             click(dialog, QStringLiteral("全部"));
+             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+             click(dialog, QStringLiteral("完成"));
+         }},
+        {"single steps", [&](QWidget* dialog) {
+             click(dialog, QStringLiteral("单张"));
+             click(dialog, QStringLiteral("下一张"));
+             click(dialog, QStringLiteral("下一张"));
+             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+             click(dialog, QStringLiteral("完成"));
+         }},
+    };
+    int printed = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
+        execSql(QStringLiteral("update shou set gid=1,快单打印=false,outb=0 where 姓名<>'乙'"));
+        EXPECT_EQ(printBatch(23, QStringLiteral("1=1 order by id"), road.drive), 1);
+        const QStringList pdfs = printedPdfs(printed + 6).mid(printed);
+        printed += 6;
+        ASSERT_EQ(pdfs.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            const QString text = pdfText(pdfs[i]);
+            EXPECT_EQ(counters(text).join(' ').toStdString(), expected[i].toStdString()) << i << ": " << text.toStdString();
+        }
     }
 }
 
