@@ -1,5 +1,8 @@
 #include "DestinationCode.h"
+#include "ReportPainter.h"
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 bool isSeparator(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('-'); }
@@ -38,15 +41,21 @@ QString destinationText(const QString& destination, const QString& code, const Q
 QFont codeFont(int dpiClass)
 {
     static const int points[] = {72, 58, 48, 41, 36};
-    QFont font(QStringLiteral("黑体"));
-    font.setBold(true);
-    font.setPointSize(dpiClass >= 0 && dpiClass <= 4 ? points[dpiClass] : 72);
-    return font;
+    ReportView code;
+    code.fontName = QStringLiteral("黑体");
+    code.bold = true;
+    code.fontSize = dpiClass >= 0 && dpiClass <= 4 ? points[dpiClass] : 72;
+    // The face the report draws 黑体 in, at the size in points as it stands.
+    return reportFont(code, 96, 96);
 }
 
 QImage codeBitmap(const QString& text, const QFont& font, const QColor& colour)
 {
-    const int width = text.isEmpty() ? 150 : 50 * int(text.size());
+    // As wide as the text is drawn in the face this machine resolves for the font: a
+    // fixed width per character cuts the last glyphs of a wider face off.
+    QImage probe(1, 90, QImage::Format_RGB16);
+    const QFontMetrics metrics(font, &probe);
+    const int width = text.isEmpty() ? 150 : std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
     QImage bitmap(width, 90, QImage::Format_RGB16);
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);

@@ -77,7 +77,16 @@ void TForm1::design()
         look->SetItemIndex(lookShown);
     }
 
-    // The block as the chosen look and depth will print it, on the designed page.
+    // The block as the chosen look and depth will print it, on the designed page. The
+    // designed order's code is shown, never saved: a label would print it under its own.
+    struct Block {
+        QString text;
+        QImage picture;
+    };
+    Block stored, drawn;
+    if (const ReportView* memo12 = designer.FindView(QStringLiteral("memo12"))) stored.text = memo12->text;
+    if (const ReportView* picture = designer.FindView(QStringLiteral("Picture9"))) stored.picture = picture->picture;
+    drawn = stored;
     auto redraw = [&](int lookIndex, int depthValue, bool byLook) {
         ReportView* memo12 = designer.FindView(QStringLiteral("memo12"));
         ReportView* picture = designer.FindView(QStringLiteral("Picture9"));
@@ -113,7 +122,15 @@ void TForm1::design()
                 picture->picture = codeBitmap(memo12->text.trimmed(), font, colour);
             }
         }
+        drawn = {memo12->text, picture->picture};
         designer.Redraw();
+    };
+    designer.OnSaving = [&](ReportTemplate& saved) {
+        // What the seller changed in the block since it was drawn is kept.
+        ReportView* memo12 = saved.findView(QStringLiteral("memo12"));
+        if (memo12 && memo12->text == drawn.text) memo12->text = stored.text;
+        ReportView* picture = saved.findView(QStringLiteral("Picture9"));
+        if (picture && picture->picture == drawn.picture) picture->picture = stored.picture;
     };
 
     designer.OnBeforeSave = [&](TObject*) {

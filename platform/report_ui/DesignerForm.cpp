@@ -4,6 +4,7 @@
 #include "IniFiles.h"
 #include "PageSetupForm.h"
 #include "TDataSet.h"
+#include "TemplateFile.h"
 #include "ViewProperties.h"
 #include <QHeaderView>
 #include <QMimeData>
@@ -294,8 +295,10 @@ void DesignerForm::Preview()
 bool DesignerForm::Save()
 {
     if (OnBeforeSave) OnBeforeSave(this);
+    ReportTemplate saved = document_.report().Template();
+    if (OnSaving) OnSaving(saved);
     try {
-        document_.report().SaveToFile(document_.report().FileName());
+        saveTemplate(document_.report().FileName(), saved);
     } catch (const Exception& e) {
         Application->MessageBox(e.Message(), QStringLiteral("保存模板"), MB_OK | MB_ICONERROR);
         return false;

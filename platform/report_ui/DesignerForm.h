@@ -45,6 +45,9 @@ public:
 
     // Runs before every save (the caller writes settings of its own there).
     TNotifyEvent OnBeforeSave;
+    // Adjusts the copy of the template that a save writes, the designed one staying as
+    // shown: what the caller draws on the page only while designing stays out of the file.
+    std::function<void(ReportTemplate& saved)> OnSaving;
     // Runs before every preview: the caller readies the data or the template to be
     // previewed (a copy of the designed one), or sets Show to false to have none.
     std::function<void(TObject* Sender, bool& Show)> OnBeforePreview;

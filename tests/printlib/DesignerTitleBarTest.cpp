@@ -84,7 +84,9 @@ TEST_F(DesignerTitleBarTest, ChosenLookShowsTheCodeAndEverySaveKeepsLookAndDepth
         ReportView* picture = form.FindView(QStringLiteral("Picture9"));
         ASSERT_TRUE(memo12 && picture);
         EXPECT_EQ(memo12->text, QStringLiteral("5710"));
-        EXPECT_EQ(picture->picture.width(), 50 * 4);
+        const Ink ink = inkOf(picture->picture);   // the whole code, in the face the report uses
+        EXPECT_EQ(ink.marks, 4);
+        EXPECT_FALSE(ink.cutAtRight);
 
         pressArrow(arrows, true);
         EXPECT_EQ(control<TEdit>(form, "Edit3")->Text(), QStringLiteral("7"));
@@ -95,6 +97,31 @@ TEST_F(DesignerTitleBarTest, ChosenLookShowsTheCodeAndEverySaveKeepsLookAndDepth
     });
     EXPECT_EQ(setting("clrno"), QStringLiteral("7"));
     EXPECT_EQ(setting("clrbz"), QStringLiteral("2"));
+}
+
+// The block shows the designed order's code while the seller designs; the saved
+// template keeps the block as it was, so another order's label does not carry that
+// code under its own.
+TEST_F(DesignerTitleBarTest, SavedTemplateCarriesNoCodeOfTheDesignedOrder)
+{
+    execSql(QStringLiteral("update report set code='ZTO' where id='w0'"));
+    const int designed = addOrder(QStringLiteral("目的地编码='571 02',目的地='杭州'"));
+    const int other = addOrder(QStringLiteral("姓名='孙七',快递单号='9870001',目的地='广州',目的地编码='200-A1',快递='中通',重量=1"));
+    writeRmDba(QStringLiteral("[w0.rmf]\nclrno=6\n"));
+    design(designed, [&](DesignerForm& form) {
+        control<TRadioGroup>(form, "RadioGroup1")->SetItemIndex(1);   // 普通
+        control<TSpeedButton>(form, "SpeedButton2")->Click();
+        EXPECT_EQ(form.FindView(QStringLiteral("memo12"))->text, QStringLiteral("571"));
+    });
+    EXPECT_EQ(setting("clrbz"), QStringLiteral("1"));
+
+    prepare(23, 3, QByteArray::number(other));
+    Form1->Button3Click(nullptr);
+    const QStringList pdfs = printedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = pdfText(pdfs[0]);
+    EXPECT_TRUE(shows(text, QStringLiteral("孙七"))) << text.toStdString();
+    EXPECT_FALSE(shows(text, QStringLiteral("571"))) << text.toStdString();
 }
 
 TEST_F(DesignerTitleBarTest, DepthArrowAtNineChangesNothing)

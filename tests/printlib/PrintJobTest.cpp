@@ -2,6 +2,7 @@
 // private print server's PDF queue, read back as text and bar code.
 #include "PrintLibraryFixture.h"
 #include "IniFiles.h"
+#include <algorithm>
 
 namespace {
 const QString thermalOrder = QStringLiteral(
@@ -185,6 +186,26 @@ TEST_F(PrintLibraryTest, WatermarkModeIsDerivedOnceFromTheTemplateAndKept)
                   QString::fromLatin1(c.derived));
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+// The 普通 look prints the whole sorting code as a picture, drawn in the face the
+// report uses for 黑体 on this machine however wide its digits are: "200-A1" shows
+// three whole digits, none cut off at the picture's edge.
+TEST_F(PrintLibraryTest, WatermarkPictureHoldsTheWholeSortingCode)
+{
+    execSql(QStringLiteral("update report set code='ZTO' where id='w0'"));
+    writeRmDba(QStringLiteral("[w0.rmf]\nclrbz=1\nclrno=9\n"));
+    const int order = addOrder(QStringLiteral("姓名='孙七',快递单号='9870001',目的地='广州',目的地编码='200-A1',快递='中通',重量=1"));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    EXPECT_EQ(taskKeys(23, 3, QString::number(order), QString()), 1);
+    const QStringList pdfs = printedPdfs(1);
+    ASSERT_EQ(pdfs.size(), 1);
+    const std::vector<QImage> shown = pictures(pdfs[0]);
+    const auto code = std::find_if(shown.begin(), shown.end(), [](const QImage& p) { return p.height() == 90; });
+    ASSERT_NE(code, shown.end()) << shown.size() << " pictures";
+    const Ink ink = inkOf(*code);
+    EXPECT_EQ(ink.marks, 3);
+    EXPECT_FALSE(ink.cutAtRight) << code->width() << " pixels wide";
 }
 
 // The same order prints the same page whatever the DPI class of the seller's screen.

@@ -200,6 +200,37 @@ std::string PrintLibraryTest::barCode(const QString& file)
     return result.isValid() ? result.text() : std::string();
 }
 
+std::vector<QImage> PrintLibraryTest::pictures(const QString& file)
+{
+    QTemporaryDir out;
+    QProcess extract;
+    extract.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, out.filePath(QStringLiteral("picture"))});
+    extract.waitForFinished(60000);
+    std::vector<QImage> pictures;
+    for (const QString& name : QDir(out.path()).entryList({QStringLiteral("picture*.png")}, QDir::Files, QDir::Name))
+        pictures.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
+    return pictures;
+}
+
+PrintLibraryTest::Ink PrintLibraryTest::inkOf(const QImage& picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    auto inked = [&grey](int x) {
+        for (int y = 0; y < grey.height(); ++y)
+            if (qGray(grey.pixel(x, y)) < 200) return true;
+        return false;
+    };
+    Ink ink;
+    bool inMark = false;
+    for (int x = 0; x < grey.width(); ++x) {
+        const bool here = inked(x);
+        if (here && !inMark) ++ink.marks;
+        inMark = here;
+    }
+    ink.cutAtRight = grey.width() > 0 && inked(grey.width() - 1);
+    return ink;
+}
+
 QStringList PrintLibraryTest::messages() const
 {
     QMutexLocker lock(&messagesMutex);

@@ -45,6 +45,15 @@ protected:
     static std::vector<QImage> pages(const QString& file);
     // The code 128 found on the first page at 203 dpi.
     static std::string barCode(const QString& file);
+    // The pictures the PDF holds, as they were put in.
+    static std::vector<QImage> pictures(const QString& file);
+    // The marks drawn on a picture, told apart by blank columns between them, and
+    // whether ink reaches its right edge (the drawing was cut off there).
+    struct Ink {
+        int marks = 0;
+        bool cutAtRight = false;
+    };
+    static Ink inkOf(const QImage& picture);
 
     // Texts of the message boxes the library showed.
     QStringList messages() const;
