@@ -431,6 +431,10 @@ public:
     TSpeedButton* SpeedButton6;      // 快递单设置 (settings page): as SpeedButton15
     void createPrintButtons();
     void TabControl1Change(TObject* Sender);
+    // Makes the chosen tab's template current; false (the seller told) when no template
+    // bears the tab's name, so that nothing runs with the template current before.
+    bool takeTabTemplate();
+    bool chooseTabTemplate();   // the same, untold
     void SpeedButton5Click(TObject* Sender);
     void SpeedButton8Click(TObject* Sender);
     void SpeedButton15Click(TObject* Sender);

@@ -111,11 +111,20 @@ void TForm1::SetPrinterA()
     ADOQuery1->Post();
 }
 
-void TForm1::TabControl1Change(TObject*)
+void TForm1::TabControl1Change(TObject*) { chooseTabTemplate(); }
+
+bool TForm1::takeTabTemplate()
 {
-    if (TabControl1->Tabs()->Count() == 0 || TabControl1->TabIndex() < 0) return;
+    if (chooseTabTemplate()) return true;
+    ShowMessage(QStringLiteral("找不到模板“%1”，请在模板设置中查看模板名称！").arg(TabControl1->Tabs()->Strings(TabControl1->TabIndex())));
+    return false;
+}
+
+bool TForm1::chooseTabTemplate()
+{
+    if (TabControl1->Tabs()->Count() == 0 || TabControl1->TabIndex() < 0) return true;
     const QString name = TabControl1->Tabs()->Strings(TabControl1->TabIndex());
-    if (!Form2->MemTableEh1->Locate(QStringLiteral("name"), name, locateOpts)) return;
+    if (!Form2->MemTableEh1->Locate(QStringLiteral("name"), name, locateOpts)) return false;
     if (Form2->field("group") == Thermal) {
         numberEntryMode = 0;
         DBGridEh1->SetReadOnly(true);
@@ -127,6 +136,7 @@ void TForm1::TabControl1Change(TObject*)
     }
     Form2->Edit1->SetText(name);
     Form2->syncQuery();
+    return true;
 }
 
 QString TForm1::batchTail() const
@@ -252,7 +262,7 @@ void TForm1::SpeedButton5Click(TObject*)
     if (listEmpty()) return;
     archivePending = 1;
     SetPrinterA();
-    TabControl1Change(TabControl1);
+    if (!takeTabTemplate()) return;
     templateFile = templateSection(Form2->currentId());
     if (!templateReady()) return;
     printKind = 0;
@@ -296,7 +306,7 @@ void TForm1::SpeedButton8Click(TObject*)
     } done;
     if (listEmpty()) return;
     SetPrinterA();
-    if (previewFromList != 1) TabControl1Change(TabControl1);
+    if (previewFromList != 1 && !takeTabTemplate()) return;
     templateFile = templateSection(Form2->currentId());
     if (!templateReady()) return;
 

@@ -218,6 +218,7 @@ bool TForm2::takeTemplate(const QString& name)
 
 void TForm2::FormCreate(TObject*)
 {
+    trimTemplateNames(Form1->ADOQuery3);
     try {
         ADOQuery1->Open();
     } catch (const Exception&) {

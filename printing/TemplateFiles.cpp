@@ -68,6 +68,15 @@ void addTemplateColumns(TADOQuery* query)
     }
 }
 
+void trimTemplateNames(TADOQuery* query)
+{
+    query->Close();
+    query->SQL()->Clear();
+    query->SQL()->Add(QStringLiteral("update report set name=trim(name) where name<>trim(name) and trim(name) not in "
+                                     "(select name from report)"));
+    query->ExecSQL();
+}
+
 QString designerPreferencesPath() { return exeDir() + QString::fromLatin1(DesignerForm::PreferencesFileName); }
 
 void writeDesignerPreferences(int screenWidth)

@@ -31,6 +31,10 @@ void updateTemplate(TIdHTTP& http, const QString& id);
 // Older databases lack report.typtext3 and report.did; a statement for a column
 // that exists fails and is ignored.
 void addTemplateColumns(TADOQuery* query);
+// Older installs stored some template names with blanks at either end, which no tab
+// (read back trimmed) matches: they are stored trimmed, except where another template
+// bears the trimmed name already.
+void trimTemplateNames(TADOQuery* query);
 
 // The report designer's preferences (INI), read by the designer when it opens.
 QString designerPreferencesPath();

@@ -336,6 +336,45 @@ TEST_F(PrintDispatchTest, PreviewOfAFurtherRowShowsTheMergedOrderFromItsHeadRow)
     EXPECT_EQ(Form1->previewFromList, 0);
 }
 
+// A template name an older install stored with a blank at its end still answers to its
+// tab, so the batch and the preview go out on the template the seller chose; a tab whose
+// template is gone sends nothing under another template, and the seller is told.
+TEST_F(PrintDispatchTest, PrintAndPreviewUseTheChosenTabsTemplateOrNone)
+{
+    shopSubscribedTo(QStringLiteral("ZTO"));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set name='中通热敏 ' where id='zt100'"));
+    start(fiveOrders());
+    // The row the print library finds the template at.
+    const QStringList rows = queryColumn(QStringLiteral("order.dba"),
+                                         QStringLiteral("select id from report where (\"group\"='多打' or \"group\"='热敏') and "
+                                                        "visible>-2 order by sort"));
+    const int thermalRow = int(rows.indexOf(QStringLiteral("zt100"))) + 1;
+    ASSERT_GT(thermalRow, 1);
+    tickOrders(QStringLiteral("tid in ('T001','T003')"));
+    chooseTab(1);
+    pressPrint();
+    ASSERT_EQ(batches().size(), 1);
+    EXPECT_EQ(batches()[0].templateRow, thermalRow);
+    script.Answer(IDNO);   // no number asked for before the preview
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+    ASSERT_EQ(parse(printCalls().last()).kind, 22);
+    EXPECT_EQ(parse(printCalls().last()).templateRow, thermalRow);
+    script.ClearLog();
+
+    // Renamed on another PC: the tab names no template any more.
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update report set name='中通热敏一' where id='zt100'"));
+    Form2->MemTableEh1->Close();
+    Form2->ADOQuery1->Close();
+    Form2->MemTableEh1->Open();
+    const qsizetype calls = printCalls().size();
+    script.Answer(IDOK).Answer(IDOK);
+    pressPrint();
+    QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+    EXPECT_EQ(printCalls().size(), calls);
+    EXPECT_EQ(script.Texts(), QStringList(2, QStringLiteral("找不到模板“中通热敏”，请在模板设置中查看模板名称！")));
+    EXPECT_EQ(script.Pending(), 0);
+}
+
 TEST_F(PrintDispatchTest, AMissingTemplateIsFetchedOnFirstUseAndACloudTemplateOnAnOwnAccountIsRefused)
 {
     start(fiveOrders());
