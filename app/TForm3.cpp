@@ -4,10 +4,12 @@
 #include "ArchiveTransfer.h"
 #include "Housekeeping.h"
 #include "ListCondition.h"
+#include "RenamedTemplates.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TimeBase.h"
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 
@@ -107,12 +109,32 @@ bool archiveIndexed(TForm1* f)
     return !probe.Eof();
 }
 
-// Databases of an older layout are brought up to date by the upgrade tool, in the
-// background; this start goes on with the tables as they are.
+// Shipped templates still under an old id: as rows of the shared database, or as
+// files of this PC's program folder that another PC's upgrade left behind.
+bool holdsRenamedTemplates(TForm1* f)
+{
+    QStringList ids;
+    for (const RenamedTemplate& t : kRenamedTemplates) {
+        const QString from = QString::fromLatin1(t.from);
+        if (QFile::exists(f->exeDir + QStringLiteral("rept/") + from + QStringLiteral(".rmf")) &&
+            !QFile::exists(f->exeDir + QStringLiteral("rept/") + QString::fromLatin1(t.to) + QStringLiteral(".rmf")))
+            return true;
+        ids << QLatin1Char('\'') + from + QLatin1Char('\'');
+    }
+    TADOQuery probe;
+    probe.SetConnection(f->ADOConnection2);
+    probe.SQL()->Add(QStringLiteral("select id from report where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    probe.Open();
+    return !probe.Eof();
+}
+
+// Databases of an older layout, and the shipped templates of an older install, are
+// brought up to date by the upgrade tool, in the background; this start goes on with
+// the tables as they are.
 void checkOrderTableLayout(TForm1* f)
 {
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
-        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && archiveIndexed(f))
+        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && archiveIndexed(f) && !holdsRenamedTemplates(f))
         return;
     startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }

@@ -1,6 +1,7 @@
 #include "LayoutUpgrade.h"
 #include "ArchiveIndexSql.h"
 #include "OrderLayoutSql.h"
+#include "RenamedTemplates.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -232,6 +233,21 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
         if (error) *error = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+bool renameTemplateRows(const QString& dbFile, QString* error)
+{
+    return changeInOneStep(dbFile, error, [&](Database& db) {
+        const bool rows = hasObject(db, QStringLiteral("table"), QStringLiteral("report"));
+        const bool grams = hasObject(db, QStringLiteral("table"), QStringLiteral("cngra"));
+        for (const RenamedTemplate& t : kRenamedTemplates) {
+            const QString from = QString::fromLatin1(t.from), to = QString::fromLatin1(t.to);
+            if (rows && db.rows(QStringLiteral("SELECT 1 FROM report WHERE id=?"), {to}).empty())
+                db.exec(QStringLiteral("UPDATE report SET id=? WHERE id=?"), {to, from});
+            if (grams && db.rows(QStringLiteral("SELECT 1 FROM cngra WHERE id=?"), {to}).empty())
+                db.exec(QStringLiteral("UPDATE cngra SET id=? WHERE id=?"), {to, from});
+        }
+    });
 }
 
 bool upgradeArchiveIndexes(const QString& dbFile, QString* error)

@@ -10,6 +10,11 @@
 // backup.dba beside it, where there is one, gets the order table's columns too.
 bool upgradeOrderTables(const QString& dbFile, QString* error);
 
+// Gives the template rows (report, cngra) of each renamed shipped template
+// (RenamedTemplates.h) its new id, in one transaction as upgradeOrderTables; a row
+// whose new id is taken already keeps the old one.
+bool renameTemplateRows(const QString& dbFile, QString* error);
+
 // Creates the indexes of the archive layout (data/backup.sql) that the archive file
 // lacks, in one transaction, as upgradeOrderTables.
 bool upgradeArchiveIndexes(const QString& dbFile, QString* error);

@@ -3,13 +3,20 @@
 #include "AppFixture.h"
 #include "FakeWebService.h"
 #include "Gbk.h"
+#include "IniFiles.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TForm3.h"
+#include "TemplateFile.h"
+#include "TestPaths.h"
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QThread>
 
 namespace {
@@ -183,6 +190,118 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", "shou_order_number", ""));
+
+namespace {
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// A view of a template file's first page, by name.
+QJsonObject viewOf(const QByteArray& file, const QString& name)
+{
+    const QJsonArray pages = QJsonDocument::fromJson(file).object()["pages"].toArray();
+    for (const QJsonValue& v : pages.isEmpty() ? QJsonArray() : pages.first().toObject()["views"].toArray())
+        if (v.toObject()["name"].toString() == name) return v.toObject();
+    return {};
+}
+
+// `file` with one field of one view set.
+QByteArray withField(const QByteArray& file, const QString& view, const QString& field, const QJsonValue& value)
+{
+    QJsonObject t = QJsonDocument::fromJson(file).object();
+    QJsonArray pages = t["pages"].toArray();
+    QJsonObject page = pages[0].toObject();
+    QJsonArray views = page["views"].toArray();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        QJsonObject v = views[i].toObject();
+        if (v["name"].toString() != view) continue;
+        v[field] = value;
+        views[i] = v;
+    }
+    page["views"] = views;
+    pages[0] = page;
+    t["pages"] = pages;
+    return QJsonDocument(t).toJson();
+}
+}  // namespace
+
+// An install made before the shipped templates were repaired: the thermal ones under
+// their old ids (rows, files, printer settings), the paper ones as first shipped, some
+// of them changed by the seller, and a template of the seller's own. Its start-up
+// starts the upgrade tool, which brings them to the repaired templates and keeps what
+// the seller changed.
+TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersChanges)
+{
+    // Before the repair the recipient's address was four fields.
+    auto older = [](QByteArray shipped) {
+        return shipped.replace(QByteArrayLiteral("\"text\": \"[地址]\""), QByteArrayLiteral("\"text\": \"[省][城市][区][详细地址]\""));
+    };
+    const QByteArray thermal = fileBytes(file("rept/zt100.rmf")), paper = fileBytes(file("rept/zt01.rmf"));
+    ASSERT_NE(older(thermal), thermal);
+    for (const char* gone : {"rept/zt100.rmf", "rept/zt100.rmo"}) ASSERT_TRUE(QFile::remove(file(gone)));
+    writeBytes(file("rept/zt76.rmo"), older(thermal));
+    writeBytes(file("rept/zt76.rmf"), withField(withField(older(thermal), "memo2", "left", 15000), "memo30", "fontSize", 14));
+    writeBytes(file("rept/zt01.rmo"), older(paper));
+    writeBytes(file("rept/zt01.rmf"), withField(older(paper), "memo13", "fontSize", 12));
+    writeBytes(file("rept/yt01.rmo"), older(fileBytes(file("rept/yt01.rmf"))));
+    writeBytes(file("rept/yt01.rmf"), older(fileBytes(file("rept/yt01.rmf"))));
+    const QByteArray own = withField(older(paper), "memo2", "left", 1000);
+    writeBytes(file("rept/my01.rmf"), own);
+    execSql("order.dba", "update report set id='zt76' where id='zt100'");
+    execSql("order.dba", "update cngra set id='zt76' where id='zt100'");
+    execSql("order.dba", "insert into report (name, \"group\", id, sort, visible) values ('我的中通', '多打', 'my01', 30, -1)");
+    writeBytes(file("rm.dba"), toGbk("[zt76.rmf]\nPrinterName=热敏机\nmmPrintOffsetTop=1200\nclrbz=1\n"));
+    recordShellCalls();
+
+    startHousekeeping();
+    ASSERT_EQ(shellCalls.size(), 1u);
+    EXPECT_EQ(shellCalls[0].args, QStringList({"3695", file("order.dba")}));
+
+    // The tool as the program starts it, from the program folder, while the program runs.
+    ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
+    auto runTool = [&] {
+        QProcess tool;
+        tool.setWorkingDirectory(shellCalls[0].workDir);
+        tool.start(shellCalls[0].program, shellCalls[0].args);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    };
+    runTool();
+
+    EXPECT_EQ(queryColumn("order.dba", "select id from report where id in ('zt76','zt100')"), QStringList{"zt100"});
+    EXPECT_EQ(queryColumn("order.dba", "select id from cngra where id in ('zt76','zt100')"), QStringList{"zt100"});
+    const QByteArray upgraded = fileBytes(file("rept/zt100.rmf"));
+    EXPECT_NO_THROW(loadTemplate(file("rept/zt100.rmf")));   // as the print library loads it
+    EXPECT_EQ(viewOf(upgraded, "memo22")["text"].toString().toStdString(), "[地址]");
+    EXPECT_EQ(viewOf(upgraded, "memo2")["left"].toInt(), 15000);
+    EXPECT_EQ(viewOf(upgraded, "memo30")["fontSize"].toInt(), 14);
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmo")), thermal);
+    EXPECT_FALSE(fileBytes(file("rept/zt76.rmf")).isEmpty());   // the seller's old file stays
+    const TIniFile settings(file("rm.dba"));
+    EXPECT_EQ(settings.ReadString("zt100.rmf", "PrinterName", QString()), "热敏机");
+    EXPECT_EQ(settings.ReadInteger("zt100.rmf", "mmPrintOffsetTop", 0), 1200);
+
+    const QByteArray paperUpgraded = fileBytes(file("rept/zt01.rmf"));
+    EXPECT_EQ(viewOf(paperUpgraded, "memo22")["text"].toString().toStdString(), "[地址]");
+    EXPECT_EQ(viewOf(paperUpgraded, "memo13")["fontSize"].toInt(), 12);
+    EXPECT_EQ(fileBytes(file("rept/yt01.rmf")), fileBytes(file("rept/yt01.rmo")));   // unchanged by the seller: as shipped now
+    EXPECT_EQ(viewOf(fileBytes(file("rept/yt01.rmf")), "memo22")["text"].toString().toStdString(), "[地址]");
+    EXPECT_EQ(fileBytes(file("rept/my01.rmf")), own);
+
+    // Done once: the next start finds nothing to bring up, and the tool changes nothing.
+    runTool();
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmf")), upgraded);
+    EXPECT_EQ(fileBytes(file("rept/zt01.rmf")), paperUpgraded);
+}
 
 class UpdateCheckTest : public HousekeepingTest {
 protected:

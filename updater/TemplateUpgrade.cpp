@@ -1,0 +1,184 @@
+#include "TemplateUpgrade.h"
+#include "Gbk.h"
+#include "IniFiles.h"
+#include "RenamedTemplates.h"
+#include "SysUtils.h"
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return true;
+    if (error) *error = path + QStringLiteral(": ") + f.errorString();
+    return false;
+}
+
+// A template file's content; false for anything that is not one.
+bool parseTemplate(const QByteArray& bytes, QJsonObject* out)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject() || !doc.object().value(QStringLiteral("pages")).isArray()) return false;
+    *out = doc.object();
+    return true;
+}
+
+// Whatever the seller changed from `was` to `now`, set on `into`, key by key.
+void layOver(QJsonObject& into, const QJsonObject& was, const QJsonObject& now, const QStringList& skip = {})
+{
+    for (auto k = now.begin(); k != now.end(); ++k)
+        if (!skip.contains(k.key()) && k.value() != was.value(k.key())) into.insert(k.key(), k.value());
+    for (auto k = was.begin(); k != was.end(); ++k)
+        if (!skip.contains(k.key()) && !now.contains(k.key())) into.remove(k.key());
+}
+
+QHash<QString, QJsonObject> byName(const QJsonArray& views)
+{
+    QHash<QString, QJsonObject> named;
+    for (const QJsonValue& v : views) named.insert(v.toObject().value(QStringLiteral("name")).toString(), v.toObject());
+    return named;
+}
+
+QJsonArray mergeViews(const QJsonArray& shipped, const QJsonArray& was, const QJsonArray& now)
+{
+    const QHash<QString, QJsonObject> before = byName(was), after = byName(now);
+    QJsonArray views;
+    QSet<QString> placed;
+    for (const QJsonValue& v : shipped) {
+        QJsonObject view = v.toObject();
+        const QString name = view.value(QStringLiteral("name")).toString();
+        placed.insert(name);
+        if (before.contains(name) && !after.contains(name)) continue;   // deleted by the seller
+        if (before.contains(name)) layOver(view, before[name], after[name]);
+        views.append(view);
+    }
+    // Views the seller added, and changed ones the shipped template no longer has.
+    for (const QJsonValue& v : now) {
+        const QString name = v.toObject().value(QStringLiteral("name")).toString();
+        if (!placed.contains(name) && before.value(name) != v.toObject()) views.append(v);
+    }
+    return views;
+}
+
+// The container (page or band) as shipped, with the seller's changes to its own
+// fields and to its views.
+QJsonObject mergeContainer(QJsonObject shipped, const QJsonObject& was, const QJsonObject& now)
+{
+    layOver(shipped, was, now, {QStringLiteral("views"), QStringLiteral("bands")});
+    const QString views = QStringLiteral("views");
+    shipped.insert(views, mergeViews(shipped.value(views).toArray(), was.value(views).toArray(), now.value(views).toArray()));
+    return shipped;
+}
+
+QJsonArray mergeList(const QJsonArray& shipped, const QJsonArray& was, const QJsonArray& now, bool pages)
+{
+    QJsonArray merged;
+    for (qsizetype i = 0; i < shipped.size(); ++i) {
+        if (i >= was.size() || i >= now.size()) {
+            merged.append(shipped[i]);
+            continue;
+        }
+        QJsonObject item = mergeContainer(shipped[i].toObject(), was[i].toObject(), now[i].toObject());
+        if (pages) {
+            const QString bands = QStringLiteral("bands");
+            item.insert(bands, mergeList(item.value(bands).toArray(), was[i].toObject().value(bands).toArray(),
+                                         now[i].toObject().value(bands).toArray(), false));
+        }
+        merged.append(item);
+    }
+    for (qsizetype i = std::max(shipped.size(), was.size()); i < now.size(); ++i) merged.append(now[i]);   // added by the seller
+    return merged;
+}
+
+// The keys of a section of an INI file, in their order.
+QStringList sectionKeys(const QString& path, const QString& section)
+{
+    QStringList keys;
+    bool inside = false;
+    for (const QString& raw : fromGbk(readFile(path)).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inside = line.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
+        } else if (inside && line.contains(QLatin1Char('='))) {
+            keys << line.section(QLatin1Char('='), 0, 0).trimmed();
+        }
+    }
+    return keys;
+}
+
+// The printer, offsets and code block of the old name, where the new name has none.
+bool carrySettings(const QString& folder, const QString& from, const QString& to, QString* error)
+{
+    const QString path = folder + QStringLiteral("rm.dba");
+    const QString oldSection = from + QStringLiteral(".rmf"), newSection = to + QStringLiteral(".rmf");
+    const QStringList taken = sectionKeys(path, newSection);
+    TIniFile settings(path);
+    for (const QString& key : sectionKeys(path, oldSection))
+        if (!taken.contains(key, Qt::CaseInsensitive))
+            settings.WriteString(newSection, key, settings.ReadString(oldSection, key, QString()));
+    try {
+        settings.UpdateFile();
+    } catch (const Exception& e) {
+        if (error) *error = path + QStringLiteral(": ") + e.Message();
+        return false;
+    }
+    return true;
+}
+
+bool upgradeOne(const QString& folder, const QString& from, const QString& id, const QByteArray& shipped, QString* error)
+{
+    const QString rept = folder + QStringLiteral("rept/");
+    const QByteArray seller = readFile(rept + from + QStringLiteral(".rmf"));
+    const QByteArray pristine = readFile(rept + from + QStringLiteral(".rmo"));
+    if (seller.isEmpty()) return true;
+    if (from == id) {
+        if (pristine == shipped) return true;   // this build's already
+    } else {
+        // A file under the new id stays unless it is the shipped one, untouched.
+        const QByteArray current = readFile(rept + id + QStringLiteral(".rmf"));
+        if (!current.isEmpty() && (current != shipped || readFile(rept + id + QStringLiteral(".rmo")) != shipped)) return true;
+    }
+
+    QByteArray upgraded;
+    QJsonObject s, p, n;
+    if (seller == pristine) {
+        upgraded = shipped;
+    } else if (parseTemplate(shipped, &n) && parseTemplate(pristine, &p) && parseTemplate(seller, &s)) {
+        n.insert(QStringLiteral("pages"), mergeList(n.value(QStringLiteral("pages")).toArray(), p.value(QStringLiteral("pages")).toArray(),
+                                                    s.value(QStringLiteral("pages")).toArray(), true));
+        upgraded = QJsonDocument(n).toJson();
+    } else if (from != id) {
+        upgraded = seller;   // the seller's own, under its new id
+    } else {
+        return true;         // what the seller changed cannot be told: kept as it is
+    }
+    if (from != id && !carrySettings(folder, from, id, error)) return false;
+    return writeFile(rept + id + QStringLiteral(".rmf"), upgraded, error) &&
+           writeFile(rept + id + QStringLiteral(".rmo"), shipped, error);
+}
+}
+
+bool upgradeShippedTemplates(const QString& folder, QString* error)
+{
+    for (const QString& name : QDir(QStringLiteral(":/rept")).entryList({QStringLiteral("*.rmf")}, QDir::Files)) {
+        const QString id = name.chopped(4);
+        QString from = id;
+        for (const RenamedTemplate& t : kRenamedTemplates)
+            if (id == QLatin1String(t.to)) from = QString::fromLatin1(t.from);
+        if (!upgradeOne(folder, from, id, readFile(QStringLiteral(":/rept/") + name), error)) return false;
+    }
+    return true;
+}

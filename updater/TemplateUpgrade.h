@@ -1,0 +1,16 @@
+#pragma once
+// Bringing the shipped print templates of an older install to the ones this build
+// ships, keeping what the seller changed in them.
+#include <QString>
+
+// For each template this build ships, the seller's file in `folder`rept/ (under its
+// old id where the template was renamed) becomes the shipped one with the seller's
+// changes laid over it: what differs between the seller's file and the pristine copy
+// it was shipped as (<id>.rmo) is kept, view by view and field by field (positions,
+// sizes, fonts, texts), with the views the seller added or deleted and the page
+// settings. A template the seller never changed becomes the shipped one; one whose
+// changes cannot be told (no readable pristine copy) is kept as it is, under its new
+// id where it was renamed. A renamed template's rm.dba section (printer, offsets, code
+// block) is carried to its new name. Old files stay in place; each file is replaced by
+// an atomic rename. False with `error` when a file cannot be written.
+bool upgradeShippedTemplates(const QString& folder, QString* error);
