@@ -132,12 +132,13 @@ void TForm1::Button4Click(TObject*)
     }
 }
 
-TForm1::PageSetSent TForm1::sendPageSet()
+TForm1::PageSetSent TForm1::sendPageSet(const QString& printer)
 {
     const std::vector<PreparedPage> pages = RMReport1->Prepare();
     if (const QString refused = Report::RefusedContent(pages); !refused.isEmpty())
         return {PageSetSent::OrderRefused, QStringLiteral("订单%1没有打印：%2").arg(orderName(), refused), 0};
-    if (const QString error = RMReport1->Print(pages); !error.isEmpty()) return {PageSetSent::PrinterFailed, error, 0};
+    const QString error = printer.isEmpty() ? RMReport1->Print(pages) : RMReport1->Print(pages, printer);
+    if (!error.isEmpty()) return {PageSetSent::PrinterFailed, error, 0};
     return {PageSetSent::Accepted, QString(), RMReport1->LastJobId()};
 }
 

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,8 @@ protected:
     {
         cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()});
         cups->run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups->pdfQueue()});
+        cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone});
+        cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), cups->pdfQueue()});
         PrintLibraryTest::TearDown();
     }
 
@@ -62,7 +65,27 @@ protected:
         return queryValue(QStringLiteral("select %1 from shou where 姓名='%2'").arg(column, name)).toLower();
     }
     int queued() { return queuedPages(cups->pdfQueue()); }
+    // A printer of the test's own, which it takes away; the batch's templates print on
+    // it by name, or as the default printer with no printer named.
+    void addGonePrinter(bool asDefault)
+    {
+        ASSERT_TRUE(cups->addQueue(gone));
+        if (asDefault) {
+            ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), gone}));
+            writeRmDba(QString());
+        } else {
+            writeRmDba(QStringLiteral("[printer]\nitem=%1\nuse=%1\n[t0.rmf]\nPrinterName=%1\n[note0.rmf]\nPrinterName=%1\n").arg(gone));
+        }
+    }
+    void removeGonePrinter() { ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone})); }
+    // The ticked orders as the seller left them before a batch.
+    void untouched()
+    {
+        execSql(QStringLiteral("update shou set 快单打印=false,货单打印=false,outb=0,printime=null,gid=1 where 姓名<>'乙'"));
+    }
+    static QString markColumn(int kind) { return kind == 23 ? QStringLiteral("快单打印") : QStringLiteral("货单打印"); }
 
+    const QString gone = QStringLiteral("tess-gone");
     QStringList boxes;
 };
 }
@@ -201,41 +224,103 @@ TEST_F(BatchTaskKeysTest, NothingOfOneOrdersLabelCarriesOverToTheNext)
     }
 }
 
-// The printer goes away with pages of the run still in its queue: the run stops with
-// a message naming it; the order whose page had left the queue stays printed, the
-// orders whose pages went with the printer are unprinted and still ticked, so one
-// print command prints them again.
+// The printer goes away with pages of the run still in its queue, waybills and notes
+// alike: the run stops with a message naming it; the order whose page had left the
+// queue stays printed, the orders whose pages went with the printer are unprinted and
+// still ticked, so one print command prints them again.
 TEST_F(BatchTaskKeysTest, APrinterDeletedMidRunStopsItAndLeavesTheLostOrdersUnprinted)
 {
-    const QString gone = QStringLiteral("tess-gone");
-    ASSERT_TRUE(cups->addQueue(gone));
-    writeRmDba(QStringLiteral("[printer]\nitem=%1\nuse=%1\n[t0.rmf]\nPrinterName=%1\n").arg(gone));
-    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {gone}));
-    QString shownAtStop;
-    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
-        click(dialog, QStringLiteral("全部"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));
-        QString out;
-        ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), gone}, &out));
-        ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {out.split('\n').value(0).section(' ', 0, 0)}));   // 甲 printed
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));   // 丙 and 丁 wait
-        settle();
-        ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone}));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
-        shownAtStop = QtWindowDriver::progress(dialog);
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        addGonePrinter(false);
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {gone}));
+        QString shownAtStop;
+        const int result = printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));
+            QString out;
+            ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), gone}, &out));
+            ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {out.split('\n').value(0).section(' ', 0, 0)}));   // 甲 printed
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));   // 丙 and 丁 wait
+            settle();
+            removeGonePrinter();
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            shownAtStop = QtWindowDriver::progress(dialog);
+            click(dialog, QStringLiteral("取消"));
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("找不到打印机“tess-gone”，它可能已被删除。\n"
+                                                    "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")})
+            << boxes.join('|').toStdString();
+        EXPECT_EQ(shownAtStop, QStringLiteral("2 / 3"));
+        EXPECT_EQ(mark(markColumn(kind), QStringLiteral("甲")), QStringLiteral("true"));
+        for (const QString& lost : {QStringLiteral("丙"), QStringLiteral("丁")}) {
+            SCOPED_TRACE(lost.toStdString());
+            EXPECT_NE(mark(markColumn(kind), lost), QStringLiteral("true"));
+            EXPECT_EQ(mark(QStringLiteral("outb"), lost), QStringLiteral("0"));
+            EXPECT_EQ(mark(QStringLiteral("gid"), lost), QStringLiteral("1"));
+        }
+    }
+}
+
+// The printer goes away right after a page came out, before the run saw that page's
+// job finish (deleting a printer takes its job history with it). What came out is
+// never set back to unprinted without a word: it is marked printed, or named for the
+// seller to check; and no order whose page did not come out is marked.
+TEST_F(BatchTaskKeysTest, APageThatCameOutBeforeThePrinterWentIsMarkedOrNamed)
+{
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        addGonePrinter(false);
+        const QStringList before = cups->printedFiles();
+        auto cameOut = [&] {
+            QStringList files = cups->printedFiles();
+            for (const QString& file : before) files.removeAll(file);
+            return files;
+        };
+        printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return mark(markColumn(kind), QStringLiteral("甲")) == QStringLiteral("true"); }));
+            // The dialog stands still, its queue unread, until the page is out; then the printer goes.
+            for (int i = 0; i < 400 && cameOut().isEmpty(); ++i) QThread::msleep(50);
+            ASSERT_FALSE(cameOut().isEmpty());
+            removeGonePrinter();
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            click(dialog, QStringLiteral("取消"));
+        });
+        QString printed;
+        for (const QString& file : cameOut()) {
+            for (int i = 0; i < 100 && pdfText(file).isEmpty(); ++i) QThread::msleep(50);
+            printed += pdfText(file);
+        }
+        ASSERT_TRUE(shows(printed, QStringLiteral("甲")));
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")}) {
+            SCOPED_TRACE(name.toStdString());
+            const bool out = shows(printed, name);
+            const bool marked = mark(markColumn(kind), name) == QStringLiteral("true");
+            const bool named = boxes.join('|').contains(QStringLiteral("“%1”（%1）").arg(name)) &&
+                               boxes.join('|').contains(QStringLiteral("可能已打印，请核对"));
+            EXPECT_TRUE(!marked || out) << boxes.join('|').toStdString();
+            EXPECT_TRUE(!out || marked || named) << boxes.join('|').toStdString();
+        }
+    }
+}
+
+// The batch prints on the default printer, which is taken away while the dialog stands
+// open: the stop names that printer, not an empty name.
+TEST_F(BatchTaskKeysTest, TheStopNamesTheDefaultPrinterTheBatchPrintsOn)
+{
+    addGonePrinter(true);
+    printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        removeGonePrinter();
+        click(dialog, QStringLiteral("单张"));
         click(dialog, QStringLiteral("取消"));
     });
-    EXPECT_EQ(result, 2);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("找不到打印机“tess-gone”，它可能已被删除。\n"
                                                 "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
-    EXPECT_EQ(shownAtStop, QStringLiteral("2 / 3"));
-    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
-    for (const QString& lost : {QStringLiteral("丙"), QStringLiteral("丁")}) {
-        SCOPED_TRACE(lost.toStdString());
-        EXPECT_NE(mark(QStringLiteral("快单打印"), lost), QStringLiteral("true"));
-        EXPECT_EQ(mark(QStringLiteral("outb"), lost), QStringLiteral("0"));
-        EXPECT_EQ(mark(QStringLiteral("gid"), lost), QStringLiteral("1"));
-    }
+    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
 }
 
 // Without a print server the single step marks nothing and tells the seller why.
