@@ -120,6 +120,8 @@ public:
     PageSetSent sendPageSet(const QString& printer = QString());
     // The same for a single job: any refusal raises its message.
     void printPageSet();
+    // Every page set of the single order in ADOQuery1, one per waybill number it prints.
+    void printOrder();
     // The current order as the seller knows it, for messages.
     QString orderName() const;
     // id and group of the waybill template in use (ADOQuery2).

@@ -166,36 +166,29 @@ bool TForm2::needsNumber() const
             orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2.0);
 }
 
-void TForm2::markPrinted(bool untick, const QList<int>& jobs)
+void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before)
 {
     TADOQuery* orders = Form1->ADOQuery1;
     const bool note = isNoteBatch();
-    const QString column = note ? QStringLiteral("货单打印") : QStringLiteral("快单打印");
     MarkedOrder order;
-    order.rowKey = orders->rowKey();
-    order.tid = field(orders, "tid");
-    order.name = Form1->orderName();
-    order.merged = orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1;
-    order.wasPrinted = orders->FieldByName(column)->AsBoolean();
-    order.outb = orders->FieldByName(QStringLiteral("outb"))->AsInteger();
-    order.printime = field(orders, "printime");
-    order.gid = orders->FieldByName(QStringLiteral("gid"))->AsInteger();
+    order.before = before ? *before : PrintedMarks::of(orders, note);
     // Printed again (after a pause took its page off the queue, or a stop): how it was
     // before this run marked it stays what a later step back returns to.
     for (QList<MarkedOrder>* list : {&purged_, &marked_}) {
-        const auto same = std::find_if(list->begin(), list->end(), [&](const MarkedOrder& o) { return o.rowKey == order.rowKey; });
+        const auto same = std::find_if(list->begin(), list->end(),
+                                       [&](const MarkedOrder& o) { return o.before.rowKey == order.before.rowKey; });
         if (same == list->end()) continue;
-        order = *same;
+        order.before = same->before;
         list->erase(same);
     }
+    order.name = Form1->orderName();
     order.recNo = note ? noteIndex : orders->RecNo();
     order.jobs = jobs;
-    order.printed = false;
     order.held = printerStopped_;
 
     const TDateTime now = TDateTime::FromQDateTime(Form1->now());
     orders->Edit();
-    orders->FieldByName(column)->SetAsBoolean(true);
+    orders->FieldByName(note ? QStringLiteral("货单打印") : QStringLiteral("快单打印"))->SetAsBoolean(true);
     if (!note) {
         if (orders->FieldByName(QStringLiteral("outb"))->AsInteger() == 0)
             orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
@@ -204,13 +197,14 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs)
     }
     orders->Post();
     Form1->taskResult = 1;
-    if (order.merged) {
+    if (order.before.merged) {
         if (note) {
             Form1->ADOQuery7->Close();
-            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") + jet::quoteLiteral(order.tid));
+            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") +
+                                             jet::quoteLiteral(order.before.tid));
             Form1->ADOQuery7->ExecSQL();
         } else {
-            markMergedRowsPrinted(Form1->ADOQuery7, order.tid, now);
+            markMergedRowsPrinted(Form1->ADOQuery7, order.before.tid, now);
         }
     }
     marked_.append(order);
@@ -321,7 +315,7 @@ void TForm2::stopRun(const QString& problem)
     int resumeAt = nextRow();
     QStringList unknown;
     for (const MarkedOrder& o : purged_) {
-        restore(o);
+        restore(o.before);
         resumeAt = qMin(resumeAt, o.recNo);
     }
     purged_.clear();
@@ -331,7 +325,7 @@ void TForm2::stopRun(const QString& problem)
             continue;
         }
         if (!o->held) unknown << o->name;
-        restore(*o);
+        restore(o->before);
         resumeAt = qMin(resumeAt, o->recNo);
         o = marked_.erase(o);
     }
@@ -365,7 +359,9 @@ void TForm2::BitBtn1Click(TObject*)
         return;
     }
     Label6->SetCaption(QString::number(orders->RecNo()) + QStringLiteral(" / ") + QString::number(orders->RecordCount()));
+    std::optional<PrintedMarks> unnumbered;
     if (needsNumber()) {
+        unnumbered = PrintedMarks::of(orders, false);
         const int outcome = Form1->getwayb();
         if (outcome == WaybillFailed) return;
         if (outcome == WaybillRefunded) {
@@ -378,16 +374,18 @@ void TForm2::BitBtn1Click(TObject*)
     const QueueState queue = readPrintQueue(runPrinter());
     watch(queue);
     if (!queue.problem.isEmpty() && unsettledMarks()) {
+        if (unnumbered) restore(*unnumbered);
         stopRun(queue.problem);
         return;
     }
     QList<int> jobs;
     const TForm1::PageSetSent sent = printWaybill(jobs);
     if (sent.outcome == TForm1::PageSetSent::Accepted) {
-        markPrinted(true, jobs);
+        markPrinted(true, jobs, unnumbered);
         ++runPosition;
-    } else if (!refused(sent)) {
-        return;
+    } else {
+        if (unnumbered) restore(*unnumbered);
+        if (!refused(sent)) return;
     }
     orders->Next();
     if (orders->Eof()) {
@@ -471,7 +469,10 @@ void TForm2::Timer1Timer(TObject*)
     }
     ++runPosition;
     Form1->fillPending = 1;
+    // The number request marks the order printed: that stands only once its pages are out.
+    std::optional<PrintedMarks> unnumbered;
     if (!isNoteBatch() && needsNumber()) {
+        unnumbered = PrintedMarks::of(orders, false);
         const int outcome = Form1->getwayb();
         if (outcome == WaybillFailed) return;   // stalled: "暂停" then "继续" asks again
         if (outcome == WaybillRefunded) {
@@ -483,9 +484,10 @@ void TForm2::Timer1Timer(TObject*)
     QList<int> jobs;
     const TForm1::PageSetSent sent = isNoteBatch() ? printNote(jobs) : printWaybill(jobs);
     if (sent.outcome == TForm1::PageSetSent::Accepted) {
-        markPrinted(false, jobs);
+        markPrinted(false, jobs, unnumbered);
     } else {
         --runPosition;
+        if (unnumbered) restore(*unnumbered);
         if (!refused(sent)) return;
     }
     if (!isNoteBatch()) orders->Next();
@@ -497,43 +499,11 @@ void TForm2::Timer1Timer(TObject*)
 void TForm2::cancelRun()
 {
     Form1->ADOQuery1->SetFiltered(false);
-    for (const MarkedOrder& o : purged_) restore(o);
+    for (const MarkedOrder& o : purged_) restore(o.before);
     purged_.clear();
 }
 
-void TForm2::restore(const MarkedOrder& o)
-{
-    TADOQuery* orders = Form1->ADOQuery1;
-    if (!orders->locateKey(o.rowKey)) return;
-    const bool note = isNoteBatch();
-    const QString column = note ? QStringLiteral("货单打印") : QStringLiteral("快单打印");
-    orders->Edit();
-    orders->FieldByName(column)->SetAsBoolean(o.wasPrinted);
-    if (!note) {
-        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(o.outb);
-        orders->FieldByName(QStringLiteral("printime"))->SetAsString(o.printime);
-        orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(o.gid);
-    }
-    orders->Post();
-    if (!o.merged) return;
-    const QString was = o.wasPrinted ? QStringLiteral("true") : QStringLiteral("false");
-    const QString tid = jet::quoteLiteral(o.tid);
-    TADOQuery* statements = Form1->ADOQuery7;
-    statements->Close();
-    if (note) {
-        statements->SQL()->SetText(QStringLiteral("update shou set 货单打印=") + was + QStringLiteral(" where tid=") + tid);
-        statements->ExecSQL();
-        return;
-    }
-    statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=") + was + QStringLiteral(",printime=") +
-                               (o.printime.isEmpty() ? QStringLiteral("null") : jet::quoteLiteral(o.printime)) +
-                               QStringLiteral(" where tid=") + tid);
-    statements->ExecSQL();
-    if (o.outb == 0) {
-        statements->SQL()->SetText(QStringLiteral("update shou set outb=0 where outb=1 and tid=") + tid);
-        statements->ExecSQL();
-    }
-}
+void TForm2::restore(const PrintedMarks& marks) { marks.restore(Form1->ADOQuery1, Form1->ADOQuery7); }
 
 void TForm2::BitBtn3Click(TObject*)
 {

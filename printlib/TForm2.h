@@ -6,12 +6,14 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "PrintedMarks.h"
 #include "Printers.h"
 #include "TForm1.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "Timers.h"
 #include <QList>
+#include <optional>
 
 class TForm2 : public TForm {
 public:
@@ -61,8 +63,9 @@ private:
     void stepOffset(TEdit* edit, double by);
     // The thermal template's rule: the order has no usable number or routing marks yet.
     bool needsNumber() const;
-    // Marks the current order printed once the queue has taken its pages (`jobs`).
-    void markPrinted(bool untick, const QList<int>& jobs);
+    // Marks the current order printed once the queue has taken its pages (`jobs`);
+    // `before` are its marks before its number request marked it, when it had one.
+    void markPrinted(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before);
     // The page sets of the current order, up to the first one not accepted; `jobs`
     // gets the accepted ones.
     TForm1::PageSetSent printWaybill(QList<int>& jobs);
@@ -87,21 +90,15 @@ private:
     // An order marked printed by this run, as it was before, so that an order whose
     // pages never came out can be set back.
     struct MarkedOrder {
-        qint64 rowKey = 0;
-        QString tid;
+        PrintedMarks before;
         QString name;              // as the seller knows it, for messages
-        bool merged = false;
-        bool wasPrinted = false;   // 快单打印, or 货单打印 in a note batch
-        int outb = 0;
-        QString printime;
-        int gid = 0;
         int recNo = 0;             // its row in the batch
         QList<int> jobs;           // the print jobs of its pages
         bool printed = false;      // every job left the printer's queue
         bool held = false;         // none had, and none could start: at the last read,
                                    // or sent to a printer that read stopped
     };
-    void restore(const MarkedOrder& order);
+    void restore(const PrintedMarks& marks);
     QString pinnedName_;           // the report's printer as the seller chose it
     QString runPrinter_;
     bool printerStopped_ = false;  // at the last read of its queue

@@ -2,6 +2,8 @@
 // the library's own batch dialog worked through Qt as the seller works it, pages on
 // the private print server, and the orders marked in the order database.
 #include "PrintLibraryFixture.h"
+#include "FakeWebService.h"
+#include "IniFiles.h"
 #include "Printers.h"
 #include "QtWindowDriver.h"
 #include <QAbstractButton>
@@ -323,21 +325,39 @@ TEST_F(BatchTaskKeysTest, TheStopNamesTheDefaultPrinterTheBatchPrintsOn)
     EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
 }
 
-// Without a print server the single step marks nothing and tells the seller why.
+// Without a print server the single step marks nothing and tells the seller why, also
+// when the order got its number on the way: the number stays, the order unprinted.
 TEST_F(BatchTaskKeysTest, SingleStepWithoutAPrintServerMarksNothingAndSaysWhy)
 {
-    const QByteArray server = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", dir.file(QStringLiteral("no-server.sock")).toUtf8());
-    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
-        click(dialog, QStringLiteral("单张"));
-        click(dialog, QStringLiteral("取消"));
-    });
-    qputenv("CUPS_SERVER", server);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("无法连接打印服务，请确认打印服务（CUPS）已经启动。\n"
-                                                "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
-    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
-    EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("甲")), QStringLiteral("1"));
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
+    TIniFile services(dir.file(QStringLiteral("services.ini")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
+    services.UpdateFile();
+    struct Case {
+        QString number;        // 甲's number before the print
+        QString numberAfter;
+        int result;            // a number obtained counts as something done
+    };
+    for (const Case& c : {Case{QStringLiteral("ZT1"), QStringLiteral("ZT1"), 0}, Case{QString(), QStringLiteral("N77"), 2}}) {
+        SCOPED_TRACE(c.numberAfter.toStdString());
+        untouched();
+        execSql(QStringLiteral("update shou set 快递单号='%1' where 姓名='甲'").arg(c.number));
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", dir.file(QStringLiteral("no-server.sock")).toUtf8());
+        const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("单张"));
+            click(dialog, QStringLiteral("取消"));
+        });
+        qputenv("CUPS_SERVER", server);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("无法连接打印服务，请确认打印服务（CUPS）已经启动。\n"
+                                                    "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
+        EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+        EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("甲")), QStringLiteral("0"));
+        EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("甲")), QStringLiteral("1"));
+        EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("甲")), c.numberAfter.toLower());
+    }
 }
 
 // A waybill number that code 128 cannot carry: that order is refused by name and left
