@@ -133,7 +133,8 @@ TEST_F(BatchTaskKeysTest, RunPrintsTickedOrdersInListOrderAndMarksEach)
 // The printer holds its queue: the run waits while two pages are queued. Pausing
 // after the first printed takes this run's waiting page off the queue, "继续" prints
 // that order again, and a cancel after the next such pause sets the order whose page
-// never printed back to unprinted while the printed ones stay marked.
+// never printed back to unprinted while the printed ones stay marked; waybills and
+// delivery notes alike.
 TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
 {
     ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
@@ -146,34 +147,39 @@ TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
         ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
     };
     const QString done = QStringLiteral("true");
-    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
-        click(dialog, QStringLiteral("全部"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
-        settle();
-        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), done);
-        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), done);
-        EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);   // held back while two pages wait
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        const QString printed = markColumn(kind);
+        const int result = printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+            settle();
+            EXPECT_EQ(mark(printed, QStringLiteral("甲")), done);
+            EXPECT_EQ(mark(printed, QStringLiteral("丙")), done);
+            EXPECT_NE(mark(printed, QStringLiteral("丁")), done);   // held back while two pages wait
 
-        printOldest();
-        click(dialog, QStringLiteral("暂停"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
-        settle();
-        EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("2 / 3"));   // 丙's page is gone: it is next again
+            printOldest();
+            click(dialog, QStringLiteral("暂停"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
+            settle();
+            EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("2 / 3"));   // 丙's page is gone: it is next again
 
-        click(dialog, QStringLiteral("继续"));   // 丙 again, then 丁
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
-        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
-        printOldest();
-        click(dialog, QStringLiteral("暂停"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
-        settle();
-        click(dialog, QStringLiteral("取消"));
-    });
-    EXPECT_EQ(result, 2);
-    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), done);
-    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), done);
-    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
-    EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丁")), QStringLiteral("0"));
+            click(dialog, QStringLiteral("继续"));   // 丙 again, then 丁
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+            EXPECT_EQ(mark(printed, QStringLiteral("丁")), done);
+            printOldest();
+            click(dialog, QStringLiteral("暂停"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
+            settle();
+            click(dialog, QStringLiteral("取消"));
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(mark(printed, QStringLiteral("甲")), done);
+        EXPECT_EQ(mark(printed, QStringLiteral("丙")), done);
+        EXPECT_NE(mark(printed, QStringLiteral("丁")), done);
+        EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丁")), QStringLiteral("0"));
+    }
 }
 
 // The library's own message box inside the run, answered through Qt: a refunded order
