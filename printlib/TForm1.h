@@ -109,17 +109,19 @@ public:
     // The template row of a waybill or delivery-note job, positioned.
     bool openWaybillTemplate();
     bool openNoteTemplate();
-    // One page set sent to the report's printer: accepted by the print queue (with
-    // its job id), refused for the order's own data (a bar code its symbology cannot
-    // encode: no other order is concerned), or refused by the printer.
+    // One page set sent to the report's printer (or to exactly `printer`): accepted by
+    // the print queue (with its job id), refused for the order's own data (a bar code
+    // its symbology cannot encode: no other order is concerned), or refused by the printer.
     struct PageSetSent {
         enum Outcome { Accepted, OrderRefused, PrinterFailed } outcome = Accepted;
         QString message;
         int jobId = 0;
     };
-    PageSetSent sendPageSet();
+    PageSetSent sendPageSet(const QString& printer = QString());
     // The same for a single job: any refusal raises its message.
     void printPageSet();
+    // Every page set of the single order in ADOQuery1, one per waybill number it prints.
+    void printOrder();
     // The current order as the seller knows it, for messages.
     QString orderName() const;
     // id and group of the waybill template in use (ADOQuery2).

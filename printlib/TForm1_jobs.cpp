@@ -2,6 +2,8 @@
 // picking list.
 #include "TForm1.h"
 #include "IniFiles.h"
+#include "PrintedMarks.h"
+#include <optional>
 
 namespace {
 const QString defaultPrinter = QStringLiteral("默认打印机");
@@ -71,6 +73,8 @@ void TForm1::Button3Click(TObject*)
     ADOQuery1->Open();
     if (ADOQuery1->IsEmpty()) throw Exception(QStringLiteral("订单不存在：") + taskText1);
 
+    // The number request marks the order printed: that stands only once its pages are out.
+    std::optional<PrintedMarks> unnumbered;
     if (waybill && templateGroup() == QStringLiteral("热敏")) {
         auto text = [this](const char* column) { return ADOQuery1->FieldByName(QString::fromUtf8(column))->AsString(); };
         const bool needsNumber = text("快递单号").isEmpty() ||
@@ -78,6 +82,7 @@ void TForm1::Button3Click(TObject*)
                                  (text("快递") != ADOQuery2->FieldByName(QStringLiteral("name"))->AsString() &&
                                   ADOQuery1->FieldByName(QStringLiteral("重量"))->AsFloat() < 2);
         if (needsNumber) {
+            unnumbered = PrintedMarks::of(ADOQuery1, false);
             requestOutcome = getwayb();
             if (requestOutcome == 0) return;
             if (requestOutcome == 6) {
@@ -87,6 +92,19 @@ void TForm1::Button3Click(TObject*)
         }
     }
 
+    try {
+        printOrder();
+    } catch (...) {
+        if (unnumbered) unnumbered->restore(ADOQuery1, ADOQuery7);
+        throw;
+    }
+    // The main program marks a single order printed only on this: every page set of
+    // it reached the printer. A refused page set threw before here.
+    taskResult = 1;
+}
+
+void TForm1::printOrder()
+{
     RMReport1->SetPrinterName(TIniFile(settingsPath()).ReadString(templateSection, QStringLiteral("PrinterName"), defaultPrinter));
     fillPending = 1;
     if (ADOQuery1->FieldByName(QStringLiteral("重量"))->AsInteger() <= 1) {
@@ -107,9 +125,6 @@ void TForm1::Button3Click(TObject*)
         printWaybillNo = numbers;
         printPageSet();
     }
-    // The main program marks a single order printed only on this: every page set of
-    // it reached the printer. A refused page set threw before here.
-    taskResult = 1;
 }
 
 void TForm1::Button4Click(TObject*)
@@ -132,12 +147,13 @@ void TForm1::Button4Click(TObject*)
     }
 }
 
-TForm1::PageSetSent TForm1::sendPageSet()
+TForm1::PageSetSent TForm1::sendPageSet(const QString& printer)
 {
     const std::vector<PreparedPage> pages = RMReport1->Prepare();
     if (const QString refused = Report::RefusedContent(pages); !refused.isEmpty())
         return {PageSetSent::OrderRefused, QStringLiteral("订单%1没有打印：%2").arg(orderName(), refused), 0};
-    if (const QString error = RMReport1->Print(pages); !error.isEmpty()) return {PageSetSent::PrinterFailed, error, 0};
+    const QString error = printer.isEmpty() ? RMReport1->Print(pages) : RMReport1->Print(pages, printer);
+    if (!error.isEmpty()) return {PageSetSent::PrinterFailed, error, 0};
     return {PageSetSent::Accepted, QString(), RMReport1->LastJobId()};
 }
 

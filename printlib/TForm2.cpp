@@ -95,9 +95,10 @@ QString TForm2::printerName() const { return ComboBox1->Text(); }
 
 QString TForm2::runPrinter()
 {
-    if (runPrinter_.isEmpty() || pinnedName_ != printerName()) {
-        pinnedName_ = printerName();
-        runPrinter_ = resolvePrinter(pinnedName_);
+    const QString chosen = Form1->RMReport1->PrinterName();
+    if (runPrinter_.isEmpty() || pinnedName_ != chosen) {
+        pinnedName_ = chosen;
+        runPrinter_ = Form1->RMReport1->ResolvedPrinter();
     }
     return runPrinter_;
 }
@@ -116,6 +117,8 @@ void TForm2::FormShow(TObject*)
     marked_.clear();
     purged_.clear();
     runPrinter_.clear();
+    runPrinter();
+    printerStopped_ = false;
 
     const TIniFile settings(Form1->settingsPath());
     ComboBox1->Items()->Clear();
@@ -163,46 +166,51 @@ bool TForm2::needsNumber() const
             orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2.0);
 }
 
-void TForm2::markWaybill(bool untick, const QList<int>& jobs)
+void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before)
 {
     TADOQuery* orders = Form1->ADOQuery1;
-    MarkedOrder before;
-    before.rowKey = orders->rowKey();
-    before.recNo = orders->RecNo();
-    before.jobs = jobs;
-    before.tid = field(orders, "tid");
-    before.merged = orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1;
-    before.wasPrinted = orders->FieldByName(QStringLiteral("快单打印"))->AsBoolean();
-    before.outb = orders->FieldByName(QStringLiteral("outb"))->AsInteger();
-    before.printime = field(orders, "printime");
-    before.gid = orders->FieldByName(QStringLiteral("gid"))->AsInteger();
+    const bool note = isNoteBatch();
+    MarkedOrder order;
+    order.before = before ? *before : PrintedMarks::of(orders, note);
+    // Printed again (after a pause took its page off the queue, or a stop): how it was
+    // before this run marked it stays what a later step back returns to.
+    for (QList<MarkedOrder>* list : {&purged_, &marked_}) {
+        const auto same = std::find_if(list->begin(), list->end(),
+                                       [&](const MarkedOrder& o) { return o.before.rowKey == order.before.rowKey; });
+        if (same == list->end()) continue;
+        order.before = same->before;
+        list->erase(same);
+    }
+    order.name = Form1->orderName();
+    order.recNo = note ? noteIndex : orders->RecNo();
+    order.jobs = jobs;
+    order.held = printerStopped_;
 
     const TDateTime now = TDateTime::FromQDateTime(Form1->now());
     orders->Edit();
-    orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
-    if (before.outb == 0) orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
-    orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
-    if (untick) orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
+    orders->FieldByName(note ? QStringLiteral("货单打印") : QStringLiteral("快单打印"))->SetAsBoolean(true);
+    if (!note) {
+        if (orders->FieldByName(QStringLiteral("outb"))->AsInteger() == 0)
+            orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
+        orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
+        if (untick) orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
+    }
     orders->Post();
     Form1->taskResult = 1;
-    if (before.merged) markMergedRowsPrinted(Form1->ADOQuery7, before.tid, now);
-
-    // Printed again after a purge: no longer waiting to be set back.
-    purged_.erase(std::remove_if(purged_.begin(), purged_.end(),
-                                 [&](const MarkedOrder& o) { return o.rowKey == before.rowKey; }),
-                  purged_.end());
-    const auto same = std::find_if(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.rowKey == before.rowKey; });
-    if (same == marked_.end()) {
-        marked_.append(before);
-    } else {
-        // Printed again: its marks stand on the new pages, how it was before stays the first.
-        same->jobs = jobs;
-        same->confirmed = false;
+    if (order.before.merged) {
+        if (note) {
+            Form1->ADOQuery7->Close();
+            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") +
+                                             jet::quoteLiteral(order.before.tid));
+            Form1->ADOQuery7->ExecSQL();
+        } else {
+            markMergedRowsPrinted(Form1->ADOQuery7, order.before.tid, now);
+        }
     }
+    marked_.append(order);
 }
 
-// One page set, or one per waybill number of a multi-parcel order, in their order,
-// up to the first one not accepted; `jobs` gets the accepted ones.
+// One page set, or one per waybill number of a multi-parcel order, in their order.
 TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
 {
     TADOQuery* orders = Form1->ADOQuery1;
@@ -217,10 +225,27 @@ TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
     for (const QString& number : numbers) {
         Form1->printWaybillNo = number;
         Form1->fillPending = 1;
-        sent = Form1->sendPageSet();
+        sent = Form1->sendPageSet(runPrinter());
         if (sent.outcome != TForm1::PageSetSent::Accepted) break;
         jobs << sent.jobId;
     }
+    return sent;
+}
+
+// The note of the batch's next order: the query filtered to that order is the report's data.
+TForm1::PageSetSent TForm2::printNote(QList<int>& jobs)
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    orders->SetFiltered(false);
+    orders->SetRecNo(noteIndex + 1);
+    orders->SetFilter(QStringLiteral("tid=") + jet::quoteLiteral(field(orders, "tid")));
+    orders->SetFiltered(true);
+    Form1->fillPending = 1;
+    const TForm1::PageSetSent sent = Form1->sendPageSet(runPrinter());
+    if (sent.outcome == TForm1::PageSetSent::Accepted) jobs << sent.jobId;
+    // A note the printer refused is printed again after the stop; one that cannot
+    // print for its own data is passed over.
+    if (sent.outcome != TForm1::PageSetSent::PrinterFailed) ++noteIndex;
     return sent;
 }
 
@@ -236,50 +261,91 @@ bool TForm2::refused(const TForm1::PageSetSent& sent)
     return false;
 }
 
-void TForm2::confirmPrinted(const QueueState& queue)
+// A job that has left the queue is done; one still there but held (or waiting on a
+// stopped printer) cannot have printed before the next read.
+void TForm2::watch(const QueueState& queue)
 {
     if (!queue.read) return;
-    for (MarkedOrder& o : marked_)
-        if (!o.confirmed)
-            o.confirmed = std::none_of(o.jobs.begin(), o.jobs.end(), [&](int id) { return queue.jobIds.contains(id); });
+    printerStopped_ = queue.stopped;
+    for (MarkedOrder& o : marked_) {
+        if (o.printed) continue;
+        QList<int> waiting;
+        for (int id : o.jobs)
+            if (queue.jobIds.contains(id)) waiting << id;
+        o.printed = waiting.isEmpty();
+        o.held = waiting.size() == o.jobs.size() &&
+                 std::all_of(waiting.begin(), waiting.end(), [&](int id) { return queue.heldJobIds.contains(id); });
+    }
 }
 
-bool TForm2::unconfirmedMarks() const
+bool TForm2::unsettledMarks() const
 {
-    return std::any_of(marked_.begin(), marked_.end(), [](const MarkedOrder& o) { return !o.confirmed; });
+    return std::any_of(marked_.begin(), marked_.end(), [](const MarkedOrder& o) { return !o.printed; });
+}
+
+bool TForm2::allSent() const
+{
+    return isNoteBatch() ? noteIndex >= noteCount : Form1->ADOQuery1->Eof();
+}
+
+int TForm2::nextRow() const
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    if (isNoteBatch()) return noteIndex + 1;
+    return orders->Eof() ? orders->RecordCount() + 1 : orders->RecNo();
+}
+
+void TForm2::goToRow(int row)
+{
+    row = qMax(1, row);
+    if (isNoteBatch()) {
+        noteIndex = row - 1;
+        return;
+    }
+    TADOQuery* orders = Form1->ADOQuery1;
+    if (row <= orders->RecordCount()) {
+        orders->SetRecNo(row);
+    } else {
+        orders->Last();
+        orders->Next();
+    }
 }
 
 void TForm2::stopRun(const QString& problem)
 {
     Timer1->SetEnabled(false);
-    if (isNoteBatch()) {
-        --noteIndex;   // 继续 prints this order's note again
-    } else {
-        TADOQuery* orders = Form1->ADOQuery1;
-        int resumeAt = orders->Eof() ? orders->RecordCount() + 1 : orders->RecNo();
-        for (auto o = marked_.begin(); o != marked_.end();) {
-            if (o->confirmed) {
-                ++o;
-                continue;
-            }
-            restore(*o);
-            resumeAt = qMin(resumeAt, o->recNo);
-            o = marked_.erase(o);
-        }
-        orders->SetRecNo(qMin(resumeAt, orders->RecordCount()));
-        shownPosition = resumeAt;
-        runPosition = resumeAt + 1;
-        Label6->SetCaption(QString::number(qMin(resumeAt, batchTotal)) + QStringLiteral(" / ") + QString::number(batchTotal));
+    Form1->ADOQuery1->SetFiltered(false);
+    int resumeAt = nextRow();
+    QStringList unknown;
+    for (const MarkedOrder& o : purged_) {
+        restore(o.before);
+        resumeAt = qMin(resumeAt, o.recNo);
     }
+    purged_.clear();
+    for (auto o = marked_.begin(); o != marked_.end();) {
+        if (o->printed) {
+            ++o;
+            continue;
+        }
+        if (!o->held) unknown << o->name;
+        restore(o->before);
+        resumeAt = qMin(resumeAt, o->recNo);
+        o = marked_.erase(o);
+    }
+    goToRow(resumeAt);
+    shownPosition = resumeAt;
+    Label6->SetCaption(QString::number(qMin(resumeAt, batchTotal)) + QStringLiteral(" / ") + QString::number(batchTotal));
     if (BitBtn2->Caption() == QStringLiteral("暂停")) BitBtn2->SetCaption(QStringLiteral("继续"));
     BitBtn3->SetEnabled(true);
     SpeedButton2->SetEnabled(true);
-    Application->MessageBox(problem + QStringLiteral("\n打印已停止，没有打印出来的订单仍是未打印，可以再次打印。"),
-                            QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+    QString text = problem + QStringLiteral("\n打印已停止，没有打印出来的订单仍是未打印，可以再次打印。");
+    if (!unknown.isEmpty()) text += QStringLiteral("\n订单") + unknown.join(QStringLiteral("、")) + QStringLiteral("可能已打印，请核对。");
+    Application->MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
 }
 
 void TForm2::showFinished()
 {
+    Form1->ADOQuery1->SetFiltered(false);
     panel86->SetVisible(false);
     Sleep(3000);
     BitBtn3->SetCaption(QStringLiteral("完成"));
@@ -296,7 +362,9 @@ void TForm2::BitBtn1Click(TObject*)
         return;
     }
     Label6->SetCaption(QString::number(orders->RecNo()) + QStringLiteral(" / ") + QString::number(orders->RecordCount()));
+    std::optional<PrintedMarks> unnumbered;
     if (needsNumber()) {
+        unnumbered = PrintedMarks::of(orders, false);
         const int outcome = Form1->getwayb();
         if (outcome == WaybillFailed) return;
         if (outcome == WaybillRefunded) {
@@ -307,18 +375,20 @@ void TForm2::BitBtn1Click(TObject*)
         }
     }
     const QueueState queue = readPrintQueue(runPrinter());
-    confirmPrinted(queue);
-    if (!queue.problem.isEmpty() && unconfirmedMarks()) {
+    watch(queue);
+    if (!queue.problem.isEmpty() && unsettledMarks()) {
+        if (unnumbered) restore(*unnumbered);
         stopRun(queue.problem);
         return;
     }
     QList<int> jobs;
     const TForm1::PageSetSent sent = printWaybill(jobs);
     if (sent.outcome == TForm1::PageSetSent::Accepted) {
-        markWaybill(true, jobs);
+        markPrinted(true, jobs, unnumbered);
         ++runPosition;
-    } else if (!refused(sent)) {
-        return;
+    } else {
+        if (unnumbered) restore(*unnumbered);
+        if (!refused(sent)) return;
     }
     orders->Next();
     if (orders->Eof()) {
@@ -347,10 +417,12 @@ void TForm2::BitBtn2Click(TObject*)
     } else {
         BitBtn2->SetCaption(QStringLiteral("暂停"));
         BitBtn3->SetEnabled(false);
-        // Resume at the first order whose printing is not confirmed: a purged page's
-        // order is printed again.
-        if (!isNoteBatch()) Form1->ADOQuery1->SetRecNo(qBound(1, shownPosition, Form1->ADOQuery1->RecordCount()));
-        --runPosition;
+        // Resume at the first order whose pages did not come out: one whose page a
+        // pause took off the queue is printed again, waybill or note.
+        int row = nextRow();
+        for (const MarkedOrder& o : purged_) row = qMin(row, o.recNo);
+        goToRow(row);
+        runPosition = row;
         Timer1->SetEnabled(true);
     }
 }
@@ -362,13 +434,11 @@ void TForm2::Timer1Timer(TObject*)
     const QString printer = runPrinter();
     const QueueState queue = readPrintQueue(printer);
     queuedPages = queue.pages;
-    if (!isNoteBatch()) {
-        confirmPrinted(queue);
-        const bool running = BitBtn2->Caption() == QStringLiteral("暂停") && Visible();
-        if (!queue.problem.isEmpty() && running && (!orders->Eof() || unconfirmedMarks())) {
-            stopRun(queue.problem);
-            return;
-        }
+    watch(queue);
+    const bool running = BitBtn2->Caption() == QStringLiteral("暂停") && Visible();
+    if (!queue.problem.isEmpty() && running && (!allSent() || unsettledMarks())) {
+        stopRun(queue.problem);
+        return;
     }
     shownPosition = qMin(runPosition - queuedPages, batchTotal);
     Label6->SetCaption(QString::number(shownPosition) + QStringLiteral(" / ") + QString::number(batchTotal));
@@ -376,7 +446,7 @@ void TForm2::Timer1Timer(TObject*)
     if (BitBtn2->Caption() == QStringLiteral("继续")) {
         // Only this run's own page is taken off the queue, never another program's.
         if (queuedPages == 1 && cancelOwnJobs(printer) > 0) {
-            if (!isNoteBatch() && !marked_.isEmpty()) purged_.append(marked_.last());
+            if (!marked_.isEmpty()) purged_.append(marked_.takeLast());
             return;
         }
         Timer1->SetEnabled(true);
@@ -386,13 +456,9 @@ void TForm2::Timer1Timer(TObject*)
         Timer1->SetEnabled(true);
         return;
     }
-    if (isNoteBatch() && Visible() && noteIndex < noteCount) {
-        orders->SetFiltered(false);
-        ++noteIndex;
-        orders->SetRecNo(noteIndex);
-        orders->SetFilter(QStringLiteral("tid=") + jet::quoteLiteral(field(orders, "tid")));
-        orders->SetFiltered(true);
-    } else if (orders->Eof() || !Visible()) {
+    // Every order sent (or the dialog closed): the run ends once the queue is empty,
+    // so that a printer gone before its last pages came out still stops it.
+    if (allSent() || !Visible()) {
         Timer1->SetEnabled(true);
         if (queuedPages == 0) {
             Timer1->SetEnabled(false);
@@ -406,32 +472,10 @@ void TForm2::Timer1Timer(TObject*)
     }
     ++runPosition;
     Form1->fillPending = 1;
-    if (isNoteBatch()) {
-        const TForm1::PageSetSent sent = Form1->sendPageSet();
-        if (sent.outcome != TForm1::PageSetSent::Accepted) {
-            --runPosition;
-            if (!refused(sent)) return;
-        } else {
-            orders->Edit();
-            orders->FieldByName(QStringLiteral("货单打印"))->SetAsBoolean(true);
-            orders->Post();
-            Form1->taskResult = 1;
-            if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
-                Form1->ADOQuery7->Close();
-                Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") +
-                                                 jet::quoteLiteral(field(orders, "tid")));
-                Form1->ADOQuery7->ExecSQL();
-            }
-        }
-        Timer1->SetEnabled(true);
-        if (noteIndex == noteCount) {
-            orders->SetFiltered(false);
-            Timer1->SetEnabled(false);
-            showFinished();
-        }
-        return;
-    }
-    if (needsNumber()) {
+    // The number request marks the order printed: that stands only once its pages are out.
+    std::optional<PrintedMarks> unnumbered;
+    if (!isNoteBatch() && needsNumber()) {
+        unnumbered = PrintedMarks::of(orders, false);
         const int outcome = Form1->getwayb();
         if (outcome == WaybillFailed) return;   // stalled: "暂停" then "继续" asks again
         if (outcome == WaybillRefunded) {
@@ -441,14 +485,15 @@ void TForm2::Timer1Timer(TObject*)
         }
     }
     QList<int> jobs;
-    const TForm1::PageSetSent sent = printWaybill(jobs);
+    const TForm1::PageSetSent sent = isNoteBatch() ? printNote(jobs) : printWaybill(jobs);
     if (sent.outcome == TForm1::PageSetSent::Accepted) {
-        markWaybill(false, jobs);
+        markPrinted(false, jobs, unnumbered);
     } else {
         --runPosition;
+        if (unnumbered) restore(*unnumbered);
         if (!refused(sent)) return;
     }
-    orders->Next();
+    if (!isNoteBatch()) orders->Next();
     Timer1->SetEnabled(true);
 }
 
@@ -457,34 +502,11 @@ void TForm2::Timer1Timer(TObject*)
 void TForm2::cancelRun()
 {
     Form1->ADOQuery1->SetFiltered(false);
-    for (const MarkedOrder& o : purged_) restore(o);
+    for (const MarkedOrder& o : purged_) restore(o.before);
     purged_.clear();
 }
 
-void TForm2::restore(const MarkedOrder& o)
-{
-    TADOQuery* orders = Form1->ADOQuery1;
-    if (!orders->locateKey(o.rowKey)) return;
-    orders->Edit();
-    orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(o.wasPrinted);
-    orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(o.outb);
-    orders->FieldByName(QStringLiteral("printime"))->SetAsString(o.printime);
-    orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(o.gid);
-    orders->Post();
-    if (!o.merged) return;
-    TADOQuery* statements = Form1->ADOQuery7;
-    statements->Close();
-    statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=") +
-                               (o.wasPrinted ? QStringLiteral("true") : QStringLiteral("false")) +
-                               QStringLiteral(",printime=") +
-                               (o.printime.isEmpty() ? QStringLiteral("null") : jet::quoteLiteral(o.printime)) +
-                               QStringLiteral(" where tid=") + jet::quoteLiteral(o.tid));
-    statements->ExecSQL();
-    if (o.outb == 0) {
-        statements->SQL()->SetText(QStringLiteral("update shou set outb=0 where outb=1 and tid=") + jet::quoteLiteral(o.tid));
-        statements->ExecSQL();
-    }
-}
+void TForm2::restore(const PrintedMarks& marks) { marks.restore(Form1->ADOQuery1, Form1->ADOQuery7); }
 
 void TForm2::BitBtn3Click(TObject*)
 {

@@ -6,12 +6,14 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "PrintedMarks.h"
 #include "Printers.h"
 #include "TForm1.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "Timers.h"
 #include <QList>
+#include <optional>
 
 class TForm2 : public TForm {
 public:
@@ -53,44 +55,53 @@ public:
 private:
     bool isNoteBatch() const;
     QString printerName() const;
-    // The printer this run watches, resolved when the seller names it: one that goes
-    // away mid-run stops the run rather than the watch moving on to another printer.
+    // The printer this dialog's pages go to, resolved when the dialog opens and again
+    // only when the seller chooses another: one that goes away mid-run stops the run
+    // and is named, rather than pages moving on to whatever printer is the default by then.
     QString runPrinter();
     void saveSettings();
     void stepOffset(TEdit* edit, double by);
     // The thermal template's rule: the order has no usable number or routing marks yet.
     bool needsNumber() const;
-    void markWaybill(bool untick, const QList<int>& jobs);
+    // Marks the current order printed once the queue has taken its pages (`jobs`);
+    // `before` are its marks before its number request marked it, when it had one.
+    void markPrinted(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before);
+    // The page sets of the current order, up to the first one not accepted; `jobs`
+    // gets the accepted ones.
     TForm1::PageSetSent printWaybill(QList<int>& jobs);
+    TForm1::PageSetSent printNote(QList<int>& jobs);
     // Handles a page set that was not accepted; false when the run must stop.
     bool refused(const TForm1::PageSetSent& sent);
     void showFinished();
     void cancelRun();
-    // Marks of orders whose pages have left a queue that is still there are sure.
-    void confirmPrinted(const QueueState& queue);
-    bool unconfirmedMarks() const;
-    // The printer has gone: the run stops where it stands, orders whose pages had not
-    // left its queue are set back to unprinted, and 继续 starts again at the first
-    // order not printed.
+    // What one read of the queue tells of the marked orders' pages.
+    void watch(const QueueState& queue);
+    bool unsettledMarks() const;
+    bool allSent() const;
+    // The batch row printed next, and going there.
+    int nextRow() const;
+    void goToRow(int row);
+    // The printer has gone: the run stops where it stands. Orders whose pages left its
+    // queue stay printed; the others are set back to unprinted, and those whose pages
+    // may have come out before it went are named for the seller to check. 继续 starts
+    // again at the first order set back.
     void stopRun(const QString& problem);
 
     // An order marked printed by this run, as it was before, so that an order whose
-    // pages were taken off the queue unprinted can be set back on cancel.
+    // pages never came out can be set back.
     struct MarkedOrder {
-        qint64 rowKey = 0;
-        QString tid;
-        bool merged = false;
-        bool wasPrinted = false;
-        int outb = 0;
-        QString printime;
-        int gid = 0;
+        PrintedMarks before;
+        QString name;              // as the seller knows it, for messages
         int recNo = 0;             // its row in the batch
         QList<int> jobs;           // the print jobs of its pages
-        bool confirmed = false;    // its jobs left the printer's queue
+        bool printed = false;      // every job left the printer's queue
+        bool held = false;         // none had, and none could start: at the last read,
+                                   // or sent to a printer that read stopped
     };
-    void restore(const MarkedOrder& order);
-    QString pinnedName_;           // the printer's name as the seller chose it
+    void restore(const PrintedMarks& marks);
+    QString pinnedName_;           // the report's printer as the seller chose it
     QString runPrinter_;
+    bool printerStopped_ = false;  // at the last read of its queue
     QList<MarkedOrder> marked_;    // this run's marks, oldest first
-    QList<MarkedOrder> purged_;    // marked, but their pages were cancelled
+    QList<MarkedOrder> purged_;    // marked, but their pages were cancelled at a pause
 };

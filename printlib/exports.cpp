@@ -33,6 +33,8 @@ int32_t runTask(int32_t kind, int32_t tplRow, const char* text1, const char* tex
                 uint32_t timeLo, uint32_t timeHi)
 {
     if (kind == 20) {
+        // The library's message boxes carry the program's title, as the program's own do.
+        Application->SetTitle(QStringLiteral("Tessaly"));
         // The windows are kept across kind 20 calls: their state lives on, and the
         // connection is made again to the folder now named.
         if (!Form1) Form1 = new TForm1(nullptr);

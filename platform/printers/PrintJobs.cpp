@@ -31,6 +31,7 @@ QSet<JobKey>& ownJobs()
 struct QueuedJob {
     int id = 0;
     int pages = 0;   // 0 when the job gave no page count
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
 };
 
 // The printer's jobs not finished yet; false when the list cannot be read (with
@@ -39,8 +40,8 @@ bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp
 {
     IppMessage request = newPrinterRequest(IPP_OP_GET_JOBS, printer);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-    static const char* const wanted[] = {"job-id", "job-impressions"};
-    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    static const char* const wanted[] = {"job-id", "job-impressions", "job-state"};
+    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     IppMessage answer = sendRequest(http, std::move(request));
     if (status) *status = answer ? ippGetStatusCode(answer.get()) : cupsLastError();
     if (!succeeded(answer)) return false;
@@ -57,8 +58,18 @@ bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp
         if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
         if (!strcmp(name, "job-id")) job.id = ippGetInteger(a, 0);
         if (!strcmp(name, "job-impressions")) job.pages = ippGetInteger(a, 0);
+        if (!strcmp(name, "job-state")) job.state = ipp_jstate_t(ippGetInteger(a, 0));
     }
     return true;
+}
+
+bool printerStopped(http_t* http, const QString& printer)
+{
+    IppMessage request = newPrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    IppMessage answer = sendRequest(http, std::move(request));
+    return succeeded(answer) &&
+           ippGetInteger(ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED;
 }
 
 QString millimetres(int micrometres)
@@ -153,9 +164,11 @@ QueueState readPrintQueue(const QString& printer)
         return queue;
     }
     queue.read = true;
+    queue.stopped = printerStopped(http.get(), printer);
     for (const QueuedJob& job : jobs) {
         queue.pages += job.pages > 0 ? job.pages : 1;
         queue.jobIds << job.id;
+        if (job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && queue.stopped)) queue.heldJobIds << job.id;
     }
     return queue;
 }

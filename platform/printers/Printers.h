@@ -27,12 +27,16 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
 // unknown counts 1; a queue that cannot be read counts 0.
 int queuedPages(const QString& printer);
 // The printer's queue in one read: its pages as queuedPages counts them, the ids of
-// its jobs not finished yet, and, when the printer cannot be reached at all (no print
-// server, or no such printer any more), why, for the seller.
+// its jobs not finished yet, those of them that cannot start printing until someone
+// lets them (held, or waiting on a stopped printer), whether the printer is stopped,
+// and, when the printer cannot be reached at all (no print server, or no such printer
+// any more), why, for the seller.
 struct QueueState {
-    bool read = false;      // the job list was read: pages and jobIds are the queue's
+    bool read = false;      // the job list was read: the rest is the queue's
     int pages = 0;
     QList<int> jobIds;
+    QList<int> heldJobIds;
+    bool stopped = false;
     QString problem;
 };
 QueueState readPrintQueue(const QString& printer);

@@ -86,7 +86,12 @@ public:
     // cannot be printed (RefusedContent) are never spooled.
     QString Print() { return Print(Prepare()); }
     // The same for pages already prepared (what the preview shows is what prints).
-    QString Print(const std::vector<PreparedPage>& pages);
+    QString Print(const std::vector<PreparedPage>& pages) { return Print(pages, ResolvedPrinter()); }
+    // The same on exactly this printer, never another one.
+    QString Print(const std::vector<PreparedPage>& pages, const QString& printer);
+    // The printer the chosen name prints on now; with none to fall back on, the name
+    // chosen (or "默认打印机"), so that the seller is told which printer is missing.
+    QString ResolvedPrinter() const;
     // The print server's id of the job the last successful Print made.
     int LastJobId() const { return lastJobId_; }
     // Why prepared pages cannot print as they are (a bar code whose data its

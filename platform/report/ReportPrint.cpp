@@ -14,14 +14,16 @@ QString Report::RefusedContent(const std::vector<PreparedPage>& pages)
     return QString();
 }
 
-QString Report::Print(const std::vector<PreparedPage>& pages)
+QString Report::ResolvedPrinter() const
+{
+    if (const QString printer = resolvePrinter(printerName_); !printer.isEmpty()) return printer;
+    return printerName_.isEmpty() ? QStringLiteral("默认打印机") : printerName_;
+}
+
+QString Report::Print(const std::vector<PreparedPage>& pages, const QString& printer)
 {
     if (pages.empty()) return QStringLiteral("没有可打印的模板，请重新选择模板。");
     if (const QString refused = RefusedContent(pages); !refused.isEmpty()) return refused;
-    // With no printer to fall back on, the job goes to the one chosen, so the
-    // seller is told which printer is missing.
-    QString printer = resolvePrinter(printerName_);
-    if (printer.isEmpty()) printer = printerName_;
     const PrintJobResult result = submitPdf(printer, PdfOf(pages), QFileInfo(fileName_).completeBaseName(),
                                                   pdfPageSizeUm(pages.front()));
     if (result.jobId > 0) lastJobId_ = result.jobId;

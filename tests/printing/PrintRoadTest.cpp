@@ -138,3 +138,23 @@ TEST_F(PrintRoadTest, OneTickedOrderPrintsFromThePrintDialogAndIsMarked)
     EXPECT_TRUE(pdfText(pages[0]).contains(QStringLiteral("乙二"))) << pdfText(pages[0]).toStdString();
     EXPECT_EQ(marked(), QStringList({"乙二"}));
 }
+
+// The print library's own message boxes carry the program's title, as the program's do:
+// here one order is printed while the print service is down.
+TEST_F(PrintRoadTest, ASinglePrintsMessageBoxesCarryTheProgramsTitle)
+{
+    tickOrders(QStringLiteral("tid='T2'"));
+    script.Modal([&](TForm* f) {
+        ASSERT_EQ(f, Form5);
+        Form5->BitBtn2->Click();
+    });
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", file(QStringLiteral("no-server.sock")).toUtf8());
+    QtWindowDriver driver;
+    pressPrint();
+    qputenv("CUPS_SERVER", server);
+
+    EXPECT_EQ(driver.boxTexts(), QStringList{"无法连接打印服务，请确认打印服务（CUPS）已经启动。"});
+    EXPECT_EQ(driver.boxTitles(), QStringList{"Tessaly"});
+    EXPECT_TRUE(marked().isEmpty());
+}

@@ -2,6 +2,8 @@
 // the library's own batch dialog worked through Qt as the seller works it, pages on
 // the private print server, and the orders marked in the order database.
 #include "PrintLibraryFixture.h"
+#include "FakeWebService.h"
+#include "IniFiles.h"
 #include "Printers.h"
 #include "QtWindowDriver.h"
 #include <QAbstractButton>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QRegularExpression>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -35,6 +38,8 @@ protected:
     {
         cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()});
         cups->run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups->pdfQueue()});
+        cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone});
+        cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), cups->pdfQueue()});
         PrintLibraryTest::TearDown();
     }
 
@@ -63,7 +68,27 @@ protected:
         return queryValue(QStringLiteral("select %1 from shou where 姓名='%2'").arg(column, name)).toLower();
     }
     int queued() { return queuedPages(cups->pdfQueue()); }
+    // A printer of the test's own, which it takes away; the batch's templates print on
+    // it by name, or as the default printer with no printer named.
+    void addGonePrinter(bool asDefault)
+    {
+        ASSERT_TRUE(cups->addQueue(gone));
+        if (asDefault) {
+            ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), gone}));
+            writeRmDba(QString());
+        } else {
+            writeRmDba(QStringLiteral("[printer]\nitem=%1\nuse=%1\n[t0.rmf]\nPrinterName=%1\n[note0.rmf]\nPrinterName=%1\n").arg(gone));
+        }
+    }
+    void removeGonePrinter() { ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone})); }
+    // The ticked orders as the seller left them before a batch.
+    void untouched()
+    {
+        execSql(QStringLiteral("update shou set 快单打印=false,货单打印=false,outb=0,printime=null,gid=1 where 姓名<>'乙'"));
+    }
+    static QString markColumn(int kind) { return kind == 23 ? QStringLiteral("快单打印") : QStringLiteral("货单打印"); }
 
+    const QString gone = QStringLiteral("tess-gone");
     QStringList boxes;
 };
 }
@@ -109,7 +134,8 @@ TEST_F(BatchTaskKeysTest, RunPrintsTickedOrdersInListOrderAndMarksEach)
 // The printer holds its queue: the run waits while two pages are queued. Pausing
 // after the first printed takes this run's waiting page off the queue, "继续" prints
 // that order again, and a cancel after the next such pause sets the order whose page
-// never printed back to unprinted while the printed ones stay marked.
+// never printed back to unprinted while the printed ones stay marked; waybills and
+// delivery notes alike.
 TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
 {
     ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
@@ -122,34 +148,39 @@ TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
         ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
     };
     const QString done = QStringLiteral("true");
-    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
-        click(dialog, QStringLiteral("全部"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
-        settle();
-        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), done);
-        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), done);
-        EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);   // held back while two pages wait
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        const QString printed = markColumn(kind);
+        const int result = printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+            settle();
+            EXPECT_EQ(mark(printed, QStringLiteral("甲")), done);
+            EXPECT_EQ(mark(printed, QStringLiteral("丙")), done);
+            EXPECT_NE(mark(printed, QStringLiteral("丁")), done);   // held back while two pages wait
 
-        printOldest();
-        click(dialog, QStringLiteral("暂停"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
-        settle();
-        EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("2 / 3"));   // 丙's page is gone: it is next again
+            printOldest();
+            click(dialog, QStringLiteral("暂停"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
+            settle();
+            EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("2 / 3"));   // 丙's page is gone: it is next again
 
-        click(dialog, QStringLiteral("继续"));   // 丙 again, then 丁
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
-        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
-        printOldest();
-        click(dialog, QStringLiteral("暂停"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
-        settle();
-        click(dialog, QStringLiteral("取消"));
-    });
-    EXPECT_EQ(result, 2);
-    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), done);
-    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), done);
-    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丁")), done);
-    EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丁")), QStringLiteral("0"));
+            click(dialog, QStringLiteral("继续"));   // 丙 again, then 丁
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+            EXPECT_EQ(mark(printed, QStringLiteral("丁")), done);
+            printOldest();
+            click(dialog, QStringLiteral("暂停"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
+            settle();
+            click(dialog, QStringLiteral("取消"));
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(mark(printed, QStringLiteral("甲")), done);
+        EXPECT_EQ(mark(printed, QStringLiteral("丙")), done);
+        EXPECT_NE(mark(printed, QStringLiteral("丁")), done);
+        EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丁")), QStringLiteral("0"));
+    }
 }
 
 // The library's own message box inside the run, answered through Qt: a refunded order
@@ -251,58 +282,138 @@ TEST_F(BatchTaskKeysTest, ParcelCounterStartsAgainWithEachOrder)
     }
 }
 
-// The printer goes away with pages of the run still in its queue: the run stops with
-// a message naming it; the order whose page had left the queue stays printed, the
-// orders whose pages went with the printer are unprinted and still ticked, so one
-// print command prints them again.
+// The printer goes away with pages of the run still in its queue, waybills and notes
+// alike: the run stops with a message naming it; the order whose page had left the
+// queue stays printed, the orders whose pages went with the printer are unprinted and
+// still ticked, so one print command prints them again.
 TEST_F(BatchTaskKeysTest, APrinterDeletedMidRunStopsItAndLeavesTheLostOrdersUnprinted)
 {
-    const QString gone = QStringLiteral("tess-gone");
-    ASSERT_TRUE(cups->addQueue(gone));
-    writeRmDba(QStringLiteral("[printer]\nitem=%1\nuse=%1\n[t0.rmf]\nPrinterName=%1\n").arg(gone));
-    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {gone}));
-    QString shownAtStop;
-    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
-        click(dialog, QStringLiteral("全部"));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));
-        QString out;
-        ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), gone}, &out));
-        ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {out.split('\n').value(0).section(' ', 0, 0)}));   // 甲 printed
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));   // 丙 and 丁 wait
-        settle();
-        ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone}));
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
-        shownAtStop = QtWindowDriver::progress(dialog);
-        click(dialog, QStringLiteral("取消"));
-    });
-    EXPECT_EQ(result, 2);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("找不到打印机“tess-gone”，它可能已被删除。\n"
-                                                "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
-    EXPECT_EQ(shownAtStop, QStringLiteral("2 / 3"));
-    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
-    for (const QString& lost : {QStringLiteral("丙"), QStringLiteral("丁")}) {
-        SCOPED_TRACE(lost.toStdString());
-        EXPECT_NE(mark(QStringLiteral("快单打印"), lost), QStringLiteral("true"));
-        EXPECT_EQ(mark(QStringLiteral("outb"), lost), QStringLiteral("0"));
-        EXPECT_EQ(mark(QStringLiteral("gid"), lost), QStringLiteral("1"));
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        addGonePrinter(false);
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {gone}));
+        QString shownAtStop;
+        const int result = printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));
+            QString out;
+            ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), gone}, &out));
+            ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {out.split('\n').value(0).section(' ', 0, 0)}));   // 甲 printed
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));   // 丙 and 丁 wait
+            settle();
+            removeGonePrinter();
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            shownAtStop = QtWindowDriver::progress(dialog);
+            click(dialog, QStringLiteral("取消"));
+        });
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("找不到打印机“tess-gone”，它可能已被删除。\n"
+                                                    "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")})
+            << boxes.join('|').toStdString();
+        EXPECT_EQ(shownAtStop, QStringLiteral("2 / 3"));
+        EXPECT_EQ(mark(markColumn(kind), QStringLiteral("甲")), QStringLiteral("true"));
+        for (const QString& lost : {QStringLiteral("丙"), QStringLiteral("丁")}) {
+            SCOPED_TRACE(lost.toStdString());
+            EXPECT_NE(mark(markColumn(kind), lost), QStringLiteral("true"));
+            EXPECT_EQ(mark(QStringLiteral("outb"), lost), QStringLiteral("0"));
+            EXPECT_EQ(mark(QStringLiteral("gid"), lost), QStringLiteral("1"));
+        }
     }
 }
 
-// Without a print server the single step marks nothing and tells the seller why.
-TEST_F(BatchTaskKeysTest, SingleStepWithoutAPrintServerMarksNothingAndSaysWhy)
+// The printer goes away right after a page came out, before the run saw that page's
+// job finish (deleting a printer takes its job history with it). What came out is
+// never set back to unprinted without a word: it is marked printed, or named for the
+// seller to check; and no order whose page did not come out is marked.
+TEST_F(BatchTaskKeysTest, APageThatCameOutBeforeThePrinterWentIsMarkedOrNamed)
 {
-    const QByteArray server = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", dir.file(QStringLiteral("no-server.sock")).toUtf8());
-    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        addGonePrinter(false);
+        const QStringList before = cups->printedFiles();
+        auto cameOut = [&] {
+            QStringList files = cups->printedFiles();
+            for (const QString& file : before) files.removeAll(file);
+            return files;
+        };
+        printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return mark(markColumn(kind), QStringLiteral("甲")) == QStringLiteral("true"); }));
+            // The dialog stands still, its queue unread, until the page is out; then the printer goes.
+            for (int i = 0; i < 400 && cameOut().isEmpty(); ++i) QThread::msleep(50);
+            ASSERT_FALSE(cameOut().isEmpty());
+            removeGonePrinter();
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            click(dialog, QStringLiteral("取消"));
+        });
+        QString printed;
+        for (const QString& file : cameOut()) {
+            for (int i = 0; i < 100 && pdfText(file).isEmpty(); ++i) QThread::msleep(50);
+            printed += pdfText(file);
+        }
+        ASSERT_TRUE(shows(printed, QStringLiteral("甲")));
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")}) {
+            SCOPED_TRACE(name.toStdString());
+            const bool out = shows(printed, name);
+            const bool marked = mark(markColumn(kind), name) == QStringLiteral("true");
+            const bool named = boxes.join('|').contains(QStringLiteral("“%1”（%1）").arg(name)) &&
+                               boxes.join('|').contains(QStringLiteral("可能已打印，请核对"));
+            EXPECT_TRUE(!marked || out) << boxes.join('|').toStdString();
+            EXPECT_TRUE(!out || marked || named) << boxes.join('|').toStdString();
+        }
+    }
+}
+
+// The batch prints on the default printer, which is taken away while the dialog stands
+// open: the stop names that printer, not an empty name.
+TEST_F(BatchTaskKeysTest, TheStopNamesTheDefaultPrinterTheBatchPrintsOn)
+{
+    addGonePrinter(true);
+    printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        removeGonePrinter();
         click(dialog, QStringLiteral("单张"));
         click(dialog, QStringLiteral("取消"));
     });
-    qputenv("CUPS_SERVER", server);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("无法连接打印服务，请确认打印服务（CUPS）已经启动。\n"
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("找不到打印机“tess-gone”，它可能已被删除。\n"
                                                 "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
     EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
-    EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("甲")), QStringLiteral("1"));
+}
+
+// Without a print server the single step marks nothing and tells the seller why, also
+// when the order got its number on the way: the number stays, the order unprinted.
+TEST_F(BatchTaskKeysTest, SingleStepWithoutAPrintServerMarksNothingAndSaysWhy)
+{
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
+    TIniFile services(dir.file(QStringLiteral("services.ini")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
+    services.UpdateFile();
+    struct Case {
+        QString number;        // 甲's number before the print
+        QString numberAfter;
+        int result;            // a number obtained counts as something done
+    };
+    for (const Case& c : {Case{QStringLiteral("ZT1"), QStringLiteral("ZT1"), 0}, Case{QString(), QStringLiteral("N77"), 2}}) {
+        SCOPED_TRACE(c.numberAfter.toStdString());
+        untouched();
+        execSql(QStringLiteral("update shou set 快递单号='%1' where 姓名='甲'").arg(c.number));
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", dir.file(QStringLiteral("no-server.sock")).toUtf8());
+        const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("单张"));
+            click(dialog, QStringLiteral("取消"));
+        });
+        qputenv("CUPS_SERVER", server);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("无法连接打印服务，请确认打印服务（CUPS）已经启动。\n"
+                                                    "打印已停止，没有打印出来的订单仍是未打印，可以再次打印。")});
+        EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+        EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("甲")), QStringLiteral("0"));
+        EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("甲")), QStringLiteral("1"));
+        EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("甲")), c.numberAfter.toLower());
+    }
 }
 
 // A waybill number that code 128 cannot carry: that order is refused by name and left

@@ -119,7 +119,8 @@ TEST_F(InProcessLibraryTest, EachJobTakesTheRelayBaseOfItsShop)
 }
 
 // The main program marks a single order printed only when its pages went out: 1 then,
-// 0 whenever the job ended without printing.
+// 0 whenever the job ended without printing; and a number obtained on the way leaves
+// its order unprinted when the pages did not go out.
 TEST_F(PrintLibraryTest, SingleOrderResultSaysWhetherItsPagesWentOut)
 {
     struct Case {
@@ -128,8 +129,10 @@ TEST_F(PrintLibraryTest, SingleOrderResultSaysWhetherItsPagesWentOut)
         QString number;
         int result;
         int printed;
+        bool serverDown = false;
     };
     FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
     relay.answer(QStringLiteral("/waybgeta1.jsp"), FakeAnswer::gbk(QStringLiteral("down"), 500));
     TIniFile services(dir.file(QStringLiteral("services.ini")));
     services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
@@ -138,16 +141,23 @@ TEST_F(PrintLibraryTest, SingleOrderResultSaysWhetherItsPagesWentOut)
     const Case cases[] = {
         {"printed", 1, QStringLiteral("ZT1"), 1, 1},
         {"template file missing", 2, QStringLiteral("ZT1"), 0, 0},
+        {"number obtained, print service down", 1, QString(), 0, 0, true},
         {"number request failed", 1, QString(), 0, 0},
     };
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
     int printed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int order = addOrder(QStringLiteral("姓名='王五',快递单号='%1',目的地='广州',目的地编码='200-01',快递='中通',重量=1").arg(c.number));
+        const int order = addOrder(QStringLiteral("姓名='王五',快递单号='%1',目的地='广州',目的地编码='200-01',快递='中通',重量=1,gid=1").arg(c.number));
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        if (c.serverDown) qputenv("CUPS_SERVER", dir.file(QStringLiteral("no-server.sock")).toUtf8());
         EXPECT_EQ(taskKeys(23, c.tplRow, QString::number(order), QString()), c.result);
+        qputenv("CUPS_SERVER", server);
         printed += c.printed;
         EXPECT_EQ(printedPdfs(printed + 1, 2000).size(), printed);
+        const QString row = QStringLiteral(" from shou where id=") + QString::number(order);
+        EXPECT_NE(queryValue(QStringLiteral("select 快单打印") + row).toLower(), QStringLiteral("true"));
+        EXPECT_EQ(queryValue(QStringLiteral("select gid") + row), QStringLiteral("1"));
     }
     EXPECT_FALSE(relay.requests().isEmpty());   // the request did reach the service
 }

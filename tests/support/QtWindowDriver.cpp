@@ -33,6 +33,7 @@ void QtWindowDriver::answerBoxes()
         if (!box || !box->isVisible() || box->property(answeredMark).toBool() || box->buttons().isEmpty()) continue;
         box->setProperty(answeredMark, true);
         boxTexts_ << box->text();
+        boxTitles_ << box->windowTitle();
         box->buttons().constFirst()->click();
     }
 }

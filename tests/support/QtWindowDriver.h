@@ -3,7 +3,7 @@
 // library carries its own copy of the window layer), through Qt, which the whole
 // process shares: while it lives, it looks among the top-level widgets every few
 // milliseconds, hands a shown window with a given title to the test once, and
-// answers every message box with its first button, keeping the box's text.
+// answers every message box with its first button, keeping the box's text and title.
 // The windows must really open: run under a Qt platform that shows them (minimal).
 #include <QString>
 #include <QStringList>
@@ -21,6 +21,7 @@ public:
     // `title` is shown; it may wait (processing events) while boxes are answered.
     void onWindow(const QString& title, std::function<void(QWidget*)> action);
     QStringList boxTexts() const { return boxTexts_; }
+    QStringList boxTitles() const { return boxTitles_; }
 
     // The window's shown button with this caption, or null.
     static QAbstractButton* button(QWidget* window, const QString& caption);
@@ -38,4 +39,5 @@ private:
     QString title_;
     std::function<void(QWidget*)> action_;
     QStringList boxTexts_;
+    QStringList boxTitles_;
 };
