@@ -4,7 +4,8 @@
 
 namespace {
 // Every data set of every window on one of these connections.
-void readersOf(TComponent* owner, const std::vector<TADOConnection*>& connections, std::vector<TCustomADODataSet*>& found)
+void readersOf(TComponent* owner, const std::vector<TADOConnection*>& connections,
+               std::vector<TCustomADODataSet*>& found)
 {
     for (int i = 0; i < owner->ComponentCount(); ++i) {
         TComponent* c = owner->Components(i);

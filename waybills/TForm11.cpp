@@ -165,7 +165,8 @@ void TForm11::addRecord(bool subOrder)
 
 void TForm11::markRow(bool shipped, bool untick)
 {
-    if (shipped || untick) tickWrites.push_back({row->FieldByName(QStringLiteral("id"))->Value().toLongLong(), shipped, untick, false});
+    if (!shipped && !untick) return;
+    tickWrites.push_back({row->FieldByName(QStringLiteral("id"))->Value().toLongLong(), shipped, untick, false});
 }
 
 void TForm11::writeTick(const QStringList& refused)
