@@ -156,7 +156,14 @@ TEST_F(ShipmentTest, ClosingTheProgramDuringARequestAsksOnceTheAnswerIsWritten)
     script.Answer(IDOK).Answer(IDYES);
     QWidget* mainWindow = Form1->Widget();
     mainWindow->winId();
-    QTimer::singleShot(300, mainWindow, [mainWindow] { mainWindow->windowHandle()->close(); });
+    // The × once the request is with the shop.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (relay.requests("/send.jsp").isEmpty()) return;
+        closer.stop();
+        mainWindow->windowHandle()->close();
+    });
+    closer.start(20);
 
     ship(0);
     QCoreApplication::processEvents();
