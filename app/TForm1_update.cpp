@@ -27,12 +27,13 @@ void TForm1::SpeedButton35Click(TObject*)
 }
 
 namespace {
-// The start-up road kept the login hidden: the splash hands over to it after all.
-void giveStartBackToLogin()
+// The busy window goes, whichever road opened it; the start-up road kept the login
+// hidden, and the splash hands over to it after all.
+void endFailedUpdate()
 {
+    Form3->Hide();
     if (Form22->updatePending != 1) return;
     Form22->updatePending = 0;
-    Form3->Hide();
     Form22->Timer1->SetEnabled(true);
 }
 
@@ -42,7 +43,7 @@ void downloadFailed()
     const QString page = ServiceAddress(Service::Reinstall);
     ShowMessage(QStringLiteral("下载更新包失败，请到打开网址") + page + QStringLiteral("下载软件重新安装！"));
     openDocument(page);
-    giveStartBackToLogin();
+    endFailedUpdate();
 }
 }
 
@@ -81,7 +82,7 @@ void TForm3::Timer2Timer(TObject*)
     QString error;
     if (!update::stage(Form1->exeDir, Form1->exeDir + QStringLiteral("app.zip"), &error)) {
         ShowMessage(QStringLiteral("更新包不完整或已损坏，本次未能更新，程序保持原样！"));
-        giveStartBackToLogin();
+        endFailedUpdate();
         return;
     }
     Timer1->SetEnabled(true);

@@ -1,6 +1,7 @@
 // The history page: archived orders, one head row per order group, in a time window
 // on the print or the ship time, narrowed by one field filter or an all-field search.
 #include "ArchiveTransfer.h"
+#include "ClosedDatabases.h"
 #include "Dialogs.h"
 #include "HistoryStatement.h"
 #include "MakeControls.h"
@@ -389,7 +390,8 @@ void TForm1::SpeedButton73Click(TObject*)
     Form30->SetHeight(Screen->PixelsPerInch() * 50 / 96);
     Form30->SetCaption(QStringLiteral("正在处理，请稍等..."));
     Form30->Show();
-    ADOConnection1->Close();
+    ClosedDatabases closed;
+    closed.close({ADOConnection1});
     try {
         // The archive is replaced only by a whole compacted copy; on any failure it
         // stays as it was.
@@ -397,6 +399,6 @@ void TForm1::SpeedButton73Click(TObject*)
     } catch (const Exception&) {
         ShowMessage(QStringLiteral("未能成功，Windows系统缺少必要的文件！"));
     }
-    ADOConnection1->Open();
+    closed.reopen();
     Form30->Hide();
 }

@@ -2,7 +2,6 @@
 #include "DatabaseUse.h"
 #include "Dialogs.h"
 #include "RestoreSwap.h"
-#include "TADODataSet.h"
 #include "FlatButton.h"
 #include "Dpi.h"
 #include "IniFiles.h"
@@ -15,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <filesystem>
 
 TForm24* Form24 = nullptr;
@@ -275,53 +273,14 @@ void TForm24::backupProbed(const archive::Result& result)
     Application->MessageBox(QStringLiteral("    数据备份成功！    "), QStringLiteral("数据备份"), MB_OK);
 }
 
-namespace {
-// Every data set of every window on the main window's two connections.
-void databaseReaders(TComponent* owner, std::vector<TCustomADODataSet*>& found)
-{
-    for (int i = 0; i < owner->ComponentCount(); ++i) {
-        TComponent* c = owner->Components(i);
-        auto* rows = dynamic_cast<TCustomADODataSet*>(c);
-        if (rows && (rows->Connection() == Form1->ADOConnection1 || rows->Connection() == Form1->ADOConnection2))
-            found.push_back(rows);
-        databaseReaders(c, found);
-    }
-}
-
-std::vector<TCustomADODataSet*> databaseReaders()
-{
-    std::vector<TCustomADODataSet*> found;
-    databaseReaders(Application, found);
-    return found;
-}
-}  // namespace
-
-void TForm24::closeDatabases()
-{
-    TForm1* f = Form1;
-    if (f->taskKeysFn) f->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
-    closedDataSets_.clear();
-    for (TCustomADODataSet* rows : databaseReaders())
-        if (rows->Active()) closedDataSets_.push_back(rows);
-    f->ADOConnection2->Close();
-    f->ADOConnection1->Close();
-}
+void TForm24::closeDatabases() { closed_.close({Form1->ADOConnection2, Form1->ADOConnection1}); }
 
 void TForm24::reopenDatabases()
 {
     QDir::setCurrent(programFolder);
-    TForm1* f = Form1;
-    f->ADOConnection2->Open();
-    f->ADOConnection1->Open();
-    // Every data set the job closed, whichever window reads it: one left closed fails
-    // the next action on it.
-    const std::vector<TCustomADODataSet*> still = databaseReaders();
-    for (TCustomADODataSet* rows : closedDataSets_)
-        if (std::find(still.begin(), still.end(), rows) != still.end() && !rows->Active()) rows->Open();
-    closedDataSets_.clear();
-    f->MemTableEh1->Open();
+    closed_.reopen();
+    Form1->MemTableEh1->Open();
     Form2->MemTableEh1->Open();
-    if (f->taskKeysFn) f->taskKeys(20, 0, QStringLiteral("0"), f->Edit21->Text(), 0, 0, 0);
 }
 
 // ---------------- Restore ----------------

@@ -4,6 +4,7 @@
 // archiver works on a thread of its own while the window's timer waits for it.
 #include "Archiver.h"
 #include "Buttons.h"
+#include "ClosedDatabases.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "OpenDialog.h"
@@ -12,9 +13,6 @@
 #include "Timers.h"
 #include <functional>
 #include <future>
-#include <vector>
-
-class TCustomADODataSet;
 
 class TForm24 : public TForm {
 public:
@@ -59,15 +57,12 @@ private:
     void backupPacked(const archive::Result& result);
     void backupProbed(const archive::Result& result);
     void restoreExtracted(const archive::Result& result);
-    // Has the print library close its databases, notes the open data sets of the main
-    // window's two connections and closes those connections.
+    // Both databases, the print library's included, for the archiver's jobs.
     void closeDatabases();
-    // Opens the connections again with every data set closeDatabases closed, and has the
-    // print library open its own again.
     void reopenDatabases();
     void fail(const QString& message);
 
-    std::vector<TCustomADODataSet*> closedDataSets_;
+    ClosedDatabases closed_;
     std::future<archive::Result> job_;
     std::function<void(const archive::Result&)> jobDone_;
 };

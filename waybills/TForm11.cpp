@@ -165,33 +165,36 @@ void TForm11::addRecord(bool subOrder)
 
 void TForm11::markRow(bool shipped, bool untick)
 {
-    TADOQuery* q = row;
-    auto field = [q](const char* name) { return q->FieldByName(QString::fromUtf8(name)); };
-    tickMarks.push_back({field("id")->Value(), field("已发货")->Value(), field("sendtime")->Value(),
-                         field("outb")->Value(), field("gid")->Value()});
-    q->Edit();
-    if (shipped) {
-        field("已发货")->SetAsBoolean(true);
-        field("sendtime")->SetAsDateTime(timeBaseNow(Form1->serverTimeBase));
-        if (field("outb")->AsInteger() == 2) field("outb")->SetAsInteger(3);
-    }
-    if (untick) field("gid")->SetAsInteger(0);
-    q->Post();
+    if (!shipped && !untick) return;
+    tickWrites.push_back({row->FieldByName(QStringLiteral("id"))->Value().toLongLong(), shipped, untick, false});
 }
 
-void TForm11::rollBackTick()
+void TForm11::writeTick(const QStringList& refused)
 {
-    for (auto it = tickMarks.rbegin(); it != tickMarks.rend(); ++it) {
-        if (!openRow(it->id.toLongLong())) continue;
-        TADOQuery* q = row;
-        q->Edit();
-        q->FieldByName(QStringLiteral("已发货"))->SetValue(it->shipped);
-        q->FieldByName(QStringLiteral("sendtime"))->SetValue(it->sendtime);
-        q->FieldByName(QStringLiteral("outb"))->SetValue(it->outb);
-        q->FieldByName(QStringLiteral("gid"))->SetValue(it->gid);
-        q->Post();
+    TADOConnection* db = Form1->ADOQuery1->Connection();
+    db->BeginTrans();
+    try {
+        const TDateTime now = timeBaseNow(Form1->serverTimeBase);
+        for (const RowWrite& w : tickWrites) {
+            if (!openRow(w.id)) continue;
+            auto field = [this](const char* name) { return row->FieldByName(QString::fromUtf8(name)); };
+            row->Edit();
+            if (w.shipped) {
+                field("已发货")->SetAsBoolean(true);
+                field("sendtime")->SetAsDateTime(now);
+                if (field("outb")->AsInteger() == 2) field("outb")->SetAsInteger(3);
+            }
+            if (w.untick) field("gid")->SetAsInteger(0);
+            if (w.clearRefund) field("退款")->SetAsString(QString());
+            row->Post();
+        }
+        setBackTids(refused + refundTids.mid(tickRefundsFrom));
+        db->CommitTrans();
+    } catch (...) {
+        db->RollbackTrans();
+        throw;
     }
-    tickMarks.clear();
+    tickWrites.clear();
 }
 
 // The run's next orders, while they fit one request of one shop.
@@ -283,9 +286,7 @@ bool TForm11::takeSingle()
                                    MB_YESNO)
                != IDYES)
         return true;
-    row->Edit();
-    row->FieldByName(QStringLiteral("退款"))->SetAsString(QString());
-    row->Post();
+    tickWrites.push_back({order.id, false, false, true});
     refundTids.removeAll(tid);
     if (!others && (!orderNumber.isEmpty() || sendsWithoutNumber(mode()))) addRecord(false);
     return true;
@@ -294,20 +295,21 @@ bool TForm11::takeSingle()
 bool TForm11::sendTick()
 {
     Form14->Label1->SetCaption(QStringLiteral("已提交订单数量：") + QString::number(shipSubmitted));
-    if (shipRecords.isEmpty()) return true;
+    if (shipRecords.isEmpty()) {
+        writeTick({});
+        return true;
+    }
     QByteArray answer;
     const QString url = Form1->Label61->Caption() + QString::fromLatin1(endpoints[mode()]) + QStringLiteral(".jsp");
     try {
         answer = Form1->IdHTTP1->Post(url, toGbk(QStringLiteral("sess=") + tickSession + QStringLiteral("&sn=") + shipRecords));
     } catch (const EHttpError&) {
-        rollBackTick();
         const QString unset = unsetServiceKey(url);
         stop(unset.isEmpty() ? QStringLiteral("请检查网络是否已连接？") : unsetServiceMessage(unset));
         return false;
     }
     const ShipmentAnswer reply = readShipmentAnswer(answer);
     if (reply.unauthorised) {
-        rollBackTick();
         stop(QStringLiteral("店铺授权缺失或已失效，请在基础设置中重新获取授权！"), QStringLiteral("提示信息"));
         Form1->SpeedButton7->Click();
         return false;
@@ -315,12 +317,11 @@ bool TForm11::sendTick()
     // Anything but tids of this request is no confirmation of it.
     for (const QString& tid : reply.failedTids)
         if (!sentTids.contains(tid)) {
-            rollBackTick();
             stop(QStringLiteral("发货结果无法识别，本批订单未设为已发货：") + fromGbk(answer.left(100)));
             return false;
         }
     unshippedTids += reply.text;
-    if (!reply.text.isEmpty()) setBackTids(reply.failedTids);
+    writeTick(reply.failedTids);
     return true;
 }
 
@@ -330,7 +331,8 @@ void TForm11::Timer1Timer(TObject*)
     Timer1->SetEnabled(false);
     shipRecords.clear();
     sentTids.clear();
-    tickMarks.clear();
+    tickWrites.clear();
+    tickRefundsFrom = refundTids.size();
     tickFull = false;
     if (shipBatch) takeBatch();
     else if (!takeSingle()) return;
@@ -354,7 +356,6 @@ void TForm11::endRun()
     shipOrders.finish();
     if (!shipBatch) Form14->Label1->SetCaption(QStringLiteral("已提交订单数量：1"));
     if (Form1->CheckBox1->Checked()) Form1->CheckBox1->SetChecked(false);
-    setBackTids(refundTids);
     Form1->reloadListRows(startRecNo);
 
     QString report;

@@ -1,8 +1,9 @@
 #pragma once
 // The ship window 发货: reports the ticked orders (or the current one) to the shop
 // through the relay, up to 20 orders of one shop per request, one request per tick of
-// its timer. Orders are marked shipped before each request; what the shop does not
-// confirm is set back.
+// its timer. The orders of a request are marked shipped once the shop has answered,
+// in one write with the setting back of what it did not confirm: a program ended
+// while the shop is silent leaves no order marked that the shop never confirmed.
 #include "Buttons.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -10,7 +11,6 @@
 #include "StdCtrls.h"
 #include "Timers.h"
 #include <QSet>
-#include <QVariant>
 #include <vector>
 
 class TForm11 : public TForm {
@@ -36,10 +36,12 @@ public:
     int shipSubmitted = 0;
 
 private:
-    // A row as it was before this tick marked it, so a request that fails puts it back.
-    struct RowBefore {
-        QVariant id;
-        QVariant shipped, sendtime, outb, gid;
+    // What the tick writes into one row once the shop has answered.
+    struct RowWrite {
+        qint64 id;
+        bool shipped;       // 已发货, sendtime, outb 2 to 3
+        bool untick;        // gid 0
+        bool clearRefund;   // a refunding order shipped all the same
     };
 
     int mode() const { return shipMode; }
@@ -53,7 +55,9 @@ private:
     // with `subOrder`, its oid.
     void addRecord(bool subOrder);
     void markRow(bool shipped, bool untick);
-    void rollBackTick();
+    // Writes the tick's rows and sets back the orders the shop refused and the
+    // refunding ones the tick took, all or nothing.
+    void writeTick(const QStringList& refused);
     // Sends the tick's records; false when the run stopped.
     bool sendTick();
     void stop(const QString& message, const QString& caption = QString());
@@ -67,13 +71,15 @@ private:
     int startRecNo = 0;
     QStringList refundTids;
     QString unshippedTids;
-    // The tick: its records, the session they go with, the tids they name, its marks.
+    // The tick: its records, the session they go with, the tids they name, its writes
+    // and where its refunding orders start in refundTids.
     QString shipRecords;
     QString tickSession;
     QString orderCode;
     QString orderNumber;
     QSet<QString> sentTids;
-    std::vector<RowBefore> tickMarks;
+    std::vector<RowWrite> tickWrites;
+    qsizetype tickRefundsFrom = 0;
     bool tickFull = false;
 };
 

@@ -156,18 +156,27 @@ void TForm1::N13Click(TObject*)
         }
 
     if (ticked) {
-        // Only the orders asked about: a ticked row outside the list was never sent.
-        ADOQuery3->Close();
-        ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='√' where gid=1 and tid in (") + quotedList(tids)
-                                  + QLatin1Char(')'));
-        ADOQuery3->ExecSQL();
-        if (!answer.isEmpty()) {
-            Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
+        // Only the orders asked about: a ticked row outside the list was never sent. The
+        // marks go in whole before the seller reads the answer: a program ended while
+        // the box is up leaves no unreachable order marked reachable.
+        ADOConnection2->BeginTrans();
+        try {
             ADOQuery3->Close();
-            ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='' where tid in (") + quotedList(unreachable)
+            ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='√' where gid=1 and tid in (") + quotedList(tids)
                                       + QLatin1Char(')'));
             ADOQuery3->ExecSQL();
+            if (!answer.isEmpty()) {
+                ADOQuery3->Close();
+                ADOQuery3->SQL()->SetText(QStringLiteral("update shou set 到达='' where tid in (") + quotedList(unreachable)
+                                          + QLatin1Char(')'));
+                ADOQuery3->ExecSQL();
+            }
+            ADOConnection2->CommitTrans();
+        } catch (...) {
+            ADOConnection2->RollbackTrans();
+            throw;
         }
+        if (!answer.isEmpty()) Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
         reloadListRows(recNo);
     } else {
         MemTableEh1->Edit();

@@ -77,13 +77,15 @@ int transferPrintedOrders(const ArchiveFiles& files)
             QStringList groups;
             for (const QString& tid : rowIds(orders, QStringLiteral("select distinct tid from shou") + theseRows))
                 groups << jet::quoteLiteral(tid);
+            const QString ofTheseGroups = QStringLiteral(" tid in (") + groups.join(QLatin1Char(',')) + QLatin1Char(')');
             // A group's copy is replaced whole: an order entered again under its tid, or
-            // printed again, is never listed twice.
-            runStatement(files.archiveQuery,
-                         QStringLiteral("delete from shou where tid in (") + groups.join(QLatin1Char(',')) + QLatin1Char(')'));
+            // printed again, is never listed twice. Its lines archived earlier go back in
+            // with it, or the purge would leave them without any copy.
+            runStatement(files.archiveQuery, QStringLiteral("delete from shou where") + ofTheseGroups);
             const QString columns = sharedColumns(files, true);
             runStatement(files.archiveQuery, QStringLiteral("insert into shou (") + columns + QStringLiteral(") select ") + columns
-                                                 + QStringLiteral(" from ") + orderTable(files) + theseRows);
+                                                 + QStringLiteral(" from ") + orderTable(files) + theseRows
+                                                 + QStringLiteral(" or (outb in (2,3) and") + ofTheseGroups + QLatin1Char(')'));
             archive->CommitTrans();
             // A stop before the mark leaves the rows printed: the next transfer replaces
             // their copies.

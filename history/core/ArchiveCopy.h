@@ -21,8 +21,9 @@ struct ArchiveFiles {
 // them copied (outb 2); returns the rows marked. Columns are paired by name: once the
 // upgrade tool has added columns to the order database, the archive's table lacks
 // them, and a copy by position would fail. An order group's archive copy is replaced
-// whole (by tid), so a run cut off between copy and mark, a re-entered order and two
-// PCs transferring at once never double it.
+// whole (by tid), its lines copied earlier (outb 2 or 3) included, so a run cut off
+// between copy and mark, a re-entered order and two PCs transferring at once never
+// double it, and no line copied earlier loses its copy.
 int transferPrintedOrders(const ArchiveFiles& files);
 
 // Gives the archive copies of the rows shipped after archiving (outb 3) the ship flag

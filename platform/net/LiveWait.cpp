@@ -4,18 +4,72 @@
 #include <QEventLoop>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <future>
 
 namespace {
-// Drops the seller's input to every window while it is installed.
+QWindow* modalWindow()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::modalWindow() : nullptr;
+}
+
+// Closes the window once the work that waited has returned to the event loop that ran
+// it and no box of its stands above the window, as the window system closes it.
+void closeAfterTheWork(QWindow* window, int loopLevel, int afterMs)
+{
+    QTimer::singleShot(afterMs, window, [window, loopLevel] {
+        const QWindow* modal = modalWindow();
+        if (QThread::currentThread()->loopLevel() > loopLevel || (modal && modal != window))
+            closeAfterTheWork(window, loopLevel, 50);
+        else
+            window->close();
+    });
+}
+
+QObject* rootOf(QObject* object)
+{
+    while (object && object->parent()) object = object->parent();
+    return object;
+}
+
+// Holds back the seller's input to the windows that were there when the wait began, so
+// that no other work starts meanwhile. A box opened inside the wait (by a timer, a
+// queued call) takes input: it must be answerable, or the work that opened it never
+// ends and the wait with it. Closing a window of before the wait is held until the
+// work that waits has ended: it is never cut short halfway by the end of the program.
 class InputBlocker : public QObject {
 public:
-    InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputBlocker() : modalAtStart_(modalWindow()), loopLevel_(QThread::currentThread()->loopLevel())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputBlocker() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QWindow>& held : heldCloses_)
+            if (held) closeAfterTheWork(held, loopLevel_, 0);
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            auto* window = qobject_cast<QWindow*>(receiver);
+            if (!window || !event->spontaneous() || window == boxOfTheWait()) return false;
+            if (!heldCloses_.contains(window)) heldCloses_ << window;
+            event->ignore();
+            return true;
+        }
+        if (!isInput(event)) return false;
+        QWindow* box = boxOfTheWait();
+        return !box || (receiver != box && rootOf(receiver) != rootOf(box->focusObject()));
+    }
+
+private:
+    static bool isInput(const QEvent* event)
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -35,6 +89,17 @@ protected:
             return false;
         }
     }
+
+    // The modal window opened inside the wait, if one is up.
+    QWindow* boxOfTheWait() const
+    {
+        QWindow* modal = modalWindow();
+        return modal != modalAtStart_ ? modal : nullptr;
+    }
+
+    QPointer<QWindow> modalAtStart_;
+    int loopLevel_;
+    QList<QPointer<QWindow>> heldCloses_;
 };
 
 class BusyCursor {

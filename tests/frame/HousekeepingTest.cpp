@@ -87,6 +87,27 @@ TEST_F(HousekeepingTest, AnEarlierCopyOfAPrintedOrderIsReplacedNotDoubled)
     EXPECT_EQ(queryValue(file("order.dba"), "select outb from shou where tid='printed'"), "2");
 }
 
+// A line printed now joins an order whose other lines were archived earlier and are
+// old enough for the purge: their copies stay, so the history keeps the whole order.
+TEST_F(HousekeepingTest, ALinePrintedLaterKeepsItsOrdersEarlierArchiveCopies)
+{
+    writeSettings("[secm]\ndays=1\n");
+    execSql("order.dba", QStringLiteral("insert into shou (tid, orderno, outb, 已发货, printime) values "
+                                        "('T', 1, 2, 0, '%1'), ('T', 2, 3, -1, '%1'), ('T', 3, 1, 0, '%2'), "
+                                        "('T', 4, 0, 0, null)")
+                             .arg(hoursAgo(25), hoursAgo(1)));
+    execSql("backup.dba", QStringLiteral("insert into shou (tid, orderno, outb, 已发货, printime) values "
+                                         "('T', 1, 1, 0, '%1'), ('T', 2, 1, 0, '%1')")
+                              .arg(hoursAgo(25)));
+
+    startHousekeeping();
+
+    EXPECT_EQ(queryColumn(file("backup.dba"), "select orderno || ':' || 已发货 from shou order by orderno"),
+              QStringList({"1:0", "2:-1", "3:0"}));
+    EXPECT_EQ(queryColumn(file("order.dba"), "select orderno || ':' || outb from shou order by orderno"),
+              QStringList({"2:3", "3:2", "4:0"}));
+}
+
 // The purge counts the clock-hour boundaries crossed, not the hours elapsed: a row
 // printed exactly `days` x 24 boundaries ago stays, one printed a second earlier goes.
 class PurgeBoundaryTest : public HousekeepingTest, public ::testing::WithParamInterface<int> {};

@@ -210,6 +210,22 @@ TEST_P(BadArchiveTest, KeepsTheProgramWholeAndGivesTheStartBackToTheLogin)
 
 INSTANTIATE_TEST_SUITE_P(Archives, BadArchiveTest, ::testing::Values("CutShort", "WithoutTheProgram", "NoArchive"));
 
+TEST_F(SelfUpdateTest, ARefusedArchiveFromTheButtonEndsWithTheBusyWindowGone)
+{
+    service.answer("/files/app.zip", FakeAnswer{QByteArray("<html>busy</html>"), 200, 0, "application/zip"});
+    const QByteArray library = contents("libprint.so");
+    pressUpdate();
+    script.Answer(IDOK);
+
+    Form3->Timer2Timer(Form3->Timer2);
+
+    EXPECT_EQ(script.Texts(), QStringList{"更新包不完整或已损坏，本次未能更新，程序保持原样！"});
+    EXPECT_EQ(contents("libprint.so"), library);
+    EXPECT_FALSE(Form3->Timer1->Enabled());
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Application->Terminated());
+}
+
 TEST_F(SelfUpdateTest, AnArchiveOnASlowLineArrivesWhateverTheRequestTimeOut)
 {
     QByteArray payload;
@@ -255,7 +271,7 @@ TEST_P(FailedDownloadTest, KeepsThePrintLibraryForTheNextStartAndUnpacksNothing)
     EXPECT_FALSE(QFileInfo(file("app.zip")).isFile());
     EXPECT_FALSE(Form3->Timer1->Enabled());
     EXPECT_FALSE(Form3->Timer2->Enabled());
-    EXPECT_TRUE(Form3->Visible());  // the seller's own road ends with the window as it was
+    EXPECT_FALSE(Form3->Visible());  // the busy window does not stay up for good
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, FailedDownloadTest, ::testing::Values(false, true));

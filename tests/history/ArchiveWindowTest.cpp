@@ -9,6 +9,7 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm24.h"
+#include "TForm30.h"
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -188,3 +189,31 @@ TEST_F(ArchiveWindowTest, TheEncryptedOrderFileCarriesTheTickedOrdersToTheImport
               0);
     EXPECT_EQ(readOrderList(fileBytes(unpacked.path() + QStringLiteral("/bookmd.det"))).size(), 2u);
 }
+
+// Each step that closes the databases, whether it succeeds or fails, gives the history
+// page back its rows: one listed before the step is ticked after it.
+class ClosingStepTest : public ArchiveWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClosingStepTest, AHistoryRowListedBeforeIsTickedAfter)
+{
+    archive({archived(QStringLiteral("A"))});
+    query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+    ASSERT_EQ(Form1->MemTableEh3->RecordCount(), 1);
+    DialogScript script;
+    const QString step = QString::fromUtf8(GetParam());
+    if (step == QStringLiteral("数据优化")) {
+        Application->CreateForm(Form30);
+        script.Answer(IDYES);
+        Form1->SpeedButton73->Click();
+    } else {
+        if (step == QStringLiteral("失败的备份")) QDir().mkdir(backups.path() + QStringLiteral("/ordk.new.de"));
+        script.Answer(IDOK);
+        backUp(backups.path() + QStringLiteral("/ordk.de"));
+    }
+    ASSERT_EQ(script.Pending(), 0);
+
+    EXPECT_NO_THROW(Form1->DBGridEh3CellClick(Form1->DBGridEh3->Columns()->Items(0)));
+    EXPECT_EQ(archiveColumn(QStringLiteral("select gid from shou")), QStringList{"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ClosingStepTest, ::testing::Values("数据优化", "数据备份", "失败的备份"));

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm8.h"
+#include <QTimer>
 #include <QtTest/QTest>
 
 class RoutingTest : public ShipmentTest {
@@ -110,15 +111,21 @@ TEST_F(RoutingTest, ReachabilityMarksTheTickedOrdersAndClearsTheOnesTheCarrierDo
     execSql("order.dba", "update shou set statu='已发货' where tid='T9'");
     Form1->reopenList();
     relay.answer("/reach.jsp", FakeAnswer::gbk(QStringLiteral(" T2")));
-    script.Answer(IDOK);
+    // What the database holds while the seller reads the answer, the moment a program
+    // ended there would leave.
+    const char* const marks = "select tid || ':' || 到达 from shou order by tid, orderno";
+    QStringList whileShown;
+    script.AnswerAfter(IDOK, 300);
+    QTimer::singleShot(100, [&] { whileShown = queryColumn("order.dba", marks); });
     Form1->N13->Click();
 
     ASSERT_EQ(relay.requests("/reach.jsp").size(), 1);
     EXPECT_EQ(fromGbk(relay.requests("/reach.jsp")[0].body),
               "prid=ZTO&sn=北京市西城区,T1,;北京市朝阳区,T2,;天津市和平区,T3,;");
     EXPECT_EQ(script.Texts(), QStringList{"T2"});
-    EXPECT_EQ(queryColumn("order.dba", "select tid || ':' || 到达 from shou order by tid, orderno"),
-              (QStringList{"T1:√", "T2:", "T2:", "T3:√", "T9:"}));
+    const QStringList reached{"T1:√", "T2:", "T2:", "T3:√", "T9:"};
+    EXPECT_EQ(queryColumn("order.dba", marks), reached);
+    EXPECT_EQ(whileShown, reached);
 }
 
 TEST_F(RoutingTest, ReachabilityRecordsArriveWholeAndOnlyAnAnswerThatWasReadMarksOrders)

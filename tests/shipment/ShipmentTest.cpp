@@ -7,6 +7,10 @@
 #include "TForm11.h"
 #include "TForm14.h"
 #include "TForm16.h"
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 const QString check = QStringLiteral("未发货成功！请确认是否已录入快递单号、是否与快递已揽收单号重复或关联店铺是否已获取授权");
@@ -138,6 +142,36 @@ TEST_F(ShipmentTest, AFailedRequestSetsBackWhatItMarkedAndKeepsItsOrdersTicked)
         EXPECT_EQ(authorisations, std::string(c.what) == "not authorised" ? 1 : 0);
         EXPECT_EQ(script.Pending(), 0);
     }
+}
+
+// The seller closes the main window while the shop has not answered yet: the run takes
+// the answer and writes it whole first, and only then is the seller asked to end.
+TEST_F(ShipmentTest, ClosingTheProgramDuringARequestAsksOnceTheAnswerIsWritten)
+{
+    start(numbered(3));
+    tickOrders(QStringLiteral("1=1"));
+    FakeAnswer late = FakeAnswer::gbk(QStringLiteral("T02,\r\n"));
+    late.delayMs = 1500;
+    relay.answer("/send.jsp", late);
+    script.Answer(IDOK).Answer(IDYES);
+    QWidget* mainWindow = Form1->Widget();
+    mainWindow->winId();
+    // The × once the request is with the shop.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (relay.requests("/send.jsp").isEmpty()) return;
+        closer.stop();
+        mainWindow->windowHandle()->close();
+    });
+    closer.start(20);
+
+    ship(0);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("订单号：T02,") + check, QStringLiteral("确定要退出程序吗？")}));
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(shippedTids(), QStringList({"T01", "T03"}));
+    EXPECT_EQ(tickedTids(), QStringList());
 }
 
 TEST_F(ShipmentTest, ARefundingCurrentOrderIsSentOnlyWhenTheSellerInsistsTwice)

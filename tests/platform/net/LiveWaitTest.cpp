@@ -3,6 +3,7 @@
 // busy cursor shows, while the seller's clicks start nothing.
 #include "IdHTTP.h"
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -86,4 +87,37 @@ TEST(LiveWait, AServiceThatNeverAnswersLeavesTheWindowsLiveAndTheSellersClicksOu
     // Afterwards the seller's clicks reach the window again.
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
+}
+
+// A box that a timer opens while the request waits (a run's message, the exit question)
+// takes the seller's click, while the window below it still drops them.
+TEST(LiveWait, ABoxOpenedDuringTheWaitTakesTheSellersAnswer)
+{
+    SilentService service;
+    ASSERT_TRUE(service.listening());
+    QPushButton below(QStringLiteral("下载"));
+    int clicks = 0;
+    QObject::connect(&below, &QPushButton::clicked, [&] { ++clicks; });
+    below.show();
+    QCoreApplication::processEvents();
+
+    int answer = 0;
+    QTimer::singleShot(300, [&] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示信息"), QStringLiteral("确定要退出程序吗？"),
+                        QMessageBox::Yes | QMessageBox::No);
+        QTimer::singleShot(100, &box, [&] {
+            QTest::mouseClick(&below, Qt::LeftButton);
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        // A box that takes no click would hold the wait for ever: this one gives up.
+        QTimer::singleShot(2500, &box, [&box] { box.done(-1); });
+        answer = box.exec();
+    });
+
+    TIdHTTP http;
+    http.SetTimeout(1500);
+    EXPECT_THROW(http.Post(service.url(), QByteArray("user=a")), EHttpError);
+
+    EXPECT_EQ(answer, QMessageBox::Yes);
+    EXPECT_EQ(clicks, 0);
 }
