@@ -112,7 +112,8 @@ bool archiveIndexed(TForm1* f)
 void checkOrderTableLayout(TForm1* f)
 {
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
-        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && archiveIndexed(f))
+        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && f->ADOQuery1->FindField(QStringLiteral("typedfor")) &&
+        archiveIndexed(f))
         return;
     startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }
