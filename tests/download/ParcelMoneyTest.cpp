@@ -232,3 +232,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"B", "1", "101", "8", "2", "裤子"},
                    {"C", "2", "0", "0", "0", "衬衫+袜子"}}}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PartnersTest, AnAmountADownloadLeavesOutStaysTheOrdersOwnNotTheParcels)
+{
+    FakeTrade insured = order(QStringLiteral("A"), "100.00", "衬衫");
+    insured.yfxFee = QStringLiteral("1.00");
+    FakeTrade other = order(QStringLiteral("B"), "101.00", "裤子");
+    other.yfxFee = QStringLiteral("1.00");
+    downloadParcel({insured, other});
+
+    // The head order again, its insurance left out of the answer.
+    downloadAgain({order(QStringLiteral("A"), "100.00", "衬衫")});
+
+    double insurance = 0;
+    for (const QStringList& row : stored(QStringLiteral("运费险"))) insurance += row[0].toDouble();
+    EXPECT_EQ(insurance, 2.0);
+}
