@@ -29,15 +29,15 @@ struct MoneyCase {
 
 class ParcelMoneyTest : public DownloadTest, public ::testing::WithParamInterface<MoneyCase> {};
 
-// 付款总额 and 代收金额 summed over the rows: every row is the one recipient's parcel.
-QStringList parcelMoney(const QList<QStringList>& rows)
+// Each column summed over the rows: every row is the one recipient's parcel.
+QStringList columnSums(const QList<QStringList>& rows)
 {
-    double paid = 0, collect = 0;
-    for (const QStringList& row : rows) {
-        paid += row[0].toDouble();
-        collect += row[1].toDouble();
-    }
-    return {QString::number(paid), QString::number(collect)};
+    std::vector<double> sums(rows.value(0).size());
+    for (const QStringList& row : rows)
+        for (size_t c = 0; c < sums.size(); ++c) sums[c] += row[qsizetype(c)].toDouble();
+    QStringList texts;
+    for (double sum : sums) texts << QString::number(sum);
+    return texts;
 }
 }
 
@@ -57,7 +57,7 @@ TEST_P(ParcelMoneyTest, EveryDownloadLeavesTheParcelItsLinesMoneyOnce)
         Form1->MenuItem5->Click();   // 全量下载
         runToEnd();
         // Only the parcel's head row holds money.
-        EXPECT_EQ(parcelMoney(stored(QStringLiteral("付款总额,代收金额"))), c.parcel);
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,代收金额"))), c.parcel);
         EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and not (ordercount>1 and orderno=1)"))
                       .value(0)
                       .value(0),
@@ -101,17 +101,6 @@ FakeTrade movedTo(FakeTrade t, const char* address)
 {
     t.address = QString::fromUtf8(address);
     return t;
-}
-
-// 付款总额 and 运费 summed over the rows.
-QStringList paidAndPostage(const QList<QStringList>& rows)
-{
-    double paid = 0, postage = 0;
-    for (const QStringList& row : rows) {
-        paid += row[0].toDouble();
-        postage += row[1].toDouble();
-    }
-    return {QString::number(paid), QString::number(postage)};
 }
 
 class PartnersTest : public DownloadTest {
@@ -160,7 +149,7 @@ class TypedTotalTest : public PartnersTest, public ::testing::WithParamInterface
 TEST_P(TypedTotalTest, ATotalTypedInTheEditorStaysUntilAnOrderOfTheParcelChanges)
 {
     downloadParcel({order(QStringLiteral("A"), "100.00", "衬衫"), order(QStringLiteral("B"), "101.00", "裤子")});
-    ASSERT_EQ(paidAndPostage(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
     Application->CreateForm(Form10);
     ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
 
@@ -168,11 +157,11 @@ TEST_P(TypedTotalTest, ATotalTypedInTheEditorStaysUntilAnOrderOfTheParcelChanges
     Form10->Edit16->SetText(QStringLiteral("20"));
     Form10->Edit4->SetText(QStringLiteral("250"));
     Form10->SpeedButton8->Click();   // 确定
-    ASSERT_EQ(paidAndPostage(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
 
     downloadAgain(GetParam().later);
 
-    EXPECT_EQ(paidAndPostage(stored(QStringLiteral("付款总额,运费"))), GetParam().parcel);
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), GetParam().parcel);
     EXPECT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1");
 }
 
@@ -244,7 +233,5 @@ TEST_F(PartnersTest, AnAmountADownloadLeavesOutStaysTheOrdersOwnNotTheParcels)
     // The head order again, its insurance left out of the answer.
     downloadAgain({order(QStringLiteral("A"), "100.00", "衬衫")});
 
-    double insurance = 0;
-    for (const QStringList& row : stored(QStringLiteral("运费险"))) insurance += row[0].toDouble();
-    EXPECT_EQ(insurance, 2.0);
+    EXPECT_EQ(columnSums(stored(QStringLiteral("运费险"))), QStringList{"2"});
 }

@@ -2,35 +2,31 @@
 // the seller's total while the orders are imported again as they were, and gives way
 // to the orders' own money, each counted once, when one of them changes.
 #include "EditorFixture.h"
+#include "QtWindowDriver.h"
 #include "ReportFiles.h"
 #include "TForm1.h"
 #include "TForm10.h"
-#include "TForm14.h"
+#include "TForm18.h"
 #include "TMyThread.h"
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 
 namespace {
 class TypedTotalTest : public EditorTest {
 protected:
-    // Imports the order report as the import window starts it, and waits for the import
-    // and the merge pass it hands over to.
+    // 订单导入 of the order report, as the seller imports it; waits for the import and
+    // the merge pass it hands over to.
     void importReport(const QList<ReportOrderRow>& orders)
     {
         QFile report(file(QStringLiteral("orders%1.csv").arg(++imports_)));
         ASSERT_TRUE(report.open(QIODevice::WriteOnly));
         report.write(orderReport(orders));
         report.close();
-        Form14->SetCaption(QStringLiteral("数据处理中..."));
-        auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1,
-                                     {ImportMode::Reports, report.fileName(), QString()});
-        worker->Resume();
-        const QDeadlineTimer deadline(120000);
-        while ((TMyThread::running() || Form1->mergeThread) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(TMyThread::running()) << "the import did not end";
-        ASSERT_EQ(Form1->mergeThread, nullptr) << "the merge pass did not end";
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton1->SetChecked(true);
+        Form18->Edit1->SetText(report.fileName());
+        Form18->Edit2->SetText(QString());
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
     }
 
     // 付款总额 and 运费 summed over the rows.
