@@ -134,7 +134,8 @@ bool holdsRenamedTemplates(TForm1* f)
 void checkOrderTableLayout(TForm1* f)
 {
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
-        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && archiveIndexed(f) && !holdsRenamedTemplates(f))
+        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && f->ADOQuery1->FindField(QStringLiteral("typedfor")) &&
+        archiveIndexed(f) && !holdsRenamedTemplates(f))
         return;
     startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }

@@ -92,7 +92,8 @@ CREATE TABLE shou (
   ownpost REAL,
   ownins REAL,
   ownother REAL,
-  owncod REAL
+  owncod REAL,
+  typedfor TEXT
 );
 -- Every list ordering ends in "tid,orderno" and the merge walks groups by tid.
 CREATE INDEX shou_tid ON shou (tid, orderno);

@@ -4,7 +4,9 @@
 #include "Dpi.h"
 #include "Gbk.h"
 #include "MakeControls.h"
+#include "ParcelMoney.h"
 #include "SellerPages.h"
+#include "SqlStatement.h"
 #include "ServiceAddress.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -324,7 +326,14 @@ bool TForm19::storeOrder()
             // id never reaches another order's row.
             const bool found = k == 0 ? q->Locate(QStringLiteral("订单号"), orderId, f->locateOpts)
                                       : q->Locate(QStringLiteral("订单号;oid"), QVariantList{orderId, row.oid}, f->locateOpts);
-            found ? q->Edit() : q->Append();
+            if (found) {
+                SqlStatement own(*f->ADOConnection2, sqliteDialect, showOwnMoneySql());
+                own.bind(1, q->FieldByName(QStringLiteral("id"))->AsInteger());
+                own.step();
+                q->Edit();
+            } else {
+                q->Append();
+            }
             for (const auto& [column, value] : row.values) write(q->FieldByName(column), value);
             q->FieldByName(QStringLiteral("品名"))->SetAsString(title);
             q->Post();

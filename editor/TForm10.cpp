@@ -250,6 +250,7 @@ void TForm10::bindHandlers()
     Edit9->OnChange = [this](TObject* s) { Edit9Change(s); };
     Edit11->OnChange = [this](TObject* s) { Edit11Change(s); };
     Edit10->OnChange = [this](TObject* s) { Edit10Change(s); };
+    Edit4->OnChange = [this](TObject* s) { Edit4Change(s); };
     CheckBox1->OnClick = [this](TObject* s) { CheckBox1Click(s); };
     CheckBox4->OnClick = [this](TObject* s) { CheckBox1Click(s); };
     Edit7->OnChange = [this](TObject* s) { Edit7Change(s); };

@@ -172,6 +172,7 @@ public:
     void Edit9Change(TObject* Sender);
     void Edit11Change(TObject* Sender);
     void Edit10Change(TObject* Sender);
+    void Edit4Change(TObject* Sender);
     void CheckBox1Click(TObject* Sender);
     void Edit7Change(TObject* Sender);
     // 实收总额 from the item rows, the discount and the freight.

@@ -226,6 +226,8 @@ void TForm10::Edit9Change(TObject*)
 
 void TForm10::Edit11Change(TObject*) { editDirty = 1; }
 void TForm10::Edit10Change(TObject*) { editDirty = 1; }
+// 实收总额 typed over by hand is a change like any other amount.
+void TForm10::Edit4Change(TObject*) { editDirty = 1; }
 void TForm10::CheckBox1Click(TObject*) { editDirty = 1; }
 
 void TForm10::Edit7Change(TObject*)

@@ -5,9 +5,11 @@
 #include "GbkBytes.h"
 #include "JetSql.h"
 #include "ParcelMoney.h"
+#include "SqlStatement.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm3.h"
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +72,28 @@ void setColumn(TDataSet* rows, const char* name, const QVariant& value)
     }
 }
 
+// A total typed over an order of several rows (a parcel) stays its total while its
+// orders bring what they bring now: every row carries the mark (ParcelMoney.h), so that
+// it outlives a row written again by a download.
+void markTypedTotal(TADOConnection& db, const QString& tid)
+{
+    TADOQuery rows;
+    rows.SetConnection(&db);
+    openOn(&rows, QStringLiteral("select ") + QString::fromUtf8(parcelLineColumns) +
+                      QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid));
+    std::vector<ParcelLine> lines;
+    double total[parcelAmountCount] = {};
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        lines.push_back(readParcelLine(rows));
+        if (rows.FieldByName(QStringLiteral("orderno"))->AsInteger() == 1) std::copy_n(lines.back().amounts, parcelAmountCount, total);
+    }
+    settleOwnMoney(lines);
+    SqlStatement mark(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=?");
+    mark.bind(1, typedTotalMark(total, lines));
+    mark.bind(2, tid);
+    mark.step();
+}
+
 // New rows go to the list; with no list open, to the table.
 TDataSet* openEmpty(TADOQuery* table)
 {
@@ -95,9 +119,6 @@ void TForm10::setPayment(const ColumnSetter& set, bool lead, bool collect, const
                          const QString& prepaidType)
 {
     const QVariant paid = numberOrNull(paidText);
-    // The money typed is what the order (or the parcel) holds now: the merge pass takes
-    // it from these amounts, not from what the orders brought before.
-    for (const char* own : ownMoneyColumns) set(own, QVariant());
     if (!paidText.isEmpty()) {
         if (!lead) set("付款总额", 0.0);
         else if (paid.isValid()) set("付款总额", paid.toDouble());
@@ -337,6 +358,7 @@ bool TForm10::addOrder()
                 throw;
             }
         }
+        if (main->editOrderId != 0 && count >= 2) markTypedTotal(*main->ADOConnection2, editTid);
     });
 
     if (main->clearPasteAfterAdd == 1) Memo1->Clear();

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "MakeControls.h"
 #include "FieldNumbers.h"
+#include "ParcelMoney.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include <memory>
@@ -223,6 +224,10 @@ QStringList TForm10::writeSplitPass(bool staying, const QString& district, doubl
             if (!Trim(price->AsString()).isEmpty()) set("单价", numberOrNull(price->AsString()).toDouble());
             setPayment(set, lead, cod && lead, paidText, freight,
                        !cod && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
+            // The money typed is what each part holds now: the merge pass takes it from
+            // these amounts, not from what the orders brought before.
+            for (const char* own : ownMoneyColumns) set(own, QVariant());
+            set("typedfor", QVariant());
             row->Post();
         } catch (...) {
             // A refused row is not left half written in the list.

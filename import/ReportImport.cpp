@@ -99,8 +99,12 @@ void ImportRun::orderPass()
         }
         try {
             for (const auto& [existing, v] : lines) {
-                if (existing) writer_->update(*existing, v);
-                else writer_->insert(v);
+                if (existing) {
+                    writer_->showOwnMoney(*existing);
+                    writer_->update(*existing, v);
+                } else {
+                    writer_->insert(v);
+                }
             }
         } catch (const Exception& e) {
             throw Exception(orderLabel(o.row, o.orderNumber) + QStringLiteral("：") + e.Message());

@@ -276,7 +276,7 @@ struct DescribedRow : ReadRow {
 // waybill printed, shipped): a parcel is written only over rows that still hold all of it.
 const QString mergeRowColumns = QStringLiteral(
     "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,"
-    "ownpaid,ownpost,owncod,ownins,ownother,数量,姓名,name,详细地址,手机,固话,gid,statu,快单打印");
+    "ownpaid,ownpost,owncod,ownins,ownother,typedfor,数量,姓名,name,详细地址,手机,固话,gid,statu,快单打印,电话,地址,省,城市,区");
 // What the item text is made of, of the rows still marked for a new one.
 const QString describedRowColumns =
     QStringLiteral("id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款,内件信息");
@@ -299,15 +299,17 @@ public:
         mergedHead_ = std::make_unique<RowUpdate>(
             connection_, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "gid", "总数量",
                                                    "付款总额", "运费", "运费险", "其它", "代收金额", "ownpaid", "ownpost",
-                                                   "ownins", "ownother", "owncod", "买家留言", "卖家备注", "昵称", "姓名"});
+                                                   "ownins", "ownother", "owncod", "买家留言", "卖家备注", "昵称", "姓名",
+                                                   "tid", "电话", "地址", "typedfor"});
         mergedFurther_ = std::make_unique<RowUpdate>(
             connection_, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "tid",
                                                    "pay_time", "gid", "姓名", "昵称", "地址", "电话", "买家留言",
                                                    "卖家备注", "总数量", "付款总额", "运费", "运费险", "其它", "代收金额",
-                                                   "ownpaid", "ownpost", "ownins", "ownother", "owncod"});
+                                                   "ownpaid", "ownpost", "ownins", "ownother", "owncod", "typedfor"});
         described_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
         textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
         if (s_.mergeStep) mergeRecipients();
+        settleParcels();
         onWindow(selectUnprintedTab);
         describeRows();
         onWindow([this] { reloadList(); });
@@ -362,15 +364,50 @@ private:
             report(35, checking + QString::number(mergePercent(k, n)) + QLatin1Char('%'));
             if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], k, merged);
         }
+        writeParcels(merged, n);
+    }
+
+    // Parcels are written whole or not at all: a failure part-way would leave a head
+    // row holding the parcel's totals beside further rows still counted on their own.
+    void writeParcels(std::vector<MergedRow>& merged, int parcels)
+    {
         std::sort(merged.begin(), merged.end(), [](const MergedRow& a, const MergedRow& b) { return a.id < b.id; });
-        // Parcels are written whole or not at all: a failure part-way would leave a head
-        // row holding the parcel's totals beside further rows still counted on their own.
         batch_->whole([&] {
-            std::vector<bool> changed(static_cast<size_t>(n));
+            std::vector<bool> changed(static_cast<size_t>(parcels));
             markChanged(mergeRowColumns, std::span<const MergedRow>(merged), changed);
             for (const MergedRow& row : merged)
                 if (!changed[size_t(row.group)]) (row.head ? mergedHead_ : mergedFurther_)->run(row.id, row.values);
         });
+    }
+
+    // ---- Parcels that lost rows ----
+
+    // A download or an import writes an order it brings again as an order of its own:
+    // closed, sent to a new address, or not merged again. The rows its parcel keeps then
+    // hold exactly their own money and goods: one parcel under the first one's order
+    // number, or an order of its own where one row is left.
+    void settleParcels()
+    {
+        open(QStringLiteral("select ") + mergeRowColumns +
+             QStringLiteral(" from shou where statu='等待发货' and ordercount>1 and tid in (select tid from shou where tid in "
+                            "(select tid from shou where ") +
+             s_.timeCond +
+             QStringLiteral(" and ordercount>1) group by tid having count(*)<>max(ordercount) or "
+                            "min(ordercount)<>max(ordercount)) order by tid,退款 desc,orderno,品名,id"));
+        TField* tid = field("tid");
+        std::vector<RecipientRows> parcels;
+        QString current;
+        for (query_.First(); !query_.Eof(); query_.Next()) {
+            if (!parcels.empty() && tid->AsString() == current) {
+                ++parcels.back().count;
+                continue;
+            }
+            current = tid->AsString();
+            parcels.push_back({query_.RecNo(), 1, true, true});
+        }
+        std::vector<MergedRow> merged;
+        for (size_t k = 0; k < parcels.size(); ++k) mergeGroup(parcels[k], int(k), merged, true);
+        writeParcels(merged, int(parcels.size()));
     }
 
     // Run inside the write transaction, where no other writer comes in: marks the groups
@@ -437,85 +474,64 @@ private:
         return result;
     }
 
-    // One parcel of the recipient's rows, refunded lines first: the first row's tid for
-    // all, the totals of the lines that count on the head row, zero on the others.
+    // One parcel of the rows, refunded lines first: one tid for all (the first row's, or
+    // with `ownTid`, for the rows a parcel keeps, the first row's own order number), the
+    // totals of the lines that count on the head row, zero on the others.
     //
     // A parcel's money is the money of its orders that have a line not refunded, each
-    // order's counted once. An order brings its money on its first line; a row keeps what
-    // its order brings beside the amounts it shows (the own columns), so a parcel merged
-    // again, or an order written again by a download or an import, never counts twice.
-    // A row standing on its own (not part of a parcel) shows just its order's money.
-    // Rows of a parcel from before the own columns (or whose head total the seller
-    // edited) have none: the head then brings its total less what its further rows
-    // bring, and counts as it always did.
-    void mergeGroup(const RecipientRows& group, int parcel, std::vector<MergedRow>& merged)
+    // order's counted once (ParcelMoney.h), or the total the seller typed while its
+    // orders bring what they brought then. A row keeps what its order brings beside the
+    // amounts it shows, so a parcel merged again, or an order written again by a
+    // download or an import, never counts twice.
+    void mergeGroup(const RecipientRows& group, int parcel, std::vector<MergedRow>& merged, bool ownTid = false)
     {
         const int n = group.count;
-        struct Line {
-            bool refunded, alone, earlierHead, ownKnown;
-            QString tid, order;
-            double amounts[5], own[5];
-        };
-        std::vector<Line> lines;
-        QSet<QString> liveOrders;   // orders with a line not refunded
+        std::vector<ParcelLine> lines;
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(group.firstRecNo + k);
-            const int orderCount = field("ordercount")->AsInteger();
-            Line line{!text("退款").isEmpty(), orderCount <= 1,
-                      orderCount > 1 && field("orderno")->AsInteger() == 1, !field(ownMoneyColumns[0])->IsNull(),
-                      text("tid"), text("订单号"), {}, {}};
-            for (int a = 0; a < 5; ++a) {
-                line.amounts[a] = field(parcelAmountColumns[a])->AsFloat();
-                if (line.alone) line.own[a] = field("orderno")->AsInteger() <= 1 ? line.amounts[a] : 0.0;
-                else if (line.ownKnown) line.own[a] = field(ownMoneyColumns[a])->AsFloat();
-                else line.own[a] = line.earlierHead ? 0.0 : line.amounts[a];
-            }
-            line.ownKnown = line.ownKnown || line.alone;
-            if (!line.refunded) liveOrders.insert(line.order);
-            lines.push_back(line);
+            lines.push_back(readParcelLine(query_));
         }
-        for (Line& line : lines) {
-            if (line.ownKnown || !line.earlierHead) continue;
-            for (int a = 0; a < 5; ++a) {
-                double own = line.amounts[a];
-                for (const Line& other : lines)
-                    if (&other != &line && other.tid == line.tid) own -= other.own[a];
-                line.own[a] = std::max(own, 0.0);
-            }
-        }
+        settleOwnMoney(lines);
+        const std::vector<bool> counts = countingLines(lines);
 
         std::vector<int> refound(static_cast<size_t>(n));
         int refundFlag = 0;
         qint64 quantity = 0;
-        double sums[5] = {};
+        double sums[parcelAmountCount] = {};
         QString messages, memos, buyerIds, headPayTime, groupTid;
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(group.firstRecNo + k);
-            const Line& line = lines[size_t(k)];
+            const ParcelLine& line = lines[size_t(k)];
             const QString buyerId = text("buyer_nick");
             if (!line.refunded) {
                 if (k == 0) refundFlag = 0;
                 refound[size_t(k)] = refundFlag;
-                quantity += field("数量")->AsInteger();
+                quantity += line.quantity;
                 if (!buyerIds.contains(buyerId)) buyerIds += QStringLiteral("\r\n") + buyerId;
             } else {
                 refound[size_t(k)] = 1;
                 if (k == 0) refundFlag = 1;
             }
-            const bool counts = !line.refunded || liveOrders.contains(line.order);
-            if (counts || (line.earlierHead && !line.ownKnown))
-                for (int a = 0; a < 5; ++a) sums[a] += line.own[a];
+            if (counts[size_t(k)] || (line.earlierHead && !line.ownKnown))
+                for (int a = 0; a < parcelAmountCount; ++a) sums[a] += line.own[a];
             // An earlier parcel's head holds that parcel's messages and memos.
-            if (counts || line.earlierHead) {
+            if (counts[size_t(k)] || line.earlierHead) {
                 messages += text("买家留言") + QLatin1Char(' ');
                 memos += text("卖家备注") + QLatin1Char(' ');
             }
             if (k == 0) {
-                groupTid = line.tid;
+                groupTid = ownTid ? line.order : line.tid;
                 headPayTime = text("pay_time");
                 buyerIds = buyerId;
             }
         }
+        QVariant mark;
+        for (const ParcelLine& line : lines)
+            if (const auto typed = typedTotal(line.typedFor, lines)) {
+                std::copy(typed->begin(), typed->end(), sums);
+                mark = line.typedFor;
+                break;
+            }
 
         for (int k = 0; k < n; ++k) {
             const int recNo = group.firstRecNo + k;
@@ -523,16 +539,23 @@ private:
             const qint64 id = field("id")->AsInteger();
             const int refundState = quantity == 0 ? 2 : refound[size_t(k)];
             const double* own = lines[size_t(k)].own;
+            // A parcel that only lost rows keeps its waybill.
+            const QVariant printed = ownTid ? field("快单打印")->Value() : QVariant(false);
             if (k == 0) {
+                const QString phones = text("电话"), address = text("地址");
                 merged.push_back({{id, parcel, recNo}, true,
-                                  {n, 1, refundState, QStringLiteral("-"), false, 0, qint64(quantity), sums[0], sums[1],
+                                  {n, 1, refundState, QStringLiteral("-"), printed, 0, qint64(quantity), sums[0], sums[1],
                                    sums[2], sums[3], sums[4], own[0], own[1], own[2], own[3], own[4], Trim(messages),
-                                   Trim(memos), buyerIds, text("name")}});
+                                   Trim(memos), buyerIds, text("name"), groupTid,
+                                   phones.isEmpty() ? joinedPhones(text("固话"), text("手机")) : phones,
+                                   address.isEmpty() ? joinedAddress(text("省"), text("城市"), text("区"), text("详细地址"))
+                                                     : address,
+                                   mark}});
             } else {
                 merged.push_back({{id, parcel, recNo}, false,
-                                  {n, k + 1, refundState, QStringLiteral("-"), false, groupTid, headPayTime, 3,
+                                  {n, k + 1, refundState, QStringLiteral("-"), printed, groupTid, headPayTime, 3,
                                    QStringLiteral("已合并"), QString(), QString(), QString(), QString(), QString(), 0,
-                                   0.0, 0.0, 0.0, 0.0, 0.0, own[0], own[1], own[2], own[3], own[4]}});
+                                   0.0, 0.0, 0.0, 0.0, 0.0, own[0], own[1], own[2], own[3], own[4], mark}});
             }
         }
     }

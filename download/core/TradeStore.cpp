@@ -34,8 +34,6 @@ bool refunded(const TradeLine& line)
 
 QString orEmpty(const OptText& t) { return t.value_or(QString()); }
 
-QString phones(const QString& landline, const QString& mobile) { return (landline + ' ' + mobile).trimmed(); }
-
 QString withoutFirst(QString text, const QString& part)
 {
     const qsizetype at = part.isEmpty() ? -1 : text.indexOf(part);
@@ -127,7 +125,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     const int odlb = refundedAmount > 0 ? 2 : choice_.autoMerge ? 1 : 2;
 
     if (t.status == tradeClosed && choice_.statusIndex == 0)
-        releaseClosed(t, withoutFirst(province, city) + city + district + street.text);
+        releaseClosed(t, joinedAddress(province, city, district, street.text));
 
     Columns head;
     auto put = [&head](const char* column, const QVariant& value) { head.emplace_back(column, value); };
@@ -158,7 +156,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     if (t.receiverDistrict) put("区", district);
     if (t.receiverMobile) put("手机", mobile);
     if (t.receiverPhone) put("固话", landline);
-    if (t.receiverMobile || t.receiverPhone) put("电话", phones(landline, mobile));
+    if (t.receiverMobile || t.receiverPhone) put("电话", joinedPhones(landline, mobile));
     if (t.receiverName) {
         put("姓名", name);
         put("name", name);
@@ -199,7 +197,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                  std::initializer_list<std::pair<const char*, QVariant>>{
                      {"手机", mobile}, {"详细地址", street.text}, {"省", province}, {"buyer_nick", orEmpty(t.buyerNick)},
                      {"paytime", payTime}, {"姓名", name}, {"name", name}, {"固话", landline},
-                     {"电话", phones(landline, mobile)}, {"昵称", orEmpty(t.buyerNick)}, {"地址", fullAddress},
+                     {"电话", joinedPhones(landline, mobile)}, {"昵称", orEmpty(t.buyerNick)}, {"地址", fullAddress},
                      {"城市", city}, {"区", district}, {"town", town}, {"pay_time", payTime}, {"creatime", created},
                      {"type", type}})
                 row.emplace_back(column, value);
@@ -242,8 +240,14 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 row.emplace_back("channel", *line->sellerType == QLatin1String("C") ? QStringLiteral("TB") : QStringLiteral("TM"));
             if (line->title) row.emplace_back("品名", *line->title);
         }
-        if (const qint64 id = storedRowFor(line)) update(id, row);
-        else insert(row);
+        if (const qint64 id = storedRowFor(line)) {
+            SqlStatement& own = statement(showOwnMoneySql());
+            own.bind(1, id);
+            own.step();
+            update(id, row);
+        } else {
+            insert(row);
+        }
         ++rows_;
         if (rowStarted) rowStarted(rows_);
     }
@@ -258,14 +262,16 @@ QString TradeStore::lineStatus(const TradeRecord& t) const
     return choice_.statusText;
 }
 
-// Orders merged under a trade that is now closed become the heads of their own orders again.
+// Orders merged under a trade that is now closed become the heads of their own orders
+// again, each with its own money and goods (its item text made anew by the merge pass).
 void TradeStore::releaseClosed(const TradeRecord& t, const QString& address)
 {
     SqlStatement& s = statement(
-        "UPDATE shou SET gid=0,orderno=1,ordercount=1,\"昵称\"=buyer_nick,tid=\"订单号\",\"姓名\"=?,\"电话\"=?,\"地址\"=?"
+        "UPDATE shou SET gid=0,orderno=1,ordercount=1,\"昵称\"=buyer_nick,tid=\"订单号\",\"姓名\"=?,\"电话\"=?,\"地址\"=?,"
+        "\"总数量\"=\"数量\",\"内件信息\"='-'" + ownMoneyAssignments() +
         " WHERE \"订单号\"<>tid COLLATE BINARY AND tid=? COLLATE BINARY");
     int index = 0;
-    for (const QString& value : {orEmpty(t.receiverName), phones(orEmpty(t.receiverPhone), orEmpty(t.receiverMobile)),
+    for (const QString& value : {orEmpty(t.receiverName), joinedPhones(orEmpty(t.receiverPhone), orEmpty(t.receiverMobile)),
                                  address, t.tid})
         s.bind(++index, value);
     s.step();

@@ -63,8 +63,12 @@ int importEncryptedOrders(const QString& listFile, const QString& connectionStri
             row.insert(QStringLiteral("pay_time"), now);
             row.insert(QStringLiteral("paytime"), now);
             const OrderWriter::Values values = writerValues(writer, row);
-            if (const auto first = writer.firstRowOfOrder(fields[0])) writer.update(first->id, values);
-            else writer.insert(values);
+            if (const auto first = writer.firstRowOfOrder(fields[0])) {
+                writer.showOwnMoney(first->id);
+                writer.update(first->id, values);
+            } else {
+                writer.insert(values);
+            }
         }
         writer.commit();
     } catch (...) {

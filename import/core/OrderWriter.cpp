@@ -1,4 +1,5 @@
 #include "OrderWriter.h"
+#include "ParcelMoney.h"
 
 #include "RegionTable.h"
 #include "SqlStatement.h"
@@ -149,6 +150,17 @@ void OrderWriter::update(qint64 id, const Values& values)
     bindAll(s, values, id);
     s.step();
     remember(id, values);
+}
+
+void OrderWriter::showOwnMoney(qint64 id)
+{
+    beginIfNeeded();
+    const QByteArray key = QByteArrayLiteral("O:");
+    auto found = statements_.find(key);
+    if (found == statements_.end())
+        found = statements_.emplace(key, std::make_unique<SqlStatement>(*connection_, sqliteDialect, showOwnMoneySql())).first;
+    found->second->bind(1, id);
+    found->second->step();
 }
 
 void OrderWriter::remember(qint64 id, const Values& values)

@@ -52,6 +52,8 @@ public:
 
     qint64 insert(const Values& values);
     void update(qint64 id, const Values& values);
+    // Before a stored row is written anew as an order of its own (ParcelMoney.h).
+    void showOwnMoney(qint64 id);
 
     // Rows of one fixed list of columns (string literals, at most 64; the same list on
     // every call to a writer), written by position: bit i of `present` says whether a

@@ -2,6 +2,7 @@
 // brings, the parcel holds the money of its lines not refunded, each counted once.
 #include "DownloadFixture.h"
 #include "TForm1.h"
+#include "TForm10.h"
 
 namespace {
 FakeTrade trade(const QString& tid, const char* payment, bool cod = false, int lines = 1)
@@ -28,15 +29,15 @@ struct MoneyCase {
 
 class ParcelMoneyTest : public DownloadTest, public ::testing::WithParamInterface<MoneyCase> {};
 
-// 付款总额 and 代收金额 summed over the rows: every row is the one recipient's parcel.
-QStringList parcelMoney(const QList<QStringList>& rows)
+// Each column summed over the rows: every row is the one recipient's parcel.
+QStringList columnSums(const QList<QStringList>& rows)
 {
-    double paid = 0, collect = 0;
-    for (const QStringList& row : rows) {
-        paid += row[0].toDouble();
-        collect += row[1].toDouble();
-    }
-    return {QString::number(paid), QString::number(collect)};
+    std::vector<double> sums(rows.value(0).size());
+    for (const QStringList& row : rows)
+        for (size_t c = 0; c < sums.size(); ++c) sums[c] += row[qsizetype(c)].toDouble();
+    QStringList texts;
+    for (double sum : sums) texts << QString::number(sum);
+    return texts;
 }
 }
 
@@ -56,7 +57,7 @@ TEST_P(ParcelMoneyTest, EveryDownloadLeavesTheParcelItsLinesMoneyOnce)
         Form1->MenuItem5->Click();   // 全量下载
         runToEnd();
         // Only the parcel's head row holds money.
-        EXPECT_EQ(parcelMoney(stored(QStringLiteral("付款总额,代收金额"))), c.parcel);
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,代收金额"))), c.parcel);
         EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and not (ordercount>1 and orderno=1)"))
                       .value(0)
                       .value(0),
@@ -78,3 +79,159 @@ INSTANTIATE_TEST_SUITE_P(
         MoneyCase{"TheOtherOrderRefundedAlone", {trade("P1", "30.00", true), trade("P2", "20.00", true)},
                   {{refunded(trade("P2", "20.00", true))}, {refunded(trade("P2", "20.00", true))}}, {"30", "30"}}),
     [](const ::testing::TestParamInfo<MoneyCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// One line of `title`, `quantity` pieces, paid `payment` with postage 8.
+FakeTrade order(const QString& tid, const char* payment, const char* title, int quantity = 1)
+{
+    FakeTrade t = trade(tid, payment);
+    t.postFee = QStringLiteral("8.00");
+    t.lines[0].title = QString::fromUtf8(title);
+    t.lines[0].num = quantity;
+    return t;
+}
+
+FakeTrade closedAgain(FakeTrade t)
+{
+    t.status = QStringLiteral("TRADE_CLOSED");
+    return t;
+}
+
+FakeTrade movedTo(FakeTrade t, const char* address)
+{
+    t.address = QString::fromUtf8(address);
+    return t;
+}
+
+class PartnersTest : public DownloadTest {
+protected:
+    // The first download merges the orders into one parcel.
+    void downloadParcel(const std::vector<FakeTrade>& orders)
+    {
+        servePages(QStringLiteral("order.jsp"), {orders});
+        openOrdersPage();
+        Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+        download();
+        ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1") << "one parcel";
+    }
+    void downloadAgain(const std::vector<FakeTrade>& orders)
+    {
+        relay.clearAnswers(QStringLiteral("/order.jsp"));
+        servePages(QStringLiteral("order.jsp"), {orders});
+        Form1->MenuItem5->Click();   // 全量下载
+        runToEnd();
+    }
+    // The waiting rows: 订单号, ordercount, 付款总额, 运费, 总数量 and the goods their item text names.
+    QList<QStringList> waitingRows()
+    {
+        QList<QStringList> rows = stored(QStringLiteral("订单号,ordercount,付款总额,运费,总数量,内件信息"),
+                                         QStringLiteral("statu='等待发货'"));
+        for (QStringList& row : rows) {
+            for (int money : {2, 3}) row[money] = QString::number(row[money].toDouble());
+            QStringList goods;
+            for (const char* title : {"衬衫", "裤子", "袜子"})
+                if (row[5].contains(QString::fromUtf8(title))) goods << QString::fromUtf8(title);
+            row[5] = goods.join(QLatin1Char('+'));
+        }
+        return rows;
+    }
+};
+
+struct TypedCase {
+    const char* name;
+    std::vector<FakeTrade> later;
+    QStringList parcel;   // 付款总额, 运费 over the rows afterwards
+};
+
+class TypedTotalTest : public PartnersTest, public ::testing::WithParamInterface<TypedCase> {};
+}
+
+TEST_P(TypedTotalTest, ATotalTypedInTheEditorStaysUntilAnOrderOfTheParcelChanges)
+{
+    downloadParcel({order(QStringLiteral("A"), "100.00", "衬衫"), order(QStringLiteral("B"), "101.00", "裤子")});
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
+    Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit16->SetText(QStringLiteral("20"));
+    Form10->Edit4->SetText(QStringLiteral("250"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
+
+    downloadAgain(GetParam().later);
+
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), GetParam().parcel);
+    EXPECT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, TypedTotalTest,
+    ::testing::Values(
+        TypedCase{"TheOtherOrderBroughtAgain", {order(QStringLiteral("B"), "101.00", "裤子")}, {"250", "20"}},
+        TypedCase{"TheHeadOrderBroughtAgain", {order(QStringLiteral("A"), "100.00", "衬衫")}, {"250", "20"}},
+        TypedCase{"BothBroughtAgain",
+                  {order(QStringLiteral("A"), "100.00", "衬衫"), order(QStringLiteral("B"), "101.00", "裤子")},
+                  {"250", "20"}},
+        TypedCase{"AnOrderWhosePaymentChanged", {order(QStringLiteral("B"), "111.00", "裤子")}, {"211", "16"}}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+namespace {
+struct LeaveCase {
+    const char* name;
+    std::vector<FakeTrade> first;   // one recipient's orders, merged
+    std::vector<FakeTrade> later;
+    QList<QStringList> waiting;     // the waiting rows afterwards (PartnersTest::waitingRows)
+};
+
+class PartnerLeavesTest : public PartnersTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+const FakeTrade shirt = order(QStringLiteral("A"), "100.00", "衬衫");
+const FakeTrade trousers = order(QStringLiteral("B"), "101.00", "裤子", 2);
+const FakeTrade socks = order(QStringLiteral("C"), "102.00", "袜子", 3);
+}
+
+TEST_P(PartnerLeavesTest, TheRowsThatStayHoldExactlyTheirOwnMoneyAndGoods)
+{
+    const LeaveCase& c = GetParam();
+    downloadParcel(c.first);
+
+    downloadAgain(c.later);
+
+    EXPECT_EQ(waitingRows(), c.waiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, PartnerLeavesTest,
+    ::testing::Values(
+        LeaveCase{"TheHeadArrivesClosed", {shirt, trousers}, {closedAgain(shirt)}, {{"B", "1", "101", "8", "2", "裤子"}}},
+        LeaveCase{"ThePartnerArrivesClosed", {shirt, trousers}, {closedAgain(trousers)}, {{"A", "1", "100", "8", "1", "衬衫"}}},
+        LeaveCase{"ThePartnerMovesAway",
+                  {shirt, trousers},
+                  {movedTo(trousers, "文二路2号")},
+                  {{"A", "1", "100", "8", "1", "衬衫"}, {"B", "1", "101", "8", "2", "裤子"}}},
+        LeaveCase{"TheHeadMovesAway",
+                  {shirt, trousers},
+                  {movedTo(shirt, "文二路2号")},
+                  {{"A", "1", "100", "8", "1", "衬衫"}, {"B", "1", "101", "8", "2", "裤子"}}},
+        LeaveCase{"OneOfThreeMovesAway",
+                  {shirt, trousers, socks},
+                  {movedTo(trousers, "文二路2号")},
+                  {{"A", "2", "202", "16", "4", "衬衫+袜子"},
+                   {"B", "1", "101", "8", "2", "裤子"},
+                   {"C", "2", "0", "0", "0", "衬衫+袜子"}}}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PartnersTest, AnAmountADownloadLeavesOutStaysTheOrdersOwnNotTheParcels)
+{
+    FakeTrade insured = order(QStringLiteral("A"), "100.00", "衬衫");
+    insured.yfxFee = QStringLiteral("1.00");
+    FakeTrade other = order(QStringLiteral("B"), "101.00", "裤子");
+    other.yfxFee = QStringLiteral("1.00");
+    downloadParcel({insured, other});
+
+    // The head order again, its insurance left out of the answer.
+    downloadAgain({order(QStringLiteral("A"), "100.00", "衬衫")});
+
+    EXPECT_EQ(columnSums(stored(QStringLiteral("运费险"))), QStringList{"2"});
+}

@@ -83,6 +83,18 @@ TEST_F(EditorTest, AnEditedOrderSavedTwiceStaysOneOrder)
     EXPECT_EQ(stored("tid,orderno,gid,卖家备注"), QList<QStringList>({{"E1", "1", "0", "改二"}, {"E1", "2", "3", ""}}));
 }
 
+TEST_F(EditorTest, AnAmountReceivedTypedAloneIsSaved)
+{
+    startWith(downloaded(1));
+    selectLine("E1", 1);
+    Form1->MenuItem3Click(nullptr);
+
+    Form10->Edit4->SetText("88.5");   // 实收总额, nothing else
+    Form10->SpeedButton8->Click();
+
+    EXPECT_EQ(values("付款总额"), QStringList{"88.5"});
+}
+
 TEST_F(EditorTest, AnOrderNoLongerListedIsUpdatedNotDuplicated)
 {
     startWith(downloaded(2));

@@ -210,7 +210,7 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
     EXPECT_TRUE(Form1->MemTableEh1->Active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", "shou_order_number", ""));
+INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", "typedfor", "shou_order_number", ""));
 
 namespace {
 QByteArray fileBytes(const QString& path)

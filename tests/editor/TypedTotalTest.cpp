@@ -1,0 +1,81 @@
+// A parcel total typed in 修改订单 over orders that a report import brought: it stays
+// the seller's total while the orders are imported again as they were, and gives way
+// to the orders' own money, each counted once, when one of them changes.
+#include "EditorFixture.h"
+#include "QtWindowDriver.h"
+#include "ReportFiles.h"
+#include "TForm1.h"
+#include "TForm10.h"
+#include "TForm18.h"
+#include "TMyThread.h"
+#include <QFile>
+
+namespace {
+class TypedTotalTest : public EditorTest {
+protected:
+    // 订单导入 of the order report, as the seller imports it; waits for the import and
+    // the merge pass it hands over to.
+    void importReport(const QList<ReportOrderRow>& orders)
+    {
+        QFile report(file(QStringLiteral("orders%1.csv").arg(++imports_)));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write(orderReport(orders));
+        report.close();
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton1->SetChecked(true);
+        Form18->Edit1->SetText(report.fileName());
+        Form18->Edit2->SetText(QString());
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
+    }
+
+    // 付款总额 and 运费 summed over the rows.
+    QStringList parcelMoney()
+    {
+        double paid = 0, postage = 0;
+        for (const QStringList& row : stored(QStringLiteral("付款总额,运费"))) {
+            paid += row[0].toDouble();
+            postage += row[1].toDouble();
+        }
+        return {QString::number(paid), QString::number(postage)};
+    }
+
+    static ReportOrderRow paid(const char* number, const char* amount)
+    {
+        ReportOrderRow row;
+        row.number = QString::fromLatin1(number);
+        row.paid = QString::fromLatin1(amount);
+        return row;
+    }
+
+private:
+    int imports_ = 0;
+};
+}
+
+TEST_F(TypedTotalTest, ATotalTypedOverImportedOrdersStaysUntilOneOfThemChanges)
+{
+    const ReportOrderRow first = paid("3001002003004005001", "100"), second = paid("3001002003004005002", "101");
+    startWith();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    importReport({first, second});
+    ASSERT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
+    ASSERT_EQ(parcelMoney(), (QStringList{"201", "16"}));
+
+    showWaitingOrders();
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit16->SetText(QStringLiteral("20"));
+    Form10->Edit4->SetText(QStringLiteral("300"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(parcelMoney(), (QStringList{"300", "20"}));
+
+    importReport({second});
+    EXPECT_EQ(parcelMoney(), (QStringList{"300", "20"})) << "the same order imported again";
+    importReport({first});
+    EXPECT_EQ(parcelMoney(), (QStringList{"300", "20"})) << "the head order imported again";
+
+    importReport({paid("3001002003004005002", "111")});
+    EXPECT_EQ(parcelMoney(), (QStringList{"211", "16"})) << "an order whose payment changed";
+    EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
+}
