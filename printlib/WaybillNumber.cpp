@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "JetSql.h"
+#include "PrintedMarks.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
 #include "WaybillRequest.h"
@@ -72,17 +73,6 @@ void fail(const WaybillJob& job, const QString& message)
     if (!message.isEmpty()) ShowMessage(message);
 }
 
-}
-
-void markMergedRowsPrinted(TADOQuery* statements, const QString& tid, TDateTime when)
-{
-    statements->Close();
-    statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=true,printime=:star where tid=") +
-                               jet::quoteLiteral(tid));
-    statements->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(when);
-    statements->ExecSQL();
-    statements->SQL()->SetText(QStringLiteral("update shou set outb=1 where outb=0 and tid=") + jet::quoteLiteral(tid));
-    statements->ExecSQL();
 }
 
 WaybillResult requestWaybillNumber(const WaybillJob& job)
