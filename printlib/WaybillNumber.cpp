@@ -162,7 +162,10 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         set(orders, "地址", withPostcode(col(orders, "地址"), order.postcode));
     }
     orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
-    if (orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2) set(orders, "快递单号", *marks.number);
+    if (orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2) {
+        marks = marksOfNewNumber(marks);
+        set(orders, "快递单号", *marks.number);
+    }
     setIfPresent(orders, "目的地", marks.destination);
     setIfPresent(orders, "目的地编码", marks.destinationCode);
     setIfPresent(orders, "集包地", marks.hub);
