@@ -7,6 +7,7 @@
 #include "JetSql.h"
 #include "NamedTemplate.h"
 #include "NumberRequest.h"
+#include "ReachField.h"
 #include "Registry.h"
 #include "Rights.h"
 #include "ServiceAddress.h"
@@ -30,17 +31,7 @@ QString quotedList(const QStringList& values)
     return quoted.join(QLatin1Char(','));
 }
 
-// A field of a reachability record as it travels. The records go as a raw form value:
-// "%", "&" and "+", and the records' own separators, go full-width in every field (the
-// order number too), or the relay would read a cut or shifted list.
-QString reachField(QString text)
-{
-    text.replace(QLatin1Char('%'), QStringLiteral("％")).replace(QLatin1Char('&'), QStringLiteral("＆"));
-    text.replace(QLatin1Char('+'), QStringLiteral("＋")).replace(QLatin1Char(','), QStringLiteral("，"));
-    return text.replace(QLatin1Char(';'), QStringLiteral("；"));
-}
-
-// One reachability record: where the order goes and its tid.
+// One reachability record: where the order goes and its tid, each field encoded.
 QString reachRecord(TDataSet* row)
 {
     return reachField(rowText(row, "城市") + rowText(row, "区") + rowText(row, "town")) + QLatin1Char(',')
