@@ -30,10 +30,20 @@ const char* const pageScript = R"((function(actions, text, top) {
         if (e.tagName === 'TEXTAREA') return true;
         return e.tagName === 'INPUT' && !/^(button|submit|reset|image|checkbox|radio|hidden|file)$/i.test(e.type);
     }
-    // Steps that type act only when their first point holds an input field: a page
-    // that moved its field is left as it opened, nothing on it clicked.
+    // A link to another page: a click on it would take the window away.
+    function leaves(e) {
+        var link = e.closest('a[href]');
+        if (!link) return false;
+        var href = link.getAttribute('href').trim();
+        return href !== '' && href.charAt(0) !== '#' && !/^javascript:/i.test(href);
+    }
+    function control(e) { return !!e && e !== document.body && e !== document.documentElement && !leaves(e); }
+    // A step acts only when each of its points holds what it expects there: a step that
+    // types its input field at its first point, every click a control and no link away.
+    // A page that moved them is left as it opened, nothing on it clicked.
     var types = actions.some(function(a) { return a[0] === 'fill'; });
     if (types && !(actions[0][0] === 'click' && typable(at(actions[0])))) return;
+    if (!actions.every(function(a) { return a[0] !== 'click' || control(at(a)); })) return;
     var field = null;
     actions.forEach(function(a) {
         if (a[0] === 'click') {

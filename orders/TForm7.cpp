@@ -3,6 +3,7 @@
 #include "Dpi.h"
 #include "Gbk.h"
 #include "JetSql.h"
+#include "ReachField.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include <QFile>
@@ -498,7 +499,7 @@ void TForm7::SpeedButton18Click(TObject*)
                      jet::quoteLiteral(carriers) + QStringLiteral(" not like '%'+cid+'%' group by cid")))
         carriers += cid + QStringLiteral(",0,;");
 
-    TStringStream request(toGbk(QStringLiteral("adr=") + Edit7->Text() + Edit8->Text() + Edit11->Text() +
+    TStringStream request(toGbk(QStringLiteral("adr=") + reachField(Edit7->Text() + Edit8->Text() + Edit11->Text()) +
                                 QStringLiteral("&sn=") + carriers));
     TStringStream answer;
     try {

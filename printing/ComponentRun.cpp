@@ -1,9 +1,10 @@
 #include "ComponentRun.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "JetSql.h"
+#include "PrintedMarks.h"
 #include "TADODataSet.h"
 #include "TField.h"
+#include <algorithm>
 
 ComponentRun::ComponentRun(TDataSet* orders, TADOQuery* scratch, Dialog dialog)
     : orders_(orders), scratch_(scratch), dialog_(std::move(dialog))
@@ -35,34 +36,48 @@ void ComponentRun::recvcn(const QByteArray& utf8)
         dialog_.showPreview(address);
 }
 
-void ComponentRun::taskSent(const QString& taskId)
+qint64 ComponentRun::newTaskId(qint64 proposed)
 {
-    const auto value = [this](const char* column) { return orders_->FieldByName(QString::fromUtf8(column))->AsString(); };
-    sent_.insert(taskId, {value("id"), value("tid"), orders_->FieldByName(QStringLiteral("ordercount"))->AsInteger()});
+    lastTaskId_ = std::max(proposed, lastTaskId_ + 1);
+    return lastTaskId_;
+}
+
+void ComponentRun::taskSent(const QString& taskId, const QString& documentId)
+{
+    sent_.insert(taskId, {orders_->FieldByName(QStringLiteral("id"))->AsInteger(),
+                          orders_->FieldByName(QStringLiteral("tid"))->AsString(),
+                          orders_->FieldByName(QStringLiteral("ordercount"))->AsInteger(), documentId, run_});
     lastTask_ = taskId;
     awaitingRender = true;
 }
 
-void ComponentRun::forgetTasks()
+void ComponentRun::closeRun()
 {
-    sent_.clear();
+    ++run_;
     lastTask_.clear();
     awaitingRender = false;
 }
 
-// A notification answers the task it names; one that names none answers the task sent
-// last. A task this run did not send (or no longer waits for) is not this run's.
+// A notification answers the task it names (one that names none, the task sent last),
+// and only when it speaks of the document that task printed. It marks that task's
+// order; only the answer to the task the run sent last moves the run on.
 void ComponentRun::rendered()
 {
     QString task = noticeTaskId(noticeText);
     if (task.isEmpty())
         task = lastTask_;
-    const auto order = sent_.constFind(task);
-    if (order == sent_.cend())
+    const auto found = sent_.constFind(task);
+    if (found == sent_.cend())
+        return;
+    const QString document = noticeDocumentId(noticeText);
+    if (!document.isEmpty() && document != found->document)
+        return;
+    const SentOrder order = *found;
+    sent_.erase(found);
+    markPrinted(order);
+    if (order.run != run_)
         return;
     renderedSeen = 1;
-    markPrinted(*order);
-    sent_.erase(order);
     if (task != lastTask_)
         return;
     awaitingRender = false;
@@ -72,32 +87,30 @@ void ComponentRun::rendered()
         advance();
 }
 
-// The rows of a merged order are marked together, printed ones included.
 void ComponentRun::markPrinted(const SentOrder& order)
 {
     const TDateTime now = dialog_.now();
-    if (order.orderCount < 2) {
-        // The list stands on the order sent last; an earlier order is found by its id.
-        const int position = orders_->RecNo();
-        const bool elsewhere = orders_->FieldByName(QStringLiteral("id"))->AsString() != order.id;
-        if (elsewhere && !orders_->Locate(QStringLiteral("id"), order.id))
-            return;
-        orders_->Edit();
-        orders_->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
-        TField* outb = orders_->FieldByName(QStringLiteral("outb"));
-        if (outb->AsInteger() == 0)
-            outb->SetAsInteger(1);
-        orders_->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
-        orders_->Post();
-        if (elsewhere)
-            orders_->SetRecNo(position);
+    if (order.orderCount > 1) {
+        markMergedRowsPrinted(scratch_, order.tid, now);
         return;
     }
-    scratch_->SQL()->Clear();
-    scratch_->SQL()->Add(QStringLiteral("update shou set 快单打印=true,outb=1,printime=:star where tid=")
-                         + jet::quoteLiteral(order.tid));
-    scratch_->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(now);
-    scratch_->ExecSQL();
+    // The list stands on the order sent last; an earlier order is found by its id, and
+    // one the list no longer holds is marked in the table.
+    const int position = orders_->RecNo();
+    const bool elsewhere = orders_->FieldByName(QStringLiteral("id"))->AsInteger() != order.id;
+    if (elsewhere && !orders_->Locate(QStringLiteral("id"), order.id)) {
+        markRowPrinted(scratch_, order.id, now);
+        return;
+    }
+    orders_->Edit();
+    orders_->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
+    TField* outb = orders_->FieldByName(QStringLiteral("outb"));
+    if (outb->AsInteger() == 0)
+        outb->SetAsInteger(1);
+    orders_->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
+    orders_->Post();
+    if (elsewhere)
+        orders_->SetRecNo(position);
 }
 
 bool ComponentRun::needsNumber() const

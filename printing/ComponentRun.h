@@ -45,11 +45,17 @@ public:
     // next ticked order, so that nothing prints twice; an order whose number request
     // halted the run asks for its number again.
     void resume();
-    // The print task of the current order went out (or was tried) under this id: its
-    // rendered notification marks this order, wherever the list stands by then.
-    void taskSent(const QString& taskId);
-    // The run is over (cancelled or finished): later notifications mark nothing.
-    void forgetTasks();
+    // The id of the next task: `proposed` (the program's time plus sentCount) unless an
+    // earlier task of this run of the program had it or a later one, then the one after
+    // the last. A late notice of a cancelled print can then never pass for a new task's.
+    qint64 newTaskId(qint64 proposed);
+    // The print task of the current order went out (or was tried) under this id, with
+    // this document: its rendered notification marks this order, wherever the list
+    // stands by then, and whenever it comes.
+    void taskSent(const QString& taskId, const QString& documentId);
+    // The run is over (cancelled or finished): notices of its orders still mark them,
+    // but move no run any more.
+    void closeRun();
     // Goes on with the next ticked order after the current one.
     void advance();
 
@@ -66,9 +72,11 @@ public:
 
 private:
     struct SentOrder {
-        QString id;
+        int id = 0;
         QString tid;
         int orderCount = 1;
+        QString document;
+        int run = 0;
     };
     void rendered();
     void markPrinted(const SentOrder& order);
@@ -78,6 +86,8 @@ private:
     TDataSet* orders_;
     TADOQuery* scratch_;
     Dialog dialog_;
-    QMap<QString, SentOrder> sent_;   // by task id, until rendered or the run is over
-    QString lastTask_;                // the task of the order sent last
+    QMap<QString, SentOrder> sent_;   // by task id, until rendered
+    QString lastTask_;                // the task of the order the run sent last
+    qint64 lastTaskId_ = 0;
+    int run_ = 0;                     // which run the tasks sent now belong to
 };

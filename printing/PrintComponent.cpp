@@ -72,12 +72,12 @@ bool PrintComponent::send(const QString& command)
     return link_ && link_->sendMessage(command.toUtf8()) >= 0;
 }
 
-bool PrintComponent::sendWithRecovery(const QString& task)
+bool PrintComponent::sendWithRecovery(const QString& task, const QString& onReopen)
 {
     if (send(task))
         return true;
     bind();
-    if (send(task))
+    if ((onReopen.isEmpty() || send(onReopen)) && send(task))
         return true;
     const QString folder = folderOf(installedPath());
     if (running()) {

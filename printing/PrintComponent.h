@@ -21,9 +21,10 @@ public:
     // commands).
     bool send(const QString& command);
     // Sends a print task; when the link is down it is opened anew and the task sent once
-    // more, and when that fails too the seller learns whether to restart the component
-    // or that it was started. True when the task went.
-    bool sendWithRecovery(const QString& task);
+    // more, after `onReopen` (the run's printer settings, which a component that comes
+    // back does not have), and when that fails too the seller learns whether to restart
+    // the component or that it was started. True when the task went.
+    bool sendWithRecovery(const QString& task, const QString& onReopen = {});
     // Opens a preview picture the component reported (its address) from the
     // component's output folder in the desktop's picture viewer.
     void showPreview(const QString& address) const;

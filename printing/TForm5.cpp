@@ -3,6 +3,7 @@
 #include "MakeControls.h"
 #include "OrderHeadRow.h"
 #include "PrintSetup.h"
+#include "PrintedMarks.h"
 #include "PrinterSettings.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -130,7 +131,7 @@ void TForm5::BitBtn3Click(TObject*)
 {
     Form1->ADOTable1->SetRecNo(Form12->shopRecNo);
     BitBtn2->SetCaption(QStringLiteral("确定"));
-    run_->forgetTasks();
+    run_->closeRun();
     if (run_->renderedSeen == 0)
         ShowMessage(QStringLiteral("请检查打印机是否正常连接或者在屏幕右下角右键点击菜鸟打印组件退出后重新打开！"));
     Form1->keepRowReload();
@@ -291,10 +292,12 @@ void TForm5::markOrder(const QString& column, bool waybill)
     if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
         // Every row of a merged order went onto the one page.
         TADOQuery* q = Form1->ADOQuery3;
+        if (waybill) {
+            markMergedRowsPrinted(q, orderField("tid"), now);
+            return;
+        }
         q->Close();
-        q->SQL()->SetText(waybill ? QStringLiteral("update shou set 快单打印=true,outb=1,printime=:star where tid=:tid")
-                                  : QStringLiteral("update shou set 货单打印=true where tid=:tid"));
-        if (waybill) q->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(now);
+        q->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=:tid"));
         q->Parameters()->ParamByName(QStringLiteral("tid"))->SetValue(orderField("tid"));
         q->ExecSQL();
         return;

@@ -101,6 +101,7 @@ private:
     void markOrder(const QString& column, bool waybill);
 
     int logoCount_ = 0;     // logo flags the last settings reply had on
+    QString runSettings_;   // the printer settings the run started with
     PrintData printData_;   // the last print data fetched for an order's number
 };
 

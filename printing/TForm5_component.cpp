@@ -100,7 +100,7 @@ void TForm5::BitBtn1Click(TObject*)
 {
     if (BitBtn1->Caption() == QStringLiteral("完成")) {
         restoreButtons();
-        run_->forgetTasks();
+        run_->closeRun();
         Form1->ADOTable1->SetRecNo(Form12->shopRecNo);
         const bool wanted = (shopField("ver") == QStringLiteral("1") && Form1->TabControl2->TabIndex() == 1
                              && !Form29->CheckBox1->Checked())
@@ -143,12 +143,13 @@ void TForm5::startComponentRun()
         return;
     }
     run_->renderedSeen = 0;
-    run_->forgetTasks();
+    run_->closeRun();
     run_->halted = false;
     run_->group = Form2->field("group");
     run_->carrier = Form2->field("name");
     componentMode = ComponentRun::SettingsSent;
-    component_->send(setPrinterConfigCommand(PrinterConfigSender::RunStart, configValues()));
+    runSettings_ = setPrinterConfigCommand(PrinterConfigSender::RunStart, configValues());
+    component_->send(runSettings_);
     if (!accountChecked()) return;
 
     TADOQuery* orders = Form1->ADOQuery1;
@@ -201,7 +202,7 @@ void TForm5::prewcn(const QString& printer)
 {
     TaskTemplate tmpl{Form2->field("code"), Form2->field("did"), Form2->field("cmid"), Form2->field("numbo")};
     PrintTaskInput in{rowValues(Form1->ADOQuery1), rowValues(Form1->ADOTable1), tmpl, parcelNumber, printer,
-                      programSeconds() + run_->sentCount, &printData_, {}};
+                      run_->newTaskId(programSeconds() + run_->sentCount), &printData_, {}};
     // Own-account ("KT") templates print their further parcels with plain data.
     if (tmpl.numbo == QStringLiteral("OT"))
         in.fetch = gatewayPrintDataFetch(shopField("sesst"), tmpl.code);
@@ -209,7 +210,7 @@ void TForm5::prewcn(const QString& printer)
         in.fetch = relayPrintDataFetch(Form1->IdHTTP1, Form1->Label61->Caption(), shopField("sess"), tmpl.code);
     const PrintTask task = composePrintTask(in);
     // A task that could not go out is this order's all the same: 继续 sends it again.
-    if (!printer.isEmpty()) run_->taskSent(QString::number(in.taskId));
+    if (!printer.isEmpty()) run_->taskSent(QString::number(in.taskId), task.documentId);
     if (task.status == PrintTask::NetworkFailed) {
         Application->MessageBox(QStringLiteral("请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
         return;
@@ -220,5 +221,5 @@ void TForm5::prewcn(const QString& printer)
                                 QStringLiteral("提示信息"), MB_OK);
         return;
     }
-    component_->sendWithRecovery(task.text);
+    component_->sendWithRecovery(task.text, printer.isEmpty() ? QString() : runSettings_);
 }

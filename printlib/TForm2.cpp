@@ -5,6 +5,7 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "Printers.h"
+#include "PrintedMarks.h"
 #include "TForm1.h"
 #include "WaybillNumber.h"
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "JetSql.h"
+#include "PrintedMarks.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
 #include "WaybillRequest.h"
@@ -72,17 +73,6 @@ void fail(const WaybillJob& job, const QString& message)
     if (!message.isEmpty()) ShowMessage(message);
 }
 
-}
-
-void markMergedRowsPrinted(TADOQuery* statements, const QString& tid, TDateTime when)
-{
-    statements->Close();
-    statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=true,printime=:star where tid=") +
-                               jet::quoteLiteral(tid));
-    statements->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(when);
-    statements->ExecSQL();
-    statements->SQL()->SetText(QStringLiteral("update shou set outb=1 where outb=0 and tid=") + jet::quoteLiteral(tid));
-    statements->ExecSQL();
 }
 
 WaybillResult requestWaybillNumber(const WaybillJob& job)
@@ -172,7 +162,10 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         set(orders, "地址", withPostcode(col(orders, "地址"), order.postcode));
     }
     orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
-    if (orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2) set(orders, "快递单号", *marks.number);
+    if (orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2) {
+        marks = marksOfNewNumber(marks);
+        set(orders, "快递单号", *marks.number);
+    }
     setIfPresent(orders, "目的地", marks.destination);
     setIfPresent(orders, "目的地编码", marks.destinationCode);
     setIfPresent(orders, "集包地", marks.hub);

@@ -25,7 +25,3 @@ struct WaybillJob {
 enum WaybillResult { WaybillFailed = 0, WaybillObtained = 1, WaybillRefunded = 6 };
 
 WaybillResult requestWaybillNumber(const WaybillJob& job);
-
-// Marks the other rows of a merged order printed: 快单打印 and printime, and outb 1
-// only where it is still 0, so archived rows (2) are not archived again.
-void markMergedRowsPrinted(TADOQuery* statements, const QString& tid, TDateTime when);

@@ -91,12 +91,8 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     // number and its marks as they were, and a number that replaces the order's takes
     // all its marks from its own answer, none from the number before.
     if (!marks.number) return true;
-    if (order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2)
-        for (std::optional<QByteArray>* mark : {&marks.destination, &marks.destinationCode, &marks.hub, &marks.hubCode})
-            if (!*mark) *mark = QByteArray();
     order->Edit();
-    writeMarks(order, marks);
-    writeNumber(order, *marks.number, setup.carrierName);
+    writeNumber(order, marks, setup.carrierName);
     ++batchObtained;
     Form14->Label1->SetCaption(QStringLiteral("已获取单号数量：") + QString::number(batchObtained) + QLatin1Char('/') +
                                batchTotal);

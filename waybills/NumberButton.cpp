@@ -198,12 +198,17 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
             return;
         }
         WaybillMarks marks = readKdnNumberAnswer(answer, carrier);
+        if (isPostalCarrier(carrier)) {
+            const WaybillMarks routing =
+                postalRouting(toGbk(orderColumn("区")), toGbk(orderColumn("城市")), toGbk(orderColumn("省")), districtIndex);
+            marks.destination = routing.destination;
+            marks.hub = routing.hub;
+        }
         order->Edit();
-        if (isPostalCarrier(carrier))
-            writeMarks(order, postalRouting(toGbk(orderColumn("区")), toGbk(orderColumn("城市")), toGbk(orderColumn("省")),
-                                            districtIndex));
-        writeMarks(order, marks);
-        if (marks.number) writeNumber(order, *marks.number, templateTabCaption());
+        if (marks.number)
+            writeNumber(order, marks, templateTabCaption());
+        else
+            writeMarks(order, marks);
         return written();
     }
 
@@ -229,8 +234,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
         printData.clear();
     }
     order->Edit();
-    writeMarks(order, read.marks);
-    writeNumber(order, *read.marks.number, templateTabCaption());
+    writeNumber(order, read.marks, templateTabCaption());
     written();
 }
 

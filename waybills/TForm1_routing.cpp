@@ -7,6 +7,7 @@
 #include "JetSql.h"
 #include "NamedTemplate.h"
 #include "NumberRequest.h"
+#include "ReachField.h"
 #include "Registry.h"
 #include "Rights.h"
 #include "ServiceAddress.h"
@@ -30,16 +31,11 @@ QString quotedList(const QStringList& values)
     return quoted.join(QLatin1Char(','));
 }
 
-// One reachability record: where the order goes and its tid. The records travel as a
-// raw form value: "%", "&" and "+" of an address, and the records' own separators,
-// go full-width, or the relay would read a cut or shifted list.
+// One reachability record: where the order goes and its tid, each field encoded.
 QString reachRecord(TDataSet* row)
 {
-    QString place = rowText(row, "城市") + rowText(row, "区") + rowText(row, "town");
-    place.replace(QLatin1Char('%'), QStringLiteral("％")).replace(QLatin1Char('&'), QStringLiteral("＆"));
-    place.replace(QLatin1Char('+'), QStringLiteral("＋")).replace(QLatin1Char(','), QStringLiteral("，"));
-    place.replace(QLatin1Char(';'), QStringLiteral("；"));
-    return place + QLatin1Char(',') + rowText(row, "tid") + QStringLiteral(",;");
+    return reachField(rowText(row, "城市") + rowText(row, "区") + rowText(row, "town")) + QLatin1Char(',')
+           + reachField(rowText(row, "tid")) + QStringLiteral(",;");
 }
 
 // The tracking page's code of a carrier: a few carriers are known there by codes of
@@ -144,16 +140,24 @@ void TForm1::N13Click(TObject*)
         return;
     }
     const QString answer = fromGbk(withoutLeadingBlanks(reply));
-    // The answer names the unreachable orders among those asked about. Any other answer
-    // (a service's error page, a cut text) says nothing of them: no order is marked.
-    const QStringList unreachable =
-        answer.trimmed().isEmpty() ? QStringList() : answer.trimmed().split(QStringLiteral("','"));
-    for (const QString& tid : unreachable)
-        if (!tids.contains(tid)) {
+    // The answer names the unreachable orders among those asked about, as they were
+    // sent. Any other answer (a service's error page, a cut text) says nothing of them:
+    // no order is marked.
+    const QStringList named = answer.trimmed().isEmpty() ? QStringList() : answer.trimmed().split(QStringLiteral("','"));
+    QStringList unreachable;
+    for (const QString& name : named) {
+        bool asked = false;
+        for (const QString& tid : tids)
+            if (reachField(tid) == name) {
+                unreachable << tid;
+                asked = true;
+            }
+        if (!asked) {
             Form14->Hide();
             Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
             return;
         }
+    }
 
     if (ticked) {
         // Only the orders asked about: a ticked row outside the list was never sent. The

@@ -43,6 +43,13 @@ std::optional<double> offsetCm(const std::optional<QString>& value)
     return mm * 0.1;
 }
 
+// The string value of `"name":"…"` up to its closing quote.
+QString quotedValue(const QString& text, const QString& name)
+{
+    const QString key = QLatin1Char('"') + name + QStringLiteral("\":\"");
+    return valueAfter(text, key, key.size(), QStringLiteral("\""), 0).value_or(QString());
+}
+
 bool flagTrue(const QString& text, const QString& key)
 {
     const qsizetype at = text.indexOf(key);
@@ -52,11 +59,9 @@ bool flagTrue(const QString& text, const QString& key)
 
 } // namespace
 
-QString noticeTaskId(const QString& notice)
-{
-    static const QString key = QStringLiteral("\"taskID\":\"");
-    return valueAfter(notice, key, key.size(), QStringLiteral("\""), 0).value_or(QString());
-}
+QString noticeTaskId(const QString& notice) { return quotedValue(notice, QStringLiteral("taskID")); }
+
+QString noticeDocumentId(const QString& notice) { return quotedValue(notice, QStringLiteral("documentID")); }
 
 bool noticeReadable(const QString& notice)
 {

@@ -17,6 +17,9 @@ bool noticeFailed(const QString& notice);
 // The task a print notification answers: the text of "taskID" up to its closing
 // quote; empty when the notification names none.
 QString noticeTaskId(const QString& notice);
+// The document a print notification speaks of: the first "documentID" up to its
+// closing quote; empty when it names none.
+QString noticeDocumentId(const QString& notice);
 
 // The preview picture's address: from just after `previewImage":"` up to and
 // including the first ".jpg"; empty when the text names no picture.

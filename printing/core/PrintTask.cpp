@@ -146,11 +146,11 @@ PrintTask composePrintTask(const PrintTaskInput& in)
         if (in.order(QStringLiteral("快递单号")).isEmpty() || !hasRouting(in.order)) {
             if (!printData.belongsTo(orderId, in.parcelNumber)) {
                 if (!in.fetch || in.parcelNumber.isEmpty())
-                    return {PrintTask::NoPrintData, QString()};
+                    return {PrintTask::NoPrintData, QString(), QString()};
                 if (!fetchPrintData(in, in.parcelNumber, printData))
-                    return {PrintTask::NetworkFailed, QString()};
+                    return {PrintTask::NetworkFailed, QString(), QString()};
                 if (printData.data.isEmpty())
-                    return {PrintTask::NoPrintData, QString()};
+                    return {PrintTask::NoPrintData, QString(), QString()};
             }
             contents << encryptedContent(in, printData.data)
                      << customAreaContent(in, sellerArea(in.tmpl), AreaAfter::EncryptedSingle);
@@ -171,7 +171,7 @@ PrintTask composePrintTask(const PrintTaskInput& in)
                 documentId = number;
             first = false;
             if (fetchEach && !fetchPrintData(in, number, printData))
-                return {PrintTask::NetworkFailed, QString()};
+                return {PrintTask::NetworkFailed, QString(), QString()};
             if (fetchEach && !printData.data.isEmpty())
                 contents << encryptedContent(in, printData.data)
                          << customAreaContent(in, sellerArea(in.tmpl), AreaAfter::Encrypted);
@@ -188,5 +188,5 @@ PrintTask composePrintTask(const PrintTaskInput& in)
         + QStringLiteral(",\"notifyMode\":[\"print\"],\"previewType\":\"image\",\"documents\":[{")
         + member("documentID", raw(documentId)) + QStringLiteral(",\"contents\":[") + contents.join(QLatin1Char(','))
         + QStringLiteral("]}]}}");
-    return {PrintTask::Ready, task};
+    return {PrintTask::Ready, task, documentId};
 }

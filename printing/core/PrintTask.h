@@ -61,6 +61,7 @@ struct PrintTask {
     };
     Status status = Ready;
     QString text;
+    QString documentId;   // the document the task prints, as its notices name it
 };
 
 PrintTask composePrintTask(const PrintTaskInput& input);

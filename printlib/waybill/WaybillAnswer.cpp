@@ -28,6 +28,13 @@ bool startsAt(const QByteArray& text, qsizetype at, const char* word)
 
 }
 
+WaybillMarks marksOfNewNumber(WaybillMarks marks)
+{
+    for (std::optional<QByteArray>* mark : {&marks.destination, &marks.destinationCode, &marks.hub, &marks.hubCode})
+        if (!*mark) *mark = QByteArray();
+    return marks;
+}
+
 WaybillMarks readPlatformAnswer(const QByteArray& answer)
 {
     WaybillMarks marks;

@@ -14,6 +14,11 @@ struct WaybillMarks {
     std::optional<QByteArray> hubCode;          // 集包地编码
 };
 
+// The marks a new number of a one-parcel order is written with. The routing marks
+// belong to the number: a mark its answer lacks is emptied, never left standing from
+// the number it replaces.
+WaybillMarks marksOfNewNumber(WaybillMarks marks);
+
 // The relay's and the gateway's answer: the print data as JSON inside a JSON string
 // (inner quotes stand as backslash-quote).
 WaybillMarks readPlatformAnswer(const QByteArray& answer);

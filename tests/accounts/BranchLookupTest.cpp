@@ -18,6 +18,13 @@ bool shows(const char* text)
     return document && document->bodyText.trimmed() == u(text);
 }
 
+// Whether the page shown holds that text.
+bool holds(const char* text)
+{
+    const auto document = Form8->CppWebBrowser1->Document(2000);
+    return document && document->bodyText.contains(u(text));
+}
+
 void region(const char* province, const char* city, const char* district)
 {
     Form7->Edit6->SetText(u(province));
@@ -148,4 +155,71 @@ TEST_F(BranchLookupTest, ThePageStepTypesTheRegionAsItStandsAndClicksNothingWith
         EXPECT_TRUE(web.requests("/site_yunda/away.html").isEmpty());
         Form8->SpeedButton4->Click();
     }
+}
+
+// Steps that only click (天天's, 中通's second, the click on the web search's page) act
+// only on a control where the step expects it: a link in its place is never followed,
+// and the page stays as it opened.
+TEST_F(BranchLookupTest, ClickingStepsClickOnlyAControlWhereTheyExpectOne)
+{
+    setServiceAddressOverride(QStringLiteral("site_sf"), base("site_sf"));
+    setServiceAddressOverride(QStringLiteral("websearch"), base("websearch"));
+    const auto page = [](const QString& body) {
+        return FakeAnswer::utf8(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                                               "<body style=\"margin:0\">%1<div id=\"r\">就绪</div></body></html>").arg(body));
+    };
+    // What stands around a point of the page (the screen's point less the 34-pixel bar).
+    const auto control = [](int x, int y) {
+        return QStringLiteral("<button style=\"position:absolute;left:%1px;top:%2px;width:60px;height:24px\" "
+                              "onclick=\"document.getElementById('r').textContent='按下'\">查询</button>").arg(x - 30).arg(y - 12);
+    };
+    const auto link = [](int x, int y) {
+        return QStringLiteral("<a href=\"/away/notice.html\" style=\"position:absolute;left:%1px;top:%2px;width:60px;"
+                              "height:24px;display:block\"><span>公告</span></a>").arg(x - 30).arg(y - 12);
+    };
+    // 中通's first step fills its field and presses the button that leads to the second page.
+    web.answer("/site_zto/GuestService/SiteQuery",
+               page(QStringLiteral("<input style=\"position:absolute;left:1046px;top:447px;width:60px;height:24px\">"
+                                   "<button style=\"position:absolute;left:1290px;top:454px;width:60px;height:24px\" "
+                                   "onclick=\"location.href='/site_zto/result.html'\">查询</button>")));
+    web.answer("/away/notice.html", FakeAnswer::utf8("<html><body>away</body></html>"));
+    struct Case {
+        const char* what;
+        const char* path;   // the page the step clicks on
+        int x, y;           // where on it
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"天天", "/site_tt/staticFile/pages/networkQuery.html", 816, 455, [] {
+             region("浙江省", "宁波市", "鄞州");
+             Form7->SpeedButton11->Click();
+         }},
+        {"中通, second step", "/site_zto/result.html", 720, 639, [] {
+             region("浙江省", "嘉兴市", "桐乡市");
+             Form7->SpeedButton6->Click();
+         }},
+        {"web search", "/websearch/s", 1884, 22, [] {
+             Form7->SpeedButton9->Click();
+             EXPECT_TRUE(waitUntil([] { return holds("就绪"); }));
+             Form8->SpeedButton2->Click();
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool inPlace : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (inPlace ? ", control in place" : ", a link in its place"));
+            web.answer("/site_sf/cn/sc/dynamic_functions/range/", page(QString()));
+            web.clearAnswers(u(c.path));
+            web.answer(u(c.path), page(inPlace ? control(c.x, c.y) : link(c.x, c.y)));
+            c.open();
+            if (inPlace) {
+                EXPECT_TRUE(waitUntil([] { return holds("按下"); }));
+            } else {
+                EXPECT_TRUE(waitUntil([&] { return !web.requests(u(c.path)).isEmpty() && holds("公告") && holds("就绪"); }));
+                QTest::qWait(800);
+                EXPECT_TRUE(holds("公告") && holds("就绪"));
+                EXPECT_TRUE(web.requests("/away/notice.html").isEmpty());
+            }
+            Form8->SpeedButton4->Click();
+            EXPECT_TRUE(waitUntil([] { return shows(""); }));
+        }
 }

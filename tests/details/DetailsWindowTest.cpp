@@ -1,6 +1,7 @@
 // The order details window: what it shows of an order, its flags, the buyer's
 // online state, the reachable carriers and the chat page.
 #include "DetailsFixture.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "PngPicture.h"
 #include "ServiceAddress.h"
@@ -238,6 +239,25 @@ TEST_P(ReachableCarriersTest, TheRelaysAnswerAndTheHiddenTemplatesFillTheMemos)
 INSTANTIATE_TEST_SUITE_P(Addresses, ReachableCarriersTest,
                          ::testing::Values(ReachCase{"西溪街道文三路1号", "中通 申通 ", "顺丰 百世 "},
                                            ReachCase{"西溪街道留下村1号", "中通 ", "顺丰 "}));
+
+// The address travels encoded as the order list's reachability sends it: a street
+// holding "&", "+" or "%" leaves the carrier list whole.
+TEST_F(DetailsTest, AnAddressHoldingFormCharactersLeavesTheCarrierListWhole)
+{
+    OrderLine o = waitingOrder(QStringLiteral("R3"));
+    o.town = QStringLiteral("A&sn=B+1%;");
+    start({o});
+    Form1->Label61->SetCaption(web.url(QStringLiteral("/relay/")));
+    web.answer(QStringLiteral("/relay/reacha.jsp"), FakeAnswer::gbk(QStringLiteral("ZTO,1,;")));
+    openDetails(QStringLiteral("R3"));
+
+    Form7->SpeedButton18->Click();
+
+    const QMap<QByteArray, QByteArray> form = decodedForm(web.requests(QStringLiteral("/relay/reacha.jsp")).value(0).body);
+    EXPECT_EQ(form.keys(), (QList<QByteArray>{"adr", "sn"}));
+    EXPECT_EQ(fromGbk(form.value("adr")), "杭州市西湖区A＆sn=B＋1％；");
+    EXPECT_EQ(fromGbk(form.value("sn")), "STO,1,;YTO,1,;YUNDA,1,;ZTO,1,;EMS,0,;HTKY,0,;POSTB,0,;SF,0,;");
+}
 
 TEST_F(DetailsTest, AnUnreachableRelayIsReportedAndListsNothing)
 {

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (noticeRendered(text)) check(text.contains(QStringLiteral("rendered")));
     if (noticeFailed(text)) check(text.contains(QStringLiteral("failed")));
 
-    const QString task = noticeTaskId(text);
-    if (!task.isEmpty()) check(text.contains(task) && !task.contains(QLatin1Char('"')));
+    for (const QString& named : {noticeTaskId(text), noticeDocumentId(text)})
+        if (!named.isEmpty()) check(text.contains(named) && !named.contains(QLatin1Char('"')));
 
     const QString picture = noticePreviewImage(text);
     if (!picture.isEmpty()) check(text.contains(picture) && picture.endsWith(QStringLiteral(".jpg")));

@@ -15,6 +15,7 @@
 #include "WaitingOrdersList.h"
 #include <QDir>
 #include <QJsonArray>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -31,21 +32,25 @@ QString documentOf(const QJsonObject& c)
 
 class ComponentDialogTest : public AppTest {
 protected:
-    // Five waiting orders with their numbers and routing, the thermal template set to
-    // print through the component, and the shop on the template's carrier, so that
-    // no number or subscription request is needed.
-    void start(int ticked)
+    // An order with its number and routing, ready to print on the template.
+    static OrderLine ready(int n)
+    {
+        OrderLine o;
+        o.tid = QStringLiteral("T%1").arg(n);
+        o.payTime = QStringLiteral("2024-05-03 10:0%1:00").arg(n);
+        o.waybill = QStringLiteral("ZT%1").arg(n);
+        o.carrier = Template;
+        o.extra = {{QStringLiteral("目的地"), QStringLiteral("杭州")}};
+        return o;
+    }
+    // Five waiting orders with their numbers and routing (and the `more` lines), the
+    // thermal template set to print through the component, and the shop on the
+    // template's carrier, so that no number or subscription request is needed.
+    void start(int ticked, const std::vector<OrderLine>& more = {})
     {
         std::vector<OrderLine> lines;
-        for (int n = 1; n <= 5; ++n) {
-            OrderLine o;
-            o.tid = QStringLiteral("T%1").arg(n);
-            o.payTime = QStringLiteral("2024-05-03 10:0%1:00").arg(n);
-            o.waybill = QStringLiteral("ZT%1").arg(n);
-            o.carrier = Template;
-            o.extra = {{QStringLiteral("目的地"), QStringLiteral("杭州")}};
-            lines.push_back(o);
-        }
+        for (int n = 1; n <= 5; ++n) lines.push_back(ready(n));
+        lines.insert(lines.end(), more.begin(), more.end());
         insertOrders(file(QStringLiteral("order.dba")), lines);
         execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 快递='ZTO',密码='1'"));
         execSql(QStringLiteral("order.dba"), QStringLiteral("update report set zjid=1 where name='%1'").arg(Template));
@@ -80,6 +85,13 @@ protected:
         for (const QJsonObject& c : component.commands())
             if (cmd(c) == QStringLiteral("print")) documents << documentOf(c);
         return documents;
+    }
+    QStringList taskIds() const
+    {
+        QStringList ids;
+        for (const QJsonObject& c : component.commands())
+            if (cmd(c) == QStringLiteral("print")) ids << c.value("task").toObject().value("taskID").toString();
+        return ids;
     }
     QStringList marked() const
     {
@@ -258,11 +270,114 @@ TEST_F(ComponentDialogTest, ContinueAfterAFailedSendSendsThatOrderAgain)
         if (cmd(c) == QStringLiteral("print")) sent << documentOf(c);
     EXPECT_EQ(sent, QStringList({"ZT1", "ZT2", "ZT3"}));
     EXPECT_EQ(marked(), QStringList({"T1", "T2", "T3"}));
+    // The component that came back got the run's printer settings before its first task.
+    const QList<QJsonObject> c = restarted.commands();
+    ASSERT_FALSE(c.isEmpty());
+    EXPECT_EQ(cmd(c[0]), "setPrinterConfig");
+    EXPECT_EQ(printerOf(c[0]).value("name").toString(), "P1");
+    EXPECT_TRUE(printerOf(c[0]).contains("orientation")) << "the settings of the run's start";
+    EXPECT_TRUE(printerOf(c[0]).contains("paperSize"));
 }
 
-// A rendered notice that comes after 取消 belongs to no run: it marks nothing, and the
-// next print dialog opens with its own buttons, as does one closed after 完成.
-TEST_F(ComponentDialogTest, NoticeAfterCancelMarksNothingAndEveryDialogOpensAfresh)
+// The component goes away in the middle of a run and comes back: the task that finds
+// it gone goes to the new one after the run's printer settings.
+TEST_F(ComponentDialogTest, AComponentBackInTheMiddleOfARunGetsTheRunsSettingsFirst)
+{
+    start(3);
+    FakePrintComponent restarted;
+    int prints = 0;
+    component.setAnswers([&](const QJsonObject& c) {
+        const QStringList usual = FakePrintComponent::usualAnswers(c, QStringLiteral(
+            "{\"printer\":{\"needTopLogo\":true,\"needBottomLogo\":true,\"horizontalOffset\":0,\"verticalOffset\":0}}"));
+        if (cmd(c) != QStringLiteral("print") || ++prints == 1) return usual;
+        return QStringList();
+    });
+    pressPrint([&] {
+        Form5->Edit1->SetText(QStringLiteral("0.35"));
+        Form5->BitBtn2->Click();
+        // The first order printed; the component quits before the second is answered.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 2; }, 5000));
+        component.stop();
+        QTest::qWait(200);
+        Form5->printComponent().address = restarted.address();
+        Form5->BitBtn2->Click();   // 暂停
+        Form5->BitBtn2->Click();   // 继续: the second order again
+        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        Form5->BitBtn1->Click();
+    });
+    const QList<QJsonObject> c = restarted.commands();
+    ASSERT_GE(c.size(), 2);
+    EXPECT_EQ(cmd(c[0]), "setPrinterConfig");
+    EXPECT_EQ(printerOf(c[0]).value("verticalOffset").toDouble(), 3.5);
+    EXPECT_TRUE(printerOf(c[0]).contains("orientation"));
+    EXPECT_EQ(cmd(c[1]), "print");
+    EXPECT_EQ(documentOf(c[1]), "ZT2");
+    EXPECT_EQ(marked(), QStringList({"T1", "T2", "T3"}));
+}
+
+// A notice answers the task and the order it names, whenever it comes: the late notice
+// of a cancelled print marks that order, never the order printed next, and a notice of
+// another document under the task's id marks nothing.
+TEST_F(ComponentDialogTest, ANoticeMarksTheOrderOfItsOwnTaskOnly)
+{
+    start(1);
+    QStringList late;   // the first task's notice, held back until the next task comes
+    int prints = 0;
+    component.setAnswers([&](const QJsonObject& c) {
+        QStringList usual = FakePrintComponent::usualAnswers(c, QStringLiteral(
+            "{\"printer\":{\"needTopLogo\":true,\"needBottomLogo\":true,\"horizontalOffset\":0,\"verticalOffset\":0}}"));
+        if (cmd(c) != QStringLiteral("print")) return usual;
+        switch (++prints) {
+        case 1: late = usual; return QStringList();
+        case 2: return late;
+        default: return QStringList{usual.value(0).replace(QStringLiteral("\"ZT2\""), QStringLiteral("\"ZT9\""))};
+        }
+    });
+    const auto printThenCancel = [&](int print, const std::function<void()>& check) {
+        pressPrint([&] {
+            Form5->BitBtn2->Click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prints == print; }, 5000));
+            check();
+            QTest::qWait(300);
+            EXPECT_FALSE(finished()) << "the order's own task was never answered";
+            script.Answer(IDOK);   // the printer hint: nothing of this print was reported
+            Form5->BitBtn3->Click();
+        });
+    };
+    printThenCancel(1, [] {});
+    tickOrders(QStringLiteral("tid in ('T1','T2')"));   // T2 now, T1 no longer
+    printThenCancel(2, [&] { EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == QStringList{"T1"}; }, 5000)); });
+    printThenCancel(3, [] {});
+
+    EXPECT_EQ(marked(), QStringList{"T1"});
+    EXPECT_EQ(script.Texts().count("请检查打印机是否正常连接或者在屏幕右下角右键点击菜鸟打印组件退出后重新打开！"), 3);
+    const QStringList ids = taskIds();
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3) << qPrintable(ids.join(' '));
+}
+
+// Through the component a merged order is marked on every row, and a row already
+// archived keeps its state, as the print library marks it.
+TEST_F(ComponentDialogTest, AMergedOrderIsMarkedOnEveryRowAndAnArchivedRowStaysArchived)
+{
+    start(0, orderOf(QStringLiteral("M6"), 3, ready(6)));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set outb=2 where tid='M6' and orderno=3"));
+    tickOrders(QStringLiteral("tid='M6'"));
+    pressPrint([&] {
+        Form5->BitBtn2->Click();
+        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        Form5->BitBtn1->Click();
+    });
+    EXPECT_EQ(printed(), QStringList{"ZT6"});
+    EXPECT_EQ(queryColumn(QStringLiteral("order.dba"),
+                          QStringLiteral("select 快单打印||'/'||outb||'/'||(printime is not null) from shou where tid='M6' order by orderno")),
+              QStringList({"-1/1/1", "-1/1/1", "-1/2/1"}));
+}
+
+// A rendered notice that comes after 取消 belongs to no run: it marks only its own order
+// and moves nothing, and the next print dialog opens with its own buttons, as does one
+// closed after 完成.
+TEST_F(ComponentDialogTest, NoticeAfterCancelMovesNothingAndEveryDialogOpensAfresh)
 {
     start(1);
     QStringList held;

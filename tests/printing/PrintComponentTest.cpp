@@ -213,8 +213,9 @@ TEST_F(ComponentTest, BatchPassesOverTheOrderWhoseNumberRequestFails)
     bool ended = false;
     const auto sendOrder = [&](const QString& printer) {
         PrintTaskInput in{rowValues(&list), shop, {"YTO", "101", "", ""}, run->parcelNumber, printer, 1000 + run->sentCount, nullptr, {}};
-        run->taskSent(QString::number(in.taskId));   // as the print dialog does
-        ASSERT_TRUE(pc.sendWithRecovery(composePrintTask(in).text));
+        const PrintTask task = composePrintTask(in);
+        run->taskSent(QString::number(in.taskId), task.documentId);   // as the print dialog does
+        ASSERT_TRUE(pc.sendWithRecovery(task.text));
     };
     run = std::make_unique<ComponentRun>(&list, &scratch, ComponentRun::Dialog{
         {}, {}, [] { return true; },
@@ -312,14 +313,14 @@ TEST_F(ComponentTest, AnswersThatMakeNoSenseChangeNothing)
     EXPECT_EQ(column("select 快单打印 from shou"), QStringList{"False"});
 
     run.componentMode = ComponentRun::OneOrder;
-    run.taskSent(QStringLiteral("1"));
+    run.taskSent(QStringLiteral("1"), {});
     run.recvcn("{\"taskStatus\":\"rendered\"}");
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(column("select 快单打印 from shou"), QStringList{"True"});
 }
 
-// A merged order is marked in one statement over all its rows, archived ones too; a
-// single row keeps an archive mark it already has.
+// A merged order is marked over all its rows; a row, merged or single, keeps an
+// archive mark it already has.
 TEST_F(ComponentTest, RenderedOrderIsMarkedWithAllItsRows)
 {
     execSql("insert into shou (tid,gid,ordercount,outb) values ('M',1,3,0),('M',1,3,2),('M',1,3,0),('S',1,1,2),('O',0,1,0)");
@@ -334,13 +335,13 @@ TEST_F(ComponentTest, RenderedOrderIsMarkedWithAllItsRows)
     ComponentRun run(&list, &scratch, dialog);
     run.componentMode = ComponentRun::OneOrder;
 
-    run.taskSent(QStringLiteral("1"));
+    run.taskSent(QStringLiteral("1"), {});
     run.recvcn("{\"taskStatus\":\"rendered\"}");
     list.SetRecNo(4);
-    run.taskSent(QStringLiteral("2"));
+    run.taskSent(QStringLiteral("2"), {});
     run.recvcn("{\"taskStatus\":\"rendered\"}");
 
-    EXPECT_EQ(column("select tid,outb from shou where 快单打印 order by id"), QStringList({"M|1", "M|1", "M|1", "S|2"}));
+    EXPECT_EQ(column("select tid,outb from shou where 快单打印 order by id"), QStringList({"M|1", "M|2", "M|1", "S|2"}));
     EXPECT_EQ(column("select count(*) from shou where printime is not null and printime<>''"), QStringList{"4"});
 }
 

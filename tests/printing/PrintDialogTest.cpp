@@ -132,6 +132,8 @@ TEST_F(PrintDialogTest, AMergedOrderIsPrintedFromItsHeadRowAndMarkedOnEveryRow)
     like.waybill = QStringLiteral("7300001");
     like.carrier = QStringLiteral("中通快递");
     start(orderOf("M1", 3, like));
+    // A row already archived keeps its state.
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set outb=2 where tid='M1' and orderno=2"));
     libraryReports(1);
     onOrder("M1", 3);
 
@@ -139,7 +141,7 @@ TEST_F(PrintDialogTest, AMergedOrderIsPrintedFromItsHeadRowAndMarkedOnEveryRow)
 
     ASSERT_EQ(calls().size(), 1);
     EXPECT_TRUE(calls()[0].startsWith(QStringLiteral("23|1|%1|").arg(idOf("M1"))));
-    EXPECT_EQ(marks("M1"), "-1/0/1/1 -1/0/1/1 -1/0/1/1");
+    EXPECT_EQ(marks("M1"), "-1/0/1/1 -1/0/2/1 -1/0/1/1");
 }
 
 // Whatever keeps the waybill off the printer keeps the order unprinted.

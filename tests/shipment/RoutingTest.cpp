@@ -2,6 +2,7 @@
 // relay's reachability of the orders for the current carrier, the parcel's tracking
 // page, the proof page.
 #include "ShipmentFixture.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "Registry.h"
 #include "ServiceAddress.h"
@@ -169,6 +170,39 @@ TEST_F(RoutingTest, ReachabilityRecordsArriveWholeAndOnlyAnAnswerThatWasReadMark
         EXPECT_EQ(records[0], "北京市A＆B区,T1,");
         EXPECT_EQ(records[1], "北京市西城区1％2＋3号,T2,");
         EXPECT_EQ(records[2], "天津，；市和平区,T3,");
+    }
+}
+
+// The order number travels encoded like the address: an order numbered "R+3&x=1"
+// arrives as one whole record of three, in the one field sn, and an answer that names
+// it as it arrived clears that order alone.
+TEST_F(RoutingTest, ReachabilitySendsTheOrderNumberEncodedAndOnlyTheOrdersItNamesStayUnmarked)
+{
+    start({at("R+3&x=1", "北京市", "北京市", "西城区"), at("T2", "北京市", "北京市", "东城区"),
+           at("T3;,1", "天津市", "天津市", "和平区")});
+    chooseTab(0);
+    tickOrders("1=1");
+    const std::pair<QString, QStringList> cases[] = {
+        {"", {"√", "√", "√"}},
+        {"R＋3＆x=1", {"", "√", "√"}},
+        {"T3；，1','R＋3＆x=1", {"", "√", ""}},
+    };
+    for (const auto& [answer, reach] : cases) {
+        SCOPED_TRACE(answer.toStdString());
+        execSql("order.dba", "update shou set 到达=''");
+        FakeWebService service;
+        Form1->Label61->SetCaption(service.url("/"));
+        service.answer("/reach.jsp", FakeAnswer::gbk(answer));
+        script.ClearLog();
+        if (!answer.isEmpty()) script.Answer(IDOK);
+        Form1->N13->Click();
+
+        // What the relay reads from the form it was sent.
+        const QMap<QByteArray, QByteArray> form = decodedForm(service.requests("/reach.jsp").value(0).body);
+        EXPECT_EQ(form.keys(), (QList<QByteArray>{"prid", "sn"}));
+        const QStringList records = fromGbk(form.value("sn")).split(';', Qt::SkipEmptyParts);
+        EXPECT_EQ(records, (QStringList{"北京市西城区,R＋3＆x=1,", "北京市东城区,T2,", "天津市和平区,T3；，1,"}));
+        EXPECT_EQ(queryColumn("order.dba", "select 到达 from shou order by id"), reach);
     }
 }
 

@@ -106,6 +106,27 @@ INSTANTIATE_TEST_SUITE_P(Channels, EachChannelTest,
                                                        "杭州中转"}),
                          [](const auto& info) { return std::string(*info.param.numbo ? info.param.numbo : "relay"); });
 
+// The routing marks belong to the number: one that replaces the order's takes every
+// mark from its own answer, and a mark that answer lacks is emptied, not left from the
+// number before.
+TEST_F(OneOrderTest, ANumberThatReplacesTheOrdersBringsOnlyItsOwnRoutingMarks)
+{
+    OrderLine o = waitingOrder(1);
+    o.waybill = QStringLiteral("OLD-1");
+    o.extra[QStringLiteral("目的地")] = QStringLiteral("旧目的地");
+    o.extra[QStringLiteral("目的地编码")] = QStringLiteral("A1");
+    o.extra[QStringLiteral("集包地")] = QStringLiteral("旧集包地");
+    o.extra[QStringLiteral("集包地编码")] = QStringLiteral("J1");
+    start({o}, QStringLiteral("OT"));
+    gateway.answer("/gateway/link.do", linkNumber(QStringLiteral("N-1")));   // a sorting mark and a hub name only
+    selectOrder(QStringLiteral("T001"));
+    pressGetNumber();
+
+    EXPECT_EQ(queryColumn("order.dba", "select 快递单号||'|'||目的地||'|'||目的地编码||'|'||集包地||'|'||集包地编码 from shou"),
+              QStringList{"N-1|310-B||杭州集|"});
+    EXPECT_EQ(gridValue("集包地编码"), "");
+}
+
 TEST_F(OneOrderTest, OnAFurtherRowOfAParcelTheNumberGoesToItsFirstRow)
 {
     std::vector<OrderLine> lines = orderOf(QStringLiteral("T005"), 2, waitingOrder(5));

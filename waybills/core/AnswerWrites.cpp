@@ -25,9 +25,11 @@ void writeMarks(TDataSet* order, const WaybillMarks& marks)
     if (marks.hubCode) setColumn(order, "集包地编码", *marks.hubCode);
 }
 
-void writeNumber(TDataSet* order, const QByteArray& number, const QString& carrierName)
+void writeNumber(TDataSet* order, const WaybillMarks& marks, const QString& carrierName)
 {
-    if (order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2) setColumn(order, "快递单号", number);
+    const bool oneParcel = order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2;
+    writeMarks(order, oneParcel ? marksOfNewNumber(marks) : marks);
+    if (oneParcel) setColumn(order, "快递单号", *marks.number);
     order->FieldByName(QStringLiteral("快递"))->SetAsString(carrierName);
 }
 

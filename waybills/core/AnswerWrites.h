@@ -14,8 +14,11 @@ QByteArray squeezedKdnAnswer(const QString& answer);
 // columns, and the number only for an order of one parcel (重量 below 2).
 void writeMarks(TDataSet* order, const WaybillMarks& marks);
 
-// The number as the order's 快递单号 when it is one parcel; 快递 the template tab's name.
-void writeNumber(TDataSet* order, const QByteArray& number, const QString& carrierName);
+// A number that came (marks.number) into the order row (in edit), 快递 the template
+// tab's name. An order of one parcel (重量 below 2) takes it as its 快递单号 with the
+// routing marks that belong to it (marksOfNewNumber); an order of several keeps its
+// numbers and takes the marks its answer has.
+void writeNumber(TDataSet* order, const WaybillMarks& marks, const QString& carrierName);
 
 // Leading blanks and control characters off.
 QByteArray withoutLeadingBlanks(const QByteArray& answer);
