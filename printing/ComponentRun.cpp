@@ -1,7 +1,7 @@
 #include "ComponentRun.h"
 #include "Dialogs.h"
 #include "Forms.h"
-#include "PrintedMarks.h"
+#include "MarkPrinted.h"
 #include "TADODataSet.h"
 #include "TField.h"
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "MakeControls.h"
 #include "OrderHeadRow.h"
 #include "PrintSetup.h"
-#include "PrintedMarks.h"
+#include "MarkPrinted.h"
 #include "PrinterSettings.h"
 #include "TForm1.h"
 #include "TForm12.h"

@@ -4,8 +4,8 @@
 #include "IniFiles.h"
 #include "JetSql.h"
 #include "MakeControls.h"
+#include "MarkPrinted.h"
 #include "Printers.h"
-#include "PrintedMarks.h"
 #include "TForm1.h"
 #include "WaybillNumber.h"
 #include <algorithm>

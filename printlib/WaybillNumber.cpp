@@ -4,7 +4,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "JetSql.h"
-#include "PrintedMarks.h"
+#include "MarkPrinted.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
 #include "WaybillRequest.h"

@@ -1,4 +1,4 @@
-#include "PrintedMarks.h"
+#include "MarkPrinted.h"
 #include "ADODB.h"
 #include "JetSql.h"
 
