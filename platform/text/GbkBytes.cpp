@@ -2,13 +2,22 @@
 
 namespace gbk {
 
+qsizetype charLength(const QByteArray& text, qsizetype i)
+{
+    const qsizetype left = text.size() - i;
+    if (left < 2 || !isLead(text[i])) return 1;
+    if (isTrail(text[i + 1])) return 2;
+    auto isDigit = [](char b) { return b >= '0' && b <= '9'; };
+    return left >= 4 && isDigit(text[i + 1]) && isLead(text[i + 2]) && isDigit(text[i + 3]) ? 4 : 1;
+}
+
 namespace {
 
 // The first character start at or after index i, walking on from start, a
 // character start at or before i.
 qsizetype charStartFrom(const QByteArray& text, qsizetype start, qsizetype i)
 {
-    while (start < i) start += isLead(text[start]) ? 2 : 1;
+    while (start < i) start += charLength(text, start);
     return start;
 }
 
@@ -44,9 +53,10 @@ QByteArray safeCut(const QByteArray& text, qsizetype n)
 {
     if (n >= text.size()) return text;
     if (n < 1) return {};
-    const qsizetype last = charStartFrom(text, 0, n - 1);
-    const bool splitsCharacter = last == n - 1 && isLead(text[last]);
-    return text.left(splitsCharacter ? n - 1 : n);
+    // The start of the character holding byte n.
+    qsizetype last = 0;
+    while (last + charLength(text, last) < n) last += charLength(text, last);
+    return text.left(last + charLength(text, last) > n ? last : n);
 }
 
 qsizetype pos(const QByteArray& text, const QByteArray& sub)
