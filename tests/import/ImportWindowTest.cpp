@@ -467,6 +467,22 @@ TEST_F(ImportWindowTest, AnXlsWorkbookIsReadFromTheSheetActiveWhenSaved)
               (QList<QStringList>{{"1234567890123456768", "1234567890123456768", "孙八", "13700000000"}}));
 }
 
+// A workbook far larger than the format holds is refused before it is read, naming the limit.
+TEST_F(ImportWindowTest, AHugeXlsIsRefusedNamingTheLimit)
+{
+    const QString path = source("huge.xls", makeXls("Sheet1", {{1, 1, QStringLiteral("订单号")}, {2, 1, QStringLiteral("1001")}}));
+    QFile huge(path);
+    ASSERT_TRUE(huge.resize(qint64(201) * 1024 * 1024));   // sparse: the bytes past the workbook are never written
+    Form18->RadioButton2->SetChecked(true);
+    Form18->Edit2->SetText(path);
+    script.Answer(IDOK);
+    Form18->SpeedButton6->Click();
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("Excel文件过大（超过200MB）"))) << qPrintable(script.Texts()[0]);
+    EXPECT_FALSE(Form21->Visible());
+    EXPECT_TRUE(queryColumn("order.dba", "select id from shou").isEmpty());
+}
+
 TEST_F(ImportWindowTest, AnImportGetsInBetweenTheBatchesOfAnotherWriter)
 {
     // Another writer of the order file commits and begins again at once all the while,
