@@ -239,6 +239,20 @@ INSTANTIATE_TEST_SUITE_P(Addresses, ReachableCarriersTest,
                          ::testing::Values(ReachCase{"西溪街道文三路1号", "中通 申通 ", "顺丰 百世 "},
                                            ReachCase{"西溪街道留下村1号", "中通 ", "顺丰 "}));
 
+// A fresh installation without relay=: the seller is told which line to fill.
+TEST_F(DetailsTest, ARelayWithoutAnAddressNamesTheLineToFill)
+{
+    start({waitingOrder(QStringLiteral("R2"))});
+    Form1->Label61->SetCaption(ServiceAddress(Service::Relay));   // as a start without the address leaves it
+    openDetails(QStringLiteral("R2"));
+
+    script.Answer(IDOK);
+    Form7->SpeedButton18->Click();
+
+    EXPECT_EQ(script.Texts().last(), unsetServiceMessage(Service::Relay));
+    EXPECT_EQ(Form7->Memo2->Text(), "");
+}
+
 TEST_F(DetailsTest, AnUnreachableRelayIsReportedAndListsNothing)
 {
     start({waitingOrder(QStringLiteral("R2"))});
