@@ -62,6 +62,15 @@ iconv_t gb18030Decoder()
     return c.reset();
 }
 
+bool isFourByteDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+
+// A GB18030 four-byte form: lead, digit, lead, digit.
+bool isFourByteForm(const unsigned char* b, size_t left)
+{
+    return left >= 4 && gbk::isLead(char(b[0])) && isFourByteDigit(b[1]) && gbk::isLead(char(b[2]))
+           && isFourByteDigit(b[3]);
+}
+
 // Converts all of `in` with `cd` into `out`; false when it cannot.
 bool convertWhole(iconv_t cd, char* in, size_t inLeft, char*& out, size_t& outLeft)
 {
@@ -84,17 +93,17 @@ QString decode(const QByteArray& bytes, iconv_t cd, bool keepAll = false)
         if (errno == E2BIG) break; // cannot happen with the size above
         // An invalid byte, an unassigned pair, or a lead byte without its second byte.
         // An unassigned pair is skipped whole, so the next character is read in step.
-        // The byte helpers walk the text the same way.
-        const qsizetype length = gbk::charLength(bytes, in - bytes.constData());
+        const auto b = reinterpret_cast<const unsigned char*>(in);
         size_t skip = 1;
         char* const mark = o;
         const size_t room = outLeft;
-        if (keepAll && length == 4 && convertWhole(gb18030Decoder(), in, 4, o, outLeft)) {
+        if (keepAll && isFourByteForm(b, inLeft) && convertWhole(gb18030Decoder(), in, 4, o, outLeft)) {
             skip = 4;
         } else {
             o = mark;
             outLeft = room;
-            if (length == 2) skip = 2;
+            // The byte helpers walk the text the same way.
+            skip = size_t(gbk::charLength(bytes, in - bytes.constData()));
             const char16_t question = u'?';
             memcpy(o, &question, 2);
             o += 2;

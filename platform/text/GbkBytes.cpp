@@ -4,11 +4,7 @@ namespace gbk {
 
 qsizetype charLength(const QByteArray& text, qsizetype i)
 {
-    const qsizetype left = text.size() - i;
-    if (left < 2 || !isLead(text[i])) return 1;
-    if (isTrail(text[i + 1])) return 2;
-    auto isDigit = [](char b) { return b >= '0' && b <= '9'; };
-    return left >= 4 && isDigit(text[i + 1]) && isLead(text[i + 2]) && isDigit(text[i + 3]) ? 4 : 1;
+    return i + 1 < text.size() && isLead(text[i]) && isTrail(text[i + 1]) ? 2 : 1;
 }
 
 namespace {

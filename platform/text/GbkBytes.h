@@ -23,10 +23,9 @@ inline bool isTrail(char b)
     return (u >= 0x40 && u <= 0x7E) || (u >= 0x80 && u <= 0xFE);
 }
 
-// The number of bytes of the character at 0-based index i: 4 for a GB18030
-// four-byte form (lead, digit, lead, digit), 2 for a lead byte and its trail byte,
-// else 1. A lead byte cut off from its trail byte is a character of its own, and
-// the byte after it starts the next one, as the decoders read it.
+// The number of bytes of the character at 0-based index i: 2 for a lead byte and
+// its trail byte, else 1. A lead byte cut off from its trail byte is a character of
+// its own, and the byte after it starts the next one, as the decoder reads it.
 qsizetype charLength(const QByteArray& text, qsizetype i);
 
 // The n bytes from byte p. p < 1 counts as 1 without shortening n; n is shortened
