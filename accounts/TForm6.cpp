@@ -1,4 +1,5 @@
 #include "TForm6.h"
+#include "WebPages.h"
 #include "CarrierAccounts.h"
 #include "Dialogs.h"
 #include "Dpi.h"
@@ -7,7 +8,6 @@
 #include "MakeControls.h"
 #include "Registry.h"
 #include "ScrollingSurface.h"
-#include "Shell.h"
 #include "WindowGlyphs.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -526,7 +526,7 @@ void TForm6::Label55Click(TObject*)
     if (index < 0) return;
     const CarrierFields& c = carrierTable()[size_t(index)];
     if (c.helpPage) {
-        openDocument(grantpages::landingPage(QString::fromUtf8(c.helpPage)));
+        openWebPage(grantpages::landingPage(QString::fromUtf8(c.helpPage)));
         return;
     }
     QString message = QString::fromUtf8(c.helpMessage);

@@ -3,13 +3,14 @@
 // Every check runs before the shop row is put in edit, so a refusal leaves nothing
 // half written; values reach the statements quoted.
 #include "Dialogs.h"
+#include "WebPages.h"
+#include "ServiceAddress.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "TWebBrowser.h"
 #include "GrantPages.h"
 #include "JetSql.h"
 #include "ServiceAnswers.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm16.h"
 #include "TForm2.h"
@@ -103,7 +104,7 @@ void TForm6::SpeedButton4Click(TObject*)
     if (code.contains(QStringLiteral("http"))) {
         ShowMessage(QStringLiteral("这是一个网址不是授权码，请将复制的网址粘贴到一个常用的浏览器中！"));
         const QString host = grantpages::subscriptionHost();
-        if (host.isEmpty() || !code.contains(host)) openDocument(code);
+        if (host.isEmpty() || !code.contains(host)) openWebPage(code);
         Edit2->Clear();
         return;
     }
@@ -140,7 +141,8 @@ bool TForm6::confirmShop(const QString& code)
         http.SetReadTimeout(15000);
         answer = gbk::trim(http.Post(Form1->Label65->Caption() + QStringLiteral("addr.jsp"), "sess=" + toGbk(session)));
     } catch (const Exception&) {
-        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
+        Application->MessageBox(requestFailureMessage(Form1->Label65->Caption(), QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+                                QStringLiteral("提示信息"), MB_OK);
         return false;
     }
     const auto nick = shopNick(answer);

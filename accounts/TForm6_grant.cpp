@@ -2,9 +2,9 @@
 // platform, in the program's browser window or the default browser, the captures
 // that take the code from a completed grant page, and the copy-link and paste buttons.
 #include "Dialogs.h"
+#include "WebPages.h"
 #include "GrantCapture.h"
 #include "GrantPages.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm6.h"
 #include "TForm9.h"
@@ -33,7 +33,7 @@ void TForm6::showPage(const QString& address)
         Form9->fillFirstBrowser(true);
         Form9->Show();
     } else {
-        openDocument(address);
+        openWebPage(address);
     }
 }
 

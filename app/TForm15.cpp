@@ -306,7 +306,7 @@ void TForm15::Label10Click(TObject*)
     } catch (const EHttpError&) {
         // The old password stays: nobody was told of a new one.
         Form3->Hide();
-        ShowMessage(QStringLiteral("网络连接失败！"));
+        ShowMessage(requestFailureMessage(ServiceAddress(Service::Vendor), QStringLiteral("网络连接失败！")));
         return;
     }
     Form3->showNotice(QStringLiteral("密码已发送至您的电子邮箱") + email + QStringLiteral("！"));

@@ -1,4 +1,5 @@
 #include "TForm16.h"
+#include "ServiceAddress.h"
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Gbk.h"
@@ -184,7 +185,7 @@ void TForm16::SpeedButton1Click(TObject*)
             answer = fromGbk(IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("read.jsp"), toGbk(request)));
         } catch (const EHttpError&) {
             // Said, so that the one blank row below is not taken for the shop's whole list.
-            ShowMessage(QStringLiteral("网络连接失败！"));
+            ShowMessage(requestFailureMessage(Form1->Label61->Caption(), QStringLiteral("网络连接失败！")));
         }
     }
     bool appended = false;

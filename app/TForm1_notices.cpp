@@ -161,7 +161,7 @@ void TForm1::SpeedButton26Click(TObject*)
             }
         } catch (const EHttpError&) {
             Form3->Hide();
-            ShowMessage(QStringLiteral("网络连接失败！"));
+            ShowMessage(requestFailureMessage(ServiceAddress(Service::Vendor), QStringLiteral("网络连接失败！")));
             return;
         } catch (...) {
             Form3->Hide();
@@ -196,11 +196,12 @@ void TForm1::SpeedButton42Click(TObject*)
     // The vendor site takes the message as one line, as typed, unencoded.
     const QString message = Memo1->Text().remove(QStringLiteral("\r\n"));
     newHttpStreams(toGbk(QStringLiteral("val=5&username=") + Edit18->Text() + QStringLiteral("&textarea=") + message));
+    const QString url = ServiceAddress(Service::Vendor) + QStringLiteral("notebsv.php");
     try {
-        IdHTTP1->Post(ServiceAddress(Service::Vendor) + QStringLiteral("notebsv.php"), httpRequest, httpAnswer);
+        IdHTTP1->Post(url, httpRequest, httpAnswer);
     } catch (const Exception&) {
         Form3->Hide();
-        ShowMessage(QStringLiteral("网络连接失败！"));
+        ShowMessage(requestFailureMessage(url, QStringLiteral("网络连接失败！")));
         return;
     }
     Form3->showNotice(QStringLiteral("已提交！"));

@@ -89,6 +89,9 @@ TForm19::TForm19(TComponent* AOwner) : TForm(AOwner)
     Panel1->Hide();
     Panel3 = makeControl<TPanel>(this, Panel1, "Panel3", 232, 233, 560, 200);
     Label3 = makeLabel(this, Panel3, "Label3", QStringLiteral("正在读取订单..."), 24, 40);
+    // A long message (a service address to fill in) wraps inside the box.
+    Label3->SetWidth(Panel3->Width() - scaled(48));
+    Label3->SetWordWrap(true);
     Label2 = makeLabel(this, Panel3, "Label2", QStringLiteral("已读取订单数量："), 24, 100);
     Label1 = makeLabel(this, Panel3, "Label1", QString(), 150, 100);
 
@@ -226,10 +229,9 @@ void TForm19::listPageRead(const QByteArray& page)
         const QByteArray cdn = setting("cdnmarker").toLatin1();
         if (!cdn.isEmpty() && head.contains(cdn)) {
             Panel1->Hide();
-        } else if (const QString key = unsetServiceKey(CppWebBrowser1->LocationURL()); !key.isEmpty()) {
-            Label3->SetCaption(unsetServiceMessage(key));
         } else {
-            Label3->SetCaption(QStringLiteral("因网页格式变动或网页无法打开获取失败，请在基础设置中获取授权使用接口下载订单！"));
+            Label3->SetCaption(requestFailureMessage(
+                CppWebBrowser1->LocationURL(), QStringLiteral("因网页格式变动或网页无法打开获取失败，请在基础设置中获取授权使用接口下载订单！")));
         }
         return;
     }

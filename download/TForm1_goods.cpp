@@ -1,6 +1,7 @@
 // The goods catalogue on the settings page: the goods grid over jxc_citem, its buttons,
 // and the download of the shop's goods through the relay.
 #include "GoodsList.h"
+#include "ServiceAddress.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
@@ -138,12 +139,13 @@ void TForm1::SpeedButton16Click(TObject*)
 
     const int kind = RadioButton1->Tag();
     QByteArray answer;
+    const QString url = Label61->Caption() + (kind == 0 ? QStringLiteral("itemon.jsp") : QStringLiteral("itemin.jsp"));
     try {
         const QString body = QStringLiteral("sess=") + ADOTable1->FieldByName(QStringLiteral("sess"))->AsString();
-        answer = IdHTTP1->Post(
-            Label61->Caption() + (kind == 0 ? QStringLiteral("itemon.jsp") : QStringLiteral("itemin.jsp")), toGbk(body));
+        answer = IdHTTP1->Post(url, toGbk(body));
     } catch (const std::exception&) {
-        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
+        Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+                                QStringLiteral("提示信息"), MB_OK);
         return;
     }
     answer = gbk::trim(answer);

@@ -3,6 +3,7 @@
 #include "IdHTTP.h"
 #include "ListCondition.h"
 #include "OrderAnswer.h"
+#include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TMyThreadb.h"
@@ -195,7 +196,7 @@ void TMyThreada::run()
     const QDateTime refreshed = readDateTime(s.retime);
     if (!refreshed.isValid() || std::abs(refreshed.secsTo(readDateTime(now()))) / 60 > 4290) {
         const std::optional<QByteArray> answer = post(http, QStringLiteral("token.jsp"), QStringLiteral("resess=") + s.resess);
-        if (!answer) return finish(networkFailure);
+        if (!answer) return finish(requestFailureMessage(relayBase_, networkFailure));
         const std::optional<TokenAnswer> token = readTokenAnswer(leftTrimmed(relayText(*answer)));
         if (!token) return finish(authorisationPrompt);
         writeShopRow(s.shopRecNo, {{QStringLiteral("sess"), token->accessToken},
@@ -314,7 +315,7 @@ void TMyThreada::run()
             post(http, ask == Ask::Window ? QStringLiteral("order.jsp") : QStringLiteral("orderi.jsp"), form);
         if (!answer) {
             if (++orderRetries <= 3) continue;
-            return finish(networkFailure);
+            return finish(requestFailureMessage(relayBase_, networkFailure));
         }
         orderRetries = 0;
         if (ask == Ask::Closed) closedPending = false;
@@ -346,7 +347,7 @@ void TMyThreada::run()
         // unfinished, so the next one asks for the same span again.
         if (stored.detailFailed) {
             pageNo = 1;
-            return finish(networkFailure);
+            return finish(requestFailureMessage(relayBase_, networkFailure));
         }
         if (!closedPending && pageNo <= 1) break;
     }

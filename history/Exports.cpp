@@ -23,12 +23,13 @@ void reportUnwritable(const QString& path, const QString& reason)
                 + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
 }
 
-bool offerFolder(const QString& text, const QString& path)
+void offerFolder(const QString& text, const QString& path)
 {
     if (Application->MessageBox(text + QStringLiteral("\n\n是否打开所在文件夹？"), QStringLiteral("提示"), MB_YESNO) != IDYES)
-        return false;
-    openDocument(QFileInfo(path).absolutePath());
-    return true;
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!openDocument(folder))
+        ShowMessage(QStringLiteral("无法打开文件夹，请在文件管理器中打开：\n") + QDir::toNativeSeparators(folder));
 }
 
 QString noProgram(const QString& path)
@@ -95,6 +96,8 @@ void showExported(const QString& path)
     const bool opened = openDocument(path);
     offerFolder(opened ? QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path) : noProgram(path), path);
 }
+
+void showSaved(const QString& path) { offerFolder(QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path), path); }
 
 void openExported(const QString& path)
 {

@@ -34,6 +34,9 @@ bool saveBytes(const QByteArray& bytes, const QString& path);
 // program, then a message naming it, saying so when no program could open it, and
 // offering to open its folder.
 void showExported(const QString& path);
+// The end of an export whose file is for another program (an encrypted order file):
+// a message naming it, offering to open its folder.
+void showSaved(const QString& path);
 // Opens a written file the seller asked to see; when no program can open it, says so
 // and offers its folder.
 void openExported(const QString& path);

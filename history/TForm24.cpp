@@ -1,6 +1,7 @@
 #include "TForm24.h"
 #include "DatabaseUse.h"
 #include "Dialogs.h"
+#include "Exports.h"
 #include "RestoreSwap.h"
 #include "FlatButton.h"
 #include "Dpi.h"
@@ -203,10 +204,9 @@ void TForm24::pack()
     if (!targetFolder.endsWith(QLatin1Char('/'))) targetFolder += QLatin1Char('/');
     if (!QFileInfo::exists(targetFolder)) QDir().mkdir(targetFolder);
     QFile::remove(target);
-    const QString folder = targetFolder;
     startJob(archive::packOrderFileArgs(target, programFolder + QStringLiteral("com/bookmd.det")), programFolder,
-             [this, target, folder](const archive::Result& result) {
-                 if (result.ok() && QFileInfo::exists(target)) openDocument(folder);
+             [this, target](const archive::Result& result) {
+                 if (result.ok() && QFileInfo::exists(target)) showSaved(target);
                  else fail(QStringLiteral("加密订单文件未能生成：") + (result.ok() ? target : result.failure()));
              });
     Hide();

@@ -1,11 +1,12 @@
 #include "TForm18.h"
+#include "Exports.h"
+#include "WebPages.h"
 #include "Dpi.h"
 #include "EncryptedOrders.h"
 #include "ImportedText.h"
 #include "MakeControls.h"
 #include "MessageBox.h"
 #include "ServiceAddress.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm21.h"
@@ -317,11 +318,11 @@ void TForm18::startImportWorker()
     importThread->Resume();
 }
 
-void TForm18::openProgramFile(const QString& name) { openDocument(Form1->exeDir + name); }
+void TForm18::openProgramFile(const QString& name) { openExported(Form1->exeDir + name); }
 
 void TForm18::Label4Click(TObject*)
 {
-    openDocument(ServiceAddress(QStringLiteral("sellercenter")) +
+    openWebPage(ServiceAddress(QStringLiteral("sellercenter")) +
                  QStringLiteral("trade/itemlist/list_sold_items.htm?action=itemlist/SoldQueryAction&event_submit_do_query=1&auctionStatus=PAID&tabCode=waitSend"));
 }
 

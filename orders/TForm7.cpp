@@ -1,4 +1,5 @@
 #include "TForm7.h"
+#include "ServiceAddress.h"
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Gbk.h"
@@ -502,10 +503,11 @@ void TForm7::SpeedButton18Click(TObject*)
     TStringStream request(toGbk(QStringLiteral("adr=") + reachField(Edit7->Text() + Edit8->Text() + Edit11->Text()) +
                                 QStringLiteral("&sn=") + carriers));
     TStringStream answer;
+    const QString url = Form1->Label61->Caption() + QStringLiteral("reacha.jsp");
     try {
-        Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("reacha.jsp"), &request, &answer);
+        Form1->IdHTTP1->Post(url, &request, &answer);
     } catch (const std::exception&) {
-        ShowMessage(QStringLiteral("请检查网络是否已连接？"));
+        ShowMessage(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")));
         return;
     }
     const QString reply = trimLeft(fromGbk(answer.DataString()));

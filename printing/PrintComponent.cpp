@@ -1,4 +1,5 @@
 #include "PrintComponent.h"
+#include "WebPages.h"
 #include "ComponentNotice.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -52,7 +53,7 @@ bool PrintComponent::initcn()
         if (Application->MessageBox(
                 QStringLiteral("尚未安装阿里菜鸟打印组件，是否下载安装？如不安装可换其它模板用自带组件打印。"),
                 QStringLiteral("提示"), MB_YESNO) == IDYES)
-            openDocument(ServiceAddress(Service::PrintSetup) + QStringLiteral("waybill-print/client/CNPrintSetup.exe"));
+            openWebPage(ServiceAddress(Service::PrintSetup) + QStringLiteral("waybill-print/client/CNPrintSetup.exe"));
         return false;
     }
     const QString folder = folderOf(path);

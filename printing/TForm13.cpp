@@ -1,16 +1,15 @@
 #include "TForm13.h"
 #include "Dialogs.h"
 #include "Dpi.h"
+#include "Exports.h"
 #include "Gbk.h"
 #include "MakeControls.h"
 #include "PrintSetup.h"
 #include "ReportSettings.h"
-#include "Shell.h"
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm3.h"
 #include "TForm5.h"
-#include "HtmlTable.h"
 #include "WorkbookWriter.h"
 
 TForm13* Form13 = nullptr;
@@ -136,29 +135,26 @@ void TForm13::SpeedButton2Click(TObject*)
 
 void TForm13::SpeedButton7Click(TObject*)
 {
-    Form3->showBusy(QStringLiteral("正在导出..."));
+    ExportProgress progress;
+    // In the export folder as the order exports, replaced by every run.
+    const QString workbook = exportPath(QStringLiteral("book.xlsx"));
+    bool written = true;
     try {
-        const QString workbook = Form1->exeDir + QStringLiteral("book.xlsx");
         exportWorkbook(workbook);
-        Form3->Hide();
-        openDocument(workbook);
+    } catch (const Exception&) {
+        written = false;
+    }
+    if (written) {
+        showExported(workbook);
         return;
-    } catch (const Exception&) {
-        // A workbook that cannot be written (held open by a spreadsheet program, a
-        // full disk) leaves the plain table, which any spreadsheet program reads.
-        Form3->Hide();
-        ShowMessage(QStringLiteral("Excel未安装或安装不完整！可在导出后另存为xls格式"));
     }
-    Form3->showBusy(QStringLiteral("正在导出..."));
-    const QString book = Form1->exeDir + QStringLiteral("book.xls");
-    try {
-        exportHtmlBook(book);
-    } catch (const Exception&) {
-        Form3->Hide();
-        throw;
-    }
+    // A workbook that cannot be written (held open by a spreadsheet program, a full
+    // disk) leaves the plain table, which any spreadsheet program reads.
     Form3->Hide();
-    openDocument(book);
+    ShowMessage(QStringLiteral("Excel未安装或安装不完整！可在导出后另存为xls格式"));
+    Form3->showBusy(QStringLiteral("正在导出..."));
+    const QString book = exportPath(QStringLiteral("book.xls"));
+    if (saveTable(htmlBook(), book)) showExported(book);
 }
 
 void TForm13::exportWorkbook(const QString& path)
@@ -180,7 +176,7 @@ void TForm13::exportWorkbook(const QString& path)
     book.save(path);
 }
 
-void TForm13::exportHtmlBook(const QString& path)
+HtmlTable TForm13::htmlBook()
 {
     HtmlTable table(HtmlTable::Encoding::Gbk);
     table.headingRow({{QStringLiteral("品名"), 5000}, {QStringLiteral("商家编码"), 80}, {QStringLiteral("规格属性"), 230},
@@ -188,7 +184,7 @@ void TForm13::exportHtmlBook(const QString& path)
     const QStringList cells{HtmlTable::LeftCell, HtmlTable::TextCell, HtmlTable::LeftCell, HtmlTable::RightCell};
     for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
         table.row(cells, {text(ADOQuery1, "品名"), text(ADOQuery1, "商家编码"), text(ADOQuery1, "规格"), text(ADOQuery1, "数量")});
-    table.save(path);
+    return table;
 }
 
 void TForm13::SpeedButton4Click(TObject*) { Close(); }

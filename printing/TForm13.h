@@ -7,6 +7,7 @@
 #include "DataDriverEh.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "HtmlTable.h"
 #include "MemTableEh.h"
 
 class TForm13 : public TForm {
@@ -46,7 +47,7 @@ private:
     // Calls the print library with this list; says so when the library is not bound.
     void callLibrary(int kind);
     void exportWorkbook(const QString& path);
-    void exportHtmlBook(const QString& path);
+    HtmlTable htmlBook();
 };
 
 extern TForm13* Form13;

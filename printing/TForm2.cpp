@@ -1,4 +1,5 @@
 #include "TForm2.h"
+#include "WebPages.h"
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Gbk.h"
@@ -8,7 +9,6 @@
 #include "ProgramDir.h"
 #include "ServiceAddress.h"
 #include "SettingsFile.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TemplateFiles.h"
@@ -478,7 +478,7 @@ void TForm2::SpeedButton6Click(TObject*)
         listModified = 1;
         const QString cmid = field("cmid");
         const QString pages = ServiceAddress(QStringLiteral("cloudprint")) + QStringLiteral("cloudprint/");
-        openDocument(cmid.isEmpty() ? pages + QStringLiteral("templates.htm?identity=seller&appKey=") + AppKey
+        openWebPage(cmid.isEmpty() ? pages + QStringLiteral("templates.htm?identity=seller&appKey=") + AppKey
                                     : pages + QStringLiteral("editor.htm?identity=seller&appKey=") + AppKey +
                                           QStringLiteral("&id=") + cmid + QStringLiteral("&resource_type=2"));
         return;
@@ -530,14 +530,15 @@ bool TForm2::mystd(int requireSession)
     // Only a well-formed answer touches the custom areas: an error page, an empty or
     // a refused answer must not wipe the custom areas of every template.
     std::optional<QList<QPair<QString, QString>>> pairs;
+    const QString url = Form1->Label65->Caption() + QStringLiteral("mystd.jsp");
     try {
-        const QByteArray answer = Form1->IdHTTP1->Post(Form1->Label65->Caption() + QStringLiteral("mystd.jsp"),
-                                                       toGbk(QStringLiteral("sess=") + sess));
+        const QByteArray answer = Form1->IdHTTP1->Post(url, toGbk(QStringLiteral("sess=") + sess));
         pairs = customAreas(fromGbk(answer).trimmed());
     } catch (const Exception&) {
     }
     if (!pairs) {
-        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
+        Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+                                QStringLiteral("提示信息"), MB_OK);
         return false;
     }
     TADOConnection* db = Form1->ADOConnection2;
@@ -685,6 +686,6 @@ void TForm2::Button1Click(TObject*) { Panel1->Hide(); }
 void TForm2::openLink(const QString& page)
 {
     // The help pages open in the desktop's browser, which shows every one of them.
-    openDocument(page.isEmpty() ? ServiceAddress(QStringLiteral("openplatform")) + QStringLiteral("doc.htm?docId=108078&docType=1")
+    openWebPage(page.isEmpty() ? ServiceAddress(QStringLiteral("openplatform")) + QStringLiteral("doc.htm?docId=108078&docType=1")
                                 : QStringLiteral("file://") + exeDir() + page);
 }

@@ -2,6 +2,8 @@
 // keeps for each printer, the start of a run over one or every ticked order, pause and
 // continue, and 完成 at the end of a run.
 #include "Dialogs.h"
+#include "ServiceAddress.h"
+#include "WaybillSenders.h"
 #include "Forms.h"
 #include "GatewayPrintData.h"
 #include "OrderHeadRow.h"
@@ -212,7 +214,8 @@ void TForm5::prewcn(const QString& printer)
     // A task that could not go out is this order's all the same: 继续 sends it again.
     if (!printer.isEmpty()) run_->taskSent(QString::number(in.taskId), task.documentId);
     if (task.status == PrintTask::NetworkFailed) {
-        Application->MessageBox(QStringLiteral("请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
+        const QString url = tmpl.numbo == QStringLiteral("OT") ? gatewayUrl() : Form1->Label61->Caption();
+        Application->MessageBox(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")), QStringLiteral("提示信息"), MB_OK);
         return;
     }
     if (task.status == PrintTask::NoPrintData) {

@@ -118,19 +118,19 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     switch (channel) {
     case Channel::Relay:
         answer = relaypost(job.relayUrl, sess, relayWaybillRequest(order, sender, templateUrl));
-        if (!answer) return fail(job, QStringLiteral("请检查网络是否已连接？")), WaybillFailed;
+        if (!answer) return fail(job, requestFailureMessage(job.relayUrl, QStringLiteral("请检查网络是否已连接？"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Link:
         answer = linkpost(sesst, linkWaybillRequest(order, sender, templateUrl), "TMS_WAYBILL_GET");
-        if (!answer) return fail(job, QStringLiteral("网络连接错误！")), WaybillFailed;
+        if (!answer) return fail(job, requestFailureMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Kdn: {
         const CarrierAccount account{col(job.templates, "typtext1"), col(job.templates, "typtext2"),
                                      col(job.templates, "typtext3")};
         answer = kdnpost(kdnWaybillRequest(order, sender, account), "1007");
-        if (!answer) return fail(job, QStringLiteral("网络连接错误！")), WaybillFailed;
+        if (!answer) return fail(job, requestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         answer->replace(" ", "").replace("\\", "");
         marks = readKdnAnswer(*answer, sender.carrier == "YTO");
         if (marks.number && postal) {

@@ -6,10 +6,12 @@
 #include "Gbk.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
+#include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm14.h"
 #include "TForm2.h"
+#include "WaybillSenders.h"
 #include "WaybillMessages.h"
 
 void TForm12::Timer2Timer(TObject*)
@@ -51,13 +53,15 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     QByteArray answer;
     if (channel == 3) {
         const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
-        if (reply == QStringLiteral("err")) return stopBatch(QStringLiteral("单号获取失败！请检查网络是否已连接？")), false;
+        if (reply == QStringLiteral("err"))
+            return stopBatch(requestFailureMessage(kdnUrl(), QStringLiteral("单号获取失败！请检查网络是否已连接？"))), false;
         answer = squeezedKdnAnswer(reply);
     } else {
         const auto posted = postNumberRequest(channel, setup.credential, message, 2);
         if (!posted)
-            return stopBatch(channel == 1 ? QStringLiteral("数据获取失败！请检查网络是否已连接？")
-                                          : QStringLiteral("单号获取失败！请检查网络是否已连接？")),
+            return stopBatch(requestFailureMessage(numberRequestUrl(channel),
+                                                   channel == 1 ? QStringLiteral("数据获取失败！请检查网络是否已连接？")
+                                                                : QStringLiteral("单号获取失败！请检查网络是否已连接？"))),
                    false;
         answer = withoutLeadingBlanks(*posted);
     }

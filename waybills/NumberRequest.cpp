@@ -8,6 +8,7 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "WaybillChannel.h"
+#include "WaybillSenders.h"
 
 namespace {
 const QString InfoCaption = QStringLiteral("提示信息");
@@ -24,16 +25,19 @@ QString requestItemText(TDataSet* order)
     return text.isEmpty() ? QStringLiteral("001") : text;
 }
 
+QString numberRequestUrl(int channel)
+{
+    return channel == 1 ? Form1->Label61->Caption() + QStringLiteral("waybgeta1.jsp") : gatewayUrl();
+}
+
 std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& credential, const QByteArray& message,
                                             int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         try {
-            if (channel == 1)
-                return Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("waybgeta1.jsp"),
-                                            "sess=" + credential + "&argu=" + message);
+            if (channel == 1) return Form1->IdHTTP1->Post(numberRequestUrl(channel), "sess=" + credential + "&argu=" + message);
             // The gateway's answer in GBK, as the relay's and as the print library reads it.
-            return toGbk(fromUtf8OrGbk(Form1->IdHTTP1->Post(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"),
+            return toGbk(fromUtf8OrGbk(Form1->IdHTTP1->Post(numberRequestUrl(channel),
                                                             linkEnvelope(credential, message, "TMS_WAYBILL_GET"))));
         } catch (const EHttpError&) {
         }
@@ -96,8 +100,9 @@ void reportNumberFailure(const QByteArray& answer)
 
 void reportPostFailure(int channel)
 {
+    const QString url = numberRequestUrl(channel);
     if (channel == 1)
-        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), InfoCaption, MB_OK);
+        Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")), InfoCaption, MB_OK);
     else
-        ShowMessage(QStringLiteral("请检查网络是否已连接？"));
+        ShowMessage(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")));
 }

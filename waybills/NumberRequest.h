@@ -20,6 +20,8 @@ QString requestItemText(TDataSet* order);
 std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& credential, const QByteArray& message,
                                             int attempts);
 
+// Where a number request over the relay (1) or the gateway (2) goes.
+QString numberRequestUrl(int channel);
 // Tells the seller that a relay (1) or gateway (2) request did not reach its service.
 void reportPostFailure(int channel);
 

@@ -304,8 +304,7 @@ bool TForm11::sendTick()
     try {
         answer = Form1->IdHTTP1->Post(url, toGbk(QStringLiteral("sess=") + tickSession + QStringLiteral("&sn=") + shipRecords));
     } catch (const EHttpError&) {
-        const QString unset = unsetServiceKey(url);
-        stop(unset.isEmpty() ? QStringLiteral("请检查网络是否已连接？") : unsetServiceMessage(unset));
+        stop(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")));
         return false;
     }
     const ShipmentAnswer reply = readShipmentAnswer(answer);

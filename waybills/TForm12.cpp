@@ -1,11 +1,11 @@
 #include "TForm12.h"
+#include "WebPages.h"
 #include "Clipbrd.h"
 #include "Dialogs.h"
 #include "MakeControls.h"
 #include "ServiceAddress.h"
 #include "Gbk.h"
 #include "NumberRequest.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm6.h"
@@ -102,7 +102,7 @@ QString TForm12::applyPageAddress() const
            QStringLiteral("miandan/subscribe/subscribe.htm#cainiao");
 }
 
-void TForm12::Label7Click(TObject*) { openDocument(applyPageAddress()); }
+void TForm12::Label7Click(TObject*) { openWebPage(applyPageAddress()); }
 
 void TForm12::SpeedButton12Click(TObject*)
 {

@@ -2,6 +2,7 @@
 // issued them: the relay, the LINK gateway, or (a carrier's own account) nobody, the
 // order then asking for a fresh number.
 #include "Dialogs.h"
+#include "ServiceAddress.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "IdHTTP.h"
@@ -177,7 +178,7 @@ void TForm1::N12Click(TObject*)
             answerText = fromGbk(withoutLeadingBlanks(IdHTTP1->Post(Label61->Caption() + QStringLiteral("update1.jsp"),
                                                                     toGbk(QStringLiteral("sess=") + sess + QStringLiteral("&argu=") + message))));
         } catch (const EHttpError&) {
-            Application->MessageBox(QStringLiteral("请检查网络是否已连接？"), InfoCaption, MB_OK);
+            Application->MessageBox(requestFailureMessage(Label61->Caption(), QStringLiteral("请检查网络是否已连接？")), InfoCaption, MB_OK);
             return;
         }
     }

@@ -2,6 +2,7 @@
 // service, the carrier's reachability of the orders from the relay, the parcel's
 // tracking page, and the platform's waybill proof page.
 #include "Dialogs.h"
+#include "WebPages.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "JetSql.h"
@@ -11,7 +12,6 @@
 #include "Registry.h"
 #include "Rights.h"
 #include "ServiceAddress.h"
-#include "Shell.h"
 #include "SortingMark.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -83,11 +83,12 @@ void TForm1::getdtb()
     ADOQuery3->SetRecNo(ADOQuery3->RecordCount() > 2 ? 3 : 1);
     const QString area = rowText(ADOQuery3, "代码");
     QByteArray answer;
+    const QString url = ServiceAddress(Service::Zto) + QStringLiteral("zto/api_utf8/baseArea?msg_type=GET_AREA&data=") + area;
     try {
-        answer = IdHTTP1->Post(ServiceAddress(Service::Zto) + QStringLiteral("zto/api_utf8/baseArea?msg_type=GET_AREA&data=") + area,
-                               QByteArray());
+        answer = IdHTTP1->Post(url, QByteArray());
     } catch (const EHttpError&) {
-        Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示信息"), MB_OK);
+        Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+                                QStringLiteral("提示信息"), MB_OK);
         return;
     }
     ADOQuery1->FieldByName(QStringLiteral("目的地"))->SetAsString(sortingMark(answer, Form2->field("code").contains(QStringLiteral("ZTO"))));
@@ -131,12 +132,12 @@ void TForm1::N13Click(TObject*)
     }
 
     QByteArray reply;
+    const QString url = Label61->Caption() + QStringLiteral("reach.jsp");
     try {
-        reply = IdHTTP1->Post(Label61->Caption() + QStringLiteral("reach.jsp"),
-                              toGbk(QStringLiteral("prid=") + Form2->field("cid") + QStringLiteral("&sn=") + records));
+        reply = IdHTTP1->Post(url, toGbk(QStringLiteral("prid=") + Form2->field("cid") + QStringLiteral("&sn=") + records));
     } catch (const EHttpError&) {
         Form14->Hide();
-        Application->MessageBox(QStringLiteral("请检查网络是否已连接？"), QStringLiteral("提示"), MB_OK);
+        Application->MessageBox(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")), QStringLiteral("提示"), MB_OK);
         return;
     }
     const QString answer = fromGbk(withoutLeadingBlanks(reply));
@@ -199,7 +200,7 @@ void TForm1::N41Click(TObject*)
 {
     const QString type = rowText(ADOTable1, "type");
     if (rowText(ADOTable1, "ver") == QStringLiteral("1") || type == QStringLiteral("TB") || type == QStringLiteral("TM"))
-        openDocument(ServiceAddress(QStringLiteral("waybillquery")) + QStringLiteral("waybillsQuery.htm"));
+        openWebPage(ServiceAddress(QStringLiteral("waybillquery")) + QStringLiteral("waybillsQuery.htm"));
     else
         Application->MessageBox(QStringLiteral("需要通过淘宝天猫接口申请电子面单才能使用此功能！"), QStringLiteral("提示"), MB_OK);
 }
@@ -223,7 +224,7 @@ void TForm1::N38Click(TObject*)
     Form8->carrierName = carrier;
     // A version without a number before its point raises, and nothing opens.
     if (StrToInt(browserVersion().section(QLatin1Char('.'), 0, 0)) < 11) {
-        openDocument(page);
+        openWebPage(page);
         return;
     }
     // The search page is no branch lookup: no page step may run on it.

@@ -1,6 +1,7 @@
 // The main window's waybill handlers that other subsystems call: the subscription
 // query of the shop's e-waybill account and the number window it fills.
 #include "Dialogs.h"
+#include "ServiceAddress.h"
 #include "Gbk.h"
 #include "JsonText.h"
 #include "Rights.h"
@@ -142,7 +143,8 @@ std::optional<QString> subscription(int channel, TDataSet* account)
                                  QStringLiteral("&argu=") + Form2->field("code");
             reply = fromGbk(Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("waybserch1.jsp"), toGbk(body)));
         } catch (const EHttpError&) {
-            Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), InfoCaption, MB_OK);
+            Application->MessageBox(requestFailureMessage(Form1->Label61->Caption(), QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+                                    InfoCaption, MB_OK);
         }
         qsizetype lead = 0;
         while (lead < reply.size() && reply.at(lead) <= QLatin1Char(' ')) ++lead;

@@ -51,9 +51,9 @@ QString TForm1::waybget(const QString& providerId, const QString& logisticsInter
     const QByteArray body = linkEnvelope(toGbk(providerId), toGbk(logisticsInterface), toGbk(msgType));
     QByteArray answer;
     try {
-        answer = IdHTTP1->Post(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"), body);
+        answer = IdHTTP1->Post(gatewayUrl(), body);
     } catch (const EHttpError&) {
-        ShowMessage(QStringLiteral("网络连接错误！"));
+        ShowMessage(requestFailureMessage(gatewayUrl(), QStringLiteral("网络连接错误！")));
     }
     answerText = fromUtf8OrGbk(gbk::trim(answer));
     return answerText;
@@ -67,7 +67,7 @@ QString TForm1::waybgetk(const QString& requestData, const QString& requestType)
     // post fails, the answer trimmed and back in GBK.
     const auto answer = kdnpost(toGbk(data), requestType.toLatin1());
     if (!answer) {
-        ShowMessage(QStringLiteral("网络连接错误！"));
+        ShowMessage(requestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！")));
         return QStringLiteral("err");
     }
     return fromGbk(*answer);

@@ -359,7 +359,7 @@ qsizetype AddressParser::takePhones(QByteArray& q)
     for (qsizetype p = 1; p <= q.size();) {
         const char c = q[p - 1];
         const bool high = gbk::isHigh(c);
-        const qsizetype width = gbk::isLead(c) ? 2 : 1;
+        const qsizetype width = gbk::charLength(q, p - 1);
         const bool openBracket = at(q, p, GB("（"));
         const bool bracket = openBracket || at(q, p, GB("）"));
         const bool lineBreak = at(q, p, "\r\n");
@@ -402,7 +402,7 @@ void AddressParser::splitPhones(const QByteArray& r)
     // The first separator between two numbers, and its width.
     qsizetype k = 0;
     qsizetype width = 0;
-    for (qsizetype i = 1; i <= r.size() && k == 0; i += gbk::isLead(r[i - 1]) ? 2 : 1) {
+    for (qsizetype i = 1; i <= r.size() && k == 0; i += gbk::charLength(r, i - 1)) {
         const char c = r[i - 1];
         const QByteArray two = cut(r, i, 2);
         if (c == ' ' || c == ',') {

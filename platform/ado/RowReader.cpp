@@ -17,10 +17,11 @@ struct PendingReads {
     int count = 0;
 };
 
+// Never destroyed, as the kept statements: a static connection may close last.
 PendingReads& pending()
 {
-    static PendingReads p;
-    return p;
+    static auto* p = new PendingReads;
+    return *p;
 }
 }
 

@@ -22,16 +22,18 @@ struct Kept {
     }
 };
 
+// Never destroyed: a connection held in a static object closes during static
+// destruction, whose order with these is not known, and still finds them.
 std::mutex& keptMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::map<sqlite3*, std::unique_ptr<Kept>>& keptByHandle()
 {
-    static std::map<sqlite3*, std::unique_ptr<Kept>> kept;
-    return kept;
+    static auto* kept = new std::map<sqlite3*, std::unique_ptr<Kept>>;
+    return *kept;
 }
 
 // Every statement this connection prepares passes here: one that changes a schema

@@ -16,10 +16,11 @@ struct Turns {
     quint64 lastTicket = 0;
 };
 
+// Never destroyed, as the kept statements: a static connection may close last.
 Turns& turns()
 {
-    static Turns t;
-    return t;
+    static auto* t = new Turns;
+    return *t;
 }
 
 void leave(Turns& t, const QByteArray& file, quint64 ticket)

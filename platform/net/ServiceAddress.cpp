@@ -39,6 +39,12 @@ QString unsetServiceMessage(const QString& key)
         .arg(key);
 }
 
+QString requestFailureMessage(const QString& url, const QString& networkMessage)
+{
+    const QString key = unsetServiceKey(url);
+    return key.isEmpty() ? networkMessage : unsetServiceMessage(key);
+}
+
 void setServiceAddressOverride(const QString& key, const QString& address)
 {
     QMutexLocker lock(&overridesMutex);

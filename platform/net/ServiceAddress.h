@@ -34,6 +34,9 @@ QString ServiceAddress(const QString& key);
 QString unsetServiceKey(const QString& url);
 // What the seller is told of a service whose address is not set: the key to fill in.
 QString unsetServiceMessage(const QString& key);
+// What the seller is told when a request to `url` failed: which line of services.ini
+// to fill when its service's address is not set, else `networkMessage`.
+QString requestFailureMessage(const QString& url, const QString& networkMessage);
 
 // A value of the same section as written; empty when the file lacks it.
 QString ServiceSetting(const QString& key);

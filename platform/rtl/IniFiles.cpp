@@ -36,7 +36,7 @@ bool sectionLine(const QByteArray& line, QByteArray& name)
     const QByteArray t = gbk::trim(line);
     if (!t.startsWith('[')) return false;
     qsizetype close = 0;
-    for (qsizetype i = 2; i <= t.size(); i += gbk::isLead(t[i - 1]) ? 2 : 1)
+    for (qsizetype i = 2; i <= t.size(); i += gbk::charLength(t, i - 1))
         if (t[i - 1] == ']') close = i;
     name = close > 0 ? gbk::cut(t, 2, close - 2) : gbk::trim(gbk::from(t, 2));
     return true;

@@ -62,9 +62,6 @@ iconv_t gb18030Decoder()
     return c.reset();
 }
 
-// A second byte GBK allows after a lead byte.
-bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
-
 bool isFourByteDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
 
 // A GB18030 four-byte form: lead, digit, lead, digit.
@@ -105,7 +102,8 @@ QString decode(const QByteArray& bytes, iconv_t cd, bool keepAll = false)
         } else {
             o = mark;
             outLeft = room;
-            if (gbk::isLead(char(b[0])) && inLeft >= 2 && isTrailByte(b[1])) skip = 2;
+            // The byte helpers walk the text the same way.
+            skip = size_t(gbk::charLength(bytes, in - bytes.constData()));
             const char16_t question = u'?';
             memcpy(o, &question, 2);
             o += 2;

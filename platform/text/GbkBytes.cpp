@@ -2,13 +2,18 @@
 
 namespace gbk {
 
+qsizetype charLength(const QByteArray& text, qsizetype i)
+{
+    return i + 1 < text.size() && isLead(text[i]) && isTrail(text[i + 1]) ? 2 : 1;
+}
+
 namespace {
 
 // The first character start at or after index i, walking on from start, a
 // character start at or before i.
 qsizetype charStartFrom(const QByteArray& text, qsizetype start, qsizetype i)
 {
-    while (start < i) start += isLead(text[start]) ? 2 : 1;
+    while (start < i) start += charLength(text, start);
     return start;
 }
 
@@ -44,9 +49,10 @@ QByteArray safeCut(const QByteArray& text, qsizetype n)
 {
     if (n >= text.size()) return text;
     if (n < 1) return {};
-    const qsizetype last = charStartFrom(text, 0, n - 1);
-    const bool splitsCharacter = last == n - 1 && isLead(text[last]);
-    return text.left(splitsCharacter ? n - 1 : n);
+    // The start of the character holding byte n.
+    qsizetype last = 0;
+    while (last + charLength(text, last) < n) last += charLength(text, last);
+    return text.left(last + charLength(text, last) > n ? last : n);
 }
 
 qsizetype pos(const QByteArray& text, const QByteArray& sub)

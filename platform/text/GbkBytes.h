@@ -1,8 +1,8 @@
 #pragma once
 // Byte arithmetic on GBK text, as the address parser and the byte-counting
-// readers do it. Positions and lengths count bytes and are 1-based; a lead byte
-// starts a double-byte character, and character starts are found by walking from
-// the first byte. Comparisons are plain QByteArray equality (byte-exact).
+// readers do it. Positions and lengths count bytes and are 1-based; character
+// starts are found by walking from the first byte, reading characters as the
+// decoders do (charLength). Comparisons are plain QByteArray equality (byte-exact).
 #include <QByteArray>
 
 namespace gbk {
@@ -16,6 +16,17 @@ inline bool isLead(char b)
     const auto u = static_cast<unsigned char>(b);
     return u >= 0x81 && u <= 0xFE;
 }
+// A byte that may follow a lead byte in a double-byte character.
+inline bool isTrail(char b)
+{
+    const auto u = static_cast<unsigned char>(b);
+    return (u >= 0x40 && u <= 0x7E) || (u >= 0x80 && u <= 0xFE);
+}
+
+// The number of bytes of the character at 0-based index i: 2 for a lead byte and
+// its trail byte, else 1. A lead byte cut off from its trail byte is a character of
+// its own, and the byte after it starts the next one, as the decoder reads it.
+qsizetype charLength(const QByteArray& text, qsizetype i);
 
 // The n bytes from byte p. p < 1 counts as 1 without shortening n; n is shortened
 // to what is left; p past the end or n < 1 gives "". May split a character.

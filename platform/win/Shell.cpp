@@ -1,5 +1,4 @@
 #include "Shell.h"
-#include <QDesktopServices>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,7 +48,28 @@ bool startProgram(const QString& exe, const QStringList& args, const QString& wo
 bool openDocument(const QString& pathOrUrl)
 {
     if (auto result = recorded({ShellCall::OpenDocument, pathOrUrl, {}, {}, false})) return *result == 0;
-    return QDesktopServices::openUrl(documentUrl(pathOrUrl));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    const QUrl url = documentUrl(pathOrUrl);
+    // Owned by nobody until it ends: deleting a running process would end the program it opened.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(openerAnswerMs)) {
+        const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 QString archiverCommand()

@@ -24,8 +24,12 @@ void setShellRecorder(ShellRecorder recorder);
 // `hidden` only says what the caller asked for.
 bool startProgram(const QString& exe, const QStringList& args, const QString& workDir, bool hidden);
 
-// Opens a file, folder or web address in the desktop's default program.
+// Opens a file, folder or web address in the desktop's default program through the
+// desktop's opener (xdg-open), and waits for its answer: false when it is missing or
+// says it found no program. An opener still running after `openerAnswerMs` runs the
+// program it found in its own stead: that counts as opened, and it is left running.
 bool openDocument(const QString& pathOrUrl);
+inline constexpr int openerAnswerMs = 3000;
 
 // Runs the 7-Zip command line (`7z`, else `7zz`) in `workDir` with stdin closed and
 // waits for it: its exit status, or -1 when it could not start, crashed or was still

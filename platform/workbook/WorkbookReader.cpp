@@ -21,6 +21,11 @@ QString workbookProtected(const QString& path)
     return QStringLiteral("Excel工作簿设有打开密码，请取消密码后再导入：") + path;
 }
 
+QString workbookTooLarge(const QString& path, qint64 limitMegabytes)
+{
+    return QStringLiteral("Excel文件过大（超过%1MB），请分成几个较小的文件后再导入：").arg(limitMegabytes) + path;
+}
+
 WorkbookReader::WorkbookReader(const QString& path) : book_(std::make_unique<Book>())
 {
     QFile file(path);

@@ -24,3 +24,4 @@ std::unique_ptr<WorkbookSource> openXls(const QString& path);
 // The messages the readers raise, one wording for both formats.
 QString workbookUnreadable(const QString& path);
 QString workbookProtected(const QString& path);
+QString workbookTooLarge(const QString& path, qint64 limitMegabytes);

@@ -23,6 +23,9 @@ namespace {
 constexpr int kRead = 0, kUnreadable = 2, kProtected = 3;
 // A child that sends nothing for this long is taken for hung.
 constexpr int kSilenceMs = 60000;
+// Far above what the format's 65,536 rows take; the file is read whole, here and in
+// the child, so a larger one is refused before it fills the memory.
+constexpr qint64 kMaxXlsMegabytes = 200;
 
 enum CellTag : unsigned char { kNumber = 1, kText = 2, kDateTime = 3 };
 
@@ -225,6 +228,7 @@ public:
     explicit XlsSource(const QString& path) : path_(path)
     {
         QFile file(path);
+        if (file.size() > kMaxXlsMegabytes * 1024 * 1024) throw Exception(workbookTooLarge(path, kMaxXlsMegabytes));
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (holdsEncryptedPackage(bytes)) throw Exception(workbookProtected(path));
         const QByteArray data = runChild(path, sendNames);

@@ -32,6 +32,10 @@ QByteArray setting(const char* key) { return ServiceSetting(QString::fromLatin1(
 
 void setWaybillRequestTimeout(int ms) { requestTimeoutMs = ms; }
 
+QString gatewayUrl() { return ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"); }
+
+QString kdnUrl() { return ServiceAddress(Service::Kdniao) + QStringLiteral("api/Eorderservice"); }
+
 QByteArray kdnDataSign(const QByteArray& utf8Content)
 {
     return base64Encode(md5Hex(utf8Content + setting(Service::KdniaoKey)).toLower().toLatin1());
@@ -52,7 +56,7 @@ std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArra
 {
     const QByteArray body = "logistic_provider_id=" + providerId + "&msg_type=" + msgType +
                             "&logistics_interface=" + content + "&data_digest=" + gatewayDigest(content);
-    auto answer = postTwice(ServiceAddress(Service::Gateway) + QStringLiteral("gateway/link.do"), body);
+    auto answer = postTwice(gatewayUrl(), body);
     if (answer) *answer = toGbk(fromUtf8OrGbk(gbk::trim(*answer)));
     return answer;
 }
@@ -66,7 +70,7 @@ std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& r
     const QByteArray body = "RequestData=" + formUrlEncode(utf8) + "&EBusinessID=" + setting(Service::KdniaoId) +
                             "&RequestType=" + requestType + "&DataSign=" + formUrlEncode(kdnDataSign(utf8)) +
                             "&DataType=2";
-    auto answer = postTwice(ServiceAddress(Service::Kdniao) + QStringLiteral("api/Eorderservice"), body);
+    auto answer = postTwice(kdnUrl(), body);
     if (answer) *answer = toGbk(QString::fromUtf8(gbk::trim(*answer)));
     return answer;
 }

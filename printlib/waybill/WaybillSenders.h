@@ -4,7 +4,12 @@
 // connection, time-out, an error status) is nullopt and the caller tells the seller.
 // Every request is bounded in time, so a stalled service never holds the program.
 #include <QByteArray>
+#include <QString>
 #include <optional>
+
+// Where the gateway's and the e-order service's requests go.
+QString gatewayUrl();
+QString kdnUrl();
 
 // The relay: "sess=...&argu=..." to the given endpoint; the answer without leading blanks.
 std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, const QByteArray& request);

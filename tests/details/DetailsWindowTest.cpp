@@ -259,6 +259,20 @@ TEST_F(DetailsTest, AnAddressHoldingFormCharactersLeavesTheCarrierListWhole)
     EXPECT_EQ(fromGbk(form.value("sn")), "STO,1,;YTO,1,;YUNDA,1,;ZTO,1,;EMS,0,;HTKY,0,;POSTB,0,;SF,0,;");
 }
 
+// A fresh installation without relay=: the seller is told which line to fill.
+TEST_F(DetailsTest, ARelayWithoutAnAddressNamesTheLineToFill)
+{
+    start({waitingOrder(QStringLiteral("R2"))});
+    Form1->Label61->SetCaption(ServiceAddress(Service::Relay));   // as a start without the address leaves it
+    openDetails(QStringLiteral("R2"));
+
+    script.Answer(IDOK);
+    Form7->SpeedButton18->Click();
+
+    EXPECT_EQ(script.Texts().last(), unsetServiceMessage(Service::Relay));
+    EXPECT_EQ(Form7->Memo2->Text(), "");
+}
+
 TEST_F(DetailsTest, AnUnreachableRelayIsReportedAndListsNothing)
 {
     start({waitingOrder(QStringLiteral("R2"))});

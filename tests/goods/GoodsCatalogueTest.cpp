@@ -1,6 +1,7 @@
 // The goods catalogue on the settings page: the download of the shop's goods through
 // the relay, and the goods grid's buttons.
 #include "Gbk.h"
+#include "ServiceAddress.h"
 #include "GoodsFixture.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -140,6 +141,18 @@ TEST_F(GoodsTest, AnIdSentAsTextAndElementsWithoutAnIdAreReadSoundly)
         "{\"num_iid\":123456789012345,\"title\":\"it's \\\"quoted\\\"\"}]}}"));
     EXPECT_EQ(catalogue(), QStringList({"2001|id as text|id as text|0|1",
                                         "123456789012345|it's \"quoted\"|it's \"quoted\"|0|1"}));
+}
+
+// A fresh installation without relay=: 刷新 says which line of services.ini to fill.
+TEST_F(GoodsTest, ARefreshWithoutTheRelayAddressNamesTheLineToFill)
+{
+    startWith(shopGoods);
+    const QStringList before = catalogue();
+    Form1->Label61->SetCaption(ServiceAddress(Service::Relay));   // as a start without the address leaves it
+    script.Answer(IDOK);
+    Form1->SpeedButton16->Click();
+    EXPECT_EQ(script.Texts(), QStringList{unsetServiceMessage(Service::Relay)});
+    EXPECT_EQ(catalogue(), before);
 }
 
 TEST_F(GoodsTest, WithoutAShopAccountTheAuthorisationOpensAndNothingIsAsked)

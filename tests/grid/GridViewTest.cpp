@@ -56,9 +56,9 @@ TEST_F(GridTest, TheGridShowsTheOrderColumnsWithTheFirstThreeFixed)
     EXPECT_EQ(grid->Columns()->Items(5)->Width(), 188);
 }
 
-// The pay time and a 15-character waybill number, with the number column's edit
-// button, fit their cells (style margins of about 4 px a side).
-TEST_F(GridTest, TimesAndWaybillNumbersShowWhole)
+// The pay time, a 15-character waybill number with the number column's edit button,
+// and a four-character name fit their cells (style margins of about 4 px a side).
+TEST_F(GridTest, TimesWaybillNumbersAndNamesShowWhole)
 {
     OrderLine line = waitingOrder(1);
     line.waybill = QStringLiteral("SF1234567890123");
@@ -68,6 +68,7 @@ TEST_F(GridTest, TimesAndWaybillNumbersShowWhole)
     EXPECT_GE(grid->Columns()->Items(3)->Width(), text.horizontalAdvance(gridColumn("paytime").value(0)) + 8);
     EXPECT_GE(grid->Columns()->Items(8)->Width(),
               text.horizontalAdvance(gridColumn("快递单号").value(0)) + 8 + TEditButtonsEh::ButtonWidth);
+    EXPECT_GE(grid->Columns()->Items(2)->Width(), text.horizontalAdvance(QStringLiteral("欧阳建国")) + 8);
 }
 
 TEST_F(GridTest, TitleClicksAndTheSortMenuOrderTheListAndMarkTheColumns)

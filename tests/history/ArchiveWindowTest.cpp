@@ -178,9 +178,13 @@ TEST_F(ArchiveWindowTest, TheEncryptedOrderFileCarriesTheTickedOrdersToTheImport
     EXPECT_TRUE(fileBytes(file(QStringLiteral("com/bookmd.det"))).endsWith(",\r\n"));
     EXPECT_EQ(Form24->Label1->Caption(), QStringLiteral("订单导出"));
 
+    // The seller is told where the file is, and its folder opens on request.
     const QString target = backups.path() + QStringLiteral("/out/order.de");
+    DialogScript script;
+    script.Answer(IDYES);
     run(target);
-    EXPECT_EQ(calls, QStringList{backups.path() + QStringLiteral("/out/ ")});
+    EXPECT_EQ(script.Texts(), QStringList{"已导出到：\n" + target + "\n\n是否打开所在文件夹？"});
+    EXPECT_EQ(calls, QStringList{backups.path() + QStringLiteral("/out ")});
     // Read back as the import side reads it.
     QTemporaryDir unpacked;
     ASSERT_EQ(runArchiver({QStringLiteral("e"), QStringLiteral("-o") + unpacked.path(), target, QStringLiteral("-p7140"),

@@ -8,6 +8,7 @@
 #include "MadeWorkbooks.h"
 #include "QtWindowDriver.h"
 #include "ReportFiles.h"
+#include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -465,6 +466,43 @@ TEST_F(ImportWindowTest, AnXlsWorkbookIsReadFromTheSheetActiveWhenSaved)
     ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
     EXPECT_EQ(orders("订单号,tid,姓名,手机"),
               (QList<QStringList>{{"1234567890123456768", "1234567890123456768", "孙八", "13700000000"}}));
+}
+
+// Links that open nothing say why: the sold-items page whose address services.ini
+// lacks, and a template file that no program opens (the desktop's opener finds none).
+TEST_F(ImportWindowTest, LinksThatOpenNothingSaySo)
+{
+    Form18->RadioButton1->SetChecked(true);   // 淘宝订单: the report link shows
+    script.Answer(IDOK);
+    Form18->Label4->Click();
+    EXPECT_EQ(script.Texts(), QStringList{unsetServiceMessage(QStringLiteral("sellercenter"))});
+
+    Form18->RadioButton2->SetChecked(true);   // 普通订单: the template links
+    for (TSpeedButton* link : {Form18->SpeedButton7, Form18->SpeedButton3, Form18->SpeedButton28, Form18->SpeedButton4}) {
+        SCOPED_TRACE(link->Name().toStdString());
+        script.ClearLog();
+        script.Answer(IDNO);
+        link->Click();
+        ASSERT_EQ(script.Texts().size(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("本机没有能打开此文件的程序"))) << qPrintable(script.Texts()[0]);
+        EXPECT_TRUE(script.Texts()[0].contains(Form1->exeDir)) << qPrintable(script.Texts()[0]);
+    }
+}
+
+// A workbook far larger than the format holds is refused before it is read, naming the limit.
+TEST_F(ImportWindowTest, AHugeXlsIsRefusedNamingTheLimit)
+{
+    const QString path = source("huge.xls", makeXls("Sheet1", {{1, 1, QStringLiteral("订单号")}, {2, 1, QStringLiteral("1001")}}));
+    QFile huge(path);
+    ASSERT_TRUE(huge.resize(qint64(201) * 1024 * 1024));   // sparse: the bytes past the workbook are never written
+    Form18->RadioButton2->SetChecked(true);
+    Form18->Edit2->SetText(path);
+    script.Answer(IDOK);
+    Form18->SpeedButton6->Click();
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("Excel文件过大（超过200MB）"))) << qPrintable(script.Texts()[0]);
+    EXPECT_FALSE(Form21->Visible());
+    EXPECT_TRUE(queryColumn("order.dba", "select id from shou").isEmpty());
 }
 
 TEST_F(ImportWindowTest, AnImportGetsInBetweenTheBatchesOfAnotherWriter)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 OrderLine item(const QString& tid, const QString& name, const QString& code, const QString& variant, int quantity)
@@ -39,12 +40,16 @@ std::vector<OrderLine> goods()
 
 class PickingListTest : public ListTest {
 protected:
+    // The exports write into the seller's home, here a folder of the test's own; the
+    // desktop's opener answers `openResult` (0: a program opened the file).
     void SetUp() override
     {
         ListTest::SetUp();
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
         setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
             opened << call.program;
-            return 0;
+            return openResult;
         });
     }
     // The orders page over the lines, with the progress and picking-list windows.
@@ -63,7 +68,9 @@ protected:
     {
         setShellRecorder({});
         ListTest::TearDown();
+        qputenv("HOME", savedHome);
     }
+    QString exported(const QString& name) const { return home.path() + QStringLiteral("/订单导出/") + name; }
 
     // The picking list as the window holds it: "name|code|variant|quantity" per line.
     static QStringList lines()
@@ -88,6 +95,9 @@ protected:
         return calls;
     }
     QStringList opened;
+    int openResult = 0;
+    QTemporaryDir home;
+    QByteArray savedHome;
 };
 }
 
@@ -202,30 +212,52 @@ TEST_F(PickingListTest, TheWorkbookKeepsCodesNamesAndSums)
 {
     open(goods());
     click(Form1->SpeedButton23);
+    DialogScript script;
+    script.Answer(IDNO);
     click(Form13->SpeedButton7);
 
-    const QString book = file(QStringLiteral("book.xlsx"));
+    const QString book = exported(QStringLiteral("book.xlsx"));
     EXPECT_EQ(opened, QStringList({book}));
+    EXPECT_EQ(script.Texts(), QStringList{"已导出到：\n" + book + "\n\n是否打开所在文件夹？"});
     const SheetXml sheet = SheetXml::read(book);
     EXPECT_EQ(sheet.rows, QList<QStringList>({{"品名", "商家编码", "规格属性", "数量"},
                                               {screw, "00123", "白色", "1"},
                                               {screw, "00123", "黑色", "5"}}));
     EXPECT_EQ(sheet.textColumns, QSet<int>({2}));
     EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("book.xlsx"))));
+}
+
+// A workbook that no program opens is named, and its folder offered.
+TEST_F(PickingListTest, AWorkbookNoProgramOpensIsNamedWithItsFolder)
+{
+    open(goods());
+    click(Form1->SpeedButton23);
+    openResult = 3;
+    DialogScript script;
+    script.Answer(IDYES).Answer(IDOK);
+    click(Form13->SpeedButton7);
+
+    const QString book = exported(QStringLiteral("book.xlsx"));
+    EXPECT_EQ(opened, QStringList({book, home.path() + QStringLiteral("/订单导出")}));
+    ASSERT_EQ(script.Texts().size(), 2);
+    EXPECT_EQ(script.Texts()[0], "本机没有能打开此文件的程序，请安装电子表格程序后打开：\n" + book + "\n\n是否打开所在文件夹？");
+    EXPECT_TRUE(script.Texts()[1].contains(home.path() + QStringLiteral("/订单导出"))) << qPrintable(script.Texts()[1]);
 }
 
 TEST_F(PickingListTest, AWorkbookThatCannotBeWrittenGivesTheHtmlTableEscaped)
 {
     open(goods());
     // Something in the way of the workbook, as a copy held open by a spreadsheet program.
-    QDir(dir.path()).mkdir(QStringLiteral("book.xlsx"));
+    QDir().mkpath(exported(QStringLiteral("book.xlsx")));
     click(Form1->SpeedButton23);
     DialogScript script;
-    script.Answer(IDOK);
+    script.Answer(IDOK).Answer(IDNO);
     click(Form13->SpeedButton7);
 
-    EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("Excel未安装或安装不完整！可在导出后另存为xls格式")}));
-    const QString book = file(QStringLiteral("book.xls"));
+    const QString book = exported(QStringLiteral("book.xls"));
+    EXPECT_EQ(script.Texts(), QStringList({QStringLiteral("Excel未安装或安装不完整！可在导出后另存为xls格式"),
+                                           "已导出到：\n" + book + "\n\n是否打开所在文件夹？"}));
     EXPECT_EQ(opened, QStringList({book}));
     QFile f(book);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include "ComponentRun.h"
 #include "PrintComponent.h"
 #include "PrinterConfig.h"
+#include "ServiceAddress.h"
 #include "TADODataSet.h"
 #include "TField.h"
 #include <QJsonArray>
@@ -48,8 +49,10 @@ TEST_P(ComponentSetupTest, NothingIsSentUntilTheComponentRuns)
         script.Answer(IDOK);
     PrintComponent pc([](const QByteArray&) {});
     pc.address = component.address();
+    setServiceAddressOverride(Service::PrintSetup, QStringLiteral("http://setup.test/"));
 
     EXPECT_FALSE(pc.initcn());
+    setServiceAddressOverride(Service::PrintSetup, QString());
     EXPECT_EQ(script.Texts(), QStringList{c.message});
     EXPECT_TRUE(pc.previewDir().isEmpty());
     if (c.shellTarget.isEmpty()) {

@@ -278,6 +278,17 @@ TEST_F(CustomAreaTest, AValidAnswerReplacesTheCustomAreasInOneGo)
     EXPECT_EQ(areas(), (QStringList{"", "", ""}));
 }
 
+// A fresh installation without relay2=: the seller is told which line to fill.
+TEST_F(CustomAreaTest, WithoutTheRelayAddressTheSellerIsToldWhichLineToFill)
+{
+    setServiceAddressOverride(Service::Relay2, QString());
+    Form1->Label65->SetCaption(ServiceAddress(Service::Relay2));   // as a start without the address leaves it
+    script.Answer(IDOK);
+    EXPECT_FALSE(Form2->mystd(1));
+    EXPECT_EQ(script.Texts(), QStringList{unsetServiceMessage(Service::Relay2)});
+    EXPECT_EQ(areas(), (QStringList{"old1", "old2", ""}));
+}
+
 TEST_F(CustomAreaTest, AnEmptyRefusedOrFailedAnswerLeavesEveryCustomArea)
 {
     const FakeAnswer answers[] = {

@@ -243,6 +243,22 @@ TEST_F(WaybillNumberTest, FailuresLeaveTheOrderUntouched)
     }
 }
 
+// A fresh installation without the service's address: the seller is told which line
+// of services.ini to fill, not to check the network.
+TEST_F(WaybillNumberTest, AServiceWithoutAnAddressNamesTheLineToFill)
+{
+    for (const auto& [numbo, key] : {std::pair{"OT", Service::Gateway}, std::pair{"KT", Service::Kdniao}}) {
+        freshService();
+        setServiceAddressOverride(key, QString());
+        DialogScript script;
+        script.Answer(IDOK);
+        EXPECT_EQ(request(numbo), WaybillFailed) << numbo;
+        EXPECT_EQ(script.Texts(), QStringList{unsetServiceMessage(key)});
+        EXPECT_TRUE(service->requests().isEmpty());
+        EXPECT_EQ(cell("快递单号"), "");
+    }
+}
+
 TEST_F(WaybillNumberTest, RefundedOrderWithoutItemsIsNotSent)
 {
     exec("update shou set 退款='退款中'");

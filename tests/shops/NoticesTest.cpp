@@ -273,6 +273,27 @@ TEST_F(NoticesTest, FeedbackThatCannotBeSentSaysSo)
     EXPECT_FALSE(Form3->Visible());
 }
 
+// A fresh installation whose vendor site is not set: help and feedback name the line
+// of services.ini to fill instead of blaming the network.
+TEST_F(NoticesTest, HelpAndFeedbackOnAnUnsetVendorSiteNameTheLineToFill)
+{
+    start();
+    setServiceAddressOverride(Service::Vendor, QString());
+    Form1->SpeedButton21->Click();
+    Form1->Edit18->SetText("13800000000");
+    Form1->Memo1->SetText("好用");
+    for (TSpeedButton* button : {Form1->SpeedButton26, Form1->SpeedButton42}) {
+        SCOPED_TRACE(button->Name().toStdString());
+        script.ClearLog();
+        script.Answer(IDOK);
+        RunHandler([button] { button->Click(); });
+        EXPECT_EQ(script.Texts(), QStringList{unsetServiceMessage(Service::Vendor)});
+        EXPECT_FALSE(Form3->Visible());
+    }
+    EXPECT_TRUE(web.requests("/notebsv.php").isEmpty());
+    EXPECT_TRUE(web.requests("/help/help.zip").isEmpty());
+}
+
 TEST_F(NoticesTest, TheQrCodeOfTheShopAddressIsFetchedEncodedAndKeptAsQrBmp)
 {
     start();

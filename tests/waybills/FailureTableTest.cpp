@@ -7,6 +7,7 @@
 #include "NumberFixture.h"
 #include "PrintComponent.h"
 #include "Registry.h"
+#include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm12.h"
@@ -182,6 +183,18 @@ const FailureCase cases[] = {
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", FakeAnswer::gbk("x", 500)); },
      {"数据获取失败！请检查网络是否已连接？"}, 1,
      [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).relayService().requests("/waybgeta1.jsp").size(), 2); }},
+    // A fresh installation without the service's address names the line of services.ini to fill.
+    {"RelayNotSetInABatchPrint", "", 2, keepOrder,
+     [](NumberWindowTest&) {
+         setServiceAddressOverride(Service::Relay, QString());
+         Form1->Label61->SetCaption(ServiceAddress(Service::Relay));
+     },
+     {unsetServiceMessage(Service::Relay)}, 1,
+     [](NumberWindowTest& t) { EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty()); }},
+    {"GatewayNotSet", "OT", 1, keepOrder, [](NumberWindowTest&) { setServiceAddressOverride(Service::Gateway, QString()); },
+     {unsetServiceMessage(Service::Gateway)}, 1, nothingMore},
+    {"KdniaoNotSet", "KT", 1, keepOrder, [](NumberWindowTest&) { setServiceAddressOverride(Service::Kdniao, QString()); },
+     {unsetServiceMessage(Service::Kdniao)}, 1, nothingMore},
     {"GatewayUnreachable", "OT", 1, keepOrder,
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).gatewayService().answer("/gateway/link.do", FakeAnswer::gbk("x", 500)); },
      {"请检查网络是否已连接？"}, 1, nothingMore},

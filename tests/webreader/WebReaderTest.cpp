@@ -12,6 +12,7 @@
 #include "TWebBrowser.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -169,6 +170,25 @@ TEST_F(WebReaderTest, ASecondDownloadWithAnExpiredLoginLeavesTheLoginPageToTheSe
     logIn();
     waitForTheEnd();
     EXPECT_EQ(rows(QStringLiteral("卖家备注")).value(0).value(0), "改为后发");
+}
+
+// A fresh installation without tradesite=: the overlay names the line to fill, whole,
+// inside its box.
+TEST_F(WebReaderTest, AnUnsetSiteIsNamedWholeInTheOverlay)
+{
+    Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
+    const QString message = unsetServiceMessage(QStringLiteral("tradesite"));
+    const QDeadlineTimer deadline(30000);
+    while (Form19->Label3->Caption() != message && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    ASSERT_EQ(Form19->Label3->Caption(), message);
+    EXPECT_TRUE(Form19->Panel1->Visible());
+    const auto* label = static_cast<const QLabel*>(Form19->Label3->Widget());
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    EXPECT_LE(Form19->Label3->Left() + Form19->Label3->Width(), Form19->Panel3->Width());
+    EXPECT_LE(Form19->Label3->Top() + Form19->Label3->Height(), Form19->Panel3->Height());
+    Form19->Close();
 }
 
 TEST_F(WebReaderTest, AListPageThatCannotBeReadEndsTheRunUnfinished)

@@ -1,6 +1,7 @@
 // Programs, documents and the archiver: recorded in tests, and the archiver for real.
 #include "Shell.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,6 +42,42 @@ TEST(Shell, RecorderSeesEveryCallAndDecidesItsResult)
     EXPECT_EQ(calls[1].program, "https://example.test/help");
     EXPECT_EQ(calls[2].kind, ShellCall::RunArchiver);
     EXPECT_EQ(calls[2].args, (QStringList{"x", "app.zip", "-y"}));
+}
+
+// The desktop's opener, a stand-in on the PATH that notes what it was asked and then
+// runs `answer`.
+TEST(Shell, OpeningADocumentTakesTheOpenersAnswer)
+{
+    QTemporaryDir bin;
+    const QString asked = bin.filePath("asked");
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    struct Case {
+        const char* what;
+        const char* answer;   // empty: no opener at all
+        bool opened;
+    };
+    const Case cases[] = {{"a program opened it", "exit 0", true},
+                          {"no program opens it", "exit 3", false},
+                          {"the opener runs the program itself", "/bin/sleep 10", true},
+                          {"no opener", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(bin.filePath("xdg-open"));
+        QFile::remove(asked);
+        if (*c.answer) {
+            writeFile(bin.filePath("xdg-open"), "#!/bin/sh\necho \"$1\" > '" + asked.toUtf8() + "'\n" + c.answer + "\n");
+            QFile(bin.filePath("xdg-open")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(openDocument(bin.filePath("订单 1.xlsx")), c.opened);
+        EXPECT_LT(clock.elapsed(), 9000);
+        if (*c.answer) {
+            EXPECT_EQ(readFile(asked), bin.filePath("订单 1.xlsx").toUtf8() + "\n");
+        }
+    }
+    qputenv("PATH", savedPath);
 }
 
 TEST(Shell, ArchiverPacksAndUnpacksAPasswordedArchive)
