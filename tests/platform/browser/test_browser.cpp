@@ -328,4 +328,3 @@ TEST_F(BrowserTest, PictureShowsThePageAtTheControlsSize)
     EXPECT_EQ(picture.size(), QSize(400, 300));
 }
 }
-
