@@ -1,12 +1,15 @@
 // A batch of 500 page sets (one small waybill PDF each) spooled one job at a time,
-// as the batch print does, against the same batch sent by bare lp commands. The
-// queue is held, so the numbers are the spooling alone, not the filters' work.
+// as the batch print does, against the same batch handed to the print server by the
+// bare library call, with the same options. The queue is held, so the numbers are the
+// spooling alone, not the filters' work.
 #include "HeldQueue.h"
 #include "Printers.h"
 #include "TestPdf.h"
 
+#include <QFile>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
 
 namespace {
 
@@ -39,7 +42,7 @@ void BM_SubmitPdfBatch(benchmark::State& state)
 }
 BENCHMARK(BM_SubmitPdfBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareLpBatch(benchmark::State& state)
+void BM_BareLibraryBatch(benchmark::State& state)
 {
     HeldQueue queue;
     const QByteArray pdf = makePdf(1, 100, 180);
@@ -51,20 +54,23 @@ void BM_BareLpBatch(benchmark::State& state)
         state.SkipWithError(queue.error.toStdString().c_str());
         return;
     }
-    const QStringList lp = {QStringLiteral("-d"), queue.cups.pdfQueue(), QStringLiteral("-o"),
-                            QStringLiteral("media=Custom.100x180mm"), QStringLiteral("-o"),
-                            QStringLiteral("print-scaling=none"), file.fileName()};
+    cups_option_t* options = nullptr;
+    int optionCount = cupsAddOption("media", "Custom.100x180mm", 0, &options);
+    optionCount = cupsAddOption("print-scaling", "none", optionCount, &options);
+    optionCount = cupsAddOption("fit-to-page", "false", optionCount, &options);
+    const QByteArray printer = queue.cups.pdfQueue().toUtf8();
+    const QByteArray path = QFile::encodeName(file.fileName());
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
-            QString answer;
-            if (!queue.cups.run(QStringLiteral("lp"), lp, &answer)) {
-                state.SkipWithError(answer.toStdString().c_str());
-                return;
+            if (cupsPrintFile(printer.constData(), path.constData(), "快递单", optionCount, options) == 0) {
+                state.SkipWithError(cupsLastErrorString());
+                break;
             }
         }
     }
+    cupsFreeOptions(optionCount, options);
     reportJobs(state);
 }
-BENCHMARK(BM_BareLpBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibraryBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
