@@ -58,11 +58,25 @@ void BM_BareLibraryBatch(benchmark::State& state)
     int optionCount = cupsAddOption("media", "Custom.100x180mm", 0, &options);
     optionCount = cupsAddOption("print-scaling", "none", optionCount, &options);
     optionCount = cupsAddOption("fit-to-page", "false", optionCount, &options);
-    const QByteArray printer = queue.cups.pdfQueue().toUtf8();
+    // The server of this benchmark's own queue, not the one the library remembers from before.
+    cupsSetServer(nullptr);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.cups.pdfQueue().toUtf8().constData());
     const QByteArray path = QFile::encodeName(file.fileName());
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
-            if (cupsPrintFile(printer.constData(), path.constData(), "快递单", optionCount, options) == 0) {
+            // One Print-Job request carrying the file, as the program sends it.
+            ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "快递单");
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+            cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+            ipp_t* answer = cupsDoFileRequest(CUPS_HTTP_DEFAULT, request, "/", path.constData());
+            const bool accepted = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING;
+            ippDelete(answer);
+            if (!accepted) {
                 state.SkipWithError(cupsLastErrorString());
                 break;
             }
