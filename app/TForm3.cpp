@@ -98,13 +98,13 @@ void openDefaultOrderList(TForm1* f)
     f->ADOQuery1->Open();
 }
 
-// Whether the archive has the index by which the ship-flag sync finds its rows: an
-// archive made by an older build lacks it, and the first ship-time query would crawl.
-bool archiveIndexed(TForm1* f)
+// Whether a database has an index: one made by an older build may lack it, and what
+// the index serves would crawl.
+bool hasIndex(TADOConnection* database, const QString& name)
 {
     TADOQuery probe;
-    probe.SetConnection(f->ADOConnection1);
-    probe.SQL()->Add(QStringLiteral("select name from sqlite_master where type='index' and name='shou_order_number'"));
+    probe.SetConnection(database);
+    probe.SQL()->Add(QStringLiteral("select name from sqlite_master where type='index' and name='") + name + QLatin1Char('\''));
     probe.Open();
     return !probe.Eof();
 }
@@ -130,12 +130,14 @@ bool holdsRenamedTemplates(TForm1* f)
 
 // Databases of an older layout, and the shipped templates of an older install, are
 // brought up to date by the upgrade tool, in the background; this start goes on with
-// the tables as they are.
+// the tables as they are. The indexes are those by which the housekeeping finds the
+// printed rows, and the ship-flag sync its rows.
 void checkOrderTableLayout(TForm1* f)
 {
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
         f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && f->ADOQuery1->FindField(QStringLiteral("typedfor")) &&
-        archiveIndexed(f) && !holdsRenamedTemplates(f))
+        hasIndex(f->ADOConnection2, QStringLiteral("shou_outb")) &&
+        hasIndex(f->ADOConnection1, QStringLiteral("shou_order_number")) && !holdsRenamedTemplates(f))
         return;
     startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }

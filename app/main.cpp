@@ -1,4 +1,5 @@
 #include "BrowserEnvironment.h"
+#include "Forms.h"
 #include "Program.h"
 #include <QApplication>
 #include <QLibraryInfo>
@@ -13,5 +14,9 @@ int main(int argc, char** argv)
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    return WinMain(QCoreApplication::arguments().value(1));
+    const int result = WinMain(QCoreApplication::arguments().value(1));
+    // The windows go while the application is whole: the browser pages in them must go
+    // before the browser profile, which goes with the application after the engine.
+    Application->DestroyComponents();
+    return result;
 }

@@ -41,10 +41,14 @@ function(tess_add_test name)
   tess_test_subsystem(label)
   # The web engine (Chromium, started by every test of the program's windows) frees some
   # of its own objects with another size than it allocated them with. AddressSanitizer
-  # cannot tell its frames from ours for that check, so it is off only where the engine
-  # runs; every other report stays on there.
-  if(TESS_SANITIZE AND (tess_apptest IN_LIST T_LIBS OR tess_app IN_LIST T_LIBS OR tess_browser IN_LIST T_LIBS))
-    list(APPEND T_ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  # cannot tell its frames from ours for that check, so it is off only in the programs
+  # the engine is linked into, directly or through any library; every other report stays
+  # on there. Whether it is linked is known once every library is defined.
+  if(TESS_SANITIZE)
+    # A deferred call's arguments are read when it runs: the name is written in now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL tess_mark_engine_linked [[${name}]])")
+    list(APPEND T_ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append:$<$<BOOL:$<TARGET_PROPERTY:${name},TESS_ENGINE_LINKED>>::new_delete_type_mismatch=0>")
   endif()
   # Instrumented code runs several times slower.
   set(timeout 600)
@@ -87,11 +91,9 @@ function(tess_add_bench name)
   set_property(GLOBAL APPEND PROPERTY TESS_BENCHMARKS ${name})
 endfunction()
 
-# tess_forbid_links(<target> FORBIDDEN <lib>...): fails the configure step when
-# <target> reaches any of the forbidden libraries through its links, so a layer that
-# must stay without windows cannot gain them by an added link.
-function(tess_forbid_links target)
-  cmake_parse_arguments(F "" "" "FORBIDDEN" ${ARGN})
+# tess_linked_targets(<out> <target>): every target that <target> links in the end,
+# directly or through the libraries it links.
+function(tess_linked_targets out target)
   get_target_property(pending ${target} LINK_LIBRARIES)
   set(seen)
   while(pending)
@@ -101,12 +103,31 @@ function(tess_forbid_links target)
       continue()
     endif()
     list(APPEND seen ${lib})
-    if(lib IN_LIST F_FORBIDDEN)
-      message(FATAL_ERROR "${target} must not link ${lib}")
-    endif()
     get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
     if(more)
       list(APPEND pending ${more})
     endif()
   endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# tess_forbid_links(<target> FORBIDDEN <lib>...): fails the configure step when
+# <target> reaches any of the forbidden libraries through its links, so a layer that
+# must stay without windows cannot gain them by an added link.
+function(tess_forbid_links target)
+  cmake_parse_arguments(F "" "" "FORBIDDEN" ${ARGN})
+  tess_linked_targets(linked ${target})
+  foreach(lib ${linked})
+    if(lib IN_LIST F_FORBIDDEN)
+      message(FATAL_ERROR "${target} must not link ${lib}")
+    endif()
+  endforeach()
+endfunction()
+
+# Marks a program that links the web engine in the end (property TESS_ENGINE_LINKED).
+function(tess_mark_engine_linked target)
+  tess_linked_targets(linked ${target})
+  if(Qt6::WebEngineCore IN_LIST linked)
+    set_property(TARGET ${target} PROPERTY TESS_ENGINE_LINKED ON)
+  endif()
 endfunction()

@@ -101,6 +101,9 @@ CREATE INDEX shou_tid ON shou (tid, orderno);
 CREATE INDEX shou_pay_time ON shou (pay_time);
 -- Batch actions select ticked head rows (gid=1) and heads (gid<2).
 CREATE INDEX shou_gid ON shou (gid);
+-- The start-up housekeeping finds the printed rows to archive (outb=1) and weighs the
+-- archived ones' print times for the purge (outb=2) in the index, not the table.
+CREATE INDEX shou_outb ON shou (outb, printime);
 
 -- Shops and their sender records, read whole in natural (rowid) order: a row's
 -- position is what the print library receives as the shop row.

@@ -1,12 +1,16 @@
-// What the seller waits for when the order list comes up: the order query's
-// open, the memory table's copy of it, and the grid's first paint, over
-// 100,000 rows of the real order table.
+// What the seller waits for when the order list comes up, over 100,000 rows of the
+// real order table: the order query's open, beside the same statement read whole
+// through the bare SQLite C API; and the open, the memory table's copy of it and the
+// grid's first paint, beside the grid's first page of the statement read bare.
+#include "BareSqlite.h"
 #include "DBGridEh.h"
 #include "MemTableEh.h"
 #include "OrderFile.h"
 #include <QApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <climits>
+#include <sqlite3.h>
 
 namespace {
 constexpr int kRows = 100000;
@@ -86,6 +90,24 @@ void GridOpenToFirstPaint(benchmark::State& state)
     delete query;
 }
 
+// The list's statement read bare, every cell of its first `maxRows` rows.
+void readBare(benchmark::State& state, int maxRows)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(orders().path()).constData(), &db));
+    const QByteArray list = kListSql.toUtf8();
+    for (auto _ : state) benchmark::DoNotOptimize(readEveryCell(db, list, maxRows));
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void SameStatementBareSqlite(benchmark::State& state) { readBare(state, INT_MAX); }
+
+// A grid's first page.
+void SameStatementFirstRowsBareSqlite(benchmark::State& state) { readBare(state, 40); }
+
 BENCHMARK(QueryOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(SameStatementBareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridOpenToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(SameStatementFirstRowsBareSqlite)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -1,7 +1,8 @@
 // What the seller waits for after changing the item-text options: "保存" in the goods
 // box describes the 100,000 listed lines again (title, variant without the filter words,
-// item text) and reloads the list. The baseline reads the same columns of the same rows
-// and writes the same three columns by id through the bare SQLite C API.
+// item text) and reloads the list, until its last row is in. The baseline reads the same
+// columns of the same rows, writes the same three columns by id and reads the list again
+// through the bare SQLite C API.
 #include "BareSqlite.h"
 #include "ListWindow.h"
 #include "OrderGenerator.h"
@@ -47,6 +48,7 @@ void BM_GoodsSave(benchmark::State& state)
         filterWordsChanged = 1;
         itemFormatChanged = 1;
         Form1->SpeedButton18Click(Form1->SpeedButton18);
+        Form1->MemTableEh1->waitForRows();
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["listed"] = Form1->MemTableEh1->RecordCount();

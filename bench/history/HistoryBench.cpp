@@ -1,7 +1,7 @@
 // What the seller waits for on the history page and in the archive window, over a
 // program folder of 100,000 order lines waiting in the order database and 100,000
-// archived ones: 查询 on the history page to the grid's first paint, beside the same
-// translated statement read through the bare SQLite C API; and a backup (确定 until the
+// archived ones: 查询 on the history page to the grid's first paint, beside the grid's
+// first page of the same translated statement read through the bare SQLite C API; and a backup (确定 until the
 // window's timer sees it done), beside the bare archiver packing the same files; and
 // 查询 by ship time after a shipment of 2,000 archived orders (the ship-flag sync, then
 // the list), beside the same updates and list read through the bare SQLite C API.
@@ -96,25 +96,25 @@ void setRates(benchmark::State& state, int rows)
 void BM_HistoryQueryToFirstPaint(benchmark::State& state)
 {
     Program program;
-    int rows = 0;
     for (auto _ : state) {
         Form1->SpeedButton31->Click();
         benchmark::DoNotOptimize(Form1->DBGridEh3->Widget()->grab());
-        rows = Form1->MemTableEh3->RecordCount();
     }
+    const int rows = Form1->MemTableEh3->RecordCount();  // the rest, read behind, is not timed here
     if (Form1->ADOQuery2->SQL()->Text().trimmed() != historyList) state.SkipWithError("not the unfiltered history");
     if (rows == 0) state.SkipWithError("the history listed nothing");
     setRates(state, rows);
 }
 
-void BM_HistoryStatementBareSqlite(benchmark::State& state)
+// A grid's first page.
+void BM_HistoryStatementFirstRowsBareSqlite(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("backup.dba"))).constData(), &db));
     jet::registerFunctions(db);
     const QByteArray list = jet::translate(withTimesWrittenIn(historyList)).sql;
     int rows = 0;
-    for (auto _ : state) rows = readEveryCell(db, list);
+    for (auto _ : state) rows = readEveryCell(db, list, 40);
     sqlite3_close(db);
     setRates(state, rows);
 }
@@ -217,7 +217,7 @@ void BM_ShipSyncAndListBareSqlite(benchmark::State& state)
 }
 
 BENCHMARK(BM_HistoryQueryToFirstPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryStatementBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryStatementFirstRowsBareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShipTimeQueryAfterShipment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShipSyncAndListBareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupUntilDone)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,12 +1,15 @@
 // A batch of 500 page sets (one small waybill PDF each) spooled one job at a time,
-// as the batch print does, against the same batch sent by bare lp commands. The
-// queue is held, so the numbers are the spooling alone, not the filters' work.
+// as the batch print does, against the same batch handed to the print server by the
+// bare library call, with the same options. The queue is held, so the numbers are the
+// spooling alone, not the filters' work.
 #include "HeldQueue.h"
 #include "Printers.h"
 #include "TestPdf.h"
 
+#include <QFile>
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
 
 namespace {
 
@@ -39,7 +42,7 @@ void BM_SubmitPdfBatch(benchmark::State& state)
 }
 BENCHMARK(BM_SubmitPdfBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareLpBatch(benchmark::State& state)
+void BM_BareLibraryBatch(benchmark::State& state)
 {
     HeldQueue queue;
     const QByteArray pdf = makePdf(1, 100, 180);
@@ -51,20 +54,37 @@ void BM_BareLpBatch(benchmark::State& state)
         state.SkipWithError(queue.error.toStdString().c_str());
         return;
     }
-    const QStringList lp = {QStringLiteral("-d"), queue.cups.pdfQueue(), QStringLiteral("-o"),
-                            QStringLiteral("media=Custom.100x180mm"), QStringLiteral("-o"),
-                            QStringLiteral("print-scaling=none"), file.fileName()};
+    cups_option_t* options = nullptr;
+    int optionCount = cupsAddOption("media", "Custom.100x180mm", 0, &options);
+    optionCount = cupsAddOption("print-scaling", "none", optionCount, &options);
+    optionCount = cupsAddOption("fit-to-page", "false", optionCount, &options);
+    // The server of this benchmark's own queue, not the one the library remembers from before.
+    cupsSetServer(nullptr);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.cups.pdfQueue().toUtf8().constData());
+    const QByteArray path = QFile::encodeName(file.fileName());
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i) {
-            QString answer;
-            if (!queue.cups.run(QStringLiteral("lp"), lp, &answer)) {
-                state.SkipWithError(answer.toStdString().c_str());
-                return;
+            // One Print-Job request carrying the file, as the program sends it.
+            ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "快递单");
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+            cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+            ipp_t* answer = cupsDoFileRequest(CUPS_HTTP_DEFAULT, request, "/", path.constData());
+            const bool accepted = answer && ippGetStatusCode(answer) <= IPP_STATUS_OK_CONFLICTING;
+            ippDelete(answer);
+            if (!accepted) {
+                state.SkipWithError(cupsLastErrorString());
+                break;
             }
         }
     }
+    cupsFreeOptions(optionCount, options);
     reportJobs(state);
 }
-BENCHMARK(BM_BareLpBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibraryBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -108,4 +108,12 @@ BENCHMARK(BM_PressPrintTo500SpooledWaybills)->Iterations(1)->Unit(benchmark::kMi
 // The bare baseline: the same template rendered and spooled as one job per page.
 void BM_ReportSpoolsTheSamePages(benchmark::State& state) { spoolBaseline(state, shippedTemplate(), kBatch, "pages_per_s"); }
 BENCHMARK(BM_ReportSpoolsTheSamePages)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The run's own pacing, which no work of ours can shorten: the dialog's timer takes one
+// page per tick of 110 ms, and the run ends with a 3 s wait for the printer.
+void BM_QueueWatchPacing(benchmark::State& state)
+{
+    for (auto _ : state) state.SetIterationTime(kBatch * 0.110 + 3.0);
+}
+BENCHMARK(BM_QueueWatchPacing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace

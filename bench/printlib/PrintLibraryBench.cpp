@@ -104,4 +104,12 @@ BENCHMARK(BM_BatchThroughTaskKeys)->Iterations(1)->Unit(benchmark::kMillisecond)
 // The report engine alone: the same template rendered and spooled as one job per order.
 void BM_ReportPrintSameTemplate(benchmark::State& state) { spoolBaseline(state, templateFile(), kBatch, "page_sets_per_s"); }
 BENCHMARK(BM_ReportPrintSameTemplate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The run's own pacing, which no work of ours can shorten: the dialog's timer takes one
+// page per tick of 110 ms, and the run ends with a 3 s wait for the printer.
+void BM_QueueWatchPacing(benchmark::State& state)
+{
+    for (auto _ : state) state.SetIterationTime(kBatch * 0.110 + 3.0);
+}
+BENCHMARK(BM_QueueWatchPacing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }

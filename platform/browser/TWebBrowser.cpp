@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -32,7 +33,7 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override
     {
         TWebBrowser* target = owner_->newWindow();
-        return target ? target->page_ : nullptr;
+        return target ? target->page() : nullptr;
     }
 
 private:
@@ -104,9 +105,34 @@ std::optional<TWebDocument> toDocument(const QVariant& answer)
 }
 }
 
-TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner, new QWebEngineView)
+// The control's own widget: holds the engine's view once there is one, and asks for it
+// when it is first shown.
+class TWebBrowser::Holder : public QWidget {
+public:
+    explicit Holder(TWebBrowser* owner) : owner_(owner)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        owner_->page();
+    }
+
+private:
+    TWebBrowser* owner_;
+};
+
+TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner, new Holder(this)) {}
+
+TWebBrowser::Page* TWebBrowser::page()
 {
-    auto* view = static_cast<QWebEngineView*>(widget_.data());
+    if (page_) return page_;
+    auto* view = new QWebEngineView(widget_);
+    widget_->layout()->addWidget(view);
     page_ = new Page(this, view);
     view->setPage(page_);
     QObject::connect(page_, &QWebEnginePage::loadingChanged, page_, [this](const QWebEngineLoadingInfo& info) {
@@ -121,6 +147,7 @@ TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner, new QWebEngin
         if (!loadSucceeded_) showMessage(loadFailedText(info.url()), info.url());
         complete(info.url().toString());
     });
+    return page_;
 }
 
 void TWebBrowser::complete(const QString& url)
@@ -132,12 +159,12 @@ void TWebBrowser::complete(const QString& url)
 void TWebBrowser::showMessage(const QString& text, const QUrl& url)
 {
     messageUrl_ = url;
-    page_->setHtml(messagePage(text), url);
+    page()->setHtml(messagePage(text), url);
 }
 
 TWebBrowser::~TWebBrowser() { *alive_ = false; }
 
-QWebEngineView* TWebBrowser::View() const { return static_cast<QWebEngineView*>(widget_.data()); }
+QWebEngineView* TWebBrowser::View() { return static_cast<QWebEngineView*>(page()->parent()); }
 
 void TWebBrowser::Navigate(const QString& url)
 {
@@ -147,7 +174,7 @@ void TWebBrowser::Navigate(const QString& url)
         return;
     }
     // The engine is in the middle of deciding on a navigation: start the new one after it.
-    QTimer::singleShot(0, page_, [this, target] { load(target); });
+    QTimer::singleShot(0, page(), [this, target] { load(target); });
 }
 
 void TWebBrowser::load(const QUrl& url)
@@ -157,30 +184,37 @@ void TWebBrowser::load(const QUrl& url)
     if (const QString key = unsetServiceKey(url.toString()); !key.isEmpty()) {
         loadSucceeded_ = false;
         showMessage(unsetServiceMessage(key), url);
-        QTimer::singleShot(0, page_, [this, alive = alive_, address = url.toString()] {
+        QTimer::singleShot(0, page(), [this, alive = alive_, address = url.toString()] {
             if (*alive) complete(address);
         });
         return;
     }
     if (!isUntypedLocalFile(url)) {
-        page_->load(url);
+        page()->load(url);
         return;
     }
     // Handed over as a page whose address stays the file's, query included, so
     // its scripts and the handlers see the address they were given.
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        page_->load(url);
+        page()->load(url);
         return;
     }
     contentUrl_ = url;
-    page_->setContent(file.readAll(), QStringLiteral("text/html"), url);
+    page()->setContent(file.readAll(), QStringLiteral("text/html"), url);
 }
 
-QString TWebBrowser::LocationURL() const { return page_->url().toString(); }
+QString TWebBrowser::LocationURL() const { return page_ ? page_->url().toString() : QString(); }
 
-void TWebBrowser::GoBack() { page_->triggerAction(QWebEnginePage::Back); }
-void TWebBrowser::GoForward() { page_->triggerAction(QWebEnginePage::Forward); }
+// Without a page there is no history to move in.
+void TWebBrowser::GoBack()
+{
+    if (page_) page_->triggerAction(QWebEnginePage::Back);
+}
+void TWebBrowser::GoForward()
+{
+    if (page_) page_->triggerAction(QWebEnginePage::Forward);
+}
 
 bool TWebBrowser::beforeNavigate(const QString& url)
 {
@@ -203,12 +237,12 @@ TWebBrowser* TWebBrowser::newWindow()
 
 void TWebBrowser::ReadDocument(std::function<void(const std::optional<TWebDocument>&)> done)
 {
-    page_->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld,
-                         [alive = alive_, done = std::move(done)](const QVariant& answer) {
-                             if (!*alive) return;
-                             const auto doc = toDocument(answer);
-                             RunHandler([&] { done(doc); });
-                         });
+    page()->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld,
+                          [alive = alive_, done = std::move(done)](const QVariant& answer) {
+                              if (!*alive) return;
+                              const auto doc = toDocument(answer);
+                              RunHandler([&] { done(doc); });
+                          });
 }
 
 std::optional<TWebDocument> TWebBrowser::Document(int timeoutMs)
@@ -220,7 +254,7 @@ std::optional<TWebDocument> TWebBrowser::Document(int timeoutMs)
         QPointer<QEventLoop> loop;
     };
     auto wait = std::make_shared<Wait>();
-    page_->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld, [wait](const QVariant& answer) {
+    page()->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld, [wait](const QVariant& answer) {
         wait->answered = true;
         wait->doc = toDocument(answer);
         if (wait->loop) wait->loop->quit();

@@ -1,5 +1,7 @@
 #pragma once
-// The embedded browser control over Qt WebEngine.
+// The embedded browser control over Qt WebEngine. The engine starts its processes and
+// graphics when the first page is made, so a control makes its page only when it is
+// first shown or used; until then it is an empty panel.
 #include "Controls.h"
 #include <QImage>
 #include <QString>
@@ -61,11 +63,15 @@ public:
     // The control's pixels as they are shown, at the control's size.
     QImage Picture() const;
 
-    QWebEngineView* View() const;
+    QWebEngineView* View();
 
 private:
     class Page;
     friend class Page;
+    class Holder;
+
+    // The control's page, made on first use.
+    Page* page();
 
     bool beforeNavigate(const QString& url);
     TWebBrowser* newWindow();
@@ -74,7 +80,7 @@ private:
     // Our page with `text` in place of the page of `url`, which cannot be shown.
     void showMessage(const QString& text, const QUrl& url);
 
-    Page* page_;
+    Page* page_ = nullptr;
     bool inBeforeNavigate_ = false;
     bool loadSucceeded_ = false;
     QUrl messageUrl_;  // the page our message page is on its way to stand in for

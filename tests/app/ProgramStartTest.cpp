@@ -11,12 +11,15 @@
 #include "TForm12.h"
 #include "TForm15.h"
 #include "TForm16.h"
+#include "TForm17.h"
 #include "TForm22.h"
 #include "TForm3.h"
 #include "TMyThreadb.h"
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 
 namespace {
 const QStringList creationOrder = {"Form1",  "Form15", "Form2",  "Form17", "Form3",  "Form4",  "Form5",
@@ -41,6 +44,14 @@ private:
     QTemporaryDir dir_;
     QByteArray saved_;
 };
+
+// The browser pages made so far: each starts the web engine's processes and graphics.
+int browserPages()
+{
+    int pages = 0;
+    for (QWidget* widget : QApplication::allWidgets()) pages += qobject_cast<QWebEngineView*>(widget) != nullptr;
+    return pages;
+}
 
 // Runs the splash timer until it stops itself; the number of ticks it took.
 int ticksUntilSplashCloses()
@@ -77,6 +88,25 @@ TEST_F(AppTest, EveryWindowIsCreatedInOrderAndTheLoginWaitsInsideTheUsersWindow)
     EXPECT_EQ(Form1->form29Linked, 1);
     EXPECT_EQ(printCalls(), QStringList{"20|0|0||0|0|0|0"});
     EXPECT_FALSE(Application->Terminated());
+}
+
+// The windows with a browser are all created at start, but the engine inside is started
+// only once the seller opens such a page after the login.
+TEST_F(AppTest, TheBrowserEngineStartsAfterTheLoginWithTheFirstPageOpened)
+{
+    int pagesAtLogin = -1;
+    DialogScript script;
+    script.Modal([&](TForm*) { pagesAtLogin = browserPages(); }, mrOk);
+
+    startProgram();
+    Form1->Show();
+
+    EXPECT_EQ(pagesAtLogin, 0);
+    EXPECT_EQ(browserPages(), 0);
+    Form1->SpeedButton56->Click();  // the notices
+    EXPECT_TRUE(Form17->Visible());
+    EXPECT_EQ(browserPages(), 1);
+    EXPECT_NE(Form17->CppWebBrowser1->Widget()->findChild<QWebEngineView*>(), nullptr);
 }
 
 TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)

@@ -3,6 +3,7 @@
 #include "RunUpdate.h"
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,11 +83,12 @@ auto removing(const QStringList& names)
 }
 
 // The layout of an older version: shou without `name` and `sendname` (neither at the
-// end), no tuser, userid without `email` but with a column of its own, report without
-// its last column.
+// end) and without the index of printed rows, no tuser, userid without `email` but with
+// a column of its own, report without its last column.
 QString olderLayout()
 {
     QString sql = readText(sourceDir() + "data/order.sql");
+    sql.remove(QRegularExpression("CREATE INDEX shou_outb [^;]*;"));
     sql = editTable(sql, "shou", removing({"name", "sendname"}));
     sql = editTable(sql, "userid", [](QStringList& lines) {
         removing({"email"})(lines);
@@ -131,7 +133,7 @@ TEST_F(LayoutUpgradeTest, OlderDatabaseGetsTheLayoutAndKeepsItsRows)
     EXPECT_EQ(db.columns("userid"), layout.columns("userid") << "note");
     EXPECT_EQ(db.columns("report"), layout.columns("report"));
     EXPECT_EQ(db.rows("SELECT name FROM sqlite_master WHERE type='index' ORDER BY name"),
-              (QStringList{"code_city", "shou_gid", "shou_pay_time", "shou_tid"}));
+              (QStringList{"code_city", "shou_gid", "shou_outb", "shou_pay_time", "shou_tid"}));
 
     // Rows keep their values, row ids and positions; new columns hold their defaults.
     EXPECT_EQ(db.rows("SELECT id, tid, 姓名, name, sendname, sendphone FROM shou ORDER BY id"),

@@ -3,9 +3,9 @@
 #include "BrowserEnvironment.h"
 #include "TWebBrowser.h"
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTimer>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
