@@ -17,6 +17,7 @@
 #include "TForm14.h"
 #include "TForm18.h"
 #include "TForm21.h"
+#include "TForm3.h"
 #include "TestPaths.h"
 #include <QCoreApplication>
 #include <QDate>
@@ -84,6 +85,7 @@ struct Program {
     {
         showSplash();
         Application->CreateForm(Form1);
+        Application->CreateForm(Form3);
         Application->CreateForm(Form14);
         Application->CreateForm(Form18);
         Application->CreateForm(Form21);
@@ -127,14 +129,21 @@ void BM_Sqlite3Import(benchmark::State& state)
         state.SkipWithError("the sqlite3 command line is not installed");
         return;
     }
-    // The columns the mapping fills, and those every imported row gets: its time, status
+    // A goods-only line takes the order number, recipient, phone and address of the line
+    // above; the phone splits into mobile and landline; every row gets its time, status
     // and the mark for a new item text.
+    QByteArray carried;
+    for (const char* column : {"订单号", "收件人", "电话", "地址"})
+        carried += QByteArray(carried.isEmpty() ? "" : ",") + '"' + column + "\"=(select p.\"" + column +
+                   "\" from staging p where p.rowid<staging.rowid and p.订单号<>'' order by p.rowid desc limit 1)";
     const QByteArray script =
         ".mode csv\n.import '" + QFile::encodeName(programDir().file(QStringLiteral("rows-utf8.csv"))) +
         "' staging\n"
-        "insert into shou (订单号,tid,姓名,name,电话,地址,品名,规格,数量,代收金额,买家留言,creatime,pay_time,paytime,statu,内件信息)"
-        " select 订单号,订单号,收件人,收件人,电话,地址,宝贝名称,规格,数量,代收金额,买家留言,t,t,t,'等待发货','-'"
-        " from staging, (select datetime('now','localtime') as t);\n"
+        "update staging set " + carried + " where 订单号='';\n"
+        "insert into shou (订单号,tid,姓名,name,电话,手机,固话,地址,品名,规格,数量,代收金额,买家留言,creatime,pay_time,"
+        "paytime,statu,内件信息)"
+        " select 订单号,订单号,收件人,收件人,电话,substr(电话,1,11),substr(电话,13),地址,宝贝名称,规格,数量,代收金额,买家留言,"
+        "t,t,t,'等待发货','-' from staging, (select datetime('now','localtime') as t);\n"
         "drop table staging;\n";
     const QString path = programDir().file(QStringLiteral("order.dba"));
     const BarePassWindow window = today();
