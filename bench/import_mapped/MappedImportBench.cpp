@@ -65,6 +65,8 @@ void emptyOrders()
 {
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    // As every writer of the file does: the program may still be reading it a moment.
+    sqlite3_busy_timeout(db, 10000);
     check(db, sqlite3_exec(db, "delete from shou", nullptr, nullptr, nullptr));
     sqlite3_close(db);
 }
