@@ -1,8 +1,9 @@
 // What the seller waits for per order typed from a chat: an address pasted into the
-// order editor, 识别, then 增单, with the program over 100,000 order lines and the
-// default list of waiting orders showing (增单 appends to it and reloads the grid).
-// The baseline inserts the very row the editor wrote, once per iteration, into the
-// same table through the bare SQLite C API.
+// order editor and 识别 (not timed), then 增单 until the main window's grid shows the
+// new row, with the program over 100,000 order lines and the default list of waiting
+// orders showing (增单 appends to it and reloads the grid): every 增单, and the first
+// one after the editor was opened. The baseline inserts the very row the editor
+// wrote, once per iteration, into the same table through the bare SQLite C API.
 #include "BareSqlite.h"
 #include "OrderGenerator.h"
 #include "Program.h"
@@ -12,6 +13,7 @@
 #include "TestPaths.h"
 #include "WaitingOrdersList.h"
 #include <QFile>
+#include <functional>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -76,7 +78,24 @@ sqlite3* openOrders()
     return db;
 }
 
-void BM_PasteRecogniseAdd(benchmark::State& state)
+// Pastes the next address and recognises it, off the clock.
+void pasteNext(benchmark::State& state, TForm10* editor, const QStringList& pasted, int& next)
+{
+    state.PauseTiming();
+    editor->Memo1->SetText(pasted[next++ % kAddresses]);
+    editor->SpeedButton4->Click();
+    state.ResumeTiming();
+}
+
+// 增单, until the grid has painted the list with the new row.
+void addAndPaint(TForm10* editor)
+{
+    editor->SpeedButton6->Click();
+    benchmark::DoNotOptimize(Form1->DBGridEh1->Widget()->grab());
+}
+
+// Runs `iteration` for each timed 增单 and checks that each wrote one order and no box.
+void timeAdds(benchmark::State& state, const std::function<void(TForm10*, const QStringList&, int&)>& iteration)
 {
     const QStringList pasted = addresses();
     if (pasted.size() != kAddresses) return state.SkipWithError("no address sample");
@@ -87,11 +106,7 @@ void BM_PasteRecogniseAdd(benchmark::State& state)
     const qint64 before = countRows(db);
     program.run.script.ClearLog();
     int next = 0;
-    for (auto _ : state) {
-        editor->Memo1->SetText(pasted[next++ % kAddresses]);
-        editor->SpeedButton4->Click();
-        editor->SpeedButton6->Click();
-    }
+    for (auto _ : state) iteration(editor, pasted, next);
     const qint64 added = countRows(db) - before;
     sqlite3_close(db);
     // Any box here is a refused order or a failed save, never part of a good 增单.
@@ -102,6 +117,28 @@ void BM_PasteRecogniseAdd(benchmark::State& state)
     if (added != state.iterations()) return state.SkipWithError("not one row per 增单");
     state.counters["orders/s"] = benchmark::Counter(double(added), benchmark::Counter::kIsRate);
     state.counters["listed"] = Form1->MemTableEh1->RecordCount();
+}
+
+void BM_AddToPaint(benchmark::State& state)
+{
+    timeAdds(state, [&state](TForm10* editor, const QStringList& pasted, int& next) {
+        pasteNext(state, editor, pasted, next);
+        addAndPaint(editor);
+    });
+}
+
+// The editor closed with its close button and opened again (增加订单) before each 增单.
+void BM_FirstAddAfterOpening(benchmark::State& state)
+{
+    timeAdds(state, [&state](TForm10* editor, const QStringList& pasted, int& next) {
+        state.PauseTiming();
+        editor->Close();
+        Form1->N11Click(nullptr);
+        editor->ComboBox5->SetText(QStringLiteral("夏季新款纯棉短袖T恤"));
+        state.ResumeTiming();
+        pasteNext(state, editor, pasted, next);
+        addAndPaint(editor);
+    });
 }
 
 // The newest row 增单 wrote, every column but id, as an INSERT ready to step.
@@ -135,7 +172,7 @@ void BM_SameRowBareSqlite(benchmark::State& state)
     sqlite3_stmt* insert = insertOfNewestEditorRow(db);
     if (!insert) {
         sqlite3_close(db);
-        return state.SkipWithError("no row of the editor: run BM_PasteRecogniseAdd first");
+        return state.SkipWithError("no row of the editor: run BM_AddToPaint first");
     }
     const qint64 before = countRows(db);
     for (auto _ : state) {
@@ -149,6 +186,7 @@ void BM_SameRowBareSqlite(benchmark::State& state)
     state.counters["orders/s"] = benchmark::Counter(double(added), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_PasteRecogniseAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstAddAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SameRowBareSqlite)->Unit(benchmark::kMicrosecond);
 }

@@ -1,14 +1,26 @@
 // What the seller waits for when a large sheet goes through the column mapping: the
-// CSV read, each row made into an order row (phones, carried values, address split
-// with the region table, order number) and written in batches. The baseline is the
-// sqlite3 command line's .import of the same rows (as UTF-8 CSV) into the same table.
-// Every iteration starts from an empty order table.
-#include "AutoMap.h"
+// CSV read and the mapping proposed (导入), then, after 导入 in the mapping window,
+// each row made into an order row (phones, carried values, address split with the
+// region table, order number) and written in batches, the merge pass and the list
+// read again, whole. The baseline is the sqlite3 command line's .import of the same
+// rows (as UTF-8 CSV) into the same table, then the same merge pass and list read on
+// the bare C API. Every iteration starts from an empty order table.
+#include "BareMergePass.h"
 #include "BareSqlite.h"
-#include "ConnectionStrings.h"
 #include "Gbk.h"
-#include "MappedImport.h"
+#include "JetSql.h"
+#include "ListCondition.h"
+#include "ListWindow.h"
+#include "Program.h"
+#include "ProgramRun.h"
+#include "TForm1.h"
+#include "TForm14.h"
+#include "TForm18.h"
+#include "TForm21.h"
+#include "TForm3.h"
 #include "TestPaths.h"
+#include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,56 +65,115 @@ void emptyOrders()
 {
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    // As every writer of the file does: the program may still be reading it a moment.
+    sqlite3_busy_timeout(db, 10000);
     check(db, sqlite3_exec(db, "delete from shou", nullptr, nullptr, nullptr));
     sqlite3_close(db);
 }
 
+// The rows are stamped with the time of their import: the list shows today's orders,
+// oldest first, as it does after a mapped import.
+BarePassWindow today()
+{
+    const QString date = QDate::currentDate().toString(Qt::ISODate);
+    return {listcond::timeWindowCond(QStringLiteral("pay_time"), date, QStringLiteral("00"), QStringLiteral("00"), date,
+                                     QStringLiteral("23"), QStringLiteral("59")),
+            QStringLiteral(" order by pay_time,tid,orderno"), QString()};
+}
+
+struct Program {
+    ProgramRun run{programDir().path()};
+    Program()
+    {
+        showSplash();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form14);
+        Application->CreateForm(Form18);
+        Application->CreateForm(Form21);
+        const QString date = QDate::currentDate().toString(Qt::ISODate);
+        choosePaidBetween(date, date);
+        Form1->CheckBox47->SetChecked(true);   // 订单自动合并, as the program starts
+    }
+    ~Program() { Form1 = nullptr; }
+};
+
 void BM_MappedImport(benchmark::State& state)
 {
-    const QString connection = orderDbConnectionString(programDir().path(), QString());
+    Program program;
     for (auto _ : state) {
         state.PauseTiming();
         emptyOrders();
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(programDir().file(QStringLiteral("rows.csv")));
         state.ResumeTiming();
-        auto source = openCsvTable(programDir().file(QStringLiteral("rows.csv")));
-        QString channel = source->channel();
-        QStringList mapping;
-        for (const ColumnProposal& p : proposeMapping(source->header(), channel)) mapping << p.column;
-        MappedImportRun run(*source, connection, mapping, channel, 1700000000);
-        while (!run.step(int(state.range(0)))) {
+        Form18->SpeedButton6->Click();
+        if (!Form21->Visible()) {
+            state.SkipWithError("the mapping window did not open");
+            break;
         }
-        if (run.imported() != kRows) state.SkipWithError("not every row was imported");
+        Form21->SpeedButton3->Click();
+        // The user-interface thread serves the workers as its event loop would, without spinning.
+        while (Form21->Timer1->Enabled() || Form1->mergeThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // The list the seller sees is whole only once its rows read behind are in.
+        Form1->MemTableEh1->waitForRows();
     }
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = Form1->MemTableEh1->RecordCount();
 }
 
 void BM_Sqlite3Import(benchmark::State& state)
 {
-    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (sqlite3.isEmpty()) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
         state.SkipWithError("the sqlite3 command line is not installed");
         return;
     }
+    // A goods-only line takes the order number, recipient, phone and address of the line
+    // above; the phone splits into mobile and landline; every row gets its time, status
+    // and the mark for a new item text.
+    QByteArray carried;
+    for (const char* column : {"订单号", "收件人", "电话", "地址"})
+        carried += QByteArray(carried.isEmpty() ? "" : ",") + '"' + column + "\"=(select p.\"" + column +
+                   "\" from staging p where p.rowid<staging.rowid and p.订单号<>'' order by p.rowid desc limit 1)";
     const QByteArray script =
         ".mode csv\n.import '" + QFile::encodeName(programDir().file(QStringLiteral("rows-utf8.csv"))) +
         "' staging\n"
-        "insert into shou (订单号,姓名,电话,地址,品名,规格,数量,代收金额,买家留言) select * from staging;\n"
+        "update staging set " + carried + " where 订单号='';\n"
+        "insert into shou (订单号,tid,姓名,name,电话,手机,固话,地址,品名,规格,数量,代收金额,买家留言,creatime,pay_time,"
+        "paytime,statu,内件信息)"
+        " select 订单号,订单号,收件人,收件人,电话,substr(电话,1,11),substr(电话,13),地址,宝贝名称,规格,数量,代收金额,买家留言,"
+        "t,t,t,'等待发货','-' from staging, (select datetime('now','localtime') as t);\n"
         "drop table staging;\n";
+    const QString path = programDir().file(QStringLiteral("order.dba"));
+    const BarePassWindow window = today();
+    int listed = 0;
     for (auto _ : state) {
         emptyOrders();
         const auto start = std::chrono::steady_clock::now();
         QProcess process;
-        process.start(sqlite3, {programDir().file(QStringLiteral("order.dba"))});
+        process.start(shell, {path});
         process.write(script);
         process.closeWriteChannel();
         process.waitForFinished(-1);
+        if (process.exitCode() != 0) state.SkipWithError(process.readAllStandardError().constData());
+        sqlite3* db = nullptr;
+        check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
+        jet::registerFunctions(db);
+        check(db, sqlite3_exec(db, "PRAGMA cache_size=-65536; begin", nullptr, nullptr, nullptr));
+        mergeAndDescribeBare(db, window);
+        check(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr));
+        listed = readWaitingListBare(db, window);
+        sqlite3_close(db);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (process.exitCode() != 0) state.SkipWithError(process.readAllStandardError().constData());
     }
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = listed;
 }
 }
 
-BENCHMARK(BM_MappedImport)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MappedImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Sqlite3Import)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

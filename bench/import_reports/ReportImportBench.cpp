@@ -1,15 +1,20 @@
 // What the seller waits for on 导入 with the platform's order report of 100,000 lines:
 // the worker reads the GBK file, converts every row and writes it into shou, counting
-// on the progress box (the merge pass it hands over to afterwards is not timed). The
-// baseline is the sqlite3 shell's .import of the same rows, every column the import
-// writes, into the same table of the same database, from a CSV file.
+// on the progress box, then the merge pass it hands over to runs and the list is read
+// again, whole. The baseline is the sqlite3 shell's .import of the same rows, every
+// column the import writes, into the same table of the same database, from a CSV
+// file, then the same merge pass and list read on the bare C API.
+#include "BareMergePass.h"
 #include "BareSqlite.h"
+#include "JetSql.h"
+#include "ListWindow.h"
 #include "Program.h"
 #include "ProgramRun.h"
 #include "ReportFiles.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm18.h"
+#include "TForm21.h"
 #include "TMyThread.h"
 #include "TestPaths.h"
 
@@ -18,7 +23,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QStringList>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -63,9 +67,14 @@ void emptyOrders()
 {
     sqlite3* db = nullptr;
     check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("order.dba"))).constData(), &db));
+    // As every writer of the file does: the program may still be reading it a moment.
+    sqlite3_busy_timeout(db, 10000);
     check(db, sqlite3_exec(db, "delete from shou", nullptr, nullptr, nullptr));
     sqlite3_close(db);
 }
+
+// The list the pass works on and reloads: the orders paid in May 2024, newest first.
+const BarePassWindow window = paidInMay2024();
 
 struct Program {
     ProgramRun run{programDir().path()};
@@ -75,7 +84,10 @@ struct Program {
         Application->CreateForm(Form1);
         Application->CreateForm(Form14);
         Application->CreateForm(Form18);
-        Form1->CheckBox47->SetChecked(false);
+        Application->CreateForm(Form21);
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+        Form1->listOrderBy = window.orderBy;
+        Form1->CheckBox47->SetChecked(true);   // 订单自动合并, as the program starts
     }
     ~Program() { Form1 = nullptr; }
 };
@@ -87,24 +99,20 @@ void BM_ReportImport(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         emptyOrders();
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton1->SetChecked(true);
+        Form18->Edit1->SetText(report);
+        Form18->Edit2->SetText(QString());
         state.ResumeTiming();
-        auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1,
-                                     {ImportMode::Reports, report, QString()});
-        worker->Resume();
-        // The user-interface thread serves the worker as its event loop would, without spinning.
-        while (TMyThread::running()) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        state.PauseTiming();
-        while (Form1->mergeThread) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        Form1->MemTableEh1->waitForRows();   // the next emptying writes the orders the list reads
-        state.ResumeTiming();
+        Form18->SpeedButton6->Click();
+        // The user-interface thread serves the workers as its event loop would, without spinning.
+        while (TMyThread::running() || Form1->mergeThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // The list the seller sees is whole only once its rows read behind are in.
+        Form1->MemTableEh1->waitForRows();
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = Form1->MemTableEh1->RecordCount();
 }
 
 // Every column of shou for the same rows, as a CSV: what the import writes, and each
@@ -155,14 +163,24 @@ QString baselineCsv()
 void BM_SqliteShellImport(benchmark::State& state)
 {
     const QString csv = baselineCsv();
-    const QString db = programDir().file(QStringLiteral("order.dba"));
+    const QString path = programDir().file(QStringLiteral("order.dba"));
+    int listed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         emptyOrders();
         state.ResumeTiming();
-        QProcess::execute(QStringLiteral("sqlite3"), {db, QStringLiteral(".import --csv ") + csv + QStringLiteral(" shou")});
+        QProcess::execute(QStringLiteral("sqlite3"), {path, QStringLiteral(".import --csv ") + csv + QStringLiteral(" shou")});
+        sqlite3* db = nullptr;
+        check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
+        jet::registerFunctions(db);
+        check(db, sqlite3_exec(db, "PRAGMA cache_size=-65536; begin", nullptr, nullptr, nullptr));
+        mergeAndDescribeBare(db, window);
+        check(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr));
+        listed = readWaitingListBare(db, window);
+        sqlite3_close(db);
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["listed"] = listed;
 }
 
 } // namespace
