@@ -159,14 +159,7 @@ void BM_Sqlite3Import(benchmark::State& state)
         process.closeWriteChannel();
         process.waitForFinished(-1);
         if (process.exitCode() != 0) state.SkipWithError(process.readAllStandardError().constData());
-        sqlite3* db = nullptr;
-        check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
-        jet::registerFunctions(db);
-        check(db, sqlite3_exec(db, "PRAGMA cache_size=-65536; begin", nullptr, nullptr, nullptr));
-        mergeAndDescribeBare(db, window);
-        check(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr));
-        listed = readWaitingListBare(db, window);
-        sqlite3_close(db);
+        listed = mergeAndListBare(path, window);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }

@@ -170,14 +170,7 @@ void BM_SqliteShellImport(benchmark::State& state)
         emptyOrders();
         state.ResumeTiming();
         QProcess::execute(QStringLiteral("sqlite3"), {path, QStringLiteral(".import --csv ") + csv + QStringLiteral(" shou")});
-        sqlite3* db = nullptr;
-        check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
-        jet::registerFunctions(db);
-        check(db, sqlite3_exec(db, "PRAGMA cache_size=-65536; begin", nullptr, nullptr, nullptr));
-        mergeAndDescribeBare(db, window);
-        check(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr));
-        listed = readWaitingListBare(db, window);
-        sqlite3_close(db);
+        listed = mergeAndListBare(path, window);
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["listed"] = listed;

@@ -1,7 +1,7 @@
 // What the seller waits for after 查询: the default list (waiting orders of the
 // week, not yet printed, newest payment first) over 100,000 order lines, from the
 // click to the grid's first paint, and to the whole list read (with the memory the
-// listed rows take). The baselines read the same translated statement, every column
+// listed rows hold). The baselines read the same translated statement, every column
 // of the rows a grid shows first and of every row, through the bare SQLite C API.
 #include "BareSqlite.h"
 #include "DialogScript.h"
@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <malloc.h>
 
 namespace {
 constexpr int kLines = 100000;
@@ -93,36 +93,37 @@ void readBare(benchmark::State& state, int maxRows)
 
 void BM_SameStatementBareSqlite(benchmark::State& state) { readBare(state, INT_MAX); }
 
-// The process's resident memory in bytes.
-double residentBytes()
+// The bytes malloc holds for the process: unlike its resident size, it drops when
+// memory is freed, so memory freed before and taken again cannot hide in it.
+double heldBytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    return statm.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE));
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
 void BM_QueryToWholeList(benchmark::State& state)
 {
     Program program;
     int rows = 0;
-    // The first list read takes fresh memory; later ones reuse what the one before freed.
-    const double before = residentBytes();
-    double bytes = -1;
+    // What the process's first list takes, as a seller's first 查询 after start-up:
+    // nothing listed before is freed while it is read. Runs before the other lists.
+    static double firstListBytes = -1;
     for (auto _ : state) {
+        const double before = heldBytes();
         Form1->SpeedButton22Click(Form1->SpeedButton22);
         benchmark::DoNotOptimize(Form1->DBGridEh1->Widget()->grab());
         rows = Form1->MemTableEh1->RecordCount();
-        if (bytes < 0) bytes = residentBytes() - before;
+        if (firstListBytes < 0) firstListBytes = heldBytes() - before;
     }
     state.counters["rows"] = rows;
-    state.counters["bytes/row"] = rows ? bytes / rows : 0;
+    state.counters["bytes/row"] = rows ? firstListBytes / rows : 0;
 }
 
 // A grid's first page.
 void BM_SameStatementFirstRowsBareSqlite(benchmark::State& state) { readBare(state, 40); }
 
-BENCHMARK(BM_QueryToFirstPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameStatementFirstRowsBareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryToWholeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameStatementBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameStatementFirstRowsBareSqlite)->Unit(benchmark::kMillisecond);
 }

@@ -2,6 +2,7 @@
 #include "BareSqlite.h"
 #include "JetSql.h"
 #include "ListCondition.h"
+#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <vector>
@@ -145,4 +146,17 @@ int readWaitingListBare(sqlite3* db, const BarePassWindow& window)
     return readEveryCell(db, jet::translate(listcond::plainHead + window.timeCond +
                                             listcond::statusCond(QStringLiteral("等待发货")) + listcond::statusTabCond(1) +
                                             window.orderBy).sql);
+}
+
+int mergeAndListBare(const QString& path, const BarePassWindow& window)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
+    jet::registerFunctions(db);
+    check(db, sqlite3_exec(db, "PRAGMA cache_size=-65536; begin", nullptr, nullptr, nullptr));
+    mergeAndDescribeBare(db, window);
+    check(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr));
+    const int listed = readWaitingListBare(db, window);
+    sqlite3_close(db);
+    return listed;
 }

@@ -19,3 +19,6 @@ BarePassWindow paidInMay2024(const QString& filterWord = QString());
 void mergeAndDescribeBare(sqlite3* db, const BarePassWindow& window);
 // The waiting unprinted orders of the window, every cell read; returns their rows.
 int readWaitingListBare(sqlite3* db, const BarePassWindow& window);
+// What the seller waits for after rows land in the order file `path`: the merge and the
+// descriptions in one transaction, then the list read; returns the rows listed.
+int mergeAndListBare(const QString& path, const BarePassWindow& window);
