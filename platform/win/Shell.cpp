@@ -1,6 +1,7 @@
 #include "Shell.h"
 #include <QMutex>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -25,6 +26,17 @@ QUrl documentUrl(const QString& pathOrUrl)
     // A one-letter scheme would be a Windows drive letter, never an address.
     if (url.isValid() && url.scheme().size() > 1) return url;
     return QUrl::fromLocalFile(pathOrUrl);
+}
+
+// Openers still running once their answer time is over. They are kept here until
+// they end and never deleted while running, which would end the program they opened;
+// one still running when we exit is left to run on. Never destroyed, so it holds
+// them to the very end.
+QMutex openersMutex;
+QSet<QProcess*>& runningOpeners()
+{
+    static auto* openers = new QSet<QProcess*>;
+    return *openers;
 }
 }
 
@@ -51,7 +63,6 @@ bool openDocument(const QString& pathOrUrl)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) return false;
     const QUrl url = documentUrl(pathOrUrl);
-    // Owned by nobody until it ends: deleting a running process would end the program it opened.
     auto* process = new QProcess;
     process->setProgram(opener);
     process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
@@ -68,7 +79,15 @@ bool openDocument(const QString& pathOrUrl)
         delete process;
         return opened;
     }
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    {
+        QMutexLocker lock(&openersMutex);
+        runningOpeners().insert(process);
+    }
+    QObject::connect(process, &QProcess::finished, process, [process] {
+        QMutexLocker lock(&openersMutex);
+        runningOpeners().remove(process);
+        process->deleteLater();
+    });
     return true;
 }
 
