@@ -6,11 +6,12 @@
 #include "IniFiles.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
+#include "TemplateFile.h"
+#include "TestFiles.h"
+#include "TestPaths.h"
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TForm3.h"
-#include "TemplateFile.h"
-#include "TestPaths.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -215,19 +216,6 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
 INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", "typedfor", "shou_outb", "shou_order_number", ""));
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
-
 // A view of a template file's first page, by name.
 QJsonObject viewOf(const QByteArray& file, const QString& name)
 {

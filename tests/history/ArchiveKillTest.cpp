@@ -4,8 +4,9 @@
 #include "Archiver.h"
 #include "HistoryFixture.h"
 #include "OrderGenerator.h"
-#include "SqlRows.h"
 #include "Shell.h"
+#include "SqlRows.h"
+#include "TestFiles.h"
 #include "TestPaths.h"
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList tids(const QString& database)
 {
     QStringList all;

@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "HistoryFixture.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm24.h"
@@ -16,19 +17,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 class ArchiveWindowTest : public HistoryTest {
 protected:
     void SetUp() override
@@ -95,7 +83,7 @@ TEST_F(ArchiveWindowTest, ANewBackupMovesTheOlderOnesOnePlaceAndDropsTheOldest)
     const QString folder = backups.path() + QLatin1Char('/');
     const std::pair<const char*, const char*> before[] = {
         {"ordk.de", "A"}, {"ordk_1.de", "B"}, {"ordk_2.de", "C"}, {"ordk_4.de", "E"}, {"ordk_5.de", "F"}};
-    for (const auto& [name, content] : before) writeFile(folder + QString::fromLatin1(name), content);
+    for (const auto& [name, content] : before) writeBytes(folder + QString::fromLatin1(name), content);
     DialogScript script;
     script.Answer(IDOK);
     backUp(folder + QStringLiteral("ordk.de"));
@@ -110,7 +98,7 @@ TEST_F(ArchiveWindowTest, ANewBackupMovesTheOlderOnesOnePlaceAndDropsTheOldest)
 TEST_F(ArchiveWindowTest, ABackupThatCannotBeMadeLeavesTheOlderBackupsAsTheyWere)
 {
     const QString folder = backups.path() + QLatin1Char('/');
-    writeFile(folder + QStringLiteral("ordk.de"), "A");
+    writeBytes(folder + QStringLiteral("ordk.de"), "A");
     QDir().mkdir(folder + QStringLiteral("ordk.new.de"));  // the archiver cannot write there
     DialogScript script;
     script.Answer(IDOK);
@@ -126,7 +114,7 @@ TEST_F(ArchiveWindowTest, AFileThatIsNoBackupRestoresNothing)
 {
     orders({archived(QStringLiteral("A"))});
     const QString path = backups.path() + QStringLiteral("/ordk.de");
-    writeFile(path, "not an archive");
+    writeBytes(path, "not an archive");
     DialogScript script;
     script.Answer(IDOK).Answer(IDOK);
     Form1->SpeedButton45Click(nullptr);

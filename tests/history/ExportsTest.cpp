@@ -5,6 +5,7 @@
 #include "HistoryFixture.h"
 #include "SaveDialog.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include "TForm1.h"
 #include "TForm20.h"
 #include "TForm3.h"
@@ -16,12 +17,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Whether the workbook's cell (as "G2") holds a number rather than a text.
 bool holdsNumber(const QString& workbook, const QString& cell)
 {

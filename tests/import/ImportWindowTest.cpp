@@ -10,6 +10,7 @@
 #include "ReportFiles.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm18.h"
@@ -21,13 +22,6 @@
 #include <QSet>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // One line of an encrypted order file's list, as the export writes it.
 QByteArray orderLine(const QStringList& fields)
 {
@@ -63,7 +57,7 @@ protected:
     QString source(const char* name, const QByteArray& bytes)
     {
         const QString path = file(QString::fromUtf8(name));
-        writeFile(path, bytes);
+        writeBytes(path, bytes);
         return path;
     }
 
@@ -267,7 +261,7 @@ TEST_F(ImportWindowTest, EncryptedOrderFileIsImportedAndReimportedInPlace)
     execSql("order.dba", "insert into shou (订单号,tid,gid,statu,姓名) values ('E1','E1',1,'已发货','旧名')");
     const QString list = file("out/bookmd.det");
     QDir().mkpath(file("out"));
-    writeFile(list, orderLine(orderFields("E1", "张三")) + orderLine(orderFields("E2", "李四")));
+    writeBytes(list, orderLine(orderFields("E1", "张三")) + orderLine(orderFields("E2", "李四")));
     const QString target = file("out/order.de");
     ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file("out")).ok());
 
@@ -297,14 +291,14 @@ TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
     if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
     const QString list = file("out/bookmd.det");
     QDir().mkpath(file("out"));
-    writeFile(list, orderLine(orderFields("E1", "张三")));
+    writeBytes(list, orderLine(orderFields("E1", "张三")));
     ASSERT_TRUE(archive::run({"a", file("out/wrong.de"), list, "-p1234", "-mx1"}, file("out")).ok());
     ASSERT_TRUE(archive::run(archive::packOrderFileArgs(file("out/good.de"), list), file("out")).ok());
     QFile good(file("out/good.de"));
     good.open(QIODevice::ReadOnly);
-    writeFile(file("out/cut.de"), good.readAll().left(40));
+    writeBytes(file("out/cut.de"), good.readAll().left(40));
     // A list cut inside its record: the archive is sound, its content is not.
-    writeFile(list, orderLine(orderFields("E1", "张三")).left(30));
+    writeBytes(list, orderLine(orderFields("E1", "张三")).left(30));
     ASSERT_TRUE(archive::run(archive::packOrderFileArgs(file("out/half.de"), list), file("out")).ok());
 
     for (const char* name : {"wrong.de", "cut.de", "half.de", "missing.de"}) {

@@ -2,17 +2,18 @@
 // for the template, the print library's call, and the order marked printed only when
 // the library reports that it printed. Also the delivery-note window and buttons.
 #include "AppFixture.h"
+#include "CupsTest.h"
 #include "FakeWebService.h"
 #include "IniFiles.h"
 #include "OrderGenerator.h"
 #include "ServiceAddress.h"
 #include "ShopChooser.h"
+#include "TestFiles.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
 #include "TForm4.h"
 #include "TForm5.h"
-#include "CupsTest.h"
 #include "WaitingOrdersList.h"
 #include <QFile>
 #include <QTest>
@@ -26,11 +27,6 @@ std::vector<OrderLine> concat(std::initializer_list<std::vector<OrderLine>> part
     return all;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 }
 
 // The suite's print server holds the printers the dialog offers.
@@ -301,8 +297,8 @@ TEST_F(PrintDialogTest, RestoreBringsBackTheNoteAsItWasBeforeItsFirstDesign)
 {
     start(orderOf("T1", 1));
     const QString rmf = file("rept/fh01.rmf");
-    const QByteArray shipped = readAll(rmf);
-    ASSERT_NE(shipped, QByteArray("<missing>"));
+    const QByteArray shipped = fileBytes(rmf);
+    ASSERT_FALSE(shipped.isEmpty());
     Form4->goToDefault();
 
     Form4->SpeedButton6Click(nullptr);
@@ -311,13 +307,13 @@ TEST_F(PrintDialogTest, RestoreBringsBackTheNoteAsItWasBeforeItsFirstDesign)
     f.write("seller's first design");
     f.close();
     Form4->SpeedButton6Click(nullptr);   // the pristine copy is made once
-    EXPECT_EQ(readAll(file("rept/fh01.rmo")), shipped);
+    EXPECT_EQ(fileBytes(file("rept/fh01.rmo")), shipped);
 
     script.Answer(IDNO).Answer(IDYES);
     Form4->SpeedButton2Click(nullptr);
-    EXPECT_EQ(readAll(rmf), QByteArray("seller's first design"));
+    EXPECT_EQ(fileBytes(rmf), QByteArray("seller's first design"));
     Form4->SpeedButton2Click(nullptr);
-    EXPECT_EQ(readAll(rmf), shipped);
+    EXPECT_EQ(fileBytes(rmf), shipped);
     EXPECT_EQ(script.Texts().value(0), "模板-发货单A4将被恢复到初始状态，是否继续？");
 }
 

@@ -7,6 +7,7 @@
 #include "OrderGenerator.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm2.h"
@@ -14,20 +15,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-}
 
 class TemplateManagerTest : public AppTest {
 protected:
@@ -187,7 +174,7 @@ TEST_F(TemplateManagerTest, SearchMatchesTheStartOfANameOnTheFirstTenBytes)
 TEST_F(TemplateManagerTest, FirstDesignKeepsThePristineCopyThatRestoreReturnsTo)
 {
     // A fresh installation without the template: neither file is there.
-    const QByteArray shipped = readAll(rept("zt100.rmf"));
+    const QByteArray shipped = fileBytes(rept("zt100.rmf"));
     QFile::remove(rept("sf01.rmf"));
     QFile::remove(rept("sf01.rmo"));
     service.answer("/rept/sf01.zip", FakeAnswer{shipped});
@@ -197,19 +184,19 @@ TEST_F(TemplateManagerTest, FirstDesignKeepsThePristineCopyThatRestoreReturnsTo)
     Form2->SpeedButton6Click(nullptr);   // fetched on first use, then designed
     Form2->SpeedButton6Click(nullptr);
     EXPECT_EQ(service.requests("/rept/sf01.zip").size(), 1);
-    EXPECT_EQ(readAll(rept("sf01.rmo")), shipped);
+    EXPECT_EQ(fileBytes(rept("sf01.rmo")), shipped);
     ASSERT_EQ(printCalls().filter(QRegularExpression("^21\\|5\\|")).size(), 2) << qPrintable(printCalls().join('\n'));
 
-    writeAll(rept("sf01.rmf"), readAll(rept("zt01.rmf")));   // the seller's design, saved
-    ASSERT_NE(readAll(rept("zt01.rmf")), shipped);
+    writeBytes(rept("sf01.rmf"), fileBytes(rept("zt01.rmf")));   // the seller's design, saved
+    ASSERT_NE(fileBytes(rept("zt01.rmf")), shipped);
     Form2->SpeedButton6Click(nullptr);
-    EXPECT_EQ(readAll(rept("sf01.rmo")), shipped);
+    EXPECT_EQ(fileBytes(rept("sf01.rmo")), shipped);
 
     script.Answer(IDNO).Answer(IDYES);
     Form2->SpeedButton8Click(nullptr);
-    EXPECT_EQ(readAll(rept("sf01.rmf")), readAll(rept("zt01.rmf")));
+    EXPECT_EQ(fileBytes(rept("sf01.rmf")), fileBytes(rept("zt01.rmf")));
     Form2->SpeedButton8Click(nullptr);
-    EXPECT_EQ(readAll(rept("sf01.rmf")), shipped);
+    EXPECT_EQ(fileBytes(rept("sf01.rmf")), shipped);
     EXPECT_EQ(script.Texts().value(0), "模板-顺丰速运将被恢复到初始状态，是否继续？");
 }
 
@@ -218,7 +205,7 @@ TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure
     QFile::remove(rept("zt01.rmo"));   // never designed
     start({"中通快递"});
     choose("中通快递");
-    const QByteArray before = readAll(rept("zt01.rmf"));
+    const QByteArray before = fileBytes(rept("zt01.rmf"));
     const FakeAnswer failures[] = {
         FakeAnswer{"server error", 500},
         FakeAnswer::gbk("<html>页面不存在</html>"),   // an error page with a success status
@@ -226,7 +213,7 @@ TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure
     };
     // Each request takes the next answer; the last one stays.
     for (const FakeAnswer& answer : failures) service.answer("/rept/zt01.zip", answer);
-    const QByteArray served = readAll(rept("zt100.rmf"));
+    const QByteArray served = fileBytes(rept("zt100.rmf"));
     ASSERT_NE(served, before);
     service.answer("/rept/zt01.zip", FakeAnswer{served});
     for (size_t i = 0; i < std::size(failures); ++i) {
@@ -237,7 +224,7 @@ TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure
         ASSERT_EQ(texts.size(), 2);
         EXPECT_TRUE(texts[1].startsWith("模板更新失败，原模板未改变！")) << qPrintable(texts[1]);
         EXPECT_FALSE(texts.contains("已经是最新版，无需更新！"));
-        EXPECT_EQ(readAll(rept("zt01.rmf")), before);
+        EXPECT_EQ(fileBytes(rept("zt01.rmf")), before);
         EXPECT_FALSE(Form14->Visible());
     }
     EXPECT_EQ(TIniFile(file("rm.dba")).ReadString("zt01.rmf", "clrbz", "none"), "none");
@@ -247,8 +234,8 @@ TEST_F(TemplateManagerTest, AFailedUpdateKeepsTheTemplateAndIsReportedAsAFailure
     script.Answer(IDYES);
     Form2->SpeedButton10Click(nullptr);
     EXPECT_EQ(script.Texts().size(), 1);
-    EXPECT_EQ(readAll(rept("zt01.rmf")), served);
-    EXPECT_EQ(readAll(rept("zt01.rmo")), before);
+    EXPECT_EQ(fileBytes(rept("zt01.rmf")), served);
+    EXPECT_EQ(fileBytes(rept("zt01.rmo")), before);
     EXPECT_EQ(TIniFile(file("rm.dba")).ReadInteger("zt01.rmf", "clrbz", 0), -1);
 }
 
@@ -382,7 +369,7 @@ TEST_F(CustomAreaTest, EditingAComponentTemplateOpensItsCloudEditorAfterARefresh
 TEST_F(TemplateManagerTest, PreviewFetchesAMissingTemplateOnceAndShowsTheChosenOne)
 {
     QFile::remove(rept("yd01.rmf"));
-    service.answer("/rept/yd01.zip", FakeAnswer{readAll(rept("zt100.rmf"))});
+    service.answer("/rept/yd01.zip", FakeAnswer{fileBytes(rept("zt100.rmf"))});
     OrderLine order;
     order.tid = QStringLiteral("T1");
     order.payTime = QStringLiteral("2024-05-03 10:01:00");
@@ -394,7 +381,7 @@ TEST_F(TemplateManagerTest, PreviewFetchesAMissingTemplateOnceAndShowsTheChosenO
     Form2->SpeedButton7Click(nullptr);
     Form2->SpeedButton7Click(nullptr);
     EXPECT_EQ(service.requests("/rept/yd01.zip").size(), 1);
-    EXPECT_EQ(readAll(rept("yd01.rmf")), readAll(rept("zt100.rmf")));
+    EXPECT_EQ(fileBytes(rept("yd01.rmf")), fileBytes(rept("zt100.rmf")));
     EXPECT_EQ(printCalls().filter(QRegularExpression("^22\\|4\\|")).size(), 2) << qPrintable(printCalls().join('\n'));
     EXPECT_EQ(Form1->previewFromList, 0);
     EXPECT_EQ(Form14->Caption(), "处理中，请稍等...");

@@ -1,13 +1,14 @@
 // The designer driven as a seller drives it: insert a memo, drag a field onto the
 // page, move with the mouse and the keys, undo, save, and load the same template.
-#include "DesignerForm.h"
 #include "BandForm.h"
+#include "DesignerForm.h"
 #include "DialogScript.h"
 #include "IniFiles.h"
 #include "PageSetupForm.h"
 #include "PreviewForm.h"
 #include "ReportFixture.h"
 #include "TemplateFile.h"
+#include "TestFiles.h"
 #include <QApplication>
 #include <QMimeData>
 #include <QTableWidget>
@@ -39,12 +40,6 @@ void dragField(DesignerForm& form, QTreeWidgetItem* item, QPoint at)
     delete data;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 }
 
 TEST(ReportDesigner, InsertBindMoveUndoSaveAndReload)

@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 #include "SysUtils.h"
 #include "TemplateFile.h"
+#include "TestFiles.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -61,20 +62,6 @@ ReportTemplate fullTemplate()
     page.bands.push_back({BandKind::MasterData, 6000, QStringLiteral("发货明细"), {memoView(QStringLiteral("item"), 0, 0, 1000, 1000, QStringLiteral("[品名]"))}});
     t.pages.push_back(ReportPage{});
     return t;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 const QByteArray ValidHead = R"({"format":"tessaly-report-template","version":1,"pages":[)";
@@ -158,7 +145,7 @@ TEST(TemplateFile, BadFilesAreRefusedWithAMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = dir.filePath(QStringLiteral("bad.rmf"));
-        writeFile(path, c.bytes);
+        writeBytes(path, c.bytes);
         Report report;
         report.LoadFromFile(good);
         try {
@@ -255,9 +242,9 @@ TEST(Dictionary, VariablesKeepTheirOrderAndTypeAndBadFilesAreRefused)
     EXPECT_EQ(loaded.value(QStringLiteral("寄方.姓名")), QVariant(QStringLiteral("张三")));
     EXPECT_EQ(loaded.value(QStringLiteral("年")), QVariant(2026));
 
-    writeFile(path, R"({"format":"tessaly-report-dictionary","version":1,"variables":[{"name":"a"},{"name":"a"}]})");
+    writeBytes(path, R"({"format":"tessaly-report-dictionary","version":1,"variables":[{"name":"a"},{"name":"a"}]})");
     EXPECT_THROW(loaded.load(path), Exception);
     EXPECT_TRUE(loaded.names().isEmpty());
-    writeFile(path, R"({"format":"tessaly-report-dictionary","version":9})");
+    writeBytes(path, R"({"format":"tessaly-report-dictionary","version":9})");
     EXPECT_THROW(loaded.load(path), Exception);
 }

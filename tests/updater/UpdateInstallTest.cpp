@@ -3,6 +3,7 @@
 #include "RunUpdate.h"
 #include "Shell.h"
 #include "SingleInstance.h"
+#include "TestFiles.h"
 #include "UpdatePackage.h"
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,19 +17,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 bool waitForFile(const QString& path)
 {
     QDeadlineTimer deadline(10000);
@@ -102,7 +90,7 @@ protected:
     QByteArray startedProgram()
     {
         if (!waitForFile(file("started.txt"))) return "none";
-        const QList<QByteArray> words = readBytes(file("started.txt")).simplified().split(' ');
+        const QList<QByteArray> words = fileBytes(file("started.txt")).simplified().split(' ');
         EXPECT_EQ(words.value(1), QFileInfo(program.path()).canonicalFilePath().toUtf8());
         return words.value(0);
     }
@@ -115,16 +103,16 @@ protected:
 
 TEST_F(UpdateInstallTest, PutsTheCheckedFilesInPlaceKeepsTheOldOnesAndStartsTheNewProgram)
 {
-    stageUpdate({{"update", readBytes(file("update"))}, {"tessdesk", programScript("new")},
+    stageUpdate({{"update", fileBytes(file("update"))}, {"tessdesk", programScript("new")},
                  {"libprint.so", "new library"}});
 
     const UpdateRun run = runInstall();
 
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
     EXPECT_EQ(startedProgram(), "new");
-    EXPECT_EQ(readBytes(file("libprint.so")), "new library");
-    EXPECT_EQ(readBytes(file("libprint.so.old")), "old library");   // until the new program has started
-    EXPECT_EQ(readBytes(file("tessdesk.old")), programScript("old"));
+    EXPECT_EQ(fileBytes(file("libprint.so")), "new library");
+    EXPECT_EQ(fileBytes(file("libprint.so.old")), "old library");   // until the new program has started
+    EXPECT_EQ(fileBytes(file("tessdesk.old")), programScript("old"));
     EXPECT_FALSE(QFileInfo::exists(update::stagingDir(dir())));
 }
 
@@ -139,12 +127,12 @@ TEST_F(UpdateInstallTest, WithoutACheckedUpdateNothingIsReplacedAndTheOldProgram
     EXPECT_NE(run.exitCode, 0);
     EXPECT_FALSE(run.errorOutput.trimmed().isEmpty());
     EXPECT_EQ(startedProgram(), "old");
-    EXPECT_EQ(readBytes(file("libprint.so")), "old library");
+    EXPECT_EQ(fileBytes(file("libprint.so")), "old library");
 }
 
 TEST_F(UpdateInstallTest, WaitsForTheRunningProgramToEnd)
 {
-    stageUpdate({{"update", readBytes(file("update"))}, {"tessdesk", programScript("new")},
+    stageUpdate({{"update", fileBytes(file("update"))}, {"tessdesk", programScript("new")},
                  {"libprint.so", "new library"}});
     SingleInstance runningProgram;
     ASSERT_TRUE(runningProgram.tryLock());
@@ -154,7 +142,7 @@ TEST_F(UpdateInstallTest, WaitsForTheRunningProgramToEnd)
     tool.start(file("update"), {"1514"});
     ASSERT_TRUE(tool.waitForStarted());
     QThread::msleep(1500);
-    EXPECT_EQ(readBytes(file("libprint.so")), "old library") << "replaced while the program still ran";
+    EXPECT_EQ(fileBytes(file("libprint.so")), "old library") << "replaced while the program still ran";
     EXPECT_FALSE(QFile::exists(file("started.txt")));
 
     runningProgram.unlock();
@@ -174,7 +162,7 @@ TEST_P(UpdateKillTest, LeavesEveryProgramFileWholeAndTheFolderStarts)
     const QByteArray newProgram = programScript("new", padding);
     const QByteArray newLibrary = QByteArray(padding, 'L');
     writeProgram(file("tessdesk"), oldProgram);
-    stageUpdate({{"update", readBytes(file("update"))}, {"tessdesk", newProgram}, {"libprint.so", newLibrary}});
+    stageUpdate({{"update", fileBytes(file("update"))}, {"tessdesk", newProgram}, {"libprint.so", newLibrary}});
 
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
@@ -185,9 +173,9 @@ TEST_P(UpdateKillTest, LeavesEveryProgramFileWholeAndTheFolderStarts)
     tool.waitForFinished(10000);
     QFile::remove(file("started.txt"));   // the tool may have started the program already
 
-    const QByteArray program = readBytes(file("tessdesk"));
+    const QByteArray program = fileBytes(file("tessdesk"));
     EXPECT_TRUE(program == oldProgram || program == newProgram) << "tessdesk is " << program.size() << " bytes";
-    const QByteArray library = readBytes(file("libprint.so"));
+    const QByteArray library = fileBytes(file("libprint.so"));
     EXPECT_TRUE(library == "old library" || library == newLibrary) << "libprint.so is " << library.size() << " bytes";
     EXPECT_TRUE(QFileInfo(file("tessdesk")).isExecutable());
 
@@ -211,7 +199,7 @@ TEST_P(UpdateStageKillTest, LeavesTheProgramWholeAndTheNextUpdateGoesThrough)
 {
     const int padding = 40 * 1024 * 1024;
     const QByteArray oldProgram = programScript("old", padding);
-    const QByteArray oldTool = readBytes(file("update"));
+    const QByteArray oldTool = fileBytes(file("update"));
     const QByteArray newTool = oldTool + QByteArray(padding, '\0');   // still runs
     const QByteArray newProgram = programScript("new", padding);
     const QByteArray newLibrary = QByteArray(padding, 'L');
@@ -227,15 +215,15 @@ TEST_P(UpdateStageKillTest, LeavesTheProgramWholeAndTheNextUpdateGoesThrough)
     unpacking.waitForFinished(10000);
 
     const QString staging = update::stagingDir(dir());
-    EXPECT_EQ(readBytes(file("tessdesk")), oldProgram);
+    EXPECT_EQ(fileBytes(file("tessdesk")), oldProgram);
     EXPECT_TRUE(QFileInfo(file("tessdesk")).isExecutable());
-    EXPECT_EQ(readBytes(file("libprint.so")), "old library");
-    const QByteArray tool = readBytes(file("update"));
+    EXPECT_EQ(fileBytes(file("libprint.so")), "old library");
+    const QByteArray tool = fileBytes(file("update"));
     EXPECT_TRUE(tool == oldTool || tool == newTool) << "update is " << tool.size() << " bytes";
     EXPECT_TRUE(QFileInfo(file("update")).isExecutable());
     if (QFile::exists(staging + "checked")) {
-        EXPECT_EQ(readBytes(staging + "tessdesk"), newProgram);
-        EXPECT_EQ(readBytes(staging + "libprint.so"), newLibrary);
+        EXPECT_EQ(fileBytes(staging + "tessdesk"), newProgram);
+        EXPECT_EQ(fileBytes(staging + "libprint.so"), newLibrary);
     }
 
     QProcess start;
@@ -248,8 +236,8 @@ TEST_P(UpdateStageKillTest, LeavesTheProgramWholeAndTheNextUpdateGoesThrough)
     again.start(STAGE_UPDATE, {dir()});
     ASSERT_TRUE(again.waitForFinished(60000));
     EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
-    EXPECT_EQ(readBytes(file("update")), newTool);
-    EXPECT_EQ(readBytes(staging + "tessdesk"), newProgram);
+    EXPECT_EQ(fileBytes(file("update")), newTool);
+    EXPECT_EQ(fileBytes(staging + "tessdesk"), newProgram);
     EXPECT_TRUE(QFile::exists(staging + "checked"));
 }
 

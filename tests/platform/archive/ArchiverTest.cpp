@@ -2,25 +2,12 @@
 // extracted by the real archiver, with the failures a seller meets.
 #include "Archiver.h"
 #include "Shell.h"
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-}
 
 TEST(Archiver, JobsAreArgumentListsInTheArchiversOrder)
 {
@@ -64,28 +51,28 @@ TEST(Archiver, OrderFileRoundTripAndItsBadCopies)
     QDir().mkpath(d + "com");
     QDir().mkpath(d + "out");
     const QByteArray list = "T1,张三,13800000000,\xe5\x9c\xb0,\r\n";
-    writeFile(d + "com/bookmd.det", list);
+    writeBytes(d + "com/bookmd.det", list);
     const QString target = d + "order.de";
 
     ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, d + "com/bookmd.det"), d).ok());
     ASSERT_TRUE(archive::run(archive::extractOrderFileArgs(d + "out", target), d).ok());
-    EXPECT_EQ(readFile(d + "out/bookmd.det"), list);
+    EXPECT_EQ(fileBytes(d + "out/bookmd.det"), list);
 
     // Without the password the member stays locked.
     QFile::remove(d + "out/bookmd.det");
     const archive::Result locked = archive::run({"e", "-o" + d + "out", target, "-pwrong", "-y"}, d, 30000);
     EXPECT_FALSE(locked.ok());
-    EXPECT_NE(readFile(d + "out/bookmd.det"), list);
+    EXPECT_NE(fileBytes(d + "out/bookmd.det"), list);
 
     // A copy cut short, a foreign file and a missing one all fail with a reason.
-    const QByteArray whole = readFile(target);
-    writeFile(d + "cut.de", whole.left(whole.size() / 2));
-    writeFile(d + "foreign.de", "not an archive at all");
+    const QByteArray whole = fileBytes(target);
+    writeBytes(d + "cut.de", whole.left(whole.size() / 2));
+    writeBytes(d + "foreign.de", "not an archive at all");
     for (const QString name : {"cut.de", "foreign.de", "missing.de"}) {
         QFile::remove(d + "out/bookmd.det");
         const archive::Result r = archive::run(archive::extractOrderFileArgs(d + "out", d + name), d, 30000);
         EXPECT_FALSE(r.ok()) << name.toStdString();
         EXPECT_NE(r.failure(), "") << name.toStdString();
-        EXPECT_NE(readFile(d + "out/bookmd.det"), list) << name.toStdString();
+        EXPECT_NE(fileBytes(d + "out/bookmd.det"), list) << name.toStdString();
     }
 }

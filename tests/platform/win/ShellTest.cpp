@@ -1,25 +1,12 @@
 // Programs, documents and the archiver: recorded in tests, and the archiver for real.
 #include "Shell.h"
+#include "TestFiles.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-}
 
 TEST(Shell, RecorderSeesEveryCallAndDecidesItsResult)
 {
@@ -66,7 +53,7 @@ TEST(Shell, OpeningADocumentTakesTheOpenersAnswer)
         QFile::remove(bin.filePath("xdg-open"));
         QFile::remove(asked);
         if (*c.answer) {
-            writeFile(bin.filePath("xdg-open"), "#!/bin/sh\necho \"$1\" > '" + asked.toUtf8() + "'\n" + c.answer + "\n");
+            writeBytes(bin.filePath("xdg-open"), "#!/bin/sh\necho \"$1\" > '" + asked.toUtf8() + "'\n" + c.answer + "\n");
             QFile(bin.filePath("xdg-open")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QElapsedTimer clock;
@@ -74,7 +61,7 @@ TEST(Shell, OpeningADocumentTakesTheOpenersAnswer)
         EXPECT_EQ(openDocument(bin.filePath("订单 1.xlsx")), c.opened);
         EXPECT_LT(clock.elapsed(), 9000);
         if (*c.answer) {
-            EXPECT_EQ(readFile(asked), bin.filePath("订单 1.xlsx").toUtf8() + "\n");
+            EXPECT_EQ(fileBytes(asked), bin.filePath("订单 1.xlsx").toUtf8() + "\n");
         }
     }
     qputenv("PATH", savedPath);
@@ -85,24 +72,24 @@ TEST(Shell, ArchiverPacksAndUnpacksAPasswordedArchive)
     if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
     QTemporaryDir dir;
     const QString d = dir.path() + '/';
-    writeFile(d + "order.dba", "orders");
-    writeFile(d + "backup.dba", QByteArray(100000, 'b'));
-    writeFile(d + "notes.txt", "not packed");
+    writeBytes(d + "order.dba", "orders");
+    writeBytes(d + "backup.dba", QByteArray(100000, 'b'));
+    writeBytes(d + "notes.txt", "not packed");
     QDir().mkpath(d + "com");
 
     ASSERT_EQ(runArchiver({"a", d + "ordk.de", "*.dba", "-p7140", "-mx1"}, d), 0);
     ASSERT_TRUE(QFile::exists(d + "ordk.de"));
 
     ASSERT_EQ(runArchiver({"e", "-ocom", d + "ordk.de", "-p7140", "-y"}, d), 0);
-    EXPECT_EQ(readFile(d + "com/order.dba"), "orders");
-    EXPECT_EQ(readFile(d + "com/backup.dba"), QByteArray(100000, 'b'));
+    EXPECT_EQ(fileBytes(d + "com/order.dba"), "orders");
+    EXPECT_EQ(fileBytes(d + "com/backup.dba"), QByteArray(100000, 'b'));
     EXPECT_FALSE(QFile::exists(d + "com/notes.txt"));
 
     // No password given: 7z would ask for one; with no input it fails at once.
     QDir(d + "com").removeRecursively();
     const int status = runArchiver({"e", "-ocom", d + "ordk.de", "-y"}, d, 30000);
     EXPECT_GT(status, 0);
-    EXPECT_NE(readFile(d + "com/order.dba"), "orders");
+    EXPECT_NE(fileBytes(d + "com/order.dba"), "orders");
 }
 
 TEST(Shell, ArchiverReportsAFailure)
