@@ -13,6 +13,7 @@
 #include "TForm8.h"
 #include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 
 class RoutingTest : public ShipmentTest {
 protected:
@@ -117,7 +118,14 @@ TEST_F(RoutingTest, ReachabilityMarksTheTickedOrdersAndClearsTheOnesTheCarrierDo
     const char* const marks = "select tid || ':' || 到达 from shou order by tid, orderno";
     QStringList whileShown;
     script.AnswerAfter(IDOK, 300);
-    QTimer::singleShot(100, [&] { whileShown = queryColumn("order.dba", marks); });
+    // Read once the box is up, however long the request took to get there; the
+    // looking ends with the test.
+    QObject looking;
+    std::function<void()> readWhileShown = [&] {
+        if (script.Texts().isEmpty()) QTimer::singleShot(20, &looking, readWhileShown);
+        else whileShown = queryColumn("order.dba", marks);
+    };
+    QTimer::singleShot(20, &looking, readWhileShown);
     Form1->N13->Click();
 
     ASSERT_EQ(relay.requests("/reach.jsp").size(), 1);
