@@ -136,7 +136,7 @@ void checkOrderTableLayout(TForm1* f)
 {
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
         f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && f->ADOQuery1->FindField(QStringLiteral("typedfor")) &&
-        hasIndex(f->ADOConnection2, QStringLiteral("shou_outb")) &&
+        hasIndex(f->ADOConnection2, QStringLiteral("shou_printed")) && hasIndex(f->ADOConnection2, QStringLiteral("shou_archived")) &&
         hasIndex(f->ADOConnection1, QStringLiteral("shou_order_number")) && !holdsRenamedTemplates(f))
         return;
     startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);

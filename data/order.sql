@@ -101,9 +101,12 @@ CREATE INDEX shou_tid ON shou (tid, orderno);
 CREATE INDEX shou_pay_time ON shou (pay_time);
 -- Batch actions select ticked head rows (gid=1) and heads (gid<2).
 CREATE INDEX shou_gid ON shou (gid);
--- The start-up housekeeping finds the printed rows to archive (outb=1) and weighs the
--- archived ones' print times for the purge (outb=2) in the index, not the table.
-CREATE INDEX shou_outb ON shou (outb, printime);
+-- The start-up housekeeping finds the rows printed or shipped since (outb 1 and 3), and
+-- the purge the archived rows printed before its bound (outb 2), in indexes of those rows
+-- alone: an index over every row's outb would draw the planner away from shou_tid where
+-- a statement names both an order and its state.
+CREATE INDEX shou_printed ON shou (outb) WHERE outb=1 OR outb=3;
+CREATE INDEX shou_archived ON shou (printime) WHERE outb=2;
 
 -- Shops and their sender records, read whole in natural (rowid) order: a row's
 -- position is what the print library receives as the shop row.

@@ -158,6 +158,11 @@ void rebuild(Database& db, const QString& table, const QString& createSql, const
     db.exec("DROP TABLE " + quoted(old));
 }
 
+// Indexes of earlier builds that the layout's own replace: the whole-table index on
+// outb led statements naming an order and its state away from shou_tid, scanning
+// every waiting row for each order printed.
+const char* const kReplacedIndexes[] = {"shou_outb"};
+
 void upgradeTable(Database& db, Database& layoutDb, const QString& table, const QString& createSql)
 {
     if (!hasObject(db, QStringLiteral("table"), table)) {
@@ -212,6 +217,7 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
             for (const auto& o : objects)
                 if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
             // After the tables, so that an index finds every column it names.
+            for (const char* name : kReplacedIndexes) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
             for (const auto& o : objects)
                 if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
         });

@@ -184,13 +184,13 @@ INSTANTIATE_TEST_SUITE_P(SortOrders, DefaultListTest, ::testing::Values(1, 0));
 
 class LayoutCheckTest : public HousekeepingTest, public ::testing::WithParamInterface<const char*> {};
 
-// A column of the order table, the order table's index of printed rows or the
-// archive's index by order number, missing.
+// A column of the order table, the order table's index of printed or of archived rows,
+// or the archive's index by order number, missing.
 TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoesOn)
 {
     const QString missing = QString::fromLatin1(GetParam());
     if (missing == QLatin1String("shou_order_number")) execSql("backup.dba", "drop index " + missing);
-    else if (missing == QLatin1String("shou_outb")) execSql("order.dba", "drop index " + missing);
+    else if (missing.startsWith(QLatin1String("shou_"))) execSql("order.dba", "drop index " + missing);
     else if (!missing.isEmpty()) execSql("order.dba", "alter table shou drop column " + missing);
     execSql("order.dba", "insert into shou (tid, outb) values ('printed', 1)");
     recordShellCalls();
@@ -213,7 +213,7 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
     EXPECT_TRUE(Form1->MemTableEh1->Active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", "typedfor", "shou_outb", "shou_order_number", ""));
+INSTANTIATE_TEST_SUITE_P(Columns, LayoutCheckTest, ::testing::Values("sendname", "name", "ownpaid", "typedfor", "shou_printed", "shou_archived", "shou_order_number", ""));
 
 namespace {
 // A view of a template file's first page, by name.

@@ -83,12 +83,14 @@ auto removing(const QStringList& names)
 }
 
 // The layout of an older version: shou without `name` and `sendname` (neither at the
-// end) and without the index of printed rows, no tuser, userid without `email` but with
-// a column of its own, report without its last column.
+// end) and with a whole-table index on outb instead of the indexes of printed and
+// archived rows, no tuser, userid without `email` but with a column of its own, report
+// without its last column.
 QString olderLayout()
 {
     QString sql = readText(sourceDir() + "data/order.sql");
-    sql.remove(QRegularExpression("CREATE INDEX shou_outb [^;]*;"));
+    sql.remove(QRegularExpression("CREATE INDEX shou_(printed|archived) [^;]*;"));
+    sql += "CREATE INDEX shou_outb ON shou (outb, printime);\n";
     sql = editTable(sql, "shou", removing({"name", "sendname"}));
     sql = editTable(sql, "userid", [](QStringList& lines) {
         removing({"email"})(lines);
@@ -133,7 +135,7 @@ TEST_F(LayoutUpgradeTest, OlderDatabaseGetsTheLayoutAndKeepsItsRows)
     EXPECT_EQ(db.columns("userid"), layout.columns("userid") << "note");
     EXPECT_EQ(db.columns("report"), layout.columns("report"));
     EXPECT_EQ(db.rows("SELECT name FROM sqlite_master WHERE type='index' ORDER BY name"),
-              (QStringList{"code_city", "shou_gid", "shou_outb", "shou_pay_time", "shou_tid"}));
+              (QStringList{"code_city", "shou_archived", "shou_gid", "shou_pay_time", "shou_printed", "shou_tid"}));
 
     // Rows keep their values, row ids and positions; new columns hold their defaults.
     EXPECT_EQ(db.rows("SELECT id, tid, 姓名, name, sendname, sendphone FROM shou ORDER BY id"),
@@ -228,4 +230,29 @@ TEST(UpdateArguments, WrongCallsFailWithALine)
         EXPECT_FALSE(run.errorOutput.trimmed().isEmpty()) << c.args.join(' ').toStdString();
     }
     EXPECT_FALSE(QFile::exists(missing)) << "a missing database must not be created empty";
+}
+
+// The statements that name an order and its state run once per order in a batch, and
+// the housekeeping's once per start over every row: each must take the index that
+// narrows it most, whatever the states of the rows.
+TEST(OrderLayout, EachStatementOnOrderStatesFindsItsRowsThroughTheNarrowestIndex)
+{
+    Db db(":memory:");
+    db.exec(readText(sourceDir() + "data/order.sql"));
+    struct Case {
+        const char* statement;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"update shou set outb=1 where outb=0 and tid='T1'", "shou_tid"},
+        {"update shou set outb=1 where tid='T1' and outb=2", "shou_tid"},
+        {"select id from shou where id in (1,2) or (outb in (2,3) and tid in ('T1','T2'))", "shou_tid"},
+        {"select id from shou where outb=1", "shou_printed"},
+        {"select id,sendtime from shou where outb=3", "shou_printed"},
+        {"delete from shou where outb=2 and printime<'2024-01-01 00:00:00'", "shou_archived"},
+    };
+    for (const Case& c : cases) {
+        const QString plan = db.rows(QStringLiteral("explain query plan ") + c.statement).join('\n');
+        EXPECT_TRUE(plan.contains(QStringLiteral("INDEX ") + c.index + ' ')) << c.statement << '\n' << plan.toStdString();
+    }
 }
