@@ -177,17 +177,27 @@ QString PrintLibraryTest::pdfText(const QString& file)
     return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
-std::vector<QImage> PrintLibraryTest::pages(const QString& file)
+namespace {
+// The PNG images a poppler tool writes for the PDF `file` (its last argument is where
+// they go, named `prefix`...), in grey, in the order written.
+std::vector<QImage> greyImages(const QString& tool, QStringList args, const QString& prefix)
 {
     QTemporaryDir out;
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"), QStringLiteral("-png"),
-                                            file, out.filePath(QStringLiteral("page"))});
-    render.waitForFinished(60000);
-    std::vector<QImage> pages;
-    for (const QString& name : QDir(out.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
-        pages.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
-    return pages;
+    QProcess run;
+    run.start(tool, args << out.filePath(prefix));
+    run.waitForFinished(60000);
+    std::vector<QImage> images;
+    for (const QString& name : QDir(out.path()).entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        images.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
+    return images;
+}
+}
+
+std::vector<QImage> PrintLibraryTest::pages(const QString& file)
+{
+    return greyImages(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"), QStringLiteral("-png"), file},
+                      QStringLiteral("page"));
 }
 
 std::string PrintLibraryTest::barCode(const QString& file)
@@ -202,14 +212,7 @@ std::string PrintLibraryTest::barCode(const QString& file)
 
 std::vector<QImage> PrintLibraryTest::pictures(const QString& file)
 {
-    QTemporaryDir out;
-    QProcess extract;
-    extract.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file, out.filePath(QStringLiteral("picture"))});
-    extract.waitForFinished(60000);
-    std::vector<QImage> pictures;
-    for (const QString& name : QDir(out.path()).entryList({QStringLiteral("picture*.png")}, QDir::Files, QDir::Name))
-        pictures.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
-    return pictures;
+    return greyImages(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file}, QStringLiteral("picture"));
 }
 
 PrintLibraryTest::Ink PrintLibraryTest::inkOf(const QImage& picture)
