@@ -48,7 +48,7 @@ public:
     int64_t serverTimeBase = 0;
     int32_t taskResult = 0;         // what TaskKeys returns: 0, 1 or 2
     int32_t fillPending = 0;        // 1: fill the report variables at the next report event
-    int32_t parcelCounter = 0;
+    int32_t parcelCounter = 0;      // the place among the order's numbers of the one last printed
     int32_t watermarkMode = 0;      // destination-code block: 0 none, 1 bitmap, 2 grey memo
     QString relayWaybillUrl;        // waybgeta1.jsp on the shop's relay base
     QString templateSection;        // "<id>.rmf": the file in rept/ and the section in rm.dba

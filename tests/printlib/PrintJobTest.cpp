@@ -2,6 +2,7 @@
 // private print server's PDF queue, read back as text and bar code.
 #include "PrintLibraryFixture.h"
 #include "IniFiles.h"
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -59,16 +60,27 @@ TEST_F(PrintLibraryTest, SenderFieldsFallBackToTheShopFieldByField)
     }
 }
 
+// One page set per number, in the order the print dialog passes them; each page's
+// counter is its number's place among the order's numbers over 重量, also when the
+// seller chose one number of several in the parcel chooser.
 TEST_F(PrintLibraryTest, MultiParcelOrderPrintsOnePageSetPerNumberInListOrder)
 {
     struct Case {
         const char* what;
         QString text2;
         QStringList numbers;
+        QStringList counters;
     };
     const Case cases[] = {
-        {"numbers chosen in the print dialog", QStringLiteral("N3 N1 N2"), {QStringLiteral("N3"), QStringLiteral("N1"), QStringLiteral("N2")}},
-        {"all the order's numbers", QStringLiteral("nall"), {QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")}},
+        {"all the order's numbers", QStringLiteral("nall"), {QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")},
+         {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3")}},
+        {"the second number chosen", QStringLiteral("M2"), {QStringLiteral("M2")}, {QStringLiteral("2/3")}},
+        {"the third number chosen", QStringLiteral("M3"), {QStringLiteral("M3")}, {QStringLiteral("3/3")}},
+        {"the first number chosen", QStringLiteral("M1"), {QStringLiteral("M1")}, {QStringLiteral("1/3")}},
+        {"the order's numbers out of order", QStringLiteral("M3 M1"), {QStringLiteral("M3"), QStringLiteral("M1")},
+         {QStringLiteral("3/3"), QStringLiteral("1/3")}},
+        {"numbers typed in the print dialog, not the order's", QStringLiteral("N3 N1 N2"),
+         {QStringLiteral("N3"), QStringLiteral("N1"), QStringLiteral("N2")}, {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3")}},
     };
     const int order = addOrder(QStringLiteral("姓名='赵六',快递单号=' M1 M2 M3 ',目的地='杭州',目的地编码='300',快递='中通',重量=3"));
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
@@ -76,15 +88,19 @@ TEST_F(PrintLibraryTest, MultiParcelOrderPrintsOnePageSetPerNumberInListOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(taskKeys(23, 1, QString::number(order), c.text2), 1);
-        const QStringList pdfs = printedPdfs(printed + 3).mid(printed);
-        printed += 3;
-        ASSERT_EQ(pdfs.size(), 3);
-        for (int i = 0; i < 3; ++i) {
+        const qsizetype count = c.numbers.size();
+        const QStringList pdfs = printedPdfs(printed + count).mid(printed);
+        printed += count;
+        ASSERT_EQ(pdfs.size(), count);
+        for (int i = 0; i < count; ++i) {
             const QString text = pdfText(pdfs[i]);
-            EXPECT_TRUE(text.contains(QStringLiteral("%1/3").arg(i + 1))) << text.toStdString();
+            // The counter is a word of its own (the dates hold "/" too, inside theirs).
+            const QRegularExpression counter(QStringLiteral("(?:^|\\s)%1(?=\\s|$)").arg(c.counters[i]));
+            EXPECT_TRUE(text.contains(counter)) << c.counters[i].toStdString() << " not in " << text.toStdString();
             EXPECT_EQ(barCode(pdfs[i]), c.numbers[i].toStdString());
         }
     }
+    EXPECT_EQ(printedPdfs(printed + 1, 2000).size(), printed);
 }
 
 TEST_F(PrintLibraryTest, DeliveryNoteListsEveryGoodsLineOfTheMergedOrder)
