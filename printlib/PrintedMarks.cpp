@@ -1,50 +1,70 @@
 #include "PrintedMarks.h"
 #include "ADODB.h"
-#include "JetSql.h"
+#include "MarkPrinted.h"
 
 namespace {
 QString column(bool note) { return note ? QStringLiteral("货单打印") : QStringLiteral("快单打印"); }
+
+PrintedMarks::Row rowOf(TDataSet* rows, bool note)
+{
+    PrintedMarks::Row row;
+    row.id = rows->FieldByName(QStringLiteral("id"))->AsInteger();
+    row.printed = rows->FieldByName(column(note))->AsBoolean();
+    row.outb = rows->FieldByName(QStringLiteral("outb"))->AsInteger();
+    const TField* time = rows->FieldByName(QStringLiteral("printime"));
+    row.timed = !time->IsNull();
+    if (row.timed) row.printime = time->AsDateTime();
+    return row;
+}
 }
 
-PrintedMarks PrintedMarks::of(TADOQuery* orders, bool note)
+PrintedMarks PrintedMarks::of(TADOQuery* orders, TADOQuery* statements, bool note)
 {
     PrintedMarks marks;
     marks.rowKey = orders->rowKey();
-    marks.tid = orders->FieldByName(QStringLiteral("tid"))->AsString();
-    marks.merged = orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1;
     marks.note = note;
-    marks.printed = orders->FieldByName(column(note))->AsBoolean();
-    marks.outb = orders->FieldByName(QStringLiteral("outb"))->AsInteger();
-    marks.printime = orders->FieldByName(QStringLiteral("printime"))->AsString();
     marks.gid = orders->FieldByName(QStringLiteral("gid"))->AsInteger();
+    marks.head = rowOf(orders, note);
+    if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() <= 1) return marks;
+    statements->Close();
+    statements->SQL()->SetText(QStringLiteral("select id,快单打印,货单打印,outb,printime from shou where ") +
+                               mergedRows(orders->FieldByName(QStringLiteral("tid"))->AsString()));
+    statements->Open();
+    for (; !statements->Eof(); statements->Next()) {
+        const Row row = rowOf(statements, note);
+        if (row.id != marks.head.id) marks.further << row;
+    }
+    statements->Close();
     return marks;
 }
 
 void PrintedMarks::restore(TADOQuery* orders, TADOQuery* statements) const
 {
+    for (const Row& row : further) {
+        statements->Close();
+        if (note) {
+            statements->SQL()->SetText(QStringLiteral("update shou set 货单打印=%1 where id=%2")
+                                           .arg(row.printed ? QStringLiteral("true") : QStringLiteral("false"))
+                                           .arg(row.id));
+        } else {
+            statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=%1,outb=%2,printime=:printime where id=%3")
+                                           .arg(row.printed ? QStringLiteral("true") : QStringLiteral("false"))
+                                           .arg(row.outb)
+                                           .arg(row.id));
+            TParameter* time = statements->Parameters()->ParamByName(QStringLiteral("printime"));
+            if (row.timed) time->SetValue(row.printime);
+            else time->Clear();
+        }
+        statements->ExecSQL();
+    }
     if (!orders->locateKey(rowKey)) return;
     orders->Edit();
-    orders->FieldByName(column(note))->SetAsBoolean(printed);
+    orders->FieldByName(column(note))->SetAsBoolean(head.printed);
     if (!note) {
-        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(outb);
-        orders->FieldByName(QStringLiteral("printime"))->SetAsString(printime);
+        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(head.outb);
+        if (head.timed) orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(head.printime);
+        else orders->FieldByName(QStringLiteral("printime"))->Clear();
         orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(gid);
     }
     orders->Post();
-    if (!merged) return;
-    const QString was = printed ? QStringLiteral("true") : QStringLiteral("false");
-    const QString where = QStringLiteral(" where tid=") + jet::quoteLiteral(tid);
-    statements->Close();
-    if (note) {
-        statements->SQL()->SetText(QStringLiteral("update shou set 货单打印=") + was + where);
-        statements->ExecSQL();
-        return;
-    }
-    statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=") + was + QStringLiteral(",printime=") +
-                               (printime.isEmpty() ? QStringLiteral("null") : jet::quoteLiteral(printime)) + where);
-    statements->ExecSQL();
-    if (outb == 0) {
-        statements->SQL()->SetText(QStringLiteral("update shou set outb=0 where outb=1 and tid=") + jet::quoteLiteral(tid));
-        statements->ExecSQL();
-    }
 }

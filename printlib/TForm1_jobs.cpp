@@ -82,7 +82,7 @@ void TForm1::Button3Click(TObject*)
                                  (text("快递") != ADOQuery2->FieldByName(QStringLiteral("name"))->AsString() &&
                                   ADOQuery1->FieldByName(QStringLiteral("重量"))->AsFloat() < 2);
         if (needsNumber) {
-            unnumbered = PrintedMarks::of(ADOQuery1, false);
+            unnumbered = PrintedMarks::of(ADOQuery1, ADOQuery7, false);
             requestOutcome = getwayb();
             if (requestOutcome == 0) return;
             if (requestOutcome == 6) {

@@ -14,9 +14,11 @@ void markPrinted(TADOQuery* statements, const QString& rows, TDateTime when)
 }
 }  // namespace
 
+QString mergedRows(const QString& tid) { return QStringLiteral("tid=") + jet::quoteLiteral(tid); }
+
 void markMergedRowsPrinted(TADOQuery* statements, const QString& tid, TDateTime when)
 {
-    markPrinted(statements, QStringLiteral("tid=") + jet::quoteLiteral(tid), when);
+    markPrinted(statements, mergedRows(tid), when);
 }
 
 void markRowPrinted(TADOQuery* statements, int id, TDateTime when)

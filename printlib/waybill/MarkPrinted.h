@@ -8,7 +8,9 @@
 
 class TADOQuery;
 
-// Marks every row of the order `tid` (a merged order's rows together).
+// The condition that selects every row of the order `tid` (a merged order's rows together).
+QString mergedRows(const QString& tid);
+// Marks every row of the order `tid`.
 void markMergedRowsPrinted(TADOQuery* statements, const QString& tid, TDateTime when);
 // Marks the one row `id`.
 void markRowPrinted(TADOQuery* statements, int id, TDateTime when);
