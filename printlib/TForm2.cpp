@@ -172,7 +172,7 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
     TADOQuery* orders = Form1->ADOQuery1;
     const bool note = isNoteBatch();
     MarkedOrder order;
-    order.before = before ? *before : PrintedMarks::of(orders, note);
+    order.before = before ? *before : PrintedMarks::of(orders, Form1->ADOQuery7, note);
     // Printed again (after a pause took its page off the queue, or a stop): how it was
     // before this run marked it stays what a later step back returns to.
     for (QList<MarkedOrder>* list : {&purged_, &marked_}) {
@@ -198,14 +198,14 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
     }
     orders->Post();
     Form1->taskResult = 1;
-    if (order.before.merged) {
+    if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
+        const QString tid = field(orders, "tid");
         if (note) {
             Form1->ADOQuery7->Close();
-            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where tid=") +
-                                             jet::quoteLiteral(order.before.tid));
+            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where ") + mergedRows(tid));
             Form1->ADOQuery7->ExecSQL();
         } else {
-            markMergedRowsPrinted(Form1->ADOQuery7, order.before.tid, now);
+            markMergedRowsPrinted(Form1->ADOQuery7, tid, now);
         }
     }
     marked_.append(order);
@@ -219,8 +219,8 @@ TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
     if (orders->FieldByName(QStringLiteral("重量"))->AsInteger() >= 2)
         numbers = field(orders, "快递单号").trimmed().split(' ', Qt::SkipEmptyParts);
     if (numbers.isEmpty()) numbers << QString();   // the order's own number, as stored
-    // Each order counts its parcels from 1, whatever the order before it printed, and
-    // an order sent again after a stop counts them again.
+    // The parcel counter goes by each number's place in this order alone, whatever the
+    // order before it printed.
     Form1->parcelCounter = 0;
     TForm1::PageSetSent sent;
     for (const QString& number : numbers) {
@@ -262,18 +262,33 @@ bool TForm2::refused(const TForm1::PageSetSent& sent)
     return false;
 }
 
-// A job that has left the queue is done; one still there but held (or waiting on a
-// stopped printer) cannot have printed before the next read.
+QList<int> TForm2::watchedJobs() const
+{
+    QList<int> jobs;
+    for (const MarkedOrder& o : marked_)
+        if (!o.printed && !o.failed) jobs << o.jobs;
+    return jobs;
+}
+
+// An order printed once the queue says every job of it completed, and failed as soon
+// as it says one was aborted or cancelled: leaving the queue alone says neither. A job
+// still there but held (or waiting on a stopped printer) cannot have printed before
+// the next read.
 void TForm2::watch(const QueueState& queue)
 {
     if (!queue.read) return;
     printerStopped_ = queue.stopped;
     for (MarkedOrder& o : marked_) {
-        if (o.printed) continue;
+        if (o.printed || o.failed) continue;
         QList<int> waiting;
         for (int id : o.jobs)
             if (queue.jobIds.contains(id)) waiting << id;
-        o.printed = waiting.isEmpty();
+        auto all = [&](const QList<int>& ids) {
+            return std::all_of(o.jobs.begin(), o.jobs.end(), [&](int id) { return ids.contains(id); });
+        };
+        o.failed = std::any_of(o.jobs.begin(), o.jobs.end(), [&](int id) { return queue.failedJobIds.contains(id); });
+        o.printed = !o.failed && all(queue.completedJobIds);
+        o.waiting = !waiting.isEmpty();
         o.held = waiting.size() == o.jobs.size() &&
                  std::all_of(waiting.begin(), waiting.end(), [&](int id) { return queue.heldJobIds.contains(id); });
     }
@@ -282,6 +297,25 @@ void TForm2::watch(const QueueState& queue)
 bool TForm2::unsettledMarks() const
 {
     return std::any_of(marked_.begin(), marked_.end(), [](const MarkedOrder& o) { return !o.printed; });
+}
+
+bool TForm2::waitingMarks() const
+{
+    return std::any_of(marked_.begin(), marked_.end(), [](const MarkedOrder& o) { return o.waiting && !o.failed; });
+}
+
+QString TForm2::failedOrders() const
+{
+    QStringList names;
+    for (const MarkedOrder& o : marked_)
+        if (o.failed) names << o.name;
+    if (names.isEmpty()) return {};
+    return QStringLiteral("打印机中止或取消了订单%1的打印任务，它们没有打印出来。").arg(names.join(QStringLiteral("、")));
+}
+
+bool TForm2::printedByRun(int row) const
+{
+    return std::any_of(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.printed && o.recNo == row; });
 }
 
 bool TForm2::allSent() const
@@ -328,7 +362,7 @@ void TForm2::stopRun(const QString& problem)
             ++o;
             continue;
         }
-        if (!o->held) unknown << o->name;
+        if (!o->held && !o->failed) unknown << o->name;
         restore(o->before);
         resumeAt = qMin(resumeAt, o->recNo);
         o = marked_.erase(o);
@@ -365,7 +399,7 @@ void TForm2::BitBtn1Click(TObject*)
     Label6->SetCaption(QString::number(orders->RecNo()) + QStringLiteral(" / ") + QString::number(orders->RecordCount()));
     std::optional<PrintedMarks> unnumbered;
     if (needsNumber()) {
-        unnumbered = PrintedMarks::of(orders, false);
+        unnumbered = PrintedMarks::of(orders, Form1->ADOQuery7, false);
         const int outcome = Form1->getwayb();
         if (outcome == WaybillFailed) return;
         if (outcome == WaybillRefunded) {
@@ -375,11 +409,12 @@ void TForm2::BitBtn1Click(TObject*)
             return;
         }
     }
-    const QueueState queue = readPrintQueue(runPrinter());
+    const QueueState queue = readPrintQueue(runPrinter(), watchedJobs());
     watch(queue);
-    if (!queue.problem.isEmpty() && unsettledMarks()) {
+    const QString problem = queue.problem.isEmpty() ? failedOrders() : queue.problem;
+    if (!problem.isEmpty() && unsettledMarks()) {
         if (unnumbered) restore(*unnumbered);
-        stopRun(queue.problem);
+        stopRun(problem);
         return;
     }
     QList<int> jobs;
@@ -393,9 +428,10 @@ void TForm2::BitBtn1Click(TObject*)
     }
     orders->Next();
     if (orders->Eof()) {
+        // The last order's pages are watched out of the queue as a run's are.
         Panel3->SetVisible(false);
         BitBtn3->SetEnabled(false);
-        showFinished();
+        Timer1->SetEnabled(true);
     } else {
         BitBtn1->SetCaption(QStringLiteral("下一张"));
     }
@@ -433,7 +469,7 @@ void TForm2::Timer1Timer(TObject*)
     Timer1->SetEnabled(false);
     TADOQuery* orders = Form1->ADOQuery1;
     const QString printer = runPrinter();
-    const QueueState queue = readPrintQueue(printer);
+    const QueueState queue = readPrintQueue(printer, watchedJobs());
     queuedPages = queue.pages;
     watch(queue);
     const bool running = BitBtn2->Caption() == QStringLiteral("暂停") && Visible();
@@ -441,8 +477,20 @@ void TForm2::Timer1Timer(TObject*)
         stopRun(queue.problem);
         return;
     }
-    shownPosition = qMin(runPosition - queuedPages, batchTotal);
-    Label6->SetCaption(QString::number(shownPosition) + QStringLiteral(" / ") + QString::number(batchTotal));
+    // A page set the printer aborted or cancelled: nothing more is sent, and once this
+    // run's other pages have left the queue the run stops, naming the orders it set back.
+    if (const QString failed = failedOrders(); !failed.isEmpty() && (running || (allSent() && Visible()))) {
+        if (!waitingMarks()) {
+            stopRun(failed);
+            return;
+        }
+        Timer1->SetEnabled(true);
+        return;
+    }
+    if (BitBtn2->Caption() != QStringLiteral("全部")) {   // a run's progress, not the single steps'
+        shownPosition = qMin(runPosition - queuedPages, batchTotal);
+        Label6->SetCaption(QString::number(shownPosition) + QStringLiteral(" / ") + QString::number(batchTotal));
+    }
 
     if (BitBtn2->Caption() == QStringLiteral("继续")) {
         // Only this run's own page is taken off the queue, never another program's.
@@ -463,7 +511,10 @@ void TForm2::Timer1Timer(TObject*)
         Timer1->SetEnabled(true);
         if (queuedPages == 0) {
             Timer1->SetEnabled(false);
-            showFinished();
+            // A page that left the queue without the server saying it completed is
+            // not counted as printed: its order is set back and named.
+            if (Visible() && unsettledMarks()) stopRun(QStringLiteral("打印服务没有说明这些订单的打印任务是否完成。"));
+            else showFinished();
         }
         return;
     }
@@ -472,11 +523,18 @@ void TForm2::Timer1Timer(TObject*)
         return;
     }
     ++runPosition;
+    // 继续 after a stop starts again at the first order set back; one after it that
+    // this run printed is not printed twice.
+    if (const int row = nextRow(); printedByRun(row)) {
+        goToRow(row + 1);
+        Timer1->SetEnabled(true);
+        return;
+    }
     Form1->fillPending = 1;
     // The number request marks the order printed: that stands only once its pages are out.
     std::optional<PrintedMarks> unnumbered;
     if (!isNoteBatch() && needsNumber()) {
-        unnumbered = PrintedMarks::of(orders, false);
+        unnumbered = PrintedMarks::of(orders, Form1->ADOQuery7, false);
         const int outcome = Form1->getwayb();
         if (outcome == WaybillFailed) return;   // stalled: "暂停" then "继续" asks again
         if (outcome == WaybillRefunded) {

@@ -76,15 +76,23 @@ private:
     void cancelRun();
     // What one read of the queue tells of the marked orders' pages.
     void watch(const QueueState& queue);
+    // The jobs of the marked orders whose end is not known yet.
+    QList<int> watchedJobs() const;
     bool unsettledMarks() const;
+    // Some marked order not failed has pages in the queue still.
+    bool waitingMarks() const;
+    // The message naming the orders whose pages the printer aborted or cancelled; "" when none.
+    QString failedOrders() const;
+    // The batch row `row` was marked by this run and its pages came out.
+    bool printedByRun(int row) const;
     bool allSent() const;
     // The batch row printed next, and going there.
     int nextRow() const;
     void goToRow(int row);
-    // The printer has gone: the run stops where it stands. Orders whose pages left its
-    // queue stay printed; the others are set back to unprinted, and those whose pages
-    // may have come out before it went are named for the seller to check. 继续 starts
-    // again at the first order set back.
+    // The printer has gone, or aborted or cancelled an order's pages: the run stops
+    // where it stands. Orders whose pages completed stay printed; the others are set
+    // back to unprinted, and those whose pages may have come out (not held, not failed)
+    // are named for the seller to check. 继续 starts again at the first order set back.
     void stopRun(const QString& problem);
 
     // An order marked printed by this run, as it was before, so that an order whose
@@ -94,7 +102,9 @@ private:
         QString name;              // as the seller knows it, for messages
         int recNo = 0;             // its row in the batch
         QList<int> jobs;           // the print jobs of its pages
-        bool printed = false;      // every job left the printer's queue
+        bool printed = false;      // the queue says every job of it completed
+        bool failed = false;       // it says one was aborted or cancelled
+        bool waiting = false;      // some job was in the queue at the last read
         bool held = false;         // none had, and none could start: at the last read,
                                    // or sent to a printer that read stopped
     };

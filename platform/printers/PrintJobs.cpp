@@ -63,6 +63,18 @@ bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp
     return true;
 }
 
+// The state of one job by its id, wherever it is queued; 0 when the server does not
+// know it (any more).
+int jobState(http_t* http, const QString& printer, int id)
+{
+    IppMessage request = newPrinterRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer);
+    ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    IppMessage answer = sendRequest(http, std::move(request));
+    if (!succeeded(answer)) return 0;
+    return ippGetInteger(ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM), 0);
+}
+
 bool printerStopped(http_t* http, const QString& printer)
 {
     IppMessage request = newPrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
@@ -149,7 +161,7 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
 
 int queuedPages(const QString& printer) { return readPrintQueue(printer).pages; }
 
-QueueState readPrintQueue(const QString& printer)
+QueueState readPrintQueue(const QString& printer, const QList<int>& watched)
 {
     QueueState queue;
     CupsConnection http = connectToCups();
@@ -169,6 +181,14 @@ QueueState readPrintQueue(const QString& printer)
         queue.pages += job.pages > 0 ? job.pages : 1;
         queue.jobIds << job.id;
         if (job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && queue.stopped)) queue.heldJobIds << job.id;
+    }
+    // Leaving the queue says only that a job ended: its final state says whether it printed.
+    for (int id : watched) {
+        if (queue.jobIds.contains(id)) continue;
+        const int state = jobState(http.get(), printer, id);
+        if (state == IPP_JSTATE_COMPLETED) queue.completedJobIds << id;
+        else if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) queue.failedJobIds << id;
+        else if (state != 0) queue.jobIds << id;
     }
     return queue;
 }

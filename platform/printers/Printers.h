@@ -31,15 +31,21 @@ int queuedPages(const QString& printer);
 // lets them (held, or waiting on a stopped printer), whether the printer is stopped,
 // and, when the printer cannot be reached at all (no print server, or no such printer
 // any more), why, for the seller.
+// Each of the `watched` jobs that is not in the printer's list is looked up by its id:
+// one still waiting elsewhere (moved to another printer) counts among jobIds, one that
+// ended goes to completedJobIds when the server says it completed and to failedJobIds
+// when it was aborted or cancelled; one the server no longer knows goes to neither.
 struct QueueState {
     bool read = false;      // the job list was read: the rest is the queue's
     int pages = 0;
     QList<int> jobIds;
     QList<int> heldJobIds;
+    QList<int> completedJobIds;
+    QList<int> failedJobIds;
     bool stopped = false;
     QString problem;
 };
-QueueState readPrintQueue(const QString& printer);
+QueueState readPrintQueue(const QString& printer, const QList<int>& watched = {});
 // Cancels the jobs this program submitted to the printer that are not finished yet,
 // never another program's; returns how many.
 int cancelOwnJobs(const QString& printer);

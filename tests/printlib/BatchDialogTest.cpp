@@ -174,11 +174,7 @@ TEST_F(BatchDialogTest, PauseResumeAndCancelAgainstAHeldQueue)
     ASSERT_TRUE(cups->run("cupsdisable", {cups->pdfQueue()}));
     // The printer finishes the oldest waiting page.
     auto printOldest = [&] {
-        QString out;
-        ASSERT_TRUE(cups->run("lpstat", {"-o", cups->pdfQueue()}, &out)) << out.toStdString();
-        const QString oldest = out.split('\n', Qt::SkipEmptyParts).value(0).section(' ', 0, 0);
-        ASSERT_FALSE(oldest.isEmpty());
-        ASSERT_TRUE(cups->run("cancel", {oldest}));
+        ASSERT_GT(cups->printOldest(cups->pdfQueue()), 0);
         ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
     };
     const int result = printBatch([&](TForm2* dialog) {

@@ -38,6 +38,7 @@ protected:
     {
         cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()});
         cups->run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups->pdfQueue()});
+        setErrorPolicy(QStringLiteral("stop-printer"));
         cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), gone});
         cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), cups->pdfQueue()});
         PrintLibraryTest::TearDown();
@@ -87,6 +88,25 @@ protected:
         execSql(QStringLiteral("update shou set 快单打印=false,货单打印=false,outb=0,printime=null,gid=1 where 姓名<>'乙'"));
     }
     static QString markColumn(int kind) { return kind == 23 ? QStringLiteral("快单打印") : QStringLiteral("货单打印"); }
+    // What the printer does with a job its device failed.
+    void setErrorPolicy(const QString& policy)
+    {
+        ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), cups->pdfQueue(), QStringLiteral("-o"),
+                                                          QStringLiteral("printer-error-policy=") + policy}));
+    }
+    // With the queue stopped and `waiting` jobs in it, the device will fail the one at
+    // `index` (oldest first) with `exitCode`; then the queue starts.
+    void failQueuedJob(int waiting, int index, int exitCode)
+    {
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return cups->queuedJobs(cups->pdfQueue()).size() == waiting; }));
+        const QList<int> jobs = cups->queuedJobs(cups->pdfQueue());
+        cups->failJob(jobs.value(index), exitCode);
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+    }
+    static QString stopText(const QString& problem)
+    {
+        return problem + QStringLiteral("\n打印已停止，没有打印出来的订单仍是未打印，可以再次打印。");
+    }
 
     const QString gone = QStringLiteral("tess-gone");
     QStringList boxes;
@@ -140,11 +160,7 @@ TEST_F(BatchTaskKeysTest, PauseResumeAndCancelKeepTheMarksOfWhatPrinted)
 {
     ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
     auto printOldest = [&] {
-        QString out;
-        ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), cups->pdfQueue()}, &out)) << out.toStdString();
-        const QString oldest = out.split('\n', Qt::SkipEmptyParts).value(0).section(' ', 0, 0);
-        ASSERT_FALSE(oldest.isEmpty());
-        ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {oldest}));
+        ASSERT_GT(cups->printOldest(cups->pdfQueue()), 0);
         ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 1; }));
     };
     const QString done = QStringLiteral("true");
@@ -233,10 +249,11 @@ TEST_F(BatchTaskKeysTest, NothingOfOneOrdersLabelCarriesOverToTheNext)
     }
 }
 
-// Each order counts its parcels from 1, whatever the order before it printed: a
-// three-parcel order after a two-parcel one reads 1/3, 2/3, 3/3, in a run and when
-// the seller steps through the batch one order at a time.
-TEST_F(BatchTaskKeysTest, ParcelCounterStartsAgainWithEachOrder)
+// Each page's counter is its number's place in its own order, whatever the order
+// before it printed: a three-parcel order after a two-parcel one reads 1/3, 2/3, 3/3,
+// in a run, when the seller steps through the batch one order at a time, and when a
+// stopped run sends the order again.
+TEST_F(BatchTaskKeysTest, EachPagesParcelCounterIsItsNumbersPlaceInItsOrder)
 {
     execSql(QStringLiteral("update shou set 重量=2,快递单号='ZT7001 ZT7002' where 姓名='甲'"));
     execSql(QStringLiteral("update shou set 重量=3,快递单号='ZT8001 ZT8002 ZT8003' where 姓名='丙'"));
@@ -247,37 +264,55 @@ TEST_F(BatchTaskKeysTest, ParcelCounterStartsAgainWithEachOrder)
         for (auto m = counter.globalMatch(text); m.hasNext();) found << m.next().captured(1);
         return found;
     };
-    const QStringList expected{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("1/3"), QStringLiteral("2/3"),
-                               QStringLiteral("3/3"), QString()};
+    const QStringList inOrder{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("1/3"), QStringLiteral("2/3"),
+                              QStringLiteral("3/3"), QString()};
     struct Road {
         const char* how;
         std::function<void(QWidget*)> drive;
+        QStringList expected;   // the counters of the pages that came out, in job order
     };
     const Road roads[] = {
         {"run", [&](QWidget* dialog) {
              click(dialog, QStringLiteral("全部"));
              ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
              click(dialog, QStringLiteral("完成"));
-         }},
+         }, inOrder},
         {"single steps", [&](QWidget* dialog) {
              click(dialog, QStringLiteral("单张"));
              click(dialog, QStringLiteral("下一张"));
              click(dialog, QStringLiteral("下一张"));
              ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
              click(dialog, QStringLiteral("完成"));
-         }},
+         }, inOrder},
+        // 丙's second parcel is aborted: its third comes out, the run stops, and 继续
+        // sends 丙 again whole.
+        {"a run stopped and sent again", [&](QWidget* dialog) {
+             ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+             click(dialog, QStringLiteral("全部"));
+             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+             ASSERT_GT(cups->printOldest(cups->pdfQueue()), 0);
+             ASSERT_GT(cups->printOldest(cups->pdfQueue()), 0);
+             failQueuedJob(3, 1, 1);
+             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+             click(dialog, QStringLiteral("继续"));
+             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+             click(dialog, QStringLiteral("完成"));
+         }, QStringList{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("1/3"), QStringLiteral("3/3"),
+                        QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3"), QString()}},
     };
+    setErrorPolicy(QStringLiteral("abort-job"));
     int printed = 0;
     for (const Road& road : roads) {
         SCOPED_TRACE(road.how);
         execSql(QStringLiteral("update shou set gid=1,快单打印=false,outb=0 where 姓名<>'乙'"));
         EXPECT_EQ(printBatch(23, QStringLiteral("1=1 order by id"), road.drive), 1);
-        const QStringList pdfs = printedPdfs(printed + 6).mid(printed);
-        printed += 6;
-        ASSERT_EQ(pdfs.size(), 6);
-        for (int i = 0; i < 6; ++i) {
+        const qsizetype count = road.expected.size();
+        const QStringList pdfs = printedPdfs(printed + count).mid(printed);
+        printed += count;
+        ASSERT_EQ(pdfs.size(), count);
+        for (int i = 0; i < count; ++i) {
             const QString text = pdfText(pdfs[i]);
-            EXPECT_EQ(counters(text).join(' ').toStdString(), expected[i].toStdString()) << i << ": " << text.toStdString();
+            EXPECT_EQ(counters(text).join(' ').toStdString(), road.expected[i].toStdString()) << i << ": " << text.toStdString();
         }
     }
 }
@@ -297,9 +332,7 @@ TEST_F(BatchTaskKeysTest, APrinterDeletedMidRunStopsItAndLeavesTheLostOrdersUnpr
         const int result = printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
             click(dialog, QStringLiteral("全部"));
             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));
-            QString out;
-            ASSERT_TRUE(cups->run(QStringLiteral("lpstat"), {QStringLiteral("-o"), gone}, &out));
-            ASSERT_TRUE(cups->run(QStringLiteral("cancel"), {out.split('\n').value(0).section(' ', 0, 0)}));   // 甲 printed
+            ASSERT_GT(cups->printOldest(gone), 0);   // 甲 printed
             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queuedPages(gone) == 2; }));   // 丙 and 丁 wait
             settle();
             removeGonePrinter();
@@ -470,4 +503,116 @@ TEST_F(BatchTaskKeysTest, ProgressStandsOutFromTheTitleStrip)
         click(dialog, QStringLiteral("取消"));
     });
     EXPECT_GE(contrast, 4.5);
+}
+
+// The printer ends one order's job without printing it: aborted by its error policy
+// after a device error, or cancelled by the device; waybills and delivery notes alike.
+// Nothing more is sent; once the run's other pages are out it stops naming that order,
+// which is unprinted and ticked as before while the orders that printed stay marked.
+// 继续 prints it again, and no order twice.
+TEST_F(BatchTaskKeysTest, AJobThePrinterAbortedOrCancelledLeavesItsOrderUnprinted)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    struct Case {
+        int kind;
+        int exitCode;
+    };
+    int printed = 0;
+    for (const Case& c : {Case{23, 1}, Case{23, 5}, Case{26, 1}, Case{26, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " exit " << c.exitCode);
+        untouched();
+        const QString column = markColumn(c.kind);
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+        const int result = printBatch(c.kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            failQueuedJob(2, 1, c.exitCode);   // 甲 prints, 丙 fails
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            EXPECT_EQ(mark(column, QStringLiteral("甲")), QStringLiteral("true"));
+            EXPECT_NE(mark(column, QStringLiteral("丙")), QStringLiteral("true"));
+            EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丙")), QStringLiteral("0"));
+            EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("丙")), QStringLiteral("1"));
+            EXPECT_EQ(QtWindowDriver::progress(dialog), QStringLiteral("2 / 3"));
+            click(dialog, QStringLiteral("继续"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+            click(dialog, QStringLiteral("完成"));
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(boxes, QStringList{stopText(QStringLiteral("打印机中止或取消了订单“丙”（丙）的打印任务，它们没有打印出来。"))})
+            << boxes.join('|').toStdString();
+        const QStringList pdfs = printedPdfs(printed + 3).mid(printed);
+        printed += 3;
+        ASSERT_EQ(pdfs.size(), 3);
+        EXPECT_EQ(printedPdfs(printed + 1, 2000).size(), printed);   // nothing printed twice
+        // 丁 may go out before the run sees 丙's job end: then it is not sent again.
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(std::count_if(pdfs.begin(), pdfs.end(), [&](const QString& pdf) { return shows(pdfText(pdf), name); }), 1);
+            EXPECT_EQ(mark(column, name), QStringLiteral("true"));
+        }
+    }
+}
+
+// A stopped run sets back each row it marked to that row's own marks: a merged order's
+// further rows waiting, printed, archived (outb 2) and shipped (outb 3) keep their own
+// print mark, outb and print time, whether the head row was waiting or printed before.
+TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    struct Row {
+        const char* state;
+        bool printed;
+        int outb;
+        const char* printime;   // nullptr: none
+    };
+    const Row further[] = {{"waiting", false, 0, nullptr},
+                           {"printed", true, 1, "2026-01-02 03:04:05"},
+                           {"archived", true, 2, "2025-12-01 08:00:00"},
+                           {"shipped", true, 3, "2025-11-01 09:30:00"}};
+    struct Case {
+        int kind;
+        Row head;
+    };
+    const Case cases[] = {{23, {"waiting", false, 0, nullptr}},
+                          {23, {"printed", true, 1, "2026-01-03 10:00:00"}},
+                          {26, {"waiting", false, 0, nullptr}},
+                          {26, {"printed", true, 1, "2026-01-03 10:00:00"}}};
+    auto marks = [&](int orderno) {
+        QStringList values;
+        for (const char* column : {"快单打印", "货单打印", "outb", "printime", "gid"})
+            values << queryValue(QStringLiteral("select %1 from shou where tid='丙' and orderno=%2").arg(QString::fromUtf8(column)).arg(orderno));
+        return values.join(QLatin1Char(','));
+    };
+    auto set = [](const Row& row) {
+        const QString yes = row.printed ? QStringLiteral("true") : QStringLiteral("false");
+        return QStringLiteral("快单打印=%1,货单打印=%1,outb=%2,printime=%3")
+            .arg(yes)
+            .arg(row.outb)
+            .arg(row.printime ? QStringLiteral("'%1'").arg(QString::fromLatin1(row.printime)) : QStringLiteral("null"));
+    };
+    const int rows = int(std::size(further)) + 1;
+    execSql(QStringLiteral("update shou set orderno=1,ordercount=%1 where tid='丙'").arg(rows));
+    for (int i = 0; i < int(std::size(further)); ++i)
+        addOrder(QStringLiteral("tid='丙',姓名='丙',orderno=%1,ordercount=%2").arg(i + 2).arg(rows));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " head " << c.head.state);
+        untouched();
+        execSql(QStringLiteral("update shou set %1 where tid='丙' and orderno=1").arg(set(c.head)));
+        for (int i = 0; i < int(std::size(further)); ++i)   // further rows are never ticked: 2 and on
+            execSql(QStringLiteral("update shou set %1,gid=%2 where tid='丙' and orderno=%2").arg(set(further[i])).arg(i + 2));
+        QStringList before;
+        for (int n = 1; n <= rows; ++n) before << marks(n);
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+        printBatch(c.kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            failQueuedJob(2, 1, 1);   // 丙's job
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            click(dialog, QStringLiteral("取消"));
+        });
+        EXPECT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+        for (int n = 1; n <= rows; ++n) {
+            const char* state = n == 1 ? c.head.state : further[n - 2].state;
+            EXPECT_EQ(marks(n), before[n - 1]) << "row " << n << " (" << state << ")";
+        }
+        EXPECT_EQ(mark(markColumn(c.kind), QStringLiteral("甲")), QStringLiteral("true"));
+    }
 }

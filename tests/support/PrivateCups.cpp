@@ -16,10 +16,12 @@ constexpr int kCommandTimeoutMs = 15000;
 const char* const kCupsLibDir = "/usr/lib/cups";
 
 // The device: each job's file (from the filters on stdin, or named when none ran)
-// lands under the folder of its device URI as job-<id>.pdf, complete or not at all.
+// lands under the folder of its device URI as job-<id>.pdf, complete or not at all;
+// a job the test chose to fail ends with the exit code the test gave.
 const char* const kBackend = R"SH(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct tesscopy "Unknown" "Test copy"'; exit 0; fi
 dir="${DEVICE_URI#tesscopy:}"
+if [ -f "$dir/.fail-$1" ]; then exit "$(cat "$dir/.fail-$1")"; fi
 if [ $# -ge 6 ]; then cp "$6" "$dir/.job-$1" || exit 1; else cat > "$dir/.job-$1" || exit 1; fi
 mv "$dir/.job-$1" "$dir/job-$1.pdf"
 )SH";
@@ -233,6 +235,39 @@ int PrivateCups::printForeign(const QString& queue, const QString& file) const
     // "request id is <queue>-<id> (1 file(s))"
     static const QRegularExpression id(QStringLiteral("request id is \\S+-(\\d+) "));
     return id.match(answer).captured(1).toInt();
+}
+
+QList<int> PrivateCups::queuedJobs(const QString& queue) const
+{
+    QString out;
+    QList<int> jobs;
+    if (!run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}, &out)) return jobs;
+    // "<queue>-<id> user size date", oldest first
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        jobs << line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('-'), -1).toInt();
+    return jobs;
+}
+
+int PrivateCups::printOldest(const QString& queue) const
+{
+    const int id = queuedJobs(queue).value(0);
+    if (id <= 0 || !run(QStringLiteral("lpmove"), {QString::number(id), secondQueue()})) return 0;
+    const QString moved = QStringLiteral("%1-%2 ").arg(secondQueue()).arg(id);
+    QElapsedTimer waited;
+    waited.start();
+    QString out;
+    while (waited.elapsed() < kCommandTimeoutMs) {
+        if (run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), secondQueue()}, &out)
+            && out.contains(moved))
+            return id;
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
+void PrivateCups::failJob(int jobId, int exitCode) const
+{
+    writeFile(QStringLiteral("out/.fail-%1").arg(jobId), QByteArray::number(exitCode));
 }
 
 QString PrivateCups::printedFile(int jobId, int timeoutMs) const

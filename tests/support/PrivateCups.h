@@ -4,6 +4,7 @@
 // two PDF queues whose device copies every job's file into a folder the test reads.
 // The machine's printers and its /etc/cups are never touched. Stopped and removed
 // when the object goes.
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,16 @@ public:
     bool run(const QString& program, const QStringList& arguments, QString* output = nullptr) const;
     // Prints a file as another program would, with lp; the job id, 0 on failure.
     int printForeign(const QString& queue, const QString& file) const;
+    // The ids of the queue's jobs not finished yet, oldest first.
+    QList<int> queuedJobs(const QString& queue) const;
+    // The printer prints the oldest job waiting in the (stopped) queue: the job moves to
+    // the second queue, which prints it. Its id once the job has completed; 0 when none
+    // waited or it did not complete in time.
+    int printOldest(const QString& queue) const;
+    // The device fails the job when it comes to it, ending with `exitCode`: 1 is an
+    // error, which the queue's printer-error-policy answers (abort-job aborts the job),
+    // 5 cancels the job.
+    void failJob(int jobId, int exitCode) const;
     // The file the queue's device received for the job; "" when none came in time.
     QString printedFile(int jobId, int timeoutMs = 20000) const;
     QStringList printedFiles() const;
