@@ -552,9 +552,11 @@ TEST_F(BatchTaskKeysTest, AJobThePrinterAbortedOrCancelledLeavesItsOrderUnprinte
     }
 }
 
-// A stopped run sets back each row it marked to that row's own marks: a merged order's
-// further rows waiting, printed, archived (outb 2) and shipped (outb 3) keep their own
-// print mark, outb and print time, whether the head row was waiting or printed before.
+// A run that sets an order back (stopped by a page the printer aborted, or its page
+// taken off the queue at a pause and the run cancelled) sets back each row it marked
+// to that row's own marks: a merged order's further rows waiting, printed, archived
+// (outb 2) and shipped (outb 3) keep their own print mark, outb and print time,
+// whether the head row was waiting or printed before; waybills and notes alike.
 TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
 {
     setErrorPolicy(QStringLiteral("abort-job"));
@@ -568,14 +570,14 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
                            {"printed", true, 1, "2026-01-02 03:04:05"},
                            {"archived", true, 2, "2025-12-01 08:00:00"},
                            {"shipped", true, 3, "2025-11-01 09:30:00"}};
+    const Row waiting{"waiting", false, 0, nullptr};
+    const Row printed{"printed", true, 1, "2026-01-03 10:00:00"};
     struct Case {
         int kind;
         Row head;
+        bool paused;   // else the printer aborts its job
     };
-    const Case cases[] = {{23, {"waiting", false, 0, nullptr}},
-                          {23, {"printed", true, 1, "2026-01-03 10:00:00"}},
-                          {26, {"waiting", false, 0, nullptr}},
-                          {26, {"printed", true, 1, "2026-01-03 10:00:00"}}};
+    const Case cases[] = {{23, waiting, false}, {23, printed, true}, {26, waiting, true}, {26, printed, false}};
     auto marks = [&](int orderno) {
         QStringList values;
         for (const char* column : {"快单打印", "货单打印", "outb", "printime", "gid"})
@@ -594,7 +596,7 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
     for (int i = 0; i < int(std::size(further)); ++i)
         addOrder(QStringLiteral("tid='丙',姓名='丙',orderno=%1,ordercount=%2").arg(i + 2).arg(rows));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " head " << c.head.state);
+        SCOPED_TRACE(testing::Message() << c.kind << " head " << c.head.state << (c.paused ? " paused" : " aborted"));
         untouched();
         execSql(QStringLiteral("update shou set %1 where tid='丙' and orderno=1").arg(set(c.head)));
         for (int i = 0; i < int(std::size(further)); ++i)   // further rows are never ticked: 2 and on
@@ -604,11 +606,19 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
         ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
         printBatch(c.kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
             click(dialog, QStringLiteral("全部"));
-            failQueuedJob(2, 1, 1);   // 丙's job
-            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            if (c.paused) {
+                ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 2; }));
+                ASSERT_GT(cups->printOldest(cups->pdfQueue()), 0);   // 甲 printed, 丙 waits
+                click(dialog, QStringLiteral("暂停"));
+                ASSERT_TRUE(QtWindowDriver::waitFor([&] { return queued() == 0; }));
+                settle();
+            } else {
+                failQueuedJob(2, 1, 1);   // 丙's job
+                ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            }
             click(dialog, QStringLiteral("取消"));
         });
-        EXPECT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+        EXPECT_EQ(boxes.size(), c.paused ? 0 : 1) << boxes.join('|').toStdString();
         for (int n = 1; n <= rows; ++n) {
             const char* state = n == 1 ? c.head.state : further[n - 2].state;
             EXPECT_EQ(marks(n), before[n - 1]) << "row " << n << " (" << state << ")";
