@@ -40,13 +40,31 @@ bool readTemplate(const QByteArray& bytes, QJsonObject* out)
 // A template file's content with every field a save writes. A designer save writes every
 // field, those at their defaults too: read whole, a field the save wrote at the value the
 // file left to its default compares equal to it, and only what the seller changed differs.
+// Pictures are written in one pixel format and resolution (a view scales its picture to
+// its own size), so that a picture a save wrote in another encoding compares equal to the
+// same picture as shipped.
 bool readWholeTemplate(const QByteArray& bytes, QJsonObject* out)
 {
+    ReportTemplate t;
     try {
-        *out = templateJson(parseTemplate(bytes, QString()));
+        t = parseTemplate(bytes, QString());
     } catch (const Exception&) {
         return false;
     }
+    auto evenOut = [](QImage& picture) {
+        if (picture.isNull()) return;
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        picture.setDotsPerMeterX(3780);
+        picture.setDotsPerMeterY(3780);
+    };
+    for (ReportPage& page : t.pages) {
+        evenOut(page.background);
+        for (ReportView& view : page.views) evenOut(view.picture);
+        for (ReportBand& band : page.bands)
+            for (ReportView& view : band.views) evenOut(view.picture);
+    }
+    *out = QJsonDocument::fromJson(bytes).object();
+    out->insert(QStringLiteral("pages"), templateJson(t).value(QStringLiteral("pages")));
     return true;
 }
 

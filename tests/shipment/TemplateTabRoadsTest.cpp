@@ -83,7 +83,7 @@ TEST_P(TemplateTabRoadsTest, ActsOnTheChosenTabsTemplateOrRefuses)
     ASSERT_EQ(Form2->field("id"), "zt100");
     chooseTab(1);
 
-    if (std::string(road.name) == "Authorise")
+    if (s.found && std::string(road.name) == "Authorise")
         script.Modal([this](TForm*) { authorisedCarrier = Form6->RadioGroup3->Items()->Strings(Form6->RadioGroup3->ItemIndex()); });
     else
         script.Answer(IDOK);
