@@ -25,7 +25,7 @@ void TForm1::SpeedButton7Click(TObject*)
     for (TControl* c : std::initializer_list<TControl*>{Form6->RadioGroup3, Form6->RadioGroup4, Form6->Label61,
                                                         Form6->Panel14, Form6->Label49})
         c->Show();
-    TabControl1Change(TabControl1);
+    if (!takeTabTemplate()) return;
     const QString carrier = Form2->field("gname");
     if (Form2->field("numbo") == QStringLiteral("KT"))
         Form6->RadioGroup4->SetItemIndex(itemOf(Form6->RadioGroup4, carrier));

@@ -10,6 +10,7 @@
 #include "TForm2.h"
 #include "TForm3.h"
 #include "TForm30.h"
+#include "TemplateFiles.h"
 #include "Compaction.h"
 #include "Gbk.h"
 #include <QLayout>
@@ -297,7 +298,7 @@ void TForm1::addCarrierNames(TControlStrings* items)
     TMemTableEh* templates = Form2->MemTableEh1;
     for (int t = 0; t < TabControl1->Tabs()->Count(); ++t) {
         const QString tab = TabControl1->Tabs()->Strings(t);
-        if (!templates->Locate(QStringLiteral("name"), tab, locateOpts)) continue;
+        if (!templates->Locate(QStringLiteral("name"), templateName(tab), locateOpts)) continue;
         if (!tab.contains(QStringLiteral("快运")) && !tab.contains(QStringLiteral("包裹"))) {
             const QString carrier = templates->FieldByName(QStringLiteral("gname"))->AsString();
             if (items->IndexOf(carrier) < 0) items->Add(carrier);

@@ -123,7 +123,7 @@ bool TForm1::takeTabTemplate()
 bool TForm1::chooseTabTemplate()
 {
     if (TabControl1->Tabs()->Count() == 0 || TabControl1->TabIndex() < 0) return true;
-    const QString name = TabControl1->Tabs()->Strings(TabControl1->TabIndex());
+    const QString name = templateName(TabControl1->Tabs()->Strings(TabControl1->TabIndex()));
     if (!Form2->MemTableEh1->Locate(QStringLiteral("name"), name, locateOpts)) return false;
     if (Form2->field("group") == Thermal) {
         numberEntryMode = 0;

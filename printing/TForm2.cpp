@@ -211,8 +211,8 @@ void TForm2::syncQuery() { ADOQuery1->SetRecNo(MemTableEh1->RecNo()); }
 
 bool TForm2::takeTemplate(const QString& name)
 {
-    if (!MemTableEh1->Locate(QStringLiteral("name"), name, {})) return false;
-    Edit1->SetText(name);
+    if (!MemTableEh1->Locate(QStringLiteral("name"), templateName(name), {})) return false;
+    Edit1->SetText(templateName(name));
     return true;
 }
 
@@ -395,9 +395,9 @@ void TForm2::MemTableEh1AfterPost(TDataSet*)
 
 void TForm2::SpeedButton9Click(TObject*)
 {
-    // Names are read back trimmed from the settings file: a blank at either end would
-    // leave a strip tab that names no template.
-    const QString name = Edit1->Text().trimmed();
+    // Stored as the tabs match them: a blank at either end would leave a strip tab
+    // that names no template on another road.
+    const QString name = templateName(Edit1->Text());
     if (name.isEmpty()) {
         ShowMessage(QStringLiteral("请输入快递模版名称！"));
         return;

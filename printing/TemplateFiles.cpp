@@ -9,6 +9,7 @@
 #include "ServiceAddress.h"
 #include "TemplateFile.h"
 #include <QFile>
+#include <QSet>
 
 QString templatePath(const QString& id) { return exeDir() + QStringLiteral("rept/") + id + QStringLiteral(".rmf"); }
 QString pristinePath(const QString& id) { return exeDir() + QStringLiteral("rept/") + id + QStringLiteral(".rmo"); }
@@ -68,13 +69,29 @@ void addTemplateColumns(TADOQuery* query)
     }
 }
 
+QString templateName(const QString& name) { return name.trimmed(); }
+
 void trimTemplateNames(TADOQuery* query)
 {
+    // Trimmed here rather than by the database's trim(), which strips ASCII blanks only.
     query->Close();
     query->SQL()->Clear();
-    query->SQL()->Add(QStringLiteral("update report set name=trim(name) where name<>trim(name) and trim(name) not in "
-                                     "(select name from report)"));
-    query->ExecSQL();
+    query->SQL()->Add(QStringLiteral("select name from report"));
+    query->Open();
+    QStringList names;
+    for (query->First(); !query->Eof(); query->Next()) names << query->FieldByName(QStringLiteral("name"))->AsString();
+    query->Close();
+    QSet<QString> taken(names.begin(), names.end());
+    for (const QString& name : names) {
+        const QString trimmed = templateName(name);
+        if (trimmed == name || taken.contains(trimmed)) continue;
+        query->SQL()->Clear();
+        query->SQL()->Add(QStringLiteral("update report set name=:trimmed where name=:name"));
+        query->Parameters()->ParamByName(QStringLiteral("trimmed"))->SetValue(trimmed);
+        query->Parameters()->ParamByName(QStringLiteral("name"))->SetValue(name);
+        query->ExecSQL();
+        taken.insert(trimmed);
+    }
 }
 
 QString designerPreferencesPath() { return exeDir() + QString::fromLatin1(DesignerForm::PreferencesFileName); }

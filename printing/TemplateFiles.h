@@ -31,9 +31,13 @@ void updateTemplate(TIdHTTP& http, const QString& id);
 // Older databases lack report.typtext3 and report.did; a statement for a column
 // that exists fails and is ignored.
 void addTemplateColumns(TADOQuery* query);
+// A template name as the seller sees it: without blanks at either end, the full-width
+// blank and the other Unicode blanks included. Stored names and tab captions are both
+// taken through it, so a tab always answers to the template it shows.
+QString templateName(const QString& name);
 // Older installs stored some template names with blanks at either end, which no tab
-// (read back trimmed) matches: they are stored trimmed, except where another template
-// bears the trimmed name already.
+// matches: they are stored as templateName gives them, except where another template
+// bears that name already.
 void trimTemplateNames(TADOQuery* query);
 
 // The report designer's preferences (INI), read by the designer when it opens.

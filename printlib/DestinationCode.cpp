@@ -51,16 +51,28 @@ QFont codeFont(int dpiClass)
 
 QImage codeBitmap(const QString& text, const QFont& font, const QColor& colour)
 {
-    // As wide as the text is drawn in the face this machine resolves for the font: a
-    // fixed width per character cuts the last glyphs of a wider face off.
-    QImage probe(1, 90, QImage::Format_RGB16);
+    // Sized from the face this machine resolves for the font, as it draws the text:
+    // from the highest ascender to the lowest descender and from the first glyph's ink
+    // to the last one's advance, with a blank margin all round. A fixed size cuts a
+    // wider face's last glyphs or a taller face's lower half ("8" as two half loops).
+    constexpr int margin = 2;
+    if (text.isEmpty()) {
+        QImage blank(150, 90, QImage::Format_RGB16);
+        blank.fill(Qt::white);
+        return blank;
+    }
+    QImage probe(1, 1, QImage::Format_RGB16);
     const QFontMetrics metrics(font, &probe);
-    const int width = text.isEmpty() ? 150 : std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
-    QImage bitmap(width, 90, QImage::Format_RGB16);
+    const QRect ink = metrics.boundingRect(text);
+    const int left = std::min(0, ink.left());
+    const int right = std::max(metrics.horizontalAdvance(text), ink.right() + 1);
+    const int top = std::min(-metrics.ascent(), ink.top());
+    const int bottom = std::max(metrics.descent(), ink.bottom() + 1);
+    QImage bitmap(right - left + 2 * margin, bottom - top + 2 * margin, QImage::Format_RGB16);
     bitmap.fill(Qt::white);
     QPainter painter(&bitmap);
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(QRect(0, 0, width, 90), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.drawText(QPoint(margin - left, margin - top), text);
     return bitmap;
 }

@@ -18,6 +18,6 @@ QString destinationText(const QString& destination, const QString& code, const Q
 inline int codeGrey(int depth) { return 250 - 25 * depth; }
 // "黑体" bold, 72 points, smaller on screens of DPI class 1-4.
 QFont codeFont(int dpiClass);
-// 90 pixels high and as wide as the text is drawn (150 with no text), the text at
-// the top left.
+// The text as drawn in the font, the picture as high and as wide as its glyphs
+// reach with a small blank margin; with no text a blank 150 by 90.
 QImage codeBitmap(const QString& text, const QFont& font, const QColor& colour);

@@ -3,6 +3,7 @@
 #include "IniFiles.h"
 #include "RenamedTemplates.h"
 #include "SysUtils.h"
+#include "TemplateFile.h"
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -27,12 +28,43 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
     return false;
 }
 
-// A template file's content; false for anything that is not one.
-bool parseTemplate(const QByteArray& bytes, QJsonObject* out)
+// A template file's content as it stands; false for anything that is not one.
+bool readTemplate(const QByteArray& bytes, QJsonObject* out)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject() || !doc.object().value(QStringLiteral("pages")).isArray()) return false;
     *out = doc.object();
+    return true;
+}
+
+// A template file's content with every field a save writes. A designer save writes every
+// field, those at their defaults too: read whole, a field the save wrote at the value the
+// file left to its default compares equal to it, and only what the seller changed differs.
+// Pictures are written in one pixel format and resolution (a view scales its picture to
+// its own size), so that a picture a save wrote in another encoding compares equal to the
+// same picture as shipped.
+bool readWholeTemplate(const QByteArray& bytes, QJsonObject* out)
+{
+    ReportTemplate t;
+    try {
+        t = parseTemplate(bytes, QString());
+    } catch (const Exception&) {
+        return false;
+    }
+    auto evenOut = [](QImage& picture) {
+        if (picture.isNull()) return;
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        picture.setDotsPerMeterX(3780);
+        picture.setDotsPerMeterY(3780);
+    };
+    for (ReportPage& page : t.pages) {
+        evenOut(page.background);
+        for (ReportView& view : page.views) evenOut(view.picture);
+        for (ReportBand& band : page.bands)
+            for (ReportView& view : band.views) evenOut(view.picture);
+    }
+    *out = QJsonDocument::fromJson(bytes).object();
+    out->insert(QStringLiteral("pages"), templateJson(t).value(QStringLiteral("pages")));
     return true;
 }
 
@@ -156,10 +188,14 @@ bool upgradeOne(const QString& folder, const QString& from, const QString& id, c
     QJsonObject s, p, n;
     if (seller == pristine) {
         upgraded = shipped;
-    } else if (parseTemplate(shipped, &n) && parseTemplate(pristine, &p) && parseTemplate(seller, &s)) {
-        n.insert(QStringLiteral("pages"), mergeList(n.value(QStringLiteral("pages")).toArray(), p.value(QStringLiteral("pages")).toArray(),
-                                                    s.value(QStringLiteral("pages")).toArray(), true));
-        upgraded = QJsonDocument(n).toJson();
+    } else if (readTemplate(shipped, &n) && readWholeTemplate(pristine, &p) && readWholeTemplate(seller, &s)) {
+        if (p == s) {
+            upgraded = shipped;   // saved, never changed
+        } else {
+            n.insert(QStringLiteral("pages"), mergeList(n.value(QStringLiteral("pages")).toArray(), p.value(QStringLiteral("pages")).toArray(),
+                                                        s.value(QStringLiteral("pages")).toArray(), true));
+            upgraded = QJsonDocument(n).toJson();
+        }
     } else if (from != id) {
         upgraded = seller;   // the seller's own, under its new id
     } else {

@@ -8,7 +8,9 @@
 // changes laid over it: what differs between the seller's file and the pristine copy
 // it was shipped as (<id>.rmo) is kept, view by view and field by field (positions,
 // sizes, fonts, texts), with the views the seller added or deleted and the page
-// settings. A template the seller never changed becomes the shipped one; one whose
+// settings. A field counts as changed only when its value differs from the pristine
+// copy's, a field the copy leaves out counting at its default: a designer save writes
+// every field, and one saved at the old default gives way to a repaired value. A template the seller never changed becomes the shipped one; one whose
 // changes cannot be told (no readable pristine copy) is kept as it is, under its new
 // id where it was renamed. A renamed template's rm.dba section (printer, offsets, code
 // block) is carried to its new name. Old files stay in place; each file is replaced by

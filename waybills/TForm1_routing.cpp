@@ -110,9 +110,11 @@ void TForm1::N26Click(TObject*)
 void TForm1::N13Click(TObject*)
 {
     if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
+    // Checked before the progress window shows: the refusal's message box must not sit
+    // under it.
+    if (!takeTabTemplate()) return;
     Form14->Show();
     Form14->SetCaption(QStringLiteral("数据处理中..."));
-    TabControl1Change(TabControl1);
     const int recNo = MemTableEh1->RecNo();
 
     QString records;

@@ -22,7 +22,7 @@ void TForm1::createShipButton()
 void TForm1::SpeedButton12Click(TObject*)
 {
     if (!hasRight(Right::odedit)) return;
-    TabControl1Change(TabControl1);
+    if (!takeTabTemplate()) return;
     Form11->Label4->SetCaption(Form2->field("gname"));
     Form11->Show();
 }

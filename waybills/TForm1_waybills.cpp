@@ -174,7 +174,7 @@ std::optional<QString> subscription(int channel, TDataSet* account)
 void TForm1::N3Click(TObject*)
 {
     if (!hasRight(Right::odedit)) return;
-    TabControl1Change(TabControl1);
+    if (!takeTabTemplate()) return;
     if (Form2->field("group") != QStringLiteral("热敏")) {
         Application->MessageBox(QStringLiteral("您选择的是普通模板，普通模板无法获取电子面单号！"), QStringLiteral("提示"), MB_OK);
         return;

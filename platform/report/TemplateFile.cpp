@@ -217,7 +217,12 @@ void saveTemplate(const QString& path, const ReportTemplate& t)
     for (const ReportPage& p : t.pages)
         if (const QString problem = pageSizeProblem(p.width, p.height); !problem.isEmpty())
             throw Exception(problem + QStringLiteral("，未保存。"));
+    writeJsonFile(path, templateJson(t), TemplateKind);
+}
+
+QJsonObject templateJson(const ReportTemplate& t)
+{
     QJsonArray pages;
     for (const ReportPage& p : t.pages) pages << pageJson(p);
-    writeJsonFile(path, QJsonObject{{QStringLiteral("pages"), pages}}, TemplateKind);
+    return QJsonObject{{QStringLiteral("pages"), pages}};
 }

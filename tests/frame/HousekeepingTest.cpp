@@ -225,7 +225,7 @@ QJsonObject viewOf(const QByteArray& file, const QString& name)
     return {};
 }
 
-// `file` with one field of one view set.
+// `file` with one field of one view set; an undefined value leaves the field out.
 QByteArray withField(const QByteArray& file, const QString& view, const QString& field, const QJsonValue& value)
 {
     QJsonObject t = QJsonDocument::fromJson(file).object();
@@ -235,7 +235,8 @@ QByteArray withField(const QByteArray& file, const QString& view, const QString&
     for (qsizetype i = 0; i < views.size(); ++i) {
         QJsonObject v = views[i].toObject();
         if (v["name"].toString() != view) continue;
-        v[field] = value;
+        if (value.isUndefined()) v.remove(field);
+        else v[field] = value;
         views[i] = v;
     }
     page["views"] = views;
@@ -247,24 +248,37 @@ QByteArray withField(const QByteArray& file, const QString& view, const QString&
 
 // An install made before the shipped templates were repaired: the thermal ones under
 // their old ids (rows, files, printer settings), the paper ones as first shipped, some
-// of them changed by the seller, and a template of the seller's own. Its start-up
+// of them changed by the seller, some saved in the designer (which writes every field,
+// the ones at their defaults too), and a template of the seller's own. Its start-up
 // starts the upgrade tool, which brings them to the repaired templates and keeps what
-// the seller changed.
+// the seller changed: a value that differs from the template as first shipped.
 TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersChanges)
 {
-    // Before the repair the recipient's address was four fields.
+    // Before the repair the recipient's address was four fields, and the one-line
+    // memos stood at the top of their boxes (the default, left out of the file).
     auto older = [](QByteArray shipped) {
-        return shipped.replace(QByteArrayLiteral("\"text\": \"[地址]\""), QByteArrayLiteral("\"text\": \"[省][城市][区][详细地址]\""));
+        shipped.replace(QByteArrayLiteral("\"text\": \"[地址]\""), QByteArrayLiteral("\"text\": \"[省][城市][区][详细地址]\""));
+        for (const char* view : {"memo53", "memo19", "memo45"}) shipped = withField(shipped, view, "vAlign", QJsonValue::Undefined);
+        return shipped;
+    };
+    // The file as the designer's 保存 writes it.
+    auto savedInDesigner = [this](const char* name, const QByteArray& bytes) {
+        saveTemplate(file(name), parseTemplate(bytes, QString::fromLatin1(name)));
+        ASSERT_TRUE(fileBytes(file(name)).contains("\"vAlign\": \"top\""));
     };
     const QByteArray thermal = fileBytes(file("rept/zt100.rmf")), paper = fileBytes(file("rept/zt01.rmf"));
     ASSERT_NE(older(thermal), thermal);
+    ASSERT_EQ(viewOf(thermal, "memo53")["vAlign"].toString(), "center");
     for (const char* gone : {"rept/zt100.rmf", "rept/zt100.rmo"}) ASSERT_TRUE(QFile::remove(file(gone)));
+    // Renamed, changed and saved in the designer.
     writeBytes(file("rept/zt76.rmo"), older(thermal));
-    writeBytes(file("rept/zt76.rmf"), withField(withField(older(thermal), "memo2", "left", 15000), "memo30", "fontSize", 14));
+    savedInDesigner("rept/zt76.rmf", withField(withField(older(thermal), "memo2", "left", 15000), "memo30", "fontSize", 14));
+    // Changed, one repaired field among the changes, and saved in the designer.
     writeBytes(file("rept/zt01.rmo"), older(paper));
-    writeBytes(file("rept/zt01.rmf"), withField(older(paper), "memo13", "fontSize", 12));
+    savedInDesigner("rept/zt01.rmf", withField(withField(older(paper), "memo13", "fontSize", 12), "memo45", "vAlign", "bottom"));
+    // Saved in the designer, nothing changed.
     writeBytes(file("rept/yt01.rmo"), older(fileBytes(file("rept/yt01.rmf"))));
-    writeBytes(file("rept/yt01.rmf"), older(fileBytes(file("rept/yt01.rmf"))));
+    savedInDesigner("rept/yt01.rmf", older(fileBytes(file("rept/yt01.rmf"))));
     const QByteArray own = withField(older(paper), "memo2", "left", 1000);
     writeBytes(file("rept/my01.rmf"), own);
     execSql("order.dba", "update report set id='zt76' where id='zt100'");
@@ -295,6 +309,7 @@ TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersCha
     EXPECT_EQ(viewOf(upgraded, "memo22")["text"].toString().toStdString(), "[地址]");
     EXPECT_EQ(viewOf(upgraded, "memo2")["left"].toInt(), 15000);
     EXPECT_EQ(viewOf(upgraded, "memo30")["fontSize"].toInt(), 14);
+    EXPECT_EQ(viewOf(upgraded, "memo53")["vAlign"].toString(), "center");   // repaired
     EXPECT_EQ(fileBytes(file("rept/zt100.rmo")), thermal);
     EXPECT_FALSE(fileBytes(file("rept/zt76.rmf")).isEmpty());   // the seller's old file stays
     const TIniFile settings(file("rm.dba"));
@@ -304,6 +319,8 @@ TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersCha
     const QByteArray paperUpgraded = fileBytes(file("rept/zt01.rmf"));
     EXPECT_EQ(viewOf(paperUpgraded, "memo22")["text"].toString().toStdString(), "[地址]");
     EXPECT_EQ(viewOf(paperUpgraded, "memo13")["fontSize"].toInt(), 12);
+    EXPECT_EQ(viewOf(paperUpgraded, "memo45")["vAlign"].toString(), "bottom");   // the seller's
+    EXPECT_EQ(viewOf(paperUpgraded, "memo19")["vAlign"].toString(), "center");   // repaired
     EXPECT_EQ(fileBytes(file("rept/yt01.rmf")), fileBytes(file("rept/yt01.rmo")));   // unchanged by the seller: as shipped now
     EXPECT_EQ(viewOf(fileBytes(file("rept/yt01.rmf")), "memo22")["text"].toString().toStdString(), "[地址]");
     EXPECT_EQ(fileBytes(file("rept/my01.rmf")), own);

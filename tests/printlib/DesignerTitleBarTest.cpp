@@ -86,7 +86,7 @@ TEST_F(DesignerTitleBarTest, ChosenLookShowsTheCodeAndEverySaveKeepsLookAndDepth
         EXPECT_EQ(memo12->text, QStringLiteral("5710"));
         const Ink ink = inkOf(picture->picture);   // the whole code, in the face the report uses
         EXPECT_EQ(ink.marks, 4);
-        EXPECT_FALSE(ink.cutAtRight);
+        EXPECT_FALSE(ink.touchesEdge);
 
         pressArrow(arrows, true);
         EXPECT_EQ(control<TEdit>(form, "Edit3")->Text(), QStringLiteral("7"));
@@ -97,6 +97,44 @@ TEST_F(DesignerTitleBarTest, ChosenLookShowsTheCodeAndEverySaveKeepsLookAndDepth
     });
     EXPECT_EQ(setting("clrno"), QStringLiteral("7"));
     EXPECT_EQ(setting("clrbz"), QStringLiteral("2"));
+}
+
+// The designer's live view draws the 普通 picture as print does: whole glyphs, wide or
+// tall, at the size the screen's DPI class gives when the look is chosen and at 72
+// points when the depth arrows redraw it.
+TEST_F(DesignerTitleBarTest, LiveWatermarkHoldsTheWholeCodeOnEveryScreen)
+{
+    struct Case {
+        const char* code;
+        const char* shown;
+        int marks;
+    };
+    execSql(QStringLiteral("update report set code='ZTO' where id='w0'"));
+    writeRmDba(QStringLiteral("[w0.rmf]\nclrno=5\n"));
+    for (const Case& c : {Case{"200-A1", "200", 3}, Case{"8", "8", 1}, Case{"Jg 02", "Jg", 2}}) {
+        const int order = addOrder(QStringLiteral("目的地编码='%1',目的地='广州'").arg(QString::fromLatin1(c.code)));
+        for (int dpi : {0, 2, 4}) {
+            SCOPED_TRACE(std::string(c.code) + " at DPI class " + std::to_string(dpi));
+            prepare(21, 3, QByteArray::number(order), dpi);
+            DialogScript script;
+            script.Modal([&](TForm* form) {
+                DesignerForm& designer = *static_cast<DesignerForm*>(form);
+                ReportView* picture = designer.FindView(QStringLiteral("Picture9"));
+                ASSERT_TRUE(picture);
+                control<TRadioGroup>(designer, "RadioGroup1")->SetItemIndex(1);   // 普通
+                EXPECT_EQ(designer.FindView(QStringLiteral("memo12"))->text, QString::fromLatin1(c.shown));
+                const Ink chosen = inkOf(picture->picture);
+                EXPECT_EQ(chosen.marks, c.marks);
+                EXPECT_FALSE(chosen.touchesEdge) << picture->picture.width() << " x " << picture->picture.height();
+                pressArrow(control<TUpDown>(designer, "UpDown1"), true);
+                const Ink redrawn = inkOf(picture->picture);
+                EXPECT_EQ(redrawn.marks, c.marks);
+                EXPECT_FALSE(redrawn.touchesEdge) << picture->picture.width() << " x " << picture->picture.height();
+            });
+            script.Answer(IDNO);   // closed unsaved
+            Form1->Button1Click(nullptr);
+        }
+    }
 }
 
 // The block shows the designed order's code while the seller designs; the saved

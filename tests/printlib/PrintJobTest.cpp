@@ -205,23 +205,31 @@ TEST_F(PrintLibraryTest, WatermarkModeIsDerivedOnceFromTheTemplateAndKept)
 }
 
 // The 普通 look prints the whole sorting code as a picture, drawn in the face the
-// report uses for 黑体 on this machine however wide its digits are: "200-A1" shows
-// three whole digits, none cut off at the picture's edge.
+// report uses for 黑体 on this machine however wide and tall its glyphs are: every
+// character whole, no ink at any edge of the picture ("8" is not two half loops).
 TEST_F(PrintLibraryTest, WatermarkPictureHoldsTheWholeSortingCode)
 {
+    struct Case {
+        const char* code;
+        int marks;
+    };
     execSql(QStringLiteral("update report set code='ZTO' where id='w0'"));
     writeRmDba(QStringLiteral("[w0.rmf]\nclrbz=1\nclrno=9\n"));
-    const int order = addOrder(QStringLiteral("姓名='孙七',快递单号='9870001',目的地='广州',目的地编码='200-A1',快递='中通',重量=1"));
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
-    EXPECT_EQ(taskKeys(23, 3, QString::number(order), QString()), 1);
-    const QStringList pdfs = printedPdfs(1);
-    ASSERT_EQ(pdfs.size(), 1);
-    const std::vector<QImage> shown = pictures(pdfs[0]);
-    const auto code = std::find_if(shown.begin(), shown.end(), [](const QImage& p) { return p.height() == 90; });
-    ASSERT_NE(code, shown.end()) << shown.size() << " pictures";
-    const Ink ink = inkOf(*code);
-    EXPECT_EQ(ink.marks, 3);
-    EXPECT_FALSE(ink.cutAtRight) << code->width() << " pixels wide";
+    int printed = 0;
+    for (const Case& c : {Case{"200-A1", 3}, Case{"8", 1}, Case{"Jg 02", 2}}) {
+        SCOPED_TRACE(c.code);
+        const int order = addOrder(QStringLiteral("姓名='孙七',快递单号='9870001',目的地='广州',目的地编码='%1',快递='中通',重量=1")
+                                       .arg(QString::fromLatin1(c.code)));
+        EXPECT_EQ(taskKeys(23, 3, QString::number(order), QString()), 1);
+        const QStringList pdfs = printedPdfs(++printed);
+        ASSERT_EQ(pdfs.size(), printed);
+        const std::vector<QImage> shown = pictures(pdfs.last());
+        ASSERT_EQ(shown.size(), 1u);   // the template's only picture view, Picture9
+        const Ink ink = inkOf(shown[0]);
+        EXPECT_EQ(ink.marks, c.marks);
+        EXPECT_FALSE(ink.touchesEdge) << shown[0].width() << " x " << shown[0].height();
+    }
 }
 
 // The same order prints the same page whatever the DPI class of the seller's screen.

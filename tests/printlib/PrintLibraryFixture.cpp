@@ -218,9 +218,10 @@ std::vector<QImage> PrintLibraryTest::pictures(const QString& file)
 PrintLibraryTest::Ink PrintLibraryTest::inkOf(const QImage& picture)
 {
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    auto inked = [&grey](int x) {
+    auto dark = [&grey](int x, int y) { return qGray(grey.pixel(x, y)) < 200; };
+    auto inked = [&](int x) {
         for (int y = 0; y < grey.height(); ++y)
-            if (qGray(grey.pixel(x, y)) < 200) return true;
+            if (dark(x, y)) return true;
         return false;
     };
     Ink ink;
@@ -230,7 +231,9 @@ PrintLibraryTest::Ink PrintLibraryTest::inkOf(const QImage& picture)
         if (here && !inMark) ++ink.marks;
         inMark = here;
     }
-    ink.cutAtRight = grey.width() > 0 && inked(grey.width() - 1);
+    if (grey.isNull()) return ink;
+    ink.touchesEdge = inked(0) || inked(grey.width() - 1);
+    for (int x = 0; x < grey.width() && !ink.touchesEdge; ++x) ink.touchesEdge = dark(x, 0) || dark(x, grey.height() - 1);
     return ink;
 }
 

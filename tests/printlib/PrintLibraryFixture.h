@@ -48,10 +48,10 @@ protected:
     // The pictures the PDF holds, as they were put in.
     static std::vector<QImage> pictures(const QString& file);
     // The marks drawn on a picture, told apart by blank columns between them, and
-    // whether ink reaches its right edge (the drawing was cut off there).
+    // whether ink reaches any of its four edges (the drawing was cut off there).
     struct Ink {
         int marks = 0;
-        bool cutAtRight = false;
+        bool touchesEdge = false;
     };
     static Ink inkOf(const QImage& picture);
 
