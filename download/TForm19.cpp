@@ -4,9 +4,8 @@
 #include "Dpi.h"
 #include "Gbk.h"
 #include "MakeControls.h"
-#include "ParcelMoney.h"
+#include "OrderRewrite.h"
 #include "SellerPages.h"
-#include "SqlStatement.h"
 #include "ServiceAddress.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -322,6 +321,7 @@ bool TForm19::storeOrder()
     // An order is stored whole or not at all.
     f->ADOConnection2->BeginTrans();
     try {
+        OrderRewrite rewrite(*f->ADOConnection2);
         for (size_t k = 0; k < page.rows.size(); ++k) {
             const PageRow& row = page.rows[k];
             // Further lines by their sub-order within this order: an empty or foreign sub-order
@@ -329,9 +329,7 @@ bool TForm19::storeOrder()
             const bool found = k == 0 ? q->Locate(QStringLiteral("订单号"), orderId, f->locateOpts)
                                       : q->Locate(QStringLiteral("订单号;oid"), QVariantList{orderId, row.oid}, f->locateOpts);
             if (found) {
-                SqlStatement own(*f->ADOConnection2, sqliteDialect, showOwnMoneySql());
-                own.bind(1, q->FieldByName(QStringLiteral("id"))->AsInteger());
-                own.step();
+                rewrite.before(q->FieldByName(QStringLiteral("id"))->AsInteger());
                 q->Edit();
             } else {
                 q->Append();
@@ -340,6 +338,7 @@ bool TForm19::storeOrder()
             q->FieldByName(QStringLiteral("品名"))->SetAsString(title);
             q->Post();
         }
+        rewrite.after();
         f->ADOConnection2->CommitTrans();
     } catch (...) {
         if (q->State() != TDataSetState::dsBrowse) q->Cancel();

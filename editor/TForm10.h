@@ -251,7 +251,8 @@ private:
     // The row an item row of the split is written to, in edit or insert mode.
     TDataSet* splitTarget(TADOQuery* table, const QString& id, bool& appended);
     // Writes the rows of one pass; the ids of the rows it appended, by position ("" where none).
-    QStringList writeSplitPass(bool staying, const QString& district, double insured);
+    // `partTid`, when given, receives the tid the part's rows are written under.
+    QStringList writeSplitPass(bool staying, const QString& district, double insured, QString* partTid = nullptr);
     void createComponents();
     void bindHandlers();
     void createTables();

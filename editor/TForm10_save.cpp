@@ -4,11 +4,10 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "JetSql.h"
-#include "ParcelMoney.h"
-#include "SqlStatement.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm3.h"
+#include "TypedTotal.h"
 #include <algorithm>
 #include <memory>
 
@@ -70,28 +69,6 @@ void setColumn(TDataSet* rows, const char* name, const QVariant& value)
     case QMetaType::Bool: field->SetAsBoolean(value.toBool()); break;
     default: field->SetAsString(value.toString());
     }
-}
-
-// A total typed over an order of several rows (a parcel) stays its total while its
-// orders bring what they bring now: every row carries the mark (ParcelMoney.h), so that
-// it outlives a row written again by a download.
-void markTypedTotal(TADOConnection& db, const QString& tid)
-{
-    TADOQuery rows;
-    rows.SetConnection(&db);
-    openOn(&rows, QStringLiteral("select ") + QString::fromUtf8(parcelLineColumns) +
-                      QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid));
-    std::vector<ParcelLine> lines;
-    double total[parcelAmountCount] = {};
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        lines.push_back(readParcelLine(rows));
-        if (rows.FieldByName(QStringLiteral("orderno"))->AsInteger() == 1) std::copy_n(lines.back().amounts, parcelAmountCount, total);
-    }
-    settleOwnMoney(lines);
-    SqlStatement mark(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=?");
-    mark.bind(1, typedTotalMark(total, lines));
-    mark.bind(2, tid);
-    mark.step();
 }
 
 // New rows go to the list; with no list open, to the table.
@@ -270,7 +247,11 @@ bool TForm10::addOrder()
     TADOQuery* list = main->ADOQuery1;
     // A crash part-way must not leave an order with its head row new and its further
     // rows old: the merge pass would make two parcels of it.
+    // 增单 on a one-item order opened for editing makes a new order of it: the stored
+    // order is left as it is.
+    const bool savesStoredOrder = main->editOrderId != 0 && (count >= 2 || saveOnClose != 0);
     writeOrder([&] {
+        if (savesStoredOrder) keepOwnMoney(*main->ADOConnection2, editTid);
         for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
             const int position = MemTableEh1->RecNo();
             const bool head = position == 1;
@@ -358,7 +339,7 @@ bool TForm10::addOrder()
                 throw;
             }
         }
-        if (main->editOrderId != 0 && count >= 2) markTypedTotal(*main->ADOConnection2, editTid);
+        if (savesStoredOrder) markTypedTotal(*main->ADOConnection2, editTid);
     });
 
     if (main->clearPasteAfterAdd == 1) Memo1->Clear();

@@ -8,6 +8,7 @@
 #include "ParcelMoney.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TypedTotal.h"
 #include <memory>
 
 namespace {
@@ -145,7 +146,7 @@ TDataSet* TForm10::splitTarget(TADOQuery* table, const QString& id, bool& append
     return list;
 }
 
-QStringList TForm10::writeSplitPass(bool staying, const QString& district, double insured)
+QStringList TForm10::writeSplitPass(bool staying, const QString& district, double insured, QString* partTid)
 {
     MemTableEh1->SetFilter(staying ? QStringLiteral("gid=0") : QStringLiteral("gid=1"));
     MemTableEh1->SetFiltered(true);
@@ -154,6 +155,7 @@ QStringList TForm10::writeSplitPass(bool staying, const QString& district, doubl
     for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next())
         sum += integerOrNull(MemTableEh1->FieldByName(field("数量"))->AsString()).toInt();
     const QString tid = staying ? editTid : splitOrderNumber();
+    if (partTid) *partTid = tid;
 
     const QString province = ComboBox1->Text(), city = ComboBox2->Text(), districtText = ComboBox3->Text();
     const QString street = Edit11->Text(), rest = Edit9->Text();
@@ -224,10 +226,6 @@ QStringList TForm10::writeSplitPass(bool staying, const QString& district, doubl
             if (!Trim(price->AsString()).isEmpty()) set("单价", numberOrNull(price->AsString()).toDouble());
             setPayment(set, lead, cod && lead, paidText, freight,
                        !cod && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
-            // The money typed is what each part holds now: the merge pass takes it from
-            // these amounts, not from what the orders brought before.
-            for (const char* own : ownMoneyColumns) set(own, QVariant());
-            set("typedfor", QVariant());
             row->Post();
         } catch (...) {
             // A refused row is not left half written in the list.
@@ -255,8 +253,13 @@ void TForm10::SpeedButton11Click(TObject*)
     QStringList appendedIds;
     try {
         writeOrder([&] {
+            QString splitTid;
             appendedIds = writeSplitPass(true, district, insured);
-            writeSplitPass(false, district, insured);
+            writeSplitPass(false, district, insured, &splitTid);
+            // The rows keep what their orders bring; the money shown on each part is the
+            // seller's for that part's orders.
+            markTypedTotal(*Form1->ADOConnection2, editTid);
+            markTypedTotal(*Form1->ADOConnection2, splitTid);
         });
     } catch (...) {
         // Nothing was written: the editor shows all of the order's rows again.
@@ -349,6 +352,9 @@ void TForm10::Button2Click(TObject*)
         if (row->FieldByName(field("付款方式"))->AsString().isEmpty())
             row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-1"));
         row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, n));
+        // The amounts written here are what each of the two parcels brings from now on.
+        for (const char* own : ownMoneyColumns) row->FieldByName(QString::fromUtf8(own))->Clear();
+        row->FieldByName(QStringLiteral("typedfor"))->Clear();
         row->Post();
 
         // The freight stays with the listed parcel.

@@ -100,12 +100,13 @@ void ImportRun::orderPass()
         try {
             for (const auto& [existing, v] : lines) {
                 if (existing) {
-                    writer_->showOwnMoney(*existing);
+                    writer_->beforeRewrite(*existing);
                     writer_->update(*existing, v);
                 } else {
                     writer_->insert(v);
                 }
             }
+            writer_->afterRewrite();
         } catch (const Exception& e) {
             throw Exception(orderLabel(o.row, o.orderNumber) + QStringLiteral("：") + e.Message());
         }

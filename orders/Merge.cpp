@@ -310,6 +310,7 @@ public:
         textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
         if (s_.mergeStep) mergeRecipients();
         settleParcels();
+        settleTypedOrders();
         onWindow(selectUnprintedTab);
         describeRows();
         onWindow([this] { reloadList(); });
@@ -408,6 +409,42 @@ private:
         std::vector<MergedRow> merged;
         for (size_t k = 0; k < parcels.size(); ++k) mergeGroup(parcels[k], int(k), merged, true);
         writeParcels(merged, int(parcels.size()));
+    }
+
+    // An order of its own with a total the seller typed, written again by a download or
+    // an import (which forgets its own columns): the typed total stays while the order
+    // brings what it brought when the total was typed; otherwise the order shows its
+    // money and the mark goes. The own columns keep what the order brings.
+    void settleTypedOrders()
+    {
+        open(QStringLiteral("select id,") + QString::fromUtf8(parcelLineColumns) +
+             QStringLiteral(" from shou where statu='等待发货' and ordercount<=1 and orderno<=1 and typedfor<>'' and "
+                            "ownpaid is null and ") +
+             s_.timeCond + QStringLiteral(" order by id"));
+        std::vector<std::pair<qint64, std::vector<QVariant>>> writes;
+        for (query_.First(); !query_.Eof(); query_.Next()) {
+            const std::vector<ParcelLine> lines{readParcelLine(query_)};
+            const ParcelLine& line = lines.front();
+            double shown[parcelAmountCount];
+            std::copy_n(line.own, parcelAmountCount, shown);
+            const QString marks = applyTypedTotals(lines, {true}, shown);
+            std::vector<QVariant> values(shown, shown + parcelAmountCount);
+            values.insert(values.end(), line.own, line.own + parcelAmountCount);
+            values.push_back(marks.isEmpty() ? QVariant() : QVariant(marks));
+            writes.emplace_back(field("id")->AsInteger(), std::move(values));
+        }
+        if (writes.empty()) return;
+        batch_->whole([&] {
+            SqlStatement typed(connection_, sqliteDialect,
+                               "UPDATE shou SET \"付款总额\"=?,\"运费\"=?,\"运费险\"=?,\"其它\"=?,\"代收金额\"=?,ownpaid=?,"
+                               "ownpost=?,ownins=?,ownother=?,owncod=?,typedfor=? WHERE id=? AND ownpaid IS NULL");
+            for (const auto& [id, values] : writes) {
+                int index = 0;
+                for (const QVariant& value : values) typed.bind(++index, value);
+                typed.bind(++index, id);
+                typed.step();
+            }
+        });
     }
 
     // Run inside the write transaction, where no other writer comes in: marks the groups
@@ -512,7 +549,7 @@ private:
                 refound[size_t(k)] = 1;
                 if (k == 0) refundFlag = 1;
             }
-            if (counts[size_t(k)] || (line.earlierHead && !line.ownKnown))
+            if (counts[size_t(k)] || !line.ownKnown)
                 for (int a = 0; a < parcelAmountCount; ++a) sums[a] += line.own[a];
             // An earlier parcel's head holds that parcel's messages and memos.
             if (counts[size_t(k)] || line.earlierHead) {
@@ -525,20 +562,22 @@ private:
                 buyerIds = buyerId;
             }
         }
-        QVariant mark;
-        for (const ParcelLine& line : lines)
-            if (const auto typed = typedTotal(line.typedFor, lines)) {
-                std::copy(typed->begin(), typed->end(), sums);
-                mark = line.typedFor;
-                break;
-            }
+        std::vector<bool> counted(lines.size());
+        for (size_t k = 0; k < lines.size(); ++k) counted[k] = counts[k] || !lines[k].ownKnown;
+        const QString marks = applyTypedTotals(lines, counted, sums);
+        const QVariant mark = marks.isEmpty() ? QVariant() : QVariant(marks);
 
         for (int k = 0; k < n; ++k) {
             const int recNo = group.firstRecNo + k;
             query_.SetRecNo(recNo);
             const qint64 id = field("id")->AsInteger();
             const int refundState = quantity == 0 ? 2 : refound[size_t(k)];
-            const double* own = lines[size_t(k)].own;
+            // A row whose own money is not known (merged before the own columns) keeps
+            // it unknown: its order's money stays in what its parcel's head shows, and a
+            // download bringing the order again takes it out there (OrderRewrite.h).
+            std::vector<QVariant> own(parcelAmountCount);
+            if (lines[size_t(k)].ownKnown)
+                for (int a = 0; a < parcelAmountCount; ++a) own[size_t(a)] = lines[size_t(k)].own[a];
             // A parcel that only lost rows keeps its waybill.
             const QVariant printed = ownTid ? field("快单打印")->Value() : QVariant(false);
             if (k == 0) {

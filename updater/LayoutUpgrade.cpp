@@ -163,6 +163,16 @@ void rebuild(Database& db, const QString& table, const QString& createSql, const
 // every waiting row for each order printed.
 const char* const kReplacedIndexes[] = {"shou_outb"};
 
+// When the own-money columns come to an order table, the rows of an order standing on
+// its own, and of a parcel holding the lines of one order only, tell that order's money:
+// the amounts they show. The orders of a parcel of several were summed on its head
+// row; their columns stay empty, and the program never counts their money twice.
+void fillOwnMoney(Database& db)
+{
+    db.exec("UPDATE shou SET ownpaid=\"付款总额\", ownpost=\"运费\", ownins=\"运费险\", ownother=\"其它\", "
+            "owncod=\"代收金额\" WHERE tid IN (SELECT tid FROM shou GROUP BY tid HAVING count(DISTINCT \"订单号\")=1)");
+}
+
 void upgradeTable(Database& db, Database& layoutDb, const QString& table, const QString& createSql)
 {
     if (!hasObject(db, QStringLiteral("table"), table)) {
@@ -214,8 +224,11 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
         const auto objects = layoutDb.rows(QStringLiteral(
             "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
         const bool upgraded = changeInOneStep(dbFile, error, [&](Database& db) {
+            const bool ownMoneyComes = hasObject(db, QStringLiteral("table"), QStringLiteral("shou")) &&
+                                       !contains(columns(db, QStringLiteral("shou")), QStringLiteral("ownpaid"));
             for (const auto& o : objects)
                 if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
+            if (ownMoneyComes) fillOwnMoney(db);
             // After the tables, so that an index finds every column it names.
             for (const char* name : kReplacedIndexes) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
             for (const auto& o : objects)

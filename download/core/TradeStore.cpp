@@ -1,6 +1,7 @@
 #include "TradeStore.h"
 #include "Gbk.h"
 #include "OrderAnswer.h"
+#include "OrderRewrite.h"
 #include "ParcelMoney.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
@@ -61,7 +62,8 @@ Street streetOf(const TradeRecord& t)
 }
 
 TradeStore::TradeStore(TADOConnection& connection, TradeStoreChoice choice, DetailRequest detail)
-    : connection_(connection), choice_(std::move(choice)), detail_(std::move(detail))
+    : connection_(connection), choice_(std::move(choice)), detail_(std::move(detail)),
+      rewrite_(std::make_unique<OrderRewrite>(connection))
 {
     // Trades are found by their own order number, exactly as the relay writes it.
     SqlStatement::run(connection_, "CREATE INDEX IF NOT EXISTS shou_order_number ON shou (订单号 COLLATE BINARY)");
@@ -241,9 +243,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
             if (line->title) row.emplace_back("品名", *line->title);
         }
         if (const qint64 id = storedRowFor(line)) {
-            SqlStatement& own = statement(showOwnMoneySql());
-            own.bind(1, id);
-            own.step();
+            rewrite_->before(id);
             update(id, row);
         } else {
             insert(row);
@@ -251,6 +251,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
         ++rows_;
         if (rowStarted) rowStarted(rows_);
     }
+    rewrite_->after();
 }
 
 QString TradeStore::lineStatus(const TradeRecord& t) const

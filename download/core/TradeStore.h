@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class OrderRewrite;
 class SqlStatement;
 class TADOConnection;
 
@@ -60,5 +61,6 @@ private:
     TradeStoreChoice choice_;
     DetailRequest detail_;
     QHash<QByteArray, std::shared_ptr<SqlStatement>> statements_;
+    std::unique_ptr<OrderRewrite> rewrite_;
     int rows_ = 0;
 };

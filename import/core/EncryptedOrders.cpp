@@ -64,8 +64,9 @@ int importEncryptedOrders(const QString& listFile, const QString& connectionStri
             row.insert(QStringLiteral("paytime"), now);
             const OrderWriter::Values values = writerValues(writer, row);
             if (const auto first = writer.firstRowOfOrder(fields[0])) {
-                writer.showOwnMoney(first->id);
+                writer.beforeRewrite(first->id);
                 writer.update(first->id, values);
+                writer.afterRewrite();
             } else {
                 writer.insert(values);
             }

@@ -1,5 +1,5 @@
 #include "OrderWriter.h"
-#include "ParcelMoney.h"
+#include "OrderRewrite.h"
 
 #include "RegionTable.h"
 #include "SqlStatement.h"
@@ -25,6 +25,7 @@ OrderWriter::~OrderWriter()
 {
     statements_.clear();
     regions_.reset();
+    rewrite_.reset();
     if (connection_->InTransaction()) connection_->RollbackTrans();
 }
 
@@ -152,15 +153,16 @@ void OrderWriter::update(qint64 id, const Values& values)
     remember(id, values);
 }
 
-void OrderWriter::showOwnMoney(qint64 id)
+void OrderWriter::beforeRewrite(qint64 id)
 {
     beginIfNeeded();
-    const QByteArray key = QByteArrayLiteral("O:");
-    auto found = statements_.find(key);
-    if (found == statements_.end())
-        found = statements_.emplace(key, std::make_unique<SqlStatement>(*connection_, sqliteDialect, showOwnMoneySql())).first;
-    found->second->bind(1, id);
-    found->second->step();
+    if (!rewrite_) rewrite_ = std::make_unique<OrderRewrite>(*connection_);
+    rewrite_->before(id);
+}
+
+void OrderWriter::afterRewrite()
+{
+    if (rewrite_) rewrite_->after();
 }
 
 void OrderWriter::remember(qint64 id, const Values& values)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class OrderRewrite;
 class RegionTable;
 class SqlStatement;
 class TADOConnection;
@@ -52,8 +53,10 @@ public:
 
     qint64 insert(const Values& values);
     void update(qint64 id, const Values& values);
-    // Before a stored row is written anew as an order of its own (ParcelMoney.h).
-    void showOwnMoney(qint64 id);
+    // Before a stored row is written anew as an order of its own, and after the order's
+    // rows are all written (OrderRewrite.h).
+    void beforeRewrite(qint64 id);
+    void afterRewrite();
 
     // Rows of one fixed list of columns (string literals, at most 64; the same list on
     // every call to a writer), written by position: bit i of `present` says whether a
@@ -100,4 +103,5 @@ private:
     QHash<QPair<QString, QString>, qint64> byLine_;   // (order number, oid)
     QHash<QString, FirstRow> byOrder_;
     std::unique_ptr<RegionTable> regions_;
+    std::unique_ptr<OrderRewrite> rewrite_;
 };

@@ -29,13 +29,14 @@ ParcelLine readParcelLine(TDataSet& rows)
     const int orderNo = field(rows, "orderno")->AsInteger();
     line.alone = orderCount <= 1;
     line.earlierHead = !line.alone && orderNo == 1;
-    line.ownKnown = line.alone || !field(rows, ownMoneyColumns[0])->IsNull();
+    const bool ownStored = !field(rows, ownMoneyColumns[0])->IsNull();
+    line.ownKnown = line.alone || ownStored;
     line.quantity = field(rows, "数量")->AsInteger();
     line.typedFor = field(rows, "typedfor")->AsString();
     for (int a = 0; a < parcelAmountCount; ++a) {
         line.amounts[a] = field(rows, parcelAmountColumns[a])->AsFloat();
-        if (line.alone) line.own[a] = orderNo <= 1 ? line.amounts[a] : 0.0;
-        else if (line.ownKnown) line.own[a] = field(rows, ownMoneyColumns[a])->AsFloat();
+        if (ownStored) line.own[a] = field(rows, ownMoneyColumns[a])->AsFloat();
+        else if (line.alone) line.own[a] = orderNo <= 1 ? line.amounts[a] : 0.0;
         else line.own[a] = line.earlierHead ? 0.0 : line.amounts[a];
     }
     return line;
@@ -43,14 +44,23 @@ ParcelLine readParcelLine(TDataSet& rows)
 
 void settleOwnMoney(std::vector<ParcelLine>& lines)
 {
-    for (ParcelLine& line : lines) {
-        if (line.ownKnown || !line.earlierHead) continue;
-        for (int a = 0; a < parcelAmountCount; ++a) {
-            double own = line.amounts[a];
-            for (const ParcelLine& other : lines)
-                if (&other != &line && other.tid == line.tid) own -= other.own[a];
-            line.own[a] = std::max(own, 0.0);
+    for (ParcelLine& head : lines) {
+        if (!head.earlierHead) continue;
+        double unknown[parcelAmountCount];
+        std::copy_n(head.amounts, parcelAmountCount, unknown);
+        ParcelLine* carrier = nullptr;
+        for (ParcelLine& line : lines) {
+            if (line.tid != head.tid) continue;
+            if (line.ownKnown) {
+                for (int a = 0; a < parcelAmountCount; ++a) unknown[a] -= line.own[a];
+            } else if (!carrier) {
+                carrier = &line;
+            } else {
+                std::fill_n(line.own, parcelAmountCount, 0.0);
+            }
         }
+        if (carrier)
+            for (int a = 0; a < parcelAmountCount; ++a) carrier->own[a] = std::max(unknown[a], 0.0);
     }
 }
 
@@ -82,15 +92,41 @@ QString typedTotalMark(const double (&total)[parcelAmountCount], const std::vect
     return amountsText(total) + QLatin1Char('\n') + moneyBasis(lines);
 }
 
-std::optional<std::vector<double>> typedTotal(const QString& mark, const std::vector<ParcelLine>& lines)
+QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector<bool>& counted,
+                         double (&sums)[parcelAmountCount])
 {
-    const qsizetype end = mark.indexOf(QLatin1Char('\n'));
-    if (end < 0 || mark.mid(end + 1) != moneyBasis(lines)) return std::nullopt;
-    const QStringList parts = mark.left(end).split(QLatin1Char(','));
-    if (parts.size() != parcelAmountCount) return std::nullopt;
-    std::vector<double> total;
-    for (const QString& part : parts) total.push_back(part.toDouble());
-    return total;
+    QStringList marks, applied;
+    for (const ParcelLine& line : lines)
+        for (const QString& mark : line.typedFor.split(markSeparator, Qt::SkipEmptyParts))
+            if (!marks.contains(mark)) marks << mark;
+    QSet<QString> covered;
+    for (const QString& mark : std::as_const(marks)) {
+        const qsizetype end = mark.indexOf(QLatin1Char('\n'));
+        const QStringList parts = mark.left(end).split(QLatin1Char(','));
+        if (end < 0 || parts.size() != parcelAmountCount) continue;
+        QSet<QString> orders;
+        for (const QString& entry : mark.mid(end + 1).split(QLatin1Char('\n')))
+            orders.insert(entry.section(QLatin1Char('\t'), 0, 0));
+        if (orders.intersects(covered)) continue;
+        // The mark holds while the lines of its orders bring what they brought when it
+        // was typed; lines of other orders add their own money to it.
+        std::vector<ParcelLine> ofMark;
+        std::vector<size_t> at;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (orders.contains(lines[i].order)) {
+                ofMark.push_back(lines[i]);
+                at.push_back(i);
+            }
+        if (moneyBasis(ofMark) != mark.mid(end + 1)) continue;
+        for (int a = 0; a < parcelAmountCount; ++a) {
+            for (size_t i : at)
+                if (counted[i]) sums[a] -= lines[i].own[a];
+            sums[a] += parts[a].toDouble();
+        }
+        covered.unite(orders);
+        applied << mark;
+    }
+    return applied.join(markSeparator);
 }
 
 QString joinedAddress(const QString& province, const QString& city, const QString& district, const QString& street)
@@ -112,4 +148,9 @@ QByteArray ownMoneyAssignments()
     return set;
 }
 
-QByteArray showOwnMoneySql() { return "UPDATE shou SET " + ownMoneyAssignments().mid(1) + " WHERE id=? AND ordercount>1"; }
+QByteArray showOwnMoneySql()
+{
+    QByteArray sql = "UPDATE shou SET " + ownMoneyAssignments().mid(1);
+    for (const char* own : ownMoneyColumns) sql += QByteArray(",") + own + "=NULL";
+    return sql + " WHERE id=?";
+}

@@ -4,12 +4,13 @@
 // its own column still holds what its order brings. NULL in an own column: not known,
 // taken from the amounts shown.
 //
-// A total the seller typed for a parcel is kept in `typedfor` on its rows, with the
-// money of its orders as they stood then: it stays the parcel's total while its orders
-// bring the same money, and gives way to their sum once one of them changes.
+// A total the seller typed for an order or a parcel is kept in `typedfor` on its rows,
+// with the money of its orders as they stood then: it stays the total of those orders
+// while they bring the same money, and gives way to their sum once one of them
+// changes. An order joining them later adds its own money to it. A row may carry
+// several marks (parcels with typed totals merged), separated by markSeparator.
 #include <QByteArray>
 #include <QString>
-#include <optional>
 #include <vector>
 
 class TDataSet;
@@ -17,6 +18,7 @@ class TDataSet;
 inline constexpr const char* parcelAmountColumns[] = {"付款总额", "运费", "运费险", "其它", "代收金额"};
 inline constexpr const char* ownMoneyColumns[] = {"ownpaid", "ownpost", "ownins", "ownother", "owncod"};
 inline constexpr int parcelAmountCount = 5;
+inline constexpr QChar markSeparator = u'\f';
 // What a parcel line is read from.
 inline constexpr const char* parcelLineColumns =
     "tid,订单号,ordercount,orderno,退款,数量,付款总额,运费,运费险,其它,代收金额,ownpaid,ownpost,ownins,ownother,owncod,"
@@ -39,9 +41,12 @@ struct ParcelLine {
 ParcelLine readParcelLine(TDataSet& rows);
 
 // Fills in the own money the lines do not know: a row standing on its own brings the
-// amounts it shows (on its first line); the head of a parcel from before the own
-// columns (or whose total was edited before totals were kept) brings its total less
-// what its further rows bring. Only lines of the same tid are weighed against each other.
+// amounts it shows (on its first line) unless its own columns say otherwise. The orders
+// of a parcel merged before the own columns are not known one by one: together they
+// bring what the parcel's head shows less the money of its known rows, set on the first
+// of their lines (the others bring nothing), so that no figure is counted twice. Where a
+// parcel has lost its head row, its unknown rows bring what they show. Only lines of
+// the same tid are weighed against each other.
 void settleOwnMoney(std::vector<ParcelLine>& lines);
 
 // Whether a line's money counts: its order has a line not refunded.
@@ -51,10 +56,13 @@ std::vector<bool> countingLines(const std::vector<ParcelLine>& lines);
 // parcel give alike whatever the rows' order.
 QString moneyBasis(const std::vector<ParcelLine>& lines);
 
-// The mark for a total typed over the lines, and the total a mark keeps for these lines
-// (none when their orders have changed since it was typed).
+// The mark for a total typed over the lines.
 QString typedTotalMark(const double (&total)[parcelAmountCount], const std::vector<ParcelLine>& lines);
-std::optional<std::vector<double>> typedTotal(const QString& mark, const std::vector<ParcelLine>& lines);
+// `sums` holds the own money of the lines marked in `counted`; each mark the lines carry
+// whose orders are still as they were when it was typed puts its typed total in place of
+// those orders' money. Returns the marks that hold, for the rows to keep.
+QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector<bool>& counted,
+                         double (&sums)[parcelAmountCount]);
 
 // ",付款总额=coalesce(ownpaid,付款总额),...": each amount from the own column where known.
 QByteArray ownMoneyAssignments();
@@ -62,7 +70,8 @@ QByteArray ownMoneyAssignments();
 // A download or an import writes an order it brings again as an order of its own. A row
 // of a parcel shows the parcel's totals (its head) or none (a further row); this
 // statement (the row's id bound) makes it show its own order's money first, so that
-// the amounts the write leaves out are the order's own.
+// the amounts the write leaves out are the order's own, and forgets the own columns:
+// what the write brings is the order's money from then on.
 QByteArray showOwnMoneySql();
 
 // 地址 and 电话 made from a row's parts, as a download writes them: a further row of a

@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -133,6 +134,16 @@ void AppTest::execSql(const QString& database, const QString& sql)
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+void AppTest::olderOrderLayoutUpgraded()
+{
+    for (const char* column : {"typedfor", "owncod", "ownother", "ownins", "ownpost", "ownpaid"})
+        execSql(QStringLiteral("order.dba"), QStringLiteral("ALTER TABLE shou DROP COLUMN ") + QLatin1String(column));
+    QProcess tool;
+    tool.start(builtProgramDir() + QStringLiteral("update"), {QStringLiteral("3695"), file(QStringLiteral("order.dba"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
 QStringList AppTest::queryColumn(const QString& database, const QString& sql) const

@@ -34,6 +34,9 @@ protected:
     void installPrintLibrary(const QString& library);
     // Runs one statement on a database: a file of the program folder, or an absolute path.
     void execSql(const QString& database, const QString& sql);
+    // The order database as a build before the own-money columns left it, brought up to
+    // date by the upgrade tool as the program starts it (the tool must be built).
+    void olderOrderLayoutUpgraded();
     // The first column of every row of a statement on a database (as for execSql), as text.
     QStringList queryColumn(const QString& database, const QString& sql) const;
     QString queryValue(const QString& database, const QString& sql) const { return queryColumn(database, sql).value(0); }

@@ -173,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"BothBroughtAgain",
                   {order(QStringLiteral("A"), "100.00", "衬衫"), order(QStringLiteral("B"), "101.00", "裤子")},
                   {"250", "20"}},
-        TypedCase{"AnOrderWhosePaymentChanged", {order(QStringLiteral("B"), "111.00", "裤子")}, {"211", "16"}}),
+        TypedCase{"AnOrderWhosePaymentChanged", {order(QStringLiteral("B"), "111.00", "裤子")}, {"211", "16"}},
+        TypedCase{"ANewcomerJoins", {order(QStringLiteral("C"), "50.00", "袜子")}, {"300", "28"}},
+        TypedCase{"ANewcomerJoinsAsAPartnerComesAgain",
+                  {order(QStringLiteral("B"), "101.00", "裤子"), order(QStringLiteral("C"), "50.00", "袜子")},
+                  {"300", "28"}}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -235,3 +239,119 @@ TEST_F(PartnersTest, AnAmountADownloadLeavesOutStaysTheOrdersOwnNotTheParcels)
 
     EXPECT_EQ(columnSums(stored(QStringLiteral("运费险"))), QStringList{"2"});
 }
+
+namespace {
+// Where a parcel stands when one of its orders comes again.
+enum class Start {
+    Merged,                // merged by this build
+    MergedByAnOlderBuild,  // merged before the own-money columns, then upgraded
+    Split,                 // 分单 of a third order, 201 typed on the rest (merging off)
+    SplitByAnOlderBuild,   // the same split made before the own-money columns, then upgraded
+    JoinedByANewcomer,     // merged, then a third order merged into it
+};
+
+struct ResentCase {
+    const char* name;
+    Start start;
+    std::vector<FakeTrade> later;
+};
+
+class ResentOrderTest : public PartnersTest, public ::testing::WithParamInterface<ResentCase> {
+protected:
+    void reach(Start start)
+    {
+        if (start == Start::Split || start == Start::SplitByAnOlderBuild) {
+            downloadParcel({shirt, trousers, socks});
+            splitOffTheThirdOrder();
+        } else {
+            downloadParcel({shirt, trousers});
+        }
+        if (start == Start::JoinedByANewcomer) downloadAgain({socks});
+        if (start == Start::MergedByAnOlderBuild || start == Start::SplitByAnOlderBuild) olderOrderLayoutUpgraded();
+    }
+
+    // 分单 in 修改订单, automatic merging turned off as it asks: the third order's row
+    // ticked, 201 and postage 16 typed for the rest.
+    void splitOffTheThirdOrder()
+    {
+        Form1->CheckBox47->SetChecked(false);   // 订单自动合并
+        Application->CreateForm(Form10);
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+        if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
+        Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
+        ASSERT_TRUE(Form10->MemTableEh1->Locate(QStringLiteral("品名"), QStringLiteral("袜子")));
+        Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+        Form10->Edit4->SetText(QStringLiteral("201"));
+        Form10->Edit16->SetText(QStringLiteral("16"));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
+        Form10->SpeedButton8->Click();   // 确定
+        runToEnd();
+        ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "2");
+    }
+};
+}
+
+TEST_P(ResentOrderTest, AnOrderBroughtAgainCountsOnceWhateverTheParcelWentThrough)
+{
+    reach(GetParam().start);
+    const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
+
+    downloadAgain(GetParam().later);
+
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before);
+    EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and not (ordercount>1 and orderno=1) and ordercount>1"))
+                  .value(0)
+                  .value(0),
+              "0")
+        << "money on a further row of a parcel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, ResentOrderTest,
+    ::testing::Values(ResentCase{"MergedPartnerAgain", Start::Merged, {trousers}},
+                      ResentCase{"OlderParcelPartnerAgain", Start::MergedByAnOlderBuild, {trousers}},
+                      ResentCase{"OlderParcelHeadAgain", Start::MergedByAnOlderBuild, {shirt}},
+                      ResentCase{"OlderParcelBothAgain", Start::MergedByAnOlderBuild, {shirt, trousers}},
+                      ResentCase{"OlderParcelPartnerMovesAway", Start::MergedByAnOlderBuild, {movedTo(trousers, "文二路2号")}},
+                      ResentCase{"OlderParcelHeadMovesAway", Start::MergedByAnOlderBuild, {movedTo(shirt, "文二路2号")}},
+                      ResentCase{"SplitPartnerAgain", Start::Split, {trousers}},
+                      ResentCase{"SplitOffOrderAgain", Start::Split, {socks}},
+                      ResentCase{"OlderSplitPartnerAgain", Start::SplitByAnOlderBuild, {trousers}},
+                      ResentCase{"OlderSplitHeadAgain", Start::SplitByAnOlderBuild, {shirt}},
+                      ResentCase{"OlderSplitPartnerMovesAway", Start::SplitByAnOlderBuild, {movedTo(trousers, "文二路2号")}},
+                      ResentCase{"NewcomerPartnerAgain", Start::JoinedByANewcomer, {trousers}},
+                      ResentCase{"NewcomerItselfAgain", Start::JoinedByANewcomer, {socks}}),
+    [](const ::testing::TestParamInfo<ResentCase>& info) { return std::string(info.param.name); });
+
+namespace {
+class TypedOnOneOrderTest : public PartnersTest, public ::testing::WithParamInterface<TypedCase> {};
+}
+
+TEST_P(TypedOnOneOrderTest, ATotalTypedOnASingleOrderStaysUntilTheOrderChanges)
+{
+    servePages(QStringLiteral("order.jsp"), {{order(QStringLiteral("A"), "60.00", "衬衫")}});
+    openOrdersPage();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    download();
+    Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit4->SetText(QStringLiteral("55"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"}));
+
+    downloadAgain(GetParam().later);
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), GetParam().parcel);
+    downloadAgain(GetParam().later);
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), GetParam().parcel) << "a second time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, TypedOnOneOrderTest,
+    ::testing::Values(TypedCase{"BroughtAgainUnchanged", {order(QStringLiteral("A"), "60.00", "衬衫")}, {"55", "8"}},
+                      TypedCase{"BroughtAgainWithAnotherPayment", {order(QStringLiteral("A"), "70.00", "衬衫")}, {"70", "8"}},
+                      TypedCase{"ANewcomerJoins", {order(QStringLiteral("B"), "101.00", "裤子")}, {"156", "16"}},
+                      TypedCase{"ANewcomerJoinsAsItComesAgain",
+                                {order(QStringLiteral("A"), "60.00", "衬衫"), order(QStringLiteral("B"), "101.00", "裤子")},
+                                {"156", "16"}}),
+    [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });

@@ -79,3 +79,54 @@ TEST_F(TypedTotalTest, ATotalTypedOverImportedOrdersStaysUntilOneOfThemChanges)
     EXPECT_EQ(parcelMoney(), (QStringList{"211", "16"})) << "an order whose payment changed";
     EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
 }
+
+TEST_F(TypedTotalTest, ATotalTypedOverImportedOrdersTakesInTheOwnMoneyOfANewcomer)
+{
+    startWith();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    importReport({paid("3001002003004005001", "100"), paid("3001002003004005002", "101")});
+    showWaitingOrders();
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit16->SetText(QStringLiteral("20"));
+    Form10->Edit4->SetText(QStringLiteral("250"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(parcelMoney(), (QStringList{"250", "20"}));
+
+    importReport({paid("3001002003004005003", "50")});
+    EXPECT_EQ(parcelMoney(), (QStringList{"300", "28"}));
+    EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
+}
+
+TEST_F(TypedTotalTest, ATotalTypedOnOneImportedOrderStaysUntilTheOrderChanges)
+{
+    startWith();
+    importReport({paid("3001002003004005001", "60")});
+    showWaitingOrders();
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit4->SetText(QStringLiteral("55"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(parcelMoney(), (QStringList{"55", "8"}));
+
+    importReport({paid("3001002003004005001", "60")});
+    EXPECT_EQ(parcelMoney(), (QStringList{"55", "8"})) << "imported again as it was";
+    importReport({paid("3001002003004005001", "70")});
+    EXPECT_EQ(parcelMoney(), (QStringList{"70", "8"})) << "imported again with another payment";
+}
+
+TEST_F(TypedTotalTest, AnOrderOfAParcelMergedByAnOlderBuildImportedAgainCountsOnce)
+{
+    const ReportOrderRow first = paid("3001002003004005001", "100"), second = paid("3001002003004005002", "101");
+    startWith();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    importReport({first, second});
+    ASSERT_EQ(parcelMoney(), (QStringList{"201", "16"}));
+    olderOrderLayoutUpgraded();
+
+    importReport({second});
+    EXPECT_EQ(parcelMoney(), (QStringList{"201", "16"})) << "the other order imported again";
+    importReport({first});
+    EXPECT_EQ(parcelMoney(), (QStringList{"201", "16"})) << "the head order imported again";
+    EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
+}

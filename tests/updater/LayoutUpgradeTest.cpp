@@ -256,3 +256,30 @@ TEST(OrderLayout, EachStatementOnOrderStatesFindsItsRowsThroughTheNarrowestIndex
         EXPECT_TRUE(plan.contains(QStringLiteral("INDEX ") + c.index + ' ')) << c.statement << '\n' << plan.toStdString();
     }
 }
+
+TEST_F(LayoutUpgradeTest, OwnMoneyComesFilledWhereTheRowsTellItAndEmptyWhereAParcelSummedSeveralOrders)
+{
+    const QString older = dir.filePath("older.dba");
+    {
+        Db db(older);
+        db.exec(editTable(readText(sourceDir() + "data/order.sql"), "shou",
+                          removing({"ownpaid", "ownpost", "ownins", "ownother", "owncod"})));
+        db.exec("INSERT INTO shou (tid, 订单号, ordercount, orderno, 付款总额, 运费, 代收金额) VALUES"
+                " ('X', 'X', 1, 1, 60, 8, 60),"                      // an order of its own
+                " ('Y', 'Y', 2, 1, 30, 8, 0), ('Y', 'Y', 2, 2, 0, 0, 0),"   // one order's two lines
+                " ('A', 'A', 2, 1, 201, 16, 0), ('A', 'B', 2, 2, 0, 0, 0)");   // two orders summed on the head
+    }
+    const UpdateRun run = runUpdate({"3695", older});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+
+    Db db(older);
+    const QString own = "CASE WHEN %1 IS NULL THEN '-' ELSE printf('%g', %1) END";
+    EXPECT_EQ(db.rows("SELECT 订单号, orderno, " + own.arg("ownpaid") + ", " + own.arg("ownpost") + ", " +
+                      own.arg("owncod") + " FROM shou ORDER BY id"),
+              (QStringList{"X|1|60|8|60", "Y|1|30|8|0", "Y|2|0|0|0", "A|1|-|-|-", "B|2|-|-|-"}));
+
+    // A second run finds the columns there and leaves them.
+    db.exec("UPDATE shou SET ownpaid=NULL WHERE tid='X'");
+    ASSERT_EQ(runUpdate({"3695", older}).exitCode, 0);
+    EXPECT_EQ(db.rows("SELECT count(*) FROM shou WHERE ownpaid IS NULL AND tid='X'"), QStringList{"1"});
+}

@@ -1,0 +1,39 @@
+#include "TypedTotal.h"
+#include "JetSql.h"
+#include "ParcelMoney.h"
+#include "SqlStatement.h"
+#include "TADODataSet.h"
+#include "TField.h"
+#include <algorithm>
+#include <vector>
+
+void keepOwnMoney(TADOConnection& db, const QString& tid)
+{
+    QByteArray sql = "UPDATE shou SET ";
+    for (int a = 0; a < parcelAmountCount; ++a)
+        sql += QByteArray(ownMoneyColumns[a]) + "=\"" + parcelAmountColumns[a] + "\",";
+    sql.chop(1);
+    SqlStatement keep(db, sqliteDialect, sql + " WHERE tid=? AND ordercount<=1 AND ownpaid IS NULL");
+    keep.bind(1, tid);
+    keep.step();
+}
+
+void markTypedTotal(TADOConnection& db, const QString& tid)
+{
+    TADOQuery rows;
+    rows.SetConnection(&db);
+    rows.SQL()->Add(QStringLiteral("select ") + QString::fromUtf8(parcelLineColumns) +
+                  QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid));
+    rows.Open();
+    std::vector<ParcelLine> lines;
+    double total[parcelAmountCount] = {};
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        lines.push_back(readParcelLine(rows));
+        if (rows.FieldByName(QStringLiteral("orderno"))->AsInteger() == 1) std::copy_n(lines.back().amounts, parcelAmountCount, total);
+    }
+    settleOwnMoney(lines);
+    SqlStatement mark(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=?");
+    mark.bind(1, typedTotalMark(total, lines));
+    mark.bind(2, tid);
+    mark.step();
+}

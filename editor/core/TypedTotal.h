@@ -1,0 +1,15 @@
+#pragma once
+// The money the seller types in the editor for a stored order or parcel (ParcelMoney.h).
+#include <QString>
+
+class TADOConnection;
+
+// Before an order standing on its own is saved: what it brings is what it showed before
+// the seller's edit, kept in its own columns, where a download bringing the order again
+// compares it. Columns already known are left.
+void keepOwnMoney(TADOConnection& db, const QString& tid);
+
+// After the rows of `tid` are saved: the total its head row shows is the seller's for
+// the orders of those rows, marked on every row, so that it outlives a row written again
+// by a download and meets an order joining them later.
+void markTypedTotal(TADOConnection& db, const QString& tid);

@@ -1,0 +1,136 @@
+#include "OrderRewrite.h"
+#include "JetSql.h"
+#include "ParcelMoney.h"
+#include "SqlStatement.h"
+#include "TADODataSet.h"
+#include "TField.h"
+#include <algorithm>
+
+// A parcel of unknown rows that an order being written again leaves.
+struct OrderRewrite::Left {
+    QString tid;
+    double unknown[parcelAmountCount] = {};   // what its unknown rows bring together
+    bool orderUnknown = false;                // the order's own money was among them
+    std::vector<qint64> ids;                  // the order's rows written again
+};
+
+namespace {
+struct StoredLine {
+    qint64 id = 0;
+    ParcelLine line;
+};
+
+std::vector<StoredLine> parcelLines(TADOConnection& connection, const QString& tid)
+{
+    TADOQuery rows;
+    rows.SetConnection(&connection);
+    rows.SQL()->Add(QStringLiteral("select id,") + QString::fromUtf8(parcelLineColumns) +
+                    QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid) + QStringLiteral(" order by orderno,id"));
+    rows.Open();
+    std::vector<StoredLine> lines;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        lines.push_back({rows.FieldByName(QStringLiteral("id"))->AsInteger(), readParcelLine(rows)});
+    std::vector<ParcelLine> settled;
+    for (const StoredLine& l : lines) settled.push_back(l.line);
+    settleOwnMoney(settled);
+    for (size_t i = 0; i < lines.size(); ++i) lines[i].line = settled[i];
+    return lines;
+}
+
+bool unknown(const ParcelLine& line) { return !line.ownKnown; }
+}
+
+OrderRewrite::OrderRewrite(TADOConnection& connection) : connection_(connection) {}
+OrderRewrite::~OrderRewrite() = default;
+
+SqlStatement& OrderRewrite::statement(const QByteArray& sql)
+{
+    std::unique_ptr<SqlStatement>& s = statements_[sql];
+    if (!s) s = std::make_unique<SqlStatement>(connection_, sqliteDialect, sql);
+    return *s;
+}
+
+std::unique_ptr<OrderRewrite::Left> OrderRewrite::readParcel(const QString& tid)
+{
+    auto left = std::make_unique<Left>();
+    left->tid = tid;
+    for (const StoredLine& l : parcelLines(connection_, tid))
+        if (unknown(l.line))
+            for (int a = 0; a < parcelAmountCount; ++a) left->unknown[a] += l.line.own[a];
+    return left;
+}
+
+void OrderRewrite::before(qint64 id)
+{
+    SqlStatement& row = statement("SELECT tid, ordercount, ownpaid IS NULL FROM shou WHERE id=?");
+    row.bind(1, id);
+    if (row.step()) {
+        const QString tid = row.text(0);
+        const bool parcel = row.integer(1) > 1, rowUnknown = row.integer(2) != 0;
+        row.reset();
+        if (parcel) {
+            auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == tid; });
+            if (found == left_.end()) found = left_.insert(left_.end(), readParcel(tid));
+            (*found)->ids.push_back(id);
+            (*found)->orderUnknown = (*found)->orderUnknown || rowUnknown;
+        }
+    }
+    SqlStatement& own = statement(showOwnMoneySql());
+    own.bind(1, id);
+    own.step();
+}
+
+void OrderRewrite::after()
+{
+    QByteArray set = "UPDATE shou SET ";
+    for (const char* amount : parcelAmountColumns) set += '"' + QByteArray(amount) + "\"=?,";
+    set.chop(1);
+    set += " WHERE id=?";
+    QByteArray brought = "SELECT ";
+    for (const char* amount : parcelAmountColumns) brought += "\"" + QByteArray(amount) + "\",";
+    brought.chop(1);
+    brought += " FROM shou WHERE id=?";
+
+    for (const std::unique_ptr<Left>& left : left_) {
+        // What the unknown rows that stay bring: their money less the order's, when the
+        // order was one of them.
+        double staying[parcelAmountCount];
+        std::copy_n(left->unknown, parcelAmountCount, staying);
+        if (left->orderUnknown)
+            for (qint64 id : left->ids) {
+                SqlStatement& s = statement(brought);
+                s.bind(1, id);
+                if (!s.step()) continue;
+                for (int a = 0; a < parcelAmountCount; ++a) staying[a] -= s.real(a);
+                s.reset();
+            }
+        for (double& amount : staying) amount = std::max(amount, 0.0);
+
+        std::vector<StoredLine> rest;
+        for (StoredLine& l : parcelLines(connection_, left->tid))
+            if (std::find(left->ids.begin(), left->ids.end(), l.id) == left->ids.end()) rest.push_back(std::move(l));
+        const auto firstUnknown = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return unknown(l.line); });
+        if (firstUnknown == rest.end()) continue;
+        // The head shows its rows' total; without a head, the first unknown row shows
+        // what the unknown rows bring.
+        const auto head = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return l.line.earlierHead; });
+        const StoredLine& carrier = head != rest.end() ? *head : *firstUnknown;
+        for (const StoredLine& l : rest) {
+            double shown[parcelAmountCount] = {};
+            if (&l == &carrier) {
+                std::copy_n(staying, parcelAmountCount, shown);
+                if (l.line.earlierHead)
+                    for (const StoredLine& known : rest)
+                        if (!unknown(known.line))
+                            for (int a = 0; a < parcelAmountCount; ++a) shown[a] += known.line.own[a];
+            } else if (!unknown(l.line) || std::equal(l.line.amounts, l.line.amounts + parcelAmountCount, shown)) {
+                continue;
+            }
+            SqlStatement& s = statement(set);
+            for (int a = 0; a < parcelAmountCount; ++a) s.bind(a + 1, shown[a]);
+            s.bind(parcelAmountCount + 1, l.id);
+            s.step();
+        }
+    }
+    left_.clear();
+}

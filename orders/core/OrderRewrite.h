@@ -1,0 +1,41 @@
+#pragma once
+// An order that a download or an import writes again over the rows it has stored: each
+// row is written as a line of an order of its own, showing its own order's money, and
+// the merge pass makes the parcels again.
+//
+// The orders of a parcel merged before the own-money columns are not known one by one:
+// their money together is what the parcel's head shows less its known rows
+// (ParcelMoney.h). When one of them is written again, the rows that stay keep that money
+// less what the order now brings, so that the order's money is never counted twice: in
+// the parcel it left and again on its own. An order that brings the same money leaves
+// the parcel exactly its other orders' money.
+#include <QString>
+#include <QtGlobal>
+#include <map>
+#include <memory>
+#include <vector>
+
+class SqlStatement;
+class TADOConnection;
+
+class OrderRewrite {
+public:
+    explicit OrderRewrite(TADOConnection& connection);
+    ~OrderRewrite();
+    OrderRewrite(const OrderRewrite&) = delete;
+    OrderRewrite& operator=(const OrderRewrite&) = delete;
+
+    // Before the stored row `id` of the order is written again.
+    void before(qint64 id);
+    // After every row of the order has been written.
+    void after();
+
+private:
+    struct Left;
+    SqlStatement& statement(const QByteArray& sql);
+    std::unique_ptr<Left> readParcel(const QString& tid);
+
+    TADOConnection& connection_;
+    std::map<QByteArray, std::unique_ptr<SqlStatement>> statements_;
+    std::vector<std::unique_ptr<Left>> left_;
+};
