@@ -405,8 +405,8 @@ void TForm10::SpeedButton8Click(TObject*)
             issuerKeepsRecipient(main->ADOQuery3, head->FieldByName(QStringLiteral("快递"))->AsString()))
             main->N12Click(SpeedButton8);
         if (head->FieldByName(QStringLiteral("outb"))->AsInteger() == 2) {
-            // The archive copy is out of date: the history transfer copies the order again.
-            exec(main->ADOQuery2, QStringLiteral("delete from  shou  where tid=") + jet::quoteLiteral(editTid));
+            // The archive copy is out of date: the history transfer copies the order again,
+            // line by line, and keeps the copies of its lines purged here meanwhile.
             exec(main->ADOQuery3, QStringLiteral("update shou set outb=1 where tid=") + jet::quoteLiteral(editTid));
             main->archivePending = 1;
         }

@@ -29,3 +29,8 @@ void syncShipFlags()
     Form1->shipSyncPending = 0;
     if (copyShipFlags(programArchiveFiles()) > 0) reloadOrderList();
 }
+
+void renewArchivedOrder(const QString& tid, bool numbersCancelled)
+{
+    renewArchiveCopies(programArchiveFiles(), tid, numbersCancelled);
+}

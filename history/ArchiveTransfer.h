@@ -14,3 +14,7 @@ void transferPrintedOrdersAndReload();
 // Brings the archive copies of shipped rows up to date (copyShipFlags); the order
 // list reloads on its row when rows changed.
 void syncShipFlags();
+
+// Renews the archive copies of the archived group `tid` after the seller changed it
+// (renewArchiveCopies), from the order database the program works on.
+void renewArchivedOrder(const QString& tid, bool numbersCancelled = false);

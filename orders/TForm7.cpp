@@ -1,4 +1,5 @@
 #include "TForm7.h"
+#include "ArchiveTransfer.h"
 #include "ServiceAddress.h"
 #include "Dialogs.h"
 #include "Dpi.h"
@@ -351,32 +352,7 @@ void TForm7::SpeedButton17Click(TObject*)
 
 void TForm7::renewArchiveCopy(int outb)
 {
-    if (outb == 2) renewOrderArchiveCopy(Edit1->Text());
-}
-
-void renewOrderArchiveCopy(const QString& orderTid)
-{
-    // The copy comes from the order database the program works on, which in LAN mode is
-    // the one on the server, not the file beside the program. The new copy goes in
-    // before the old one goes: when it cannot be made (the order file locked or out of
-    // reach), the old copy stays, and the start-up purge of the order database, which
-    // relies on it, loses nothing.
-    const QString tid = jet::quoteLiteral(orderTid);
-    TADOQuery* archive = Form1->ADOQuery5;
-    auto setSql = [archive](const QString& sql) {
-        archive->Close();
-        archive->SQL()->Clear();
-        archive->SQL()->Add(sql);
-    };
-    setSql(QStringLiteral("select max(rowid) from shou"));
-    archive->Open();
-    const QString lastOldRow = IntToStr(archive->Fields(0)->AsInteger());
-    archive->Close();
-    setSql(QStringLiteral("insert into shou select * from shou in ") +
-        jet::quoteLiteral(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral(" where tid=") + tid);
-    archive->ExecSQL();
-    setSql(QStringLiteral("delete from shou where tid=") + tid + QStringLiteral(" and rowid<=") + lastOldRow);
-    archive->ExecSQL();
+    if (outb == 2) renewArchivedOrder(Edit1->Text());
 }
 
 void TForm7::SpeedButton1Click(TObject*)

@@ -164,7 +164,3 @@ private:
 };
 
 extern TForm7* Form7;
-
-// Replaces the archive copy of the order `tid` by its rows in the order database the
-// program works on (the server's in LAN mode); the old copy stays when no new one can be made.
-void renewOrderArchiveCopy(const QString& tid);

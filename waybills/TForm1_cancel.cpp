@@ -1,6 +1,7 @@
 // Cancel and update of an order's electronic waybill numbers at the service that
 // issued them: the relay, the LINK gateway, or (a carrier's own account) nobody, the
 // order then asking for a fresh number.
+#include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "ServiceAddress.h"
 #include "Gbk.h"
@@ -12,7 +13,6 @@
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
-#include "TForm7.h"
 #include "WaybillChannel.h"
 
 namespace {
@@ -110,7 +110,7 @@ void TForm1::N10Click(TObject*)
         row->Post();
         if (tmpl.numbo == QStringLiteral("KT")) advanceSerial(row);
     }
-    if (MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger() == 2) renewOrderArchiveCopy(text(ADOQuery1, "tid"));
+    if (MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger() == 2) renewArchivedOrder(text(ADOQuery1, "tid"), true);
     if (!cleared)
         Application->MessageBox(QStringLiteral("以下单号未能取消，仍保留在订单中：") + kept.join(QLatin1Char(' ')), InfoCaption, MB_OK);
 }

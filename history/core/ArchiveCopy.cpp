@@ -1,6 +1,12 @@
 #include "ArchiveCopy.h"
 #include "ADODB.h"
 #include "JetSql.h"
+#include "SysUtils.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace {
 QStringList columnsOf(TADOConnection* connection)
@@ -53,6 +59,120 @@ QStringList rowIds(TADOConnection* connection, const QString& sql)
     for (; !rows.Eof(); rows.Next()) ids << rows.Fields(0)->AsString();
     return ids;
 }
+
+// One order line as the archive rule compares it: which line it is and when it was
+// printed.
+struct LineCopy {
+    QString rowKey;   // the archive's rowid, or the order database's id
+    qint64 id = 0;    // the order database's id (0: none)
+    QString orderNumber;
+    QString oid;
+    int orderno = 0;
+    double printed = 0;   // no print time counts as the earliest
+    bool numbered = false; // holds a waybill number
+    bool rowGone = false; // an archive copy whose row the order database no longer holds
+};
+
+double printedAt(TField* field)
+{
+    try {
+        return field->AsDateTime().Val();
+    } catch (const Exception&) {
+        return 0;   // a print time no one can read is older than any real one
+    }
+}
+
+// Columns: a row key, id, 订单号, oid, orderno, printime, 快递单号.
+std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
+{
+    TADOQuery rows;
+    rows.SetConnection(connection);
+    rows.SQL()->Add(sql);
+    rows.Open();
+    std::vector<LineCopy> lines;
+    for (; !rows.Eof(); rows.Next())
+        lines.push_back({rows.Fields(0)->AsString(), rows.Fields(1)->AsString().toLongLong(), rows.Fields(2)->AsString(),
+                         rows.Fields(3)->AsString(), rows.Fields(4)->AsInteger(), printedAt(rows.Fields(5)),
+                         !rows.Fields(6)->AsString().trimmed().isEmpty()});
+    return lines;
+}
+
+// An archive copy and a row of the order database are one order line when they belong
+// to the same platform order and are the same row of the order database (its id, kept
+// through merges and splits), or the same platform line (its oid: a line brought back
+// by a report import or a download after the order database forgot it has a new id),
+// or, for lines without an oid whose copied row is gone, the same place in the order
+// (an order deleted and entered again under its number).
+bool sameLine(const LineCopy& copy, const LineCopy& row)
+{
+    if (copy.orderNumber != row.orderNumber) return false;
+    if (copy.id == row.id) return true;
+    if (!row.oid.isEmpty() || !copy.oid.isEmpty()) return copy.oid == row.oid;
+    return copy.rowGone && copy.orderno == row.orderno;
+}
+
+const QString lineColumns = QStringLiteral(",id,订单号,oid,orderno,printime,快递单号 from shou");
+
+// Notes which archive copies' rows the order database no longer holds.
+void markRowsGone(const ArchiveFiles& files, std::vector<LineCopy>& copies)
+{
+    QStringList copiedIds;
+    for (const LineCopy& copy : copies)
+        if (copy.id > 0) copiedIds << QString::number(copy.id);
+    QSet<qint64> present;
+    if (!copiedIds.isEmpty())
+        for (const QString& id : rowIds(files.orders, QStringLiteral("select id from shou where id in (") + copiedIds.join(QLatin1Char(','))
+                                                      + QLatin1Char(')')))
+            present.insert(id.toLongLong());
+    for (LineCopy& copy : copies) copy.rowGone = !present.contains(copy.id);
+}
+
+QString quotedOrderNumbers(const std::vector<LineCopy>& lines)
+{
+    QStringList numbers;
+    for (const LineCopy& line : lines) numbers << jet::quoteLiteral(line.orderNumber);
+    numbers.removeDuplicates();
+    return QLatin1Char('(') + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// Brings the archive's copies of the order database's rows chosen by `where` up to date,
+// line by line: a row replaces the copies of its own line unless one of them was
+// printed later (a shop report brings a printed order back with its creation time and
+// often without its waybill number) or holds a waybill number the row lacks (unless
+// the seller cancelled the row's numbers), and a line without a copy gets one. Copies
+// of lines the order database no longer holds stay. The caller holds the archive's
+// transaction.
+void copyLinesToArchive(const ArchiveFiles& files, const QString& where, bool numbersCancelled)
+{
+    const std::vector<LineCopy> rows = lineCopies(files.orders, QStringLiteral("select id") + lineColumns + where);
+    if (rows.empty()) return;
+    std::vector<LineCopy> copies =
+        lineCopies(files.archive, QStringLiteral("select rowid") + lineColumns + QStringLiteral(" where 订单号 in ") + quotedOrderNumbers(rows));
+    markRowsGone(files, copies);
+    QHash<QString, std::vector<const LineCopy*>> copiesOfOrder;
+    for (const LineCopy& copy : copies) copiesOfOrder[copy.orderNumber].push_back(&copy);
+
+    QStringList replaced, copied;
+    for (const LineCopy& row : rows) {
+        QStringList ofThisLine;
+        bool fullerCopy = false;
+        for (const LineCopy* copy : copiesOfOrder.value(row.orderNumber)) {
+            if (!sameLine(*copy, row)) continue;
+            ofThisLine << copy->rowKey;
+            fullerCopy = fullerCopy || copy->printed > row.printed || (copy->numbered && !row.numbered && !numbersCancelled);
+        }
+        if (fullerCopy) continue;
+        replaced << ofThisLine;
+        copied << row.rowKey;
+    }
+    if (!replaced.isEmpty())
+        runStatement(files.archiveQuery, QStringLiteral("delete from shou where rowid in (") + replaced.join(QLatin1Char(',')) + QLatin1Char(')'));
+    if (copied.isEmpty()) return;
+    const QString columns = sharedColumns(files, true);
+    runStatement(files.archiveQuery, QStringLiteral("insert into shou (") + columns + QStringLiteral(") select ") + columns
+                                         + QStringLiteral(" from ") + orderTable(files) + QStringLiteral(" where id in (")
+                                         + copied.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
 }  // namespace
 
 int transferPrintedOrders(const ArchiveFiles& files)
@@ -77,15 +197,10 @@ int transferPrintedOrders(const ArchiveFiles& files)
             QStringList groups;
             for (const QString& tid : rowIds(orders, QStringLiteral("select distinct tid from shou") + theseRows))
                 groups << jet::quoteLiteral(tid);
-            const QString ofTheseGroups = QStringLiteral(" tid in (") + groups.join(QLatin1Char(',')) + QLatin1Char(')');
-            // A group's copy is replaced whole: an order entered again under its tid, or
-            // printed again, is never listed twice. Its lines archived earlier go back in
-            // with it, or the purge would leave them without any copy.
-            runStatement(files.archiveQuery, QStringLiteral("delete from shou where") + ofTheseGroups);
-            const QString columns = sharedColumns(files, true);
-            runStatement(files.archiveQuery, QStringLiteral("insert into shou (") + columns + QStringLiteral(") select ") + columns
-                                                 + QStringLiteral(" from ") + orderTable(files) + theseRows
-                                                 + QStringLiteral(" or (outb in (2,3) and") + ofTheseGroups + QLatin1Char(')'));
+            // The group's lines copied earlier go in again with it: a reprint or a merge
+            // changed them too.
+            copyLinesToArchive(files, theseRows + QStringLiteral(" or (outb in (2,3) and tid in (") + groups.join(QLatin1Char(','))
+                                          + QStringLiteral("))"), false);
             archive->CommitTrans();
             // A stop before the mark leaves the rows printed: the next transfer replaces
             // their copies.
@@ -97,6 +212,21 @@ int transferPrintedOrders(const ArchiveFiles& files)
     } catch (...) {
         archive->RollbackTrans();
         orders->RollbackTrans();
+        throw;
+    }
+}
+
+void renewArchiveCopies(const ArchiveFiles& files, const QString& tid, bool numbersCancelled)
+{
+    // Replaced in one transaction: when the new copy cannot be made (the order file
+    // locked or out of reach, a full disk), the old copy stays, and the start-up purge
+    // of the order database, which relies on it, loses nothing.
+    files.archive->BeginTrans();
+    try {
+        copyLinesToArchive(files, QStringLiteral(" where tid=") + jet::quoteLiteral(tid), numbersCancelled);
+        files.archive->CommitTrans();
+    } catch (...) {
+        files.archive->RollbackTrans();
         throw;
     }
 }
@@ -144,13 +274,30 @@ int copyShipFlags(const ArchiveFiles& files)
 bool copyGroupToOrders(const ArchiveFiles& files, const QString& tid)
 {
     const QString group = QStringLiteral(" where tid=") + jet::quoteLiteral(tid);
+    const QString columns = sharedColumns(files, false);
     if (!rowIds(files.orders, QStringLiteral("select tid from shou") + group).isEmpty()) {
-        // Still worked on here: copied rows leave the archive with this move, so they
-        // wait for the next transfer instead of being purged uncopied.
+        // Still worked on here: the group's lines the order database forgot meanwhile
+        // (purged after the retention) go back beside it, since this move takes the
+        // whole group out of the archive.
+        std::vector<LineCopy> copies = lineCopies(files.archive, QStringLiteral("select rowid") + lineColumns + group);
+        markRowsGone(files, copies);
+        const std::vector<LineCopy> rows =
+            copies.empty() ? std::vector<LineCopy>()
+                           : lineCopies(files.orders, QStringLiteral("select id") + lineColumns + QStringLiteral(" where 订单号 in ")
+                                                          + quotedOrderNumbers(copies));
+        QStringList forgotten;
+        for (const LineCopy& copy : copies)
+            if (std::none_of(rows.begin(), rows.end(), [&](const LineCopy& row) { return sameLine(copy, row); }))
+                forgotten << copy.rowKey;
+        if (!forgotten.isEmpty())
+            runStatement(files.archiveQuery, QStringLiteral("insert into ") + orderTable(files) + QStringLiteral(" (") + columns
+                                                 + QStringLiteral(") select ") + columns + QStringLiteral(" from shou where rowid in (")
+                                                 + forgotten.join(QLatin1Char(',')) + QLatin1Char(')'));
+        // Copied rows leave the archive with this move, so they wait for the next
+        // transfer instead of being purged uncopied.
         runStatement(files.orderQuery, QStringLiteral("update shou set outb=1") + group + QStringLiteral(" and outb=2"));
         return false;
     }
-    const QString columns = sharedColumns(files, false);
     runStatement(files.archiveQuery, QStringLiteral("insert into ") + orderTable(files) + QStringLiteral(" (") + columns
                                          + QStringLiteral(") select ") + columns + QStringLiteral(" from shou") + group);
     runStatement(files.orderQuery, QStringLiteral("update shou set outb=1") + group);

@@ -17,14 +17,28 @@ struct ArchiveFiles {
     TADOQuery* orderQuery;      // on `orders`
 };
 
+// The history never loses a printed line. An archive row is replaced only by a newer
+// copy of the same line: the same platform order (订单号) and the same row of the
+// order database (id) or the same platform line (oid). A copy printed later than the
+// row, or holding a waybill number the row lacks, stays: a shop report that brings a
+// printed order back with its creation time and without its waybill number leaves the
+// printed copy as it was. Copies of lines the
+// order database no longer holds (purged after the retention) stay as they are. Columns are paired by name: once the upgrade tool has
+// added columns to the order database, the archive's table lacks them, and a copy by
+// position would fail.
+
 // Copies the printed rows (outb 1) of the order database into the archive and marks
-// them copied (outb 2); returns the rows marked. Columns are paired by name: once the
-// upgrade tool has added columns to the order database, the archive's table lacks
-// them, and a copy by position would fail. An order group's archive copy is replaced
-// whole (by tid), its lines copied earlier (outb 2 or 3) included, so a run cut off
-// between copy and mark, a re-entered order and two PCs transferring at once never
-// double it, and no line copied earlier loses its copy.
+// them copied (outb 2); returns the rows marked. The lines of their groups copied
+// earlier (outb 2 or 3) are copied again with them, under the rule above, so a run
+// cut off between copy and mark, a reprint and two PCs transferring at once never
+// double a line.
 int transferPrintedOrders(const ArchiveFiles& files);
+
+// Renews the archive copies of the group `tid` from the order database, under the
+// rule above, after the seller changed an archived order; all or nothing. After the
+// seller cancelled the group's waybill numbers (`numbersCancelled`), the copies lose
+// them too.
+void renewArchiveCopies(const ArchiveFiles& files, const QString& tid, bool numbersCancelled = false);
 
 // Gives the archive copies of the rows shipped after archiving (outb 3) the ship flag
 // and ship time those rows hold, matched by platform order number, and marks the rows
@@ -34,5 +48,6 @@ int copyShipFlags(const ArchiveFiles& files);
 // Copies every archive row of the group `tid` into the order database as printed
 // rows waiting for the archive (outb 1): the next transfer copies them back. The
 // rows get new ids of the order database. A group still there is not copied; its
-// copied rows wait for the archive again instead. Returns whether it was copied.
+// copied rows wait for the archive again instead, and only its lines the order
+// database no longer holds are copied beside it. Returns whether it was copied.
 bool copyGroupToOrders(const ArchiveFiles& files, const QString& tid);

@@ -147,8 +147,13 @@ TEST_F(EditorTest, AChangedOrderWithAnArchiveCopyIsCopiedAgain)
     // An electronic waybill too: its issuer is told of the change before the archive.
     lines[0].extra["快递"] = "圆通热敏";
     lines[0].extra["快递单号"] = "YT1000";
+    lines[0].extra["id"] = 7;
+    // Its copy as the transfer made it, beside another order's.
+    OrderLine other = lines[0];
+    other.tid = "E1";
+    other.extra["id"] = 3;
+    insertOrders(file("backup.dba"), {lines[0], other});
     startWith(lines);
-    execSql("backup.dba", "insert into shou (tid,orderno,ordercount,gid) values ('E1''',1,1,0),('E1',1,1,0)");
     selectLine("E1'", 1);
     Form1->MenuItem3Click(nullptr);
     Form10->Edit19->SetText("改");
@@ -161,8 +166,9 @@ TEST_F(EditorTest, AChangedOrderWithAnArchiveCopyIsCopiedAgain)
     EXPECT_EQ(relay.requests("/update1.jsp").size(), 1);
     EXPECT_EQ(values("outb"), QStringList{"1"});
     EXPECT_EQ(Form1->archivePending, 1);
-    // Only this order's old copy goes; another order's stays.
-    EXPECT_EQ(queryColumn("backup.dba", "select tid from shou"), QStringList{"E1"});
+    // The old copy stays until the next transfer replaces it; another order's stays.
+    Form1->SpeedButton48->Click();
+    EXPECT_EQ(queryColumn("backup.dba", "select tid||'|'||卖家备注 from shou order by tid"), QStringList({"E1|", "E1'|改"}));
 }
 
 TEST_F(EditorTest, SplitOpensTheOrderWithTheItemAreaExpanded)

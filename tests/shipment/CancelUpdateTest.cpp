@@ -34,8 +34,8 @@ protected:
 
 TEST_F(CancelUpdateTest, EachNumberIsCancelledAtTheRelayAndTheOrderAndItsArchiveCopyAreCleared)
 {
-    // The copy archived when the order was printed.
-    execSql("backup.dba", "insert into shou (tid, 快递单号) values ('T1', 'N1 N2 N3')");
+    // The copy archived when the order was printed: the same line of the same order.
+    execSql("backup.dba", "insert into shou (id, tid, 订单号, orderno, 快递单号) values (1, 'T1', 'T1', 1, 'N1 N2 N3')");
     startOn({thermal(QStringLiteral(" N1 N2 N3 "))});
     relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
     Form1->N10->Click();
