@@ -43,28 +43,33 @@ ExitQuestion::ExitQuestion(DialogScript& script, ExitAnswer answer) : answer_(an
             box->done(-1);
             return;
         }
-        PressCounter counter;
-        text->installEventFilter(&counter);
-        // Long enough for a run's timer to start its next step meanwhile.
-        QTest::qWait(200);
-        for (int i = 0; i < clicksBeforeTheAnswer; ++i) {
-            QTest::mouseClick(text, Qt::LeftButton);
-            ++clicksSent;
-            QTest::qWait(40);
-        }
-        clicksTaken = counter.presses;
-        text->removeEventFilter(&counter);
-        switch (answer_) {
-        case ExitAnswer::Yes: QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); break;
-        case ExitAnswer::No: QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); break;
-        case ExitAnswer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-        }
-        closedAtOnce = box->isHidden();
-        if (!closedAtOnce) {
+        // The seller's input comes as events, whichever loop is running: through a
+        // timer, as it would through the window system, not from inside this box.
+        auto* counter = new PressCounter;
+        counter->setParent(box);
+        text->installEventFilter(counter);
+        auto* seller = new QTimer(box);
+        // First a pause long enough for a run's timer to start its next step.
+        seller->setInterval(40);
+        QTimer::singleShot(200, seller, qOverload<>(&QTimer::start));
+        QObject::connect(seller, &QTimer::timeout, box, [this, box, text, counter, seller] {
+            if (clicksSent < clicksBeforeTheAnswer) {
+                QTest::mouseClick(text, Qt::LeftButton);
+                ++clicksSent;
+                return;
+            }
+            seller->stop();
+            clicksTaken = counter->presses;
+            switch (answer_) {
+            case ExitAnswer::Yes: QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); break;
+            case ExitAnswer::No: QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); break;
+            case ExitAnswer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+            }
+            closedAtOnce = box->isHidden();
+            if (progress_) progressAnswered = progress_();
             // An answer that never arrives: the box gives up rather than hold the test.
-            QTimer::singleShot(5000, box, [box] { box->done(-1); });
-        }
-        if (progress_) progressAnswered = progress_();
+            if (!closedAtOnce) QTimer::singleShot(5000, box, [box] { box->done(-1); });
+        });
     });
 }
 
