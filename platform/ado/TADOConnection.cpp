@@ -1,5 +1,6 @@
 #include "TADOConnection.h"
 #include "DatabaseUse.h"
+#include "HeldCloses.h"
 #include "JetSql.h"
 #include "RowReader.h"
 #include "SqlStatement.h"
@@ -91,7 +92,7 @@ void TADOConnection::Close()
         sqlite3_close_v2(db_);
     }
     db_ = nullptr;
-    turn_.reset();
+    endTurn();
     use_.reset();
 }
 
@@ -104,6 +105,7 @@ void TADOConnection::BeginTrans()
     SqlStatement::run(db_, "BEGIN IMMEDIATE");
     transaction_ = true;
     turn_ = std::move(turn);
+    closeHold_ = std::make_unique<CloseHold>();
 }
 
 void TADOConnection::CommitTrans()
@@ -111,12 +113,12 @@ void TADOConnection::CommitTrans()
     if (!transaction_) throw Exception(QStringLiteral("No transaction is open"));
     if (sqlite3_get_autocommit(db_)) {
         transaction_ = false;
-        turn_.reset();
+        endTurn();
         throw Exception(QStringLiteral("The transaction was rolled back after a failed write"));
     }
     SqlStatement::run(db_, "COMMIT");
     transaction_ = false;
-    turn_.reset();
+    endTurn();
     detachAfterTransaction(db_);
 }
 
@@ -125,11 +127,18 @@ void TADOConnection::RollbackTrans()
     if (!transaction_) return;
     transaction_ = false;
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    turn_.reset();
+    endTurn();
     detachAfterTransaction(db_);
 }
 
 bool TADOConnection::InTransaction() const { return transaction_; }
+
+// Once the transaction is over: the other writers' turn, then a held close.
+void TADOConnection::endTurn()
+{
+    turn_.reset();
+    closeHold_.reset();
+}
 
 sqlite3* TADOConnection::handle()
 {

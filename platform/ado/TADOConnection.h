@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+class CloseHold;
 class DatabaseUse;
 class TCustomADODataSet;
 class WriteTurn;
@@ -40,7 +41,9 @@ public:
     // One transaction at a time: the writes between BeginTrans and CommitTrans stay
     // all together or, after RollbackTrans or a crash, none of them. BeginTrans waits
     // for other writers (its turn among this process's, then the busy timeout) and
-    // raises when one is open already.
+    // raises when one is open already. While a transaction of the windows' thread is
+    // open, a close of the program waits for its commit or roll-back (HeldCloses.h):
+    // the save that repaints its progress on the way is never ended halfway.
     void BeginTrans();
     // Raises when the file refuses the commit, or when the engine itself ended the
     // transaction after a failure (a full disk): the writes are then not all in.
@@ -59,6 +62,7 @@ private:
     friend class SqlStatement;
     // The open handle; connects first when needed.
     sqlite3* handle();
+    void endTurn();
 
     QString connectionString_;
     bool loginPrompt_ = true;
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<DatabaseUse> use_;   // held while open
     bool transaction_ = false;
     std::unique_ptr<WriteTurn> turn_;    // held while the transaction is open
+    std::unique_ptr<CloseHold> closeHold_;   // likewise
     std::vector<TCustomADODataSet*> dataSets_;
 };
 

@@ -1,4 +1,5 @@
 #include "LiveWait.h"
+#include "HeldCloses.h"
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -6,7 +7,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QWindow>
 #include <future>
 
@@ -14,19 +14,6 @@ namespace {
 QWindow* modalWindow()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::modalWindow() : nullptr;
-}
-
-// Closes the window once the work that waited has returned to the event loop that ran
-// it and no box of its stands above the window, as the window system closes it.
-void closeAfterTheWork(QWindow* window, int loopLevel, int afterMs)
-{
-    QTimer::singleShot(afterMs, window, [window, loopLevel] {
-        const QWindow* modal = modalWindow();
-        if (QThread::currentThread()->loopLevel() > loopLevel || (modal && modal != window))
-            closeAfterTheWork(window, loopLevel, 50);
-        else
-            window->close();
-    });
 }
 
 QObject* rootOf(QObject* object)
@@ -42,27 +29,12 @@ QObject* rootOf(QObject* object)
 // work that waits has ended: it is never cut short halfway by the end of the program.
 class InputBlocker : public QObject {
 public:
-    InputBlocker() : modalAtStart_(modalWindow()), loopLevel_(QThread::currentThread()->loopLevel())
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~InputBlocker() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QWindow>& held : heldCloses_)
-            if (held) closeAfterTheWork(held, loopLevel_, 0);
-    }
+    InputBlocker() : modalAtStart_(modalWindow()) { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::Close) {
-            auto* window = qobject_cast<QWindow*>(receiver);
-            if (!window || !event->spontaneous() || window == boxOfTheWait()) return false;
-            if (!heldCloses_.contains(window)) heldCloses_ << window;
-            event->ignore();
-            return true;
-        }
         if (!isInput(event)) return false;
         QWindow* box = boxOfTheWait();
         return !box || (receiver != box && rootOf(receiver) != rootOf(box->focusObject()));
@@ -98,8 +70,7 @@ private:
     }
 
     QPointer<QWindow> modalAtStart_;
-    int loopLevel_;
-    QList<QPointer<QWindow>> heldCloses_;
+    CloseHold closes_;
 };
 
 class BusyCursor {

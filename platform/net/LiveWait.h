@@ -8,7 +8,7 @@
 // until it ends, the busy cursor shows, and the seller's mouse and key input is dropped,
 // so that no other work starts while the caller waits for its answer. A box opened
 // inside the wait takes input all the same; a window closed during the wait closes
-// once the wait has ended. Elsewhere the work simply runs.
+// once the wait has ended (HeldCloses.h). Elsewhere the work simply runs.
 int waitWithLiveWindows(const std::function<int()>& work);
 
 // How long the user-interface thread waits plainly before it keeps the windows alive.

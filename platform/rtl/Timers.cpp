@@ -30,9 +30,16 @@ void TTimer::update()
     else timer_->stop();
 }
 
+namespace {
+int tickHolds = 0;   // of the user-interface thread, where the timers run
+}
+
+TickHold::TickHold() { ++tickHolds; }
+TickHold::~TickHold() { --tickHolds; }
+
 void TTimer::tick()
 {
-    if (inHandler_ || !OnTimer) return;
+    if (inHandler_ || !OnTimer || tickHolds > 0) return;
     inHandler_ = true;
     const std::shared_ptr<bool> alive = alive_;  // the handler may free the timer
     RunHandler([this] { OnTimer(this); });

@@ -29,3 +29,15 @@ private:
     bool inHandler_ = false;
     std::shared_ptr<bool> alive_;
 };
+
+// While one exists, no timer runs its handler: a tick that comes meanwhile is skipped,
+// as a tick during the handler is. A run driven by a timer thus waits before its next
+// step while the program asks the seller whether to end, and a box that asks takes
+// every answer, since no wait of the run starts inside it.
+class TickHold {
+public:
+    TickHold();
+    ~TickHold();
+    TickHold(const TickHold&) = delete;
+    TickHold& operator=(const TickHold&) = delete;
+};

@@ -40,19 +40,25 @@ DialogScript::Reporter DialogScript::SetUnexpectedReporter(Reporter report)
 
 DialogScript& DialogScript::Answer(int result)
 {
-    answers_.push_back(DialogAnswer{result, 0, {}});
+    answers_.push_back(DialogAnswer{result, 0, {}, {}});
     return *this;
 }
 
 DialogScript& DialogScript::AnswerAfter(int result, int milliseconds)
 {
-    answers_.push_back(DialogAnswer{result, milliseconds, {}});
+    answers_.push_back(DialogAnswer{result, milliseconds, {}, {}});
     return *this;
 }
 
 DialogScript& DialogScript::Modal(std::function<void(TForm*)> action, int closeResult)
 {
-    answers_.push_back(DialogAnswer{closeResult, 0, std::move(action)});
+    answers_.push_back(DialogAnswer{closeResult, 0, std::move(action), {}});
+    return *this;
+}
+
+DialogScript& DialogScript::Drive(std::function<void(QMessageBox*)> drive)
+{
+    answers_.push_back(DialogAnswer{IDOK, 0, {}, std::move(drive)});
     return *this;
 }
 
@@ -73,9 +79,9 @@ bool DialogScript::HadUnexpected() const
 bool DialogScript::take(const DialogRequest& request, DialogAnswer& answer, size_t& logIndex)
 {
     DialogRecord record{request.kind, request.caption, request.text, request.flags, request.form, 0, false};
-    // A window action cannot answer a message box.
+    // A window action cannot answer a message box, nor a box's driver a window.
     const bool fits = !answers_.empty()
-        && (request.kind == DialogKind::ModalForm || !answers_.front().action);
+        && (request.kind == DialogKind::ModalForm ? !answers_.front().drive : !answers_.front().action);
     if (!fits) {
         record.unexpected = true;
         record.result = request.kind == DialogKind::ModalForm ? IDCANCEL : defaultAnswer(request.flags);

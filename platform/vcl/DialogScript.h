@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QMessageBox;
+
 struct DialogRecord {
     DialogKind kind = DialogKind::MessageBox;
     QString caption;
@@ -23,10 +25,14 @@ struct DialogRecord {
 // nested event loop has run that long. A modal window is shown and its modal loop
 // runs: `action` runs inside it first; if the window is still open, it is closed with
 // `result` (after `afterMs`, when given).
+// A message box may also be shown for real: `drive` runs inside its loop once it is up
+// and answers it with the seller's input (clicks, keys); the result is the button
+// the box was closed with.
 struct DialogAnswer {
     int result = IDOK;
     int afterMs = 0;
     std::function<void(TForm*)> action;
+    std::function<void(QMessageBox*)> drive;
 };
 
 class DialogScript {
@@ -41,6 +47,7 @@ public:
     DialogScript& Answer(int result);
     DialogScript& AnswerAfter(int result, int milliseconds);
     DialogScript& Modal(std::function<void(TForm*)> action, int closeResult = IDCANCEL);
+    DialogScript& Drive(std::function<void(QMessageBox*)> drive);
 
     const std::vector<DialogRecord>& Log() const { return log_; }
     QStringList Texts() const;       // the texts shown, in order

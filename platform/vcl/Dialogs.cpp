@@ -49,9 +49,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* par
 }
 
 namespace {
-int execMessageBox(const DialogRequest& r)
+int execMessageBox(const DialogRequest& r, const std::function<void(QMessageBox*)>& drive = {})
 {
     const std::unique_ptr<QMessageBox> box = makeMessageBox(r, QApplication::activeWindow());
+    if (drive) QTimer::singleShot(0, box.get(), [&drive, b = box.get()] { drive(b); });
     box->exec();
     switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Ok: return IDOK;
@@ -102,7 +103,8 @@ int showDialog(const DialogRequest& request)
         size_t index = 0;
         if (!script->take(request, answer, index)) return script->Log().back().result;
         const int result = request.kind == DialogKind::ModalForm ? request.form->runModalScripted(answer)
-                                                                 : scriptedBoxAnswer(answer);
+                           : answer.drive                          ? execMessageBox(request, answer.drive)
+                                                                   : scriptedBoxAnswer(answer);
         script->finish(index, result);
         return result;
     }

@@ -1,6 +1,7 @@
 #include "Forms.h"
 #include "DialogScript.h"
 #include "Dialogs.h"
+#include "Timers.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 // The Qt window of a form: hands its showing, hiding, closing and resizing to the
 // form, and watches presses on the form's caption strip.
@@ -218,6 +220,10 @@ void TForm::Close()
     bool asked = true;
     if (OnCloseQuery) {
         asked = false;
+        // The main window's close query asks whether to end the program: the runs of
+        // the timers wait for the answer rather than go on beneath the question.
+        std::optional<TickHold> runsWait;
+        if (Application->MainForm() == this) runsWait.emplace();
         RunHandler([&] { OnCloseQuery(this, canClose); asked = true; });
     }
     if (!asked || !canClose) return;  // a failing close query keeps the window

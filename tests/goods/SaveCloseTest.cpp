@@ -1,0 +1,98 @@
+// The seller presses × while the goods box writes: the goods of 刷新 (one transaction)
+// or the listed orders' item texts of 保存 (transactions of whole orders). The question
+// never opens inside a transaction, takes every click and key, and nothing is written
+// while it is open; whatever the answer, the write ends whole, and 是 then ends the
+// program.
+#include "ExitQuestion.h"
+#include "GoodsFixture.h"
+#include "ListWindow.h"
+#include "TForm1.h"
+#include "TForm14.h"
+
+namespace {
+constexpr int downloadedGoods = 30000;
+constexpr int listedOrders = 6000;   // three transactions of the item-text save
+
+struct Road {
+    const char* name;
+    const char* progressText;   // the × comes once the progress box shows this
+    const char* database;
+    const char* doneRows;       // counts the rows the write has finished
+    int total;
+    bool askedAfterTheWrite;    // a single transaction: the question comes after it
+};
+
+const Road goodsRefresh{"GoodsRefresh", "正在保存商品", "backup.dba",
+                        "select count(*) from jxc_citem where modi=1 and zid like '2%'", downloadedGoods, true};
+const Road itemTextSave{"ItemTextSave", "正在生成内件信息", "order.dba",
+                        "select count(*) from shou where 内件信息<>'旧的内件'", listedOrders, false};
+
+struct CloseCase {
+    const Road* road;
+    ExitAnswer answer;
+};
+
+std::vector<OrderLine> listed()
+{
+    std::vector<OrderLine> lines;
+    for (int i = 0; i < listedOrders; ++i) {
+        OrderLine l;
+        l.tid = QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'));
+        l.name = QStringLiteral("张三");
+        l.items = QStringLiteral("旧的内件");
+        l.extra = {{QStringLiteral("品名"), QStringLiteral("围巾")}, {QStringLiteral("规格"), QStringLiteral("红色")},
+                   {QStringLiteral("properties"), QStringLiteral("红色")}, {QStringLiteral("数量"), 1}};
+        lines.push_back(l);
+    }
+    return lines;
+}
+}  // namespace
+
+std::string caseName(const testing::TestParamInfo<CloseCase>& info)
+{
+    static const char* const answers[] = {"Yes", "No", "Escape"};
+    return std::string(info.param.road->name) + answers[int(info.param.answer)];
+}
+
+class SaveCloseTest : public GoodsTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SaveCloseTest, TheWriteEndsWholeBeforeTheQuestionEndsTheProgram)
+{
+    const Road& road = *GetParam().road;
+    const ExitAnswer answer = GetParam().answer;
+    startWith({{"1001", "围巾", "", 0, 1}}, &road == &itemTextSave ? listed() : std::vector<OrderLine>{});
+    ExitQuestion question(script, answer);
+    const auto done = [&] { return queryValue(QString::fromUtf8(road.database), QString::fromUtf8(road.doneRows)).toInt(); };
+    question.closeWhen([&] { return Form14->Label1->Caption().startsWith(QString::fromUtf8(road.progressText)); }, done);
+
+    if (&road == &goodsRefresh) {
+        QList<QPair<qint64, QString>> items;
+        for (int i = 0; i < downloadedGoods; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
+        download(FakeAnswer::gbk(goodsAnswer(items)));
+    } else {
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+        clickTab(Form1->TabControl2, 0);
+        Form1->SpeedButton22->Click();
+        Form1->SpeedButton18->Click();
+    }
+    ExitQuestion::runUntil([&] { return question.asked && question.progressAnswered >= 0; });
+
+    ASSERT_TRUE(question.asked);
+    EXPECT_EQ(question.clicksTaken, question.clicksSent);
+    EXPECT_TRUE(question.closedAtOnce);
+    if (road.askedAfterTheWrite) {
+        EXPECT_EQ(question.progressAsked, road.total);
+    }
+    EXPECT_EQ(question.progressAnswered, question.progressAsked) << "nothing is written while the question is open";
+    EXPECT_EQ(Application->Terminated(), answer == ExitAnswer::Yes);
+    EXPECT_EQ(done(), road.total);
+    EXPECT_EQ(script.Texts(), QStringList{"确定要退出程序吗？"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosePressed, SaveCloseTest,
+                         testing::Values(CloseCase{&goodsRefresh, ExitAnswer::Yes}, CloseCase{&goodsRefresh, ExitAnswer::No},
+                                         CloseCase{&goodsRefresh, ExitAnswer::Escape},
+                                         CloseCase{&itemTextSave, ExitAnswer::Yes},
+                                         CloseCase{&itemTextSave, ExitAnswer::No},
+                                         CloseCase{&itemTextSave, ExitAnswer::Escape}),
+                         caseName);
