@@ -317,6 +317,7 @@ void TForm18::openSource()
         return opened;
     });
     Form14->SetCaption(QString());
+    Form14->Label1->SetLeft(scaled(73));
     Form14->Show();
     Form14->Label1->SetCaption(csv ? QStringLiteral("正在打开文件...") : QStringLiteral("正在打开Excel文件..."));
     Form14->offerCancel([cancelled = openingCancelled_] {
