@@ -122,6 +122,9 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)
     Timer1 = makeData<TTimer>(this, "Timer1");
     Timer1->SetInterval(110);
     Timer1->SetEnabled(false);
+    Timer2 = makeData<TTimer>(this, "Timer2");
+    Timer2->SetInterval(110);
+    Timer2->SetEnabled(false);
 
     RadioButton1->SetChecked(true);
 
@@ -147,12 +150,18 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
     SpeedButton5->OnClick = [this](TObject* s) { SpeedButton5Click(s); };
     Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+    Timer2->OnTimer = [this](TObject* s) { Timer2Timer(s); };
 }
 
 TForm18::~TForm18()
 {
-    // An extraction still running is waited for: its thread must not outlive the window.
+    // An extraction or opening still running is waited for: its thread must not
+    // outlive the window.
     if (extraction_.valid()) extraction_.wait();
+    if (opening_.valid()) {
+        *openingCancelled_ = true;
+        opening_.wait();
+    }
 }
 
 void TForm18::FormCreate(TObject*)
@@ -226,7 +235,7 @@ void TForm18::SpeedButton2Click(TObject*)
 void TForm18::SpeedButton6Click(TObject*)
 {
     // One import at a time: every road writes the order table.
-    if (Timer1->Enabled() || Form21->Timer1->Enabled() || TMyThread::running()) {
+    if (Timer1->Enabled() || Timer2->Enabled() || Form21->Timer1->Enabled() || TMyThread::running()) {
         Application->MessageBox(QStringLiteral("正在导入订单，请等本次导入完成后再试！"), QStringLiteral("提示信息"),
                                 MB_OK | MB_ICONINFORMATION);
         return;
@@ -293,16 +302,49 @@ void TForm18::openSource()
 {
     const QString path = Edit2->Text();
     const bool csv = endsWithCsv(path);
-    if (!csv) Form3->showBusy(QStringLiteral("正在打开Excel文件..."));
-    try {
-        Form21->source = csv ? openCsvTable(path) : openWorkbookTable(path);
-    } catch (const Exception& e) {
-        Form3->Hide();
-        Application->MessageBox(e.Message(), QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
+    openingCancelled_ = std::make_shared<std::atomic<bool>>(false);
+    // Read off the window's thread: a CSV file is checked whole before its header is
+    // read, and a workbook's sheet is parsed whole; the window repaints meanwhile.
+    opening_ = std::async(std::launch::async, [path, csv, cancelled = openingCancelled_]() {
+        OpenedSource opened;
+        try {
+            if (csv) opened.table = openCsvTable(path, [cancelled] { return cancelled->load(); });
+            else opened.table = openWorkbookTable(path);
+        } catch (const Exception& e) {
+            opened.failure = e.Message();
+        }
+        opened.csv = csv;
+        return opened;
+    });
+    Form14->SetCaption(QString());
+    Form14->Label1->SetLeft(scaled(73));
+    Form14->Show();
+    Form14->Label1->SetCaption(csv ? QStringLiteral("正在打开文件...") : QStringLiteral("正在打开Excel文件..."));
+    Form14->offerCancel([cancelled = openingCancelled_] {
+        *cancelled = true;
+        Form14->Close();
+    });
+    Timer2->SetEnabled(true);
+}
+
+void TForm18::Timer2Timer(TObject*)
+{
+    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Timer2->SetEnabled(false);
+    sourceOpened();
+}
+
+void TForm18::sourceOpened()
+{
+    OpenedSource opened = opening_.get();
+    if (*openingCancelled_) return;   // 取消 closed the box already
+    Form14->Close();
+    if (!opened.failure.isEmpty() || !opened.table) {
+        Application->MessageBox(opened.failure, QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
         return;
     }
-    Form3->Hide();
-    Form21->csvSource = csv ? 1 : 0;
+    Form21->source = std::move(opened.table);
+    Form21->csvSource = opened.csv ? 1 : 0;
     sourceChannel = Form21->source->channel();
     Form21->showMapping(sourceChannel);
 }

@@ -7,9 +7,12 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "OpenDialog.h"
+#include "SourceTable.h"
 #include "StdCtrls.h"
 #include "Timers.h"
+#include <atomic>
 #include <future>
+#include <memory>
 
 class TMyThread;
 
@@ -44,6 +47,7 @@ public:
     TButton* Button1;               // 关闭 the help panel
     TOpenDialog* OpenDialog1;
     TTimer* Timer1;                 // waits for the encrypted file's extraction
+    TTimer* Timer2;                 // waits for the mapped import's source being opened
 
     QString countCaption;
     TMyThread* importThread = nullptr;   // the worker last started; it frees itself
@@ -68,8 +72,10 @@ public:
     void Button1Click(TObject* Sender);
     void SpeedButton5Click(TObject* Sender);
     void Timer1Timer(TObject* Sender);
+    void Timer2Timer(TObject* Sender);
 
-    // The mapped road: reads the source named in Edit2 and shows the mapping dialog.
+    // The mapped road: opens the source named in Edit2 on a worker, under the progress
+    // box with 取消, and shows the mapping dialog once its header is read.
     void openSource();
     // The report-file and fixed-template road.
     void startImportWorker();
@@ -78,7 +84,18 @@ private:
     void singleFileRow(const QString& caption, const QString& filter);
     void openProgramFile(const QString& name);
 
+    void sourceOpened();
+
     std::future<archive::Result> extraction_;
+    // The source being opened: the table, or the message for the seller. A cancelled
+    // opening is let finish and its table dropped.
+    struct OpenedSource {
+        std::unique_ptr<SourceTable> table;
+        QString failure;
+        bool csv = false;
+    };
+    std::future<OpenedSource> opening_;
+    std::shared_ptr<std::atomic<bool>> openingCancelled_;
 };
 
 extern TForm18* Form18;

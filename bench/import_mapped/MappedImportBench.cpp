@@ -5,6 +5,11 @@
 // read again, whole. The baseline is the sqlite3 command line's .import of the same
 // rows (as UTF-8 CSV) into the same table, then the same merge pass and list read on
 // the bare C API. Every iteration starts from an empty order table.
+//
+// A year's orders, a CSV file of about 200 MB, through the same road: what the seller
+// sees of the window meanwhile (the longest the event loop went without a turn, so
+// without a repaint) and how much memory the program took at most beyond what it held
+// before, against the file's size.
 #include "BareMergePass.h"
 #include "BareSqlite.h"
 #include "Gbk.h"
@@ -23,7 +28,9 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <chrono>
 #include <benchmark/benchmark.h>
 
@@ -109,6 +116,8 @@ void BM_MappedImport(benchmark::State& state)
         Form18->Edit2->SetText(programDir().file(QStringLiteral("rows.csv")));
         state.ResumeTiming();
         Form18->SpeedButton6->Click();
+        while (Form18->Timer2->Enabled())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (!Form21->Visible()) {
             state.SkipWithError("the mapping window did not open");
             break;
@@ -122,6 +131,92 @@ void BM_MappedImport(benchmark::State& state)
     }
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["listed"] = Form1->MemTableEh1->RecordCount();
+}
+
+// The large file: the same rows over and over, to about 200 MB.
+QString largeFile()
+{
+    static const QString path = [] {
+        const QString file = programDir().file(QStringLiteral("year.csv"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(toGbk(QString::fromUtf8(header) + QStringLiteral("\r\n")));
+        QByteArray block;
+        for (int i = 0; i < 10000; ++i) block += toGbk(row(i) + QStringLiteral("\r\n"));
+        while (out.size() < qint64(200) * 1024 * 1024) out.write(block);
+        return file;
+    }();
+    return path;
+}
+
+// Resident memory in kilobytes: now, or at most since the last reset.
+qint64 residentKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+void BM_LargeCsvImport(benchmark::State& state)
+{
+    const QString path = largeFile();
+    const double fileMb = double(QFile(path).size()) / (1024 * 1024);
+    Program program;
+    // The pass after the import (only the item texts, without merging) is waited for
+    // outside the figures: over a year's orders it takes many minutes.
+    Form1->CheckBox47->SetChecked(false);
+    qint64 longestTurnMs = 0, peakGrowthKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyOrders();
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(path);
+        resetPeakMemory();
+        const qint64 before = residentKb("VmRSS:");
+        // A window repaints between two turns of the event loop: each turn is timed, and
+        // a timer makes sure the loop is asked to turn often.
+        QTimer tick;
+        tick.start(20);
+        QElapsedTimer turn;
+        auto serve = [&](auto busy) {
+            while (busy()) {
+                turn.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+                longestTurnMs = qMax(longestTurnMs, turn.elapsed());
+            }
+        };
+        state.ResumeTiming();
+        turn.start();
+        Form18->SpeedButton6->Click();
+        longestTurnMs = qMax(longestTurnMs, turn.elapsed());
+        serve([] { return Form18->Timer2->Enabled(); });
+        if (!Form21->Visible()) {
+            state.SkipWithError("the mapping window did not open");
+            break;
+        }
+        turn.start();
+        Form21->SpeedButton3->Click();
+        longestTurnMs = qMax(longestTurnMs, turn.elapsed());
+        serve([] { return Form21->Timer1->Enabled(); });
+        peakGrowthKb = qMax(peakGrowthKb, residentKb("VmHWM:") - before);
+        state.PauseTiming();
+        while (Form1->mergeThread) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        Form1->MemTableEh1->waitForRows();
+        state.ResumeTiming();
+    }
+    state.counters["file MB"] = fileMb;
+    state.counters["longest turn ms"] = double(longestTurnMs);
+    state.counters["peak growth MB"] = double(peakGrowthKb) / 1024;
+    state.counters["peak growth / file"] = double(peakGrowthKb) / 1024 / fileMb;
 }
 
 void BM_Sqlite3Import(benchmark::State& state)
@@ -169,4 +264,5 @@ void BM_Sqlite3Import(benchmark::State& state)
 }
 
 BENCHMARK(BM_MappedImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LargeCsvImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Sqlite3Import)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

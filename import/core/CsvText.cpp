@@ -12,6 +12,7 @@ QString CsvRecords::field()
             if (q < 0) {   // never closed: the rest of the text
                 value += QStringView(text_).mid(p);
                 pos_ = n;
+                cut_ = true;
                 return value;
             }
             value += QStringView(text_).mid(p, q - p);
@@ -25,24 +26,66 @@ QString CsvRecords::field()
         }
         // Text after the closing quote (a stray quote) stays part of the field.
         while (pos_ < n && t[pos_] != u',' && t[pos_] != u'\n' && t[pos_] != u'\r') value += t[pos_++];
+        if (pos_ >= n) cut_ = true;
         return value;
     }
     const qsizetype start = pos_;
     while (pos_ < n && t[pos_] != u',' && t[pos_] != u'\n' && t[pos_] != u'\r') ++pos_;
+    if (pos_ >= n) cut_ = true;
     return text_.mid(start, pos_ - start);
 }
 
-bool CsvRecords::next(QStringList& fields)
+bool CsvRecords::record(QStringList& fields)
 {
     fields.clear();
     const qsizetype n = text_.size();
-    if (pos_ >= n) return false;
+    if (pos_ >= n) {
+        cut_ = true;
+        return false;
+    }
     for (;;) {
         fields.append(field());
         if (pos_ >= n) return true;
         const QChar c = text_.at(pos_++);
         if (c == u',') continue;
-        if (c == u'\r' && pos_ < n && text_.at(pos_) == u'\n') ++pos_;
+        if (c == u'\r') {
+            if (pos_ >= n) cut_ = true;   // its LF may open the next piece
+            else if (text_.at(pos_) == u'\n') ++pos_;
+        }
         return true;
+    }
+}
+
+bool CsvRecords::takeMore()
+{
+    dropped_ += pos_;
+    text_.remove(0, pos_);
+    pos_ = 0;
+    // At least as much again as is held: a record longer than a piece is split again
+    // a few times, not once per piece.
+    const qsizetype want = qMax<qsizetype>(text_.size(), 1);
+    qsizetype got = 0;
+    while (got < want) {
+        const QString piece = more_();
+        if (piece.isEmpty()) {
+            ended_ = true;
+            break;
+        }
+        text_ += piece;
+        got += piece.size();
+    }
+    return got > 0;
+}
+
+bool CsvRecords::next(QStringList& fields)
+{
+    for (;;) {
+        const qsizetype start = pos_;
+        cut_ = false;
+        const bool got = record(fields);
+        if (!cut_ || ended_) return got;
+        // The record may go on in the text still to come: split it again with more.
+        pos_ = start;
+        takeMore();
     }
 }

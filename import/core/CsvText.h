@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Records of CSV text, one after the other. Fields are separated by commas; a record
 // ends at CR LF, LF or CR alone (files mix them); a field that starts with a double
@@ -12,16 +13,30 @@
 // doubled quote in it is one quote.
 class CsvRecords {
 public:
+    // The next piece of the text; an empty one at its end.
+    using MoreText = std::function<QString()>;
+
+    // Over a text held whole.
     explicit CsvRecords(QString text) : text_(std::move(text)) {}
+    // Over a text read piece by piece as the records need it: only the record being
+    // split and the piece it lies in are held.
+    explicit CsvRecords(MoreText more) : more_(std::move(more)), ended_(false) {}
+
     // The next record's fields; false at the end of the text.
     bool next(QStringList& fields);
-    // Characters read so far, and in all.
-    qsizetype position() const { return pos_; }
-    qsizetype size() const { return text_.size(); }
+    // Characters read so far, and held so far (the whole text, once it has all come).
+    qsizetype position() const { return dropped_ + pos_; }
+    qsizetype size() const { return dropped_ + text_.size(); }
 
 private:
+    bool record(QStringList& fields);
     QString field();
+    bool takeMore();
 
     QString text_;
     qsizetype pos_ = 0;
+    MoreText more_;
+    bool ended_ = true;       // no more text to come
+    bool cut_ = false;        // the record last split ran into the end of what is held
+    qsizetype dropped_ = 0;   // characters let go before text_
 };

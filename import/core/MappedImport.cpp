@@ -39,23 +39,36 @@ int MappedImportRun::imported() const { return written_; }
 
 bool MappedImportRun::step(int budgetMs)
 {
+    static const int orderNumberSlot = importedSlot(QStringLiteral("订单号"));
     QElapsedTimer clock;
     clock.start();
     QStringList cells;
     bool ended = false;
     int batch = 0;
     try {
-        do {
-            const quint64 tick = tickCount64();
-            if (!source_.nextRow(cells) || !builder_.build(cells, count_ + 1, timeBase_ + qint64(tick / 1000), tick, row_)) {
-                ended = true;
+        for (;;) {
+            if (!held_) {
+                const quint64 tick = tickCount64();
+                if (!source_.nextRow(cells) ||
+                    !builder_.build(cells, count_ + 1, timeBase_ + qint64(tick / 1000), tick, row_)) {
+                    ended = true;
+                    break;
+                }
+                ++count_;
+                row_.convert(types_);
+            }
+            held_ = false;
+            // A batch ends only between two orders: a stop after it never keeps some
+            // lines of an order without the others.
+            const QString& number = row_.text(orderNumberSlot);
+            if (batch > 0 && clock.elapsed() >= budgetMs && number != lastNumber_) {
+                held_ = true;
                 break;
             }
-            ++count_;
-            row_.convert(types_);
             writer_->insertFixed(importedColumns(), row_.present(), row_.values());
+            lastNumber_ = number;
             ++batch;
-        } while (clock.elapsed() < budgetMs);
+        }
         writer_->commit();
     } catch (...) {
         writer_->rollback();

@@ -15,8 +15,9 @@ public:
                     const QString& channel, qint64 timeBase);
     ~MappedImportRun();
 
-    // Imports rows for about `budgetMs` milliseconds as one batch; true once the
-    // source has ended (its end, or a row without any value). Raises Exception on a
+    // Imports rows for about `budgetMs` milliseconds as one batch, which ends between
+    // two orders (rows of one order number); true once the source has ended (its end,
+    // or a row without any value). Raises Exception on a
     // database failure: the batch is then undone, earlier batches stay.
     bool step(int budgetMs);
     int imported() const;            // rows written for good
@@ -29,6 +30,8 @@ private:
     MappedRowBuilder builder_;
     MappedOrder row_;
     qint64 timeBase_;
+    bool held_ = false;              // row_ is built and waits for the next batch
+    QString lastNumber_;             // order number of the row written last
     int count_ = 0;                  // rows built, the one in hand included
     int written_ = 0;                // rows in committed batches
 };

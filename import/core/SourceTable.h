@@ -2,6 +2,7 @@
 // A source of a mapped import: its header row, then its rows of cell texts.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class SourceTable {
@@ -17,9 +18,12 @@ public:
     virtual int percentRead() const = 0;
 };
 
-// Opens a CSV file. A file that cannot be read, holds no text or is no text (a
-// binary file renamed) raises Exception with the message for the seller.
-std::unique_ptr<SourceTable> openCsvTable(const QString& path);
+// Opens a CSV file: all of it is checked first, then its header is read; its rows are
+// read from the file as they are asked for, so the file is never held whole. A file
+// that cannot be read, holds no text or is no text (a binary file renamed) raises
+// Exception with the message for the seller. `cancelled` is asked between pieces of
+// the check; once it says true the open ends with a null table.
+std::unique_ptr<SourceTable> openCsvTable(const QString& path, const std::function<bool()>& cancelled = {});
 // A CSV table over text already read.
 std::unique_ptr<SourceTable> csvTable(const QString& text);
 // Opens the active sheet of a workbook (.xlsx, .xls); raises Exception with the

@@ -19,32 +19,43 @@ std::optional<QByteArrayView> utf8Body(const QByteArray& bytes)
 
 } // namespace
 
-bool isUtf8Text(const char* data, quint64 count)
+void Utf8Sniffer::add(const char* data, quint64 count)
 {
-    int pending = 0;
-    bool ascii = true;
-    for (quint64 i = 0; i < count; ++i) {
+    for (quint64 i = 0; i < count && valid_; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
-        if (b >= 0x80) ascii = false;
-        if (pending > 0) {
-            if ((b & 0xC0) != 0x80) return false;
-            --pending;
+        if (b >= 0x80) ascii_ = false;
+        if (pending_ > 0) {
+            if ((b & 0xC0) != 0x80) valid_ = false;
+            --pending_;
         } else if (b >= 0x80) {
-            if (b >= 0xFC && b <= 0xFD) pending = 5;
-            else if (b >= 0xF8) pending = 4;   // 0xF8-0xFB, and 0xFE, 0xFF
-            else if (b >= 0xF0) pending = 3;
-            else if (b >= 0xE0) pending = 2;
-            else if (b >= 0xC0) pending = 1;
-            else return false;
+            if (b >= 0xFC && b <= 0xFD) pending_ = 5;
+            else if (b >= 0xF8) pending_ = 4;   // 0xF8-0xFB, and 0xFE, 0xFF
+            else if (b >= 0xF0) pending_ = 3;
+            else if (b >= 0xE0) pending_ = 2;
+            else if (b >= 0xC0) pending_ = 1;
+            else valid_ = false;
         }
     }
-    return pending == 0 && !ascii;
+}
+
+bool isUtf8Text(const char* data, quint64 count)
+{
+    Utf8Sniffer sniffer;
+    sniffer.add(data, count);
+    return sniffer.utf8();
 }
 
 QString decodeImportedText(const QByteArray& bytes)
 {
     if (const auto utf8 = utf8Body(bytes)) return QString::fromUtf8(*utf8);
     return fromGb18030(bytes);
+}
+
+QString decodeImportedPiece(const QByteArray& bytes, ImportedEncoding encoding, bool first)
+{
+    if (!encoding.utf8) return fromGb18030(bytes);
+    const qsizetype skip = first && encoding.byteOrderMark && bytes.startsWith(kMark) ? kMark.size() : 0;
+    return QString::fromUtf8(QByteArrayView(bytes).sliced(skip));
 }
 
 QByteArray importedTextAsGbk(const QByteArray& bytes)

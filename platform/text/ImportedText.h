@@ -11,6 +11,28 @@
 // as such), none cut off by the end.
 bool isUtf8Text(const char* data, quint64 count);
 
+// The same test over bytes given piece by piece, for a file read in parts: utf8() after
+// the last piece says what isUtf8Text says of the whole.
+class Utf8Sniffer {
+public:
+    void add(const char* data, quint64 count);
+    bool utf8() const { return valid_ && pending_ == 0 && !ascii_; }
+
+private:
+    int pending_ = 0;
+    bool ascii_ = true;
+    bool valid_ = true;
+};
+
+// The encoding of a file, told once from all its bytes (see above).
+struct ImportedEncoding {
+    bool utf8 = false;
+    bool byteOrderMark = false;   // UTF-8 with its mark at the start
+};
+// A piece of a file of that encoding, cut where no character is cut (after a line
+// break); the mark is dropped when `first`.
+QString decodeImportedPiece(const QByteArray& bytes, ImportedEncoding encoding, bool first);
+
 // The text of an imported file; the byte-order mark is dropped.
 QString decodeImportedText(const QByteArray& bytes);
 

@@ -26,6 +26,11 @@ QString workbookTooLarge(const QString& path, qint64 limitMegabytes)
     return QStringLiteral("Excel文件过大（超过%1MB），请分成几个较小的文件后再导入：").arg(limitMegabytes) + path;
 }
 
+QString workbookInflatesTooLarge(const QString& path, qint64 limitMegabytes)
+{
+    return QStringLiteral("Excel文件解压后过大（超过%1MB），请分成几个较小的文件后再导入：").arg(limitMegabytes) + path;
+}
+
 WorkbookReader::WorkbookReader(const QString& path) : book_(std::make_unique<Book>())
 {
     QFile file(path);

@@ -25,3 +25,5 @@ std::unique_ptr<WorkbookSource> openXls(const QString& path);
 QString workbookUnreadable(const QString& path);
 QString workbookProtected(const QString& path);
 QString workbookTooLarge(const QString& path, qint64 limitMegabytes);
+// An .xlsx whose part would inflate past the limit: its size on disk says nothing.
+QString workbookInflatesTooLarge(const QString& path, qint64 limitMegabytes);

@@ -1,19 +1,25 @@
-// The .xlsx reader: a zip package of XML parts, read with minizip and pugixml.
+// The .xlsx reader: a zip package of XML parts, read with minizip; the small parts
+// (workbook, relationships, styles) with pugixml, the parts that grow with the data
+// (sheets, shared strings) with a streaming reader, so that no tree of them is built.
 #include "SysUtils.h"
 #include "WorkbookSource.h"
 
 #include <QFile>
 #include <QHash>
+#include <QXmlStreamReader>
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// A part larger than this is refused rather than inflated: a sheet of a million
-// rows stays well below it, a zip bomb does not.
-constexpr qint64 kMaxPartBytes = qint64(1) << 30;
+// A part that would inflate to more than this is refused, named as the limit: a few
+// small compressed megabytes can inflate to gigabytes. A sheet of several hundred
+// thousand orders stays below it.
+constexpr qint64 kMaxPartMegabytes = 200;
+constexpr qint64 kMaxPartBytes = kMaxPartMegabytes * 1024 * 1024;
 
 class Package {
 public:
@@ -30,30 +36,96 @@ public:
     Package& operator=(const Package&) = delete;
 
     // The part's bytes, or a null array when the package has no such part.
-    QByteArray read(const QString& name) const
+    QByteArray read(const QString& name)
     {
-        if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return {};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > quint64(kMaxPartBytes) || unzOpenCurrentFile(zip_) != UNZ_OK)
-            throw Exception(workbookUnreadable(path_));
+        if (!open(name)) return {};
         QByteArray data;
-        data.reserve(qsizetype(info.uncompressed_size));
+        data.reserve(qsizetype(declared_));
         char buffer[65536];
-        int got = 0;
-        while ((got = unzReadCurrentFile(zip_, buffer, sizeof buffer)) > 0) {
-            if (data.size() + got > kMaxPartBytes) break;
-            data.append(buffer, got);
-        }
-        const int closed = unzCloseCurrentFile(zip_);  // reports a CRC mismatch
-        if (got != 0 || closed != UNZ_OK) throw Exception(workbookUnreadable(path_));
+        qint64 got = 0;
+        while ((got = readSome(buffer, sizeof buffer)) > 0) data.append(buffer, qsizetype(got));
+        close();
         if (data.isNull()) data = QByteArray("");
         return data;
     }
 
+    // Parses the part as it is inflated, its bytes never held whole; false when the
+    // package has no such part or its XML breaks off.
+    template <typename Parse>
+    bool parse(const QString& name, Parse parse)
+    {
+        if (!open(name)) return false;
+        PartDevice device(*this);
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&device);
+        xml.setNamespaceProcessing(false);   // a prefix nobody declared is no reason to refuse
+        parse(xml);
+        close();
+        return !xml.hasError();
+    }
+
 private:
+    // The part open in the package, as the streaming reader reads it.
+    class PartDevice : public QIODevice {
+    public:
+        explicit PartDevice(Package& package) : package_(package) {}
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char* data, qint64 max) override { return package_.readSome(data, max); }
+        qint64 writeData(const char*, qint64) override { return -1; }
+
+    private:
+        Package& package_;
+    };
+
+    // Opens the part for reading; false when the package has none. The size the
+    // package states is checked here, the bytes inflated as they come (it may lie).
+    bool open(const QString& name)
+    {
+        if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw Exception(workbookUnreadable(path_));
+        if (info.uncompressed_size > quint64(kMaxPartBytes)) throw Exception(workbookInflatesTooLarge(path_, kMaxPartMegabytes));
+        if (unzOpenCurrentFile(zip_) != UNZ_OK) throw Exception(workbookUnreadable(path_));
+        declared_ = qint64(info.uncompressed_size);
+        inflated_ = 0;
+        broken_ = tooLarge_ = false;
+        return true;
+    }
+
+    // Up to `max` more bytes of the open part: 0 at its end, -1 once it breaks or
+    // passes the limit.
+    qint64 readSome(char* data, qint64 max)
+    {
+        if (broken_ || tooLarge_) return -1;
+        const int got = unzReadCurrentFile(zip_, data, unsigned(qMin<qint64>(max, 1 << 20)));
+        if (got < 0) {
+            broken_ = true;
+            return -1;
+        }
+        inflated_ += got;
+        if (inflated_ > kMaxPartBytes) {
+            tooLarge_ = true;
+            return -1;
+        }
+        return got;
+    }
+
+    // Closes the open part; raises Exception when it passed the limit or broke (a
+    // CRC mismatch too, once it was read to its end).
+    void close()
+    {
+        const int closed = unzCloseCurrentFile(zip_);
+        if (tooLarge_) throw Exception(workbookInflatesTooLarge(path_, kMaxPartMegabytes));
+        if (broken_ || closed != UNZ_OK) throw Exception(workbookUnreadable(path_));
+    }
+
     QString path_;
     unzFile zip_ = nullptr;
+    qint64 declared_ = 0, inflated_ = 0;
+    bool broken_ = false, tooLarge_ = false;
 };
 
 // Parsed in place: the document keeps the bytes it was read from.
@@ -97,17 +169,36 @@ pugi::xml_attribute attribute(const pugi::xml_node& node, const char* local)
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The text of a string item: its <t>, or the runs' <t> joined; phonetic hints left out.
-QString itemText(const pugi::xml_node& item)
+// Element names of the streaming reader, with whatever prefix, as `named` reads them.
+bool named(const QXmlStreamReader& xml, QLatin1StringView local)
+{
+    const QStringView name = xml.qualifiedName();
+    const qsizetype colon = name.lastIndexOf(u':');
+    return (colon < 0 ? name : name.sliced(colon + 1)) == local;
+}
+
+// The text of a string item (the reader stands on it; read to its end): its <t>, or the
+// runs' <t> joined; phonetic hints left out.
+QString itemText(QXmlStreamReader& xml)
 {
     QString text;
-    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-        if (named(c, "t"))
-            text += utf8(c.text().get());
-        else if (named(c, "r"))
-            text += itemText(c);
+    while (xml.readNextStartElement()) {
+        if (named(xml, QLatin1StringView("t")))
+            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (named(xml, QLatin1StringView("r")))
+            text += itemText(xml);
+        else
+            xml.skipCurrentElement();
     }
     return text;
+}
+
+// An attribute's leading whole number; `missing` when it is absent or empty.
+int attributeInt(const QXmlStreamReader& xml, QLatin1StringView name, int missing)
+{
+    const QStringView value = xml.attributes().value(name);
+    if (value.isEmpty()) return missing;
+    return int(std::strtol(value.toLatin1().constData(), nullptr, 10));
 }
 
 // Dates are numbers that a date format shows as dates. The built-in formats are known
@@ -226,33 +317,76 @@ public:
 
     SheetCells load(int index) override
     {
-        Xml sheet;
-        if (!sheet.parse(package_.read(sheetParts_.value(index)))) throw Exception(workbookUnreadable(path_));
         SheetCells cells;
-        int rowNumber = 0;
-        for (pugi::xml_node row : child(sheet.doc.document_element(), "sheetData").children()) {
-            if (!named(row, "row")) continue;
-            rowNumber = row.attribute("r").as_int(rowNumber + 1);
-            int column = 0;
-            for (pugi::xml_node c : row.children()) {
-                if (!named(c, "c")) continue;
-                int r = rowNumber;
-                if (!parseReference(c.attribute("r").value(), r, column)) ++column;
-                if (r != rowNumber) continue;  // a cell claiming another row is not trusted
-                addCell(cells, c, rowNumber, column);
+        const bool read = package_.parse(sheetParts_.value(index), [&](QXmlStreamReader& xml) {
+            if (!xml.readNextStartElement()) return;
+            bool dataSeen = false;
+            while (xml.readNextStartElement()) {
+                if (dataSeen || !named(xml, QLatin1StringView("sheetData"))) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                dataSeen = true;
+                readRows(xml, cells);
             }
-        }
+        });
+        if (!read) throw Exception(workbookUnreadable(path_));
         cells.finish();
         return cells;
     }
 
 private:
+    // The rows of <sheetData>, the reader standing on it.
+    void readRows(QXmlStreamReader& xml, SheetCells& cells) const
+    {
+        int rowNumber = 0;
+        while (xml.readNextStartElement()) {
+            if (!named(xml, QLatin1StringView("row"))) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            rowNumber = attributeInt(xml, QLatin1StringView("r"), rowNumber + 1);
+            int column = 0;
+            while (xml.readNextStartElement()) {
+                if (!named(xml, QLatin1StringView("c"))) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                int r = rowNumber;
+                const QXmlStreamAttributes attributes = xml.attributes();
+                if (!parseReference(attributes.value(QLatin1StringView("r")).toLatin1().constData(), r, column)) ++column;
+                Cell cell;
+                cell.type = attributes.value(QLatin1StringView("t")).toUtf8();
+                cell.style = attributeInt(xml, QLatin1StringView("s"), 0);
+                bool valueSeen = false, inlineSeen = false;
+                while (xml.readNextStartElement()) {
+                    if (!valueSeen && named(xml, QLatin1StringView("v"))) {
+                        valueSeen = true;
+                        cell.value = xml.readElementText(QXmlStreamReader::SkipChildElements).toUtf8();
+                    } else if (!inlineSeen && named(xml, QLatin1StringView("is"))) {
+                        inlineSeen = true;
+                        cell.inlineText = itemText(xml);
+                    } else {
+                        xml.skipCurrentElement();
+                    }
+                }
+                if (r != rowNumber) continue;  // a cell claiming another row is not trusted
+                addCell(cells, cell, rowNumber, column);
+            }
+        }
+    }
+
+    // A part that breaks off keeps the strings before the break: a cell naming a later
+    // one finds none.
     void readSharedStrings(const QString& part)
     {
-        Xml xml;
-        if (!xml.parse(package_.read(part))) return;
-        for (pugi::xml_node si : xml.doc.document_element().children())
-            if (named(si, "si")) shared_.push_back(itemText(si));
+        package_.parse(part, [this](QXmlStreamReader& xml) {
+            if (!xml.readNextStartElement()) return;
+            while (xml.readNextStartElement()) {
+                if (named(xml, QLatin1StringView("si"))) shared_.push_back(itemText(xml));
+                else xml.skipCurrentElement();
+            }
+        });
     }
 
     void readStyles(const QString& part)
@@ -270,15 +404,23 @@ private:
         }
     }
 
-    void addCell(SheetCells& cells, const pugi::xml_node& c, int row, int column) const
+    // A cell as the sheet writes it: its type, style, value text and inline string.
+    struct Cell {
+        QByteArray type;
+        int style = 0;
+        QByteArray value;
+        QString inlineText;
+    };
+
+    void addCell(SheetCells& cells, const Cell& c, int row, int column) const
     {
-        const char* type = c.attribute("t").value();
-        const char* value = child(c, "v").text().get();
+        const char* type = c.type.constData();
+        const char* value = c.value.constData();
         if (std::strcmp(type, "s") == 0) {
-            const long long i = child(c, "v").text().as_llong(-1);
+            const long long i = *value ? std::strtoll(value, nullptr, 10) : -1;
             if (i >= 0 && std::size_t(i) < shared_.size()) cells.addText(row, column, shared_[std::size_t(i)]);
         } else if (std::strcmp(type, "inlineStr") == 0) {
-            cells.addText(row, column, itemText(child(c, "is")));
+            cells.addText(row, column, c.inlineText);
         } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "e") == 0) {
             cells.addText(row, column, utf8(value));
         } else if (std::strcmp(type, "b") == 0) {
@@ -292,7 +434,7 @@ private:
             bool ok = false;
             const double number = QByteArray(value).trimmed().toDouble(&ok);
             if (!ok) return;
-            const int style = c.attribute("s").as_int(0);
+            const int style = c.style;
             const CellKind kind = style >= 0 && std::size_t(style) < styleKinds_.size() ? styleKinds_[std::size_t(style)]
                                                                                        : CellKind::Number;
             // A date format over a serial a date cannot take shows the number.

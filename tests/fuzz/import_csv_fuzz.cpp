@@ -1,6 +1,7 @@
 // Any bytes as an imported CSV file: the encoding sniff, the record splitter, the
 // header mapping and the row builder. Besides crashes, checks that the splitter always
-// moves on and never gives more text than it was given.
+// moves on and never gives more text than it was given, and that the text handed over
+// in pieces (as a file is read) splits into the same records as the whole.
 #include "AutoMap.h"
 #include "CsvText.h"
 #include "MappedRow.h"
@@ -65,5 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     check(records.position() == records.size());
+
+    // The first byte chooses the pieces' size, so that every cut is tried somewhere.
+    const qsizetype pieceSize = size == 0 ? 1 : 1 + data[0] % 8;
+    qsizetype at = 0;
+    CsvRecords whole(text);
+    CsvRecords pieces([&] {
+        const QString piece = text.mid(at, pieceSize);
+        at += piece.size();
+        return piece;
+    });
+    QStringList a, b;
+    for (;;) {
+        const bool gotA = whole.next(a), gotB = pieces.next(b);
+        check(gotA == gotB && a == b);
+        if (!gotA) break;
+    }
     return 0;
 }

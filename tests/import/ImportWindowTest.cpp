@@ -19,7 +19,9 @@
 #include "TMyThread.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 // One line of an encrypted order file's list, as the export writes it.
@@ -61,12 +63,20 @@ protected:
         return path;
     }
 
+    // 导入 on the mapped road: the source is opened off the window's thread; waits
+    // until it is open (or refused).
+    static void pressImport()
+    {
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
+    }
+
     // Imports `csv` through the mapping dialog as proposed, and waits for the end.
     void importMapped(const QByteArray& csv)
     {
         Form18->RadioButton2->SetChecked(true);
         Form18->Edit2->SetText(source("orders.csv", csv));
-        Form18->SpeedButton6->Click();
+        pressImport();
         ASSERT_TRUE(Form21->Visible());
         Form21->SpeedButton3->Click();
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
@@ -183,7 +193,7 @@ TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
         Form18->Edit2->SetText(source(c.name, c.bytes));
         Form21->Hide();
         Form18->countCaption.clear();
-        Form18->SpeedButton6->Click();
+        pressImport();
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running(); }));
         EXPECT_EQ(Form18->countCaption.isEmpty(), c.road == Mapping) << c.name;
         if (!QString(c.name).endsWith(".txt")) {
@@ -225,7 +235,7 @@ TEST_F(ImportWindowTest, SavedMappingsAreStoredAppliedAndDeleted)
 {
     Form18->RadioButton2->SetChecked(true);
     Form18->Edit2->SetText(source("订单.2024.csv", toGbk(QStringLiteral("收件人,备用\r\n张三,x\r\n"))));
-    Form18->SpeedButton6->Click();
+    pressImport();
     Form21->ComboBox1->SetItemIndex(1);
     Form21->ComboBox2->SetItemIndex(9);
     Form21->SpeedButton1->Click();
@@ -316,25 +326,152 @@ TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
     EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
 }
 
-TEST_F(ImportWindowTest, AStoppedImportKeepsWholeBatchesAndSaysHowMany)
+// The sources of the mapped road, each holding the same header and `orders` orders of
+// three lines (one order number each): CSV in GBK and in UTF-8 (with and without its
+// mark), .xlsx and .xls.
+struct MappedSource {
+    const char* name;
+    QByteArray (*make)(int orders);
+};
+
+QString lineOf(int order, int line) { return QStringLiteral("N%1,张%2,13800000000,货%3").arg(order).arg(order).arg(line); }
+
+QString csvText(int orders)
 {
-    QByteArray csv = toGbk(QStringLiteral("订单号,收件人,电话,品名\r\n"));
-    for (int i = 0; i < 1000000; ++i) csv += "N" + QByteArray::number(i) + ",A,13800000000,B\r\n";
-    Form18->RadioButton2->SetChecked(true);
-    Form18->Edit2->SetText(source("big.csv", csv));
-    Form18->SpeedButton6->Click();
-    Form21->SpeedButton3->Click();
-    ASSERT_TRUE(Form14->Button2->Visible());
-    ASSERT_TRUE(QtWindowDriver::waitFor([] { return Form14->Label1->Caption() != "已导入订单数量：0"; }));
-    script.Answer(IDOK);
-    Form14->Button2->Click();
-    ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled(); }));
-    ASSERT_EQ(script.Texts().size(), 1);
-    const QString count = queryValue("order.dba", "select count(*) from shou");
-    EXPECT_EQ(script.Texts()[0], "导入已停止，已导入" + count + "个订单。");
-    EXPECT_LT(count.toInt(), 1000000);
-    // Rows come whole and in order: the last one stored is the count's.
-    EXPECT_EQ(queryValue("order.dba", "select 订单号 from shou order by id desc limit 1"), "N" + QString::number(count.toInt() - 1));
+    QString text = QStringLiteral("订单号,收件人,电话,品名\r\n");
+    for (int o = 0; o < orders; ++o)
+        for (int l = 1; l <= 3; ++l) text += lineOf(o, l) + QStringLiteral("\r\n");
+    return text;
+}
+
+QByteArray xlsxBytes(int orders)
+{
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>订单号</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>收件人</t></is></c>"
+                      "<c r=\"C1\" t=\"inlineStr\"><is><t>电话</t></is></c><c r=\"D1\" t=\"inlineStr\"><is><t>品名</t></is></c></row>";
+    int r = 1;
+    for (int o = 0; o < orders; ++o)
+        for (int l = 1; l <= 3; ++l) {
+            ++r;
+            const QStringList cells = lineOf(o, l).split(',');
+            rows += "<row>";
+            for (const QString& c : cells) rows += "<c t=\"inlineStr\"><is><t>" + c.toUtf8() + "</t></is></c>";
+            rows += "</row>";
+        }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    writeZip(path, xlsxParts({{"订单", rows}}));
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QByteArray xlsBytes(int orders)
+{
+    QList<XlsCell> cells;
+    const QStringList header{"订单号", "收件人", "电话", "品名"};
+    for (int c = 0; c < 4; ++c) cells.append({1, c + 1, header[c]});
+    int r = 1;
+    for (int o = 0; o < orders; ++o)
+        for (int l = 1; l <= 3; ++l) {
+            ++r;
+            const QStringList values = lineOf(o, l).split(',');
+            for (int c = 0; c < 4; ++c) cells.append({r, c + 1, values[c]});
+        }
+    return makeXls("订单", cells);
+}
+
+const MappedSource mappedSources[] = {
+    {"gbk.csv", [](int n) { return toGbk(csvText(n)); }},
+    {"utf8.csv", [](int n) { return csvText(n).toUtf8(); }},
+    {"mark.csv", [](int n) { return "\xEF\xBB\xBF" + csvText(n).toUtf8(); }},
+    {"book.xlsx", xlsxBytes},
+    {"book.xls", xlsBytes},
+};
+
+// 导入 returns at once: the source is read on a worker under the progress box with
+// 取消, and the mapping dialog opens once its header is read; 确定 imports its rows.
+TEST_F(ImportWindowTest, EverySourceIsOpenedOffTheWindowsThreadAndImported)
+{
+    for (const MappedSource& m : mappedSources) {
+        SCOPED_TRACE(m.name);
+        execSql("order.dba", "delete from shou");
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(source(m.name, m.make(2)));
+        Form18->SpeedButton6->Click();
+        EXPECT_TRUE(Form14->Visible());
+        EXPECT_TRUE(Form14->Button2->Visible());
+        EXPECT_FALSE(Form21->Visible());
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
+        EXPECT_FALSE(Form14->Visible());
+        ASSERT_TRUE(Form21->Visible());
+        EXPECT_EQ(Form21->ComboBox1->Items()->Count(), 4);
+        Form21->SpeedButton3->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        EXPECT_EQ(orders("订单号,姓名,品名"),
+                  (QList<QStringList>{{"N0", "张0", "货1"}, {"N0", "张0", "货2"}, {"N0", "张0", "货3"},
+                                      {"N1", "张1", "货1"}, {"N1", "张1", "货2"}, {"N1", "张1", "货3"}}));
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+}
+
+// 取消 while the source is being opened: the box closes at once, no dialog opens, nothing
+// is written, and the next 导入 opens the file again.
+TEST_F(ImportWindowTest, CancellingTheOpeningLeavesNothingBehind)
+{
+    for (const MappedSource& m : mappedSources) {
+        SCOPED_TRACE(m.name);
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        // Large enough to be still opening when 取消 comes (the .xls maker writes small books only).
+        Form18->Edit2->SetText(source(m.name, m.make(QByteArray(m.name).endsWith(".xls") ? 2 : 20000)));
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(Form14->Button2->Visible());
+        Form14->Button2->Click();
+        EXPECT_FALSE(Form14->Visible());
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
+        EXPECT_FALSE(Form21->Visible());
+        EXPECT_FALSE(Form14->Visible());
+        pressImport();
+        EXPECT_TRUE(Form21->Visible());
+        Form21->SpeedButton6->Click();   // 取消 the mapping
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
+}
+
+// 取消 during the import keeps whole batches, and a batch ends only between two orders:
+// every order stored has all three of its lines, and the message counts them.
+TEST_F(ImportWindowTest, AStoppedImportKeepsWholeOrdersAndSaysHowMany)
+{
+    const int total = 100000;
+    for (const MappedSource& m : mappedSources) {
+        if (QByteArray(m.name).endsWith(".xls")) continue;   // the format holds too few rows to stop in
+        SCOPED_TRACE(m.name);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(source(m.name, m.make(total)));
+        pressImport();
+        ASSERT_TRUE(Form21->Visible());
+        Form21->SpeedButton3->Click();
+        ASSERT_TRUE(Form14->Button2->Visible());
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return Form14->Label1->Caption() != "已导入订单数量：0"; }));
+        script.Answer(IDOK);
+        Form14->Button2->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        ASSERT_EQ(script.Texts().size(), 1);
+        const QString count = queryValue("order.dba", "select count(*) from shou");
+        EXPECT_EQ(script.Texts()[0], "导入已停止，已导入" + count + "个订单。");
+        EXPECT_GT(count.toInt(), 0);
+        EXPECT_LT(count.toInt(), total * 3);
+        EXPECT_EQ(count.toInt() % 3, 0);
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from (select 订单号 from shou group by 订单号 having count(*)<>3)"), "0");
+        // Rows come whole and in order: the last one stored ends the count's order.
+        EXPECT_EQ(queryValue("order.dba", "select 订单号||品名 from shou order by id desc limit 1"),
+                  QStringLiteral("N%1货3").arg(count.toInt() / 3 - 1));
+    }
 }
 
 TEST_F(ImportWindowTest, WorkbookSheetsAreImportedThroughTheSameMapping)
@@ -345,7 +482,7 @@ TEST_F(ImportWindowTest, WorkbookSheetsAreImportedThroughTheSameMapping)
     };
     Form18->RadioButton4->SetChecked(true);
     Form18->Edit2->SetText(source("jd.xls", makeXls("Sheet1", cells)));
-    Form18->SpeedButton6->Click();
+    pressImport();
     ASSERT_TRUE(Form21->Visible());
     EXPECT_EQ(Form18->sourceChannel, "JD");
     EXPECT_EQ(Form21->ListBox1->Items()->Strings(3), "京东价 => 单价");
@@ -358,7 +495,7 @@ TEST_F(ImportWindowTest, WorkbookSheetsAreImportedThroughTheSameMapping)
     Form21->Close();
     script.Answer(IDOK);
     Form18->Edit2->SetText(source("fake.xlsx", "not a workbook"));
-    Form18->SpeedButton6->Click();
+    pressImport();
     EXPECT_EQ(script.Texts().size(), 1);
     EXPECT_FALSE(Form21->Visible());
     EXPECT_FALSE(Form3->Visible());
@@ -453,7 +590,7 @@ TEST_F(ImportWindowTest, AnXlsWorkbookIsReadFromTheSheetActiveWhenSaved)
                                {2, 1, 1234567890123456768.0}, {2, 2, "孙八"}, {2, 3, 13700000000.0}}};
     Form18->RadioButton2->SetChecked(true);
     Form18->Edit2->SetText(source("book.xls", makeXls({notes, chart, orderSheet}, 2)));
-    Form18->SpeedButton6->Click();
+    pressImport();
     ASSERT_TRUE(Form21->Visible());
     EXPECT_EQ(Form21->ComboBox1->Items()->Strings(0), "订单号");
     Form21->SpeedButton3->Click();
@@ -483,19 +620,37 @@ TEST_F(ImportWindowTest, LinksThatOpenNothingSaySo)
     }
 }
 
-// A workbook far larger than the format holds is refused before it is read, naming the limit.
-TEST_F(ImportWindowTest, AHugeXlsIsRefusedNamingTheLimit)
+// A workbook far larger than the format holds is refused before it is read, naming the
+// limit: an .xls by its size, an .xlsx by what a part would inflate to (a few hundred
+// kilobytes on the disk).
+TEST_F(ImportWindowTest, AHugeWorkbookIsRefusedNamingTheLimit)
 {
-    const QString path = source("huge.xls", makeXls("Sheet1", {{1, 1, QStringLiteral("订单号")}, {2, 1, QStringLiteral("1001")}}));
-    QFile huge(path);
+    const QString xls = source("huge.xls", makeXls("Sheet1", {{1, 1, QStringLiteral("订单号")}, {2, 1, QStringLiteral("1001")}}));
+    QFile huge(xls);
     ASSERT_TRUE(huge.resize(qint64(201) * 1024 * 1024));   // sparse: the bytes past the workbook are never written
-    Form18->RadioButton2->SetChecked(true);
-    Form18->Edit2->SetText(path);
-    script.Answer(IDOK);
-    Form18->SpeedButton6->Click();
-    ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("Excel文件过大（超过200MB）"))) << qPrintable(script.Texts()[0]);
-    EXPECT_FALSE(Form21->Visible());
+    const QString xlsx = file("bomb.xlsx");
+    writeZip(xlsx, xlsxParts({{"Sheet1", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>订单号</t></is></c></row>" +
+                                             QByteArray(201 * 1024 * 1024, ' ')}}));
+    ASSERT_LT(QFileInfo(xlsx).size(), 2 * 1024 * 1024);
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {xls, QStringLiteral("Excel文件过大（超过200MB），请分成几个较小的文件后再导入：")},
+        {xlsx, QStringLiteral("Excel文件解压后过大（超过200MB），请分成几个较小的文件后再导入：")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        script.ClearLog();
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(c.path);
+        script.Answer(IDOK);
+        pressImport();
+        EXPECT_EQ(script.Texts(), QStringList{c.message + c.path});
+        EXPECT_FALSE(Form21->Visible());
+        EXPECT_FALSE(Form14->Visible());
+    }
     EXPECT_TRUE(queryColumn("order.dba", "select id from shou").isEmpty());
 }
 

@@ -12,13 +12,38 @@
 #include <gtest/gtest.h>
 
 namespace {
-QList<QStringList> records(const QString& text)
+QList<QStringList> allRecords(CsvRecords& r)
 {
-    CsvRecords r(text);
     QList<QStringList> out;
     QStringList fields;
     while (r.next(fields)) out.append(fields);
     return out;
+}
+
+QList<QStringList> records(const QString& text)
+{
+    CsvRecords r(text);
+    return allRecords(r);
+}
+
+// The same text handed over `size` characters at a time.
+QList<QStringList> recordsInPieces(const QString& text, qsizetype size)
+{
+    qsizetype at = 0;
+    CsvRecords r([&] {
+        const QString piece = text.mid(at, size);
+        at += piece.size();
+        return piece;
+    });
+    return allRecords(r);
+}
+
+QList<QStringList> rowsOf(SourceTable& table)
+{
+    QList<QStringList> rows{table.header()};
+    QStringList cells;
+    while (table.nextRow(cells)) rows.append(cells);
+    return rows;
 }
 }
 
@@ -41,6 +66,58 @@ TEST(CsvRecords, SplitsAsSpreadsheetProgramsWrite)
 
     const QString big(100 * 1024, u'长');
     EXPECT_EQ(records("h\n\"" + big + "\",2\n"), (QList<QStringList>{{"h"}, {big, "2"}}));
+}
+
+// A file is read a piece at a time: wherever a piece ends (inside a quoted field, between
+// the CR and LF of a line end, between two quotes of a doubled one), the records are
+// those of the whole text.
+TEST(CsvRecords, PiecesSplitAsTheWholeText)
+{
+    const QString texts[] = {
+        "a,b\r\nc,d\ne,f\rg,h",
+        "\"他说\"\"好\"\"\",x\r\n\"北京,朝阳\r\n3号\",1\r\n",
+        ",,\r\n\r\n,\n",
+        "\"abc,def",
+        "\"a\"b,c\r",
+        "h\r\n\"\"\"\"\r\n\"\"",
+    };
+    for (const QString& text : texts)
+        for (qsizetype size : {1, 2, 3, 5, 64})
+            EXPECT_EQ(recordsInPieces(text, size), records(text)) << text.toStdString() << " in pieces of " << size;
+}
+
+// Files of several pieces read from the disk: the rows are those of the whole text,
+// and the encoding is told from all the bytes, not from the first piece.
+TEST(CsvRecords, AFileReadInPiecesGivesTheRowsOfItsWholeText)
+{
+    QTemporaryDir dir;
+    QString body;
+    for (int i = 0; i < 40000; ++i)
+        body += QStringLiteral("N%1,张三%1,\"浙江省杭州市\r\n西湖区\"\"%1\"\"号\",%2\r\n").arg(i).arg(QString(i % 97, u'长'));
+    const QString ascii = QString("h1,h2\r\n") + QString(1500000, u'x') + ",y\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"GBK", toGbk(QStringLiteral("订单号,收件人,地址,备注\r\n") + body)},
+        {"UTF-8", (QStringLiteral("订单号,收件人,地址,备注\r\n") + body).toUtf8()},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + (QStringLiteral("订单号,收件人,地址,备注\r\n") + body).toUtf8()},
+        {"UTF-8 past the first piece", (ascii + QStringLiteral("长,\"短\r\n\"")).toUtf8()},
+        {"GBK past the first piece", toGbk(ascii + QStringLiteral("长,\"短\r\n\""))},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ASSERT_GT(c.bytes.size(), 1 << 20) << c.name;
+        auto table = openCsvTable(path);
+        EXPECT_EQ(rowsOf(*table), rowsOf(*csvTable(decodeImportedText(c.bytes)))) << c.name;
+        EXPECT_EQ(table->percentRead(), 100) << c.name;
+    }
+    // A cancelled open gives no table.
+    EXPECT_EQ(openCsvTable(dir.filePath("GBK"), [] { return true; }), nullptr);
 }
 
 TEST(CsvRecords, EncodingIsToldFromTheBytes)
@@ -70,7 +147,8 @@ TEST(CsvRecords, BadFilesAreRefusedWithAReason)
         return dir.filePath(name);
     };
     for (const QString& path : {write("empty.csv", ""), write("zip.csv", QByteArray("PK\x03\x04\0\0\x14\0", 8)),
-                                write("blank.csv", ",\r\n"), dir.filePath("missing.csv")}) {
+                                write("blank.csv", ",\r\n"), dir.filePath("missing.csv"),
+                                write("late-zero.csv", "h\r\n" + QByteArray(1500000, 'a') + '\0')}) {
         try {
             openCsvTable(path);
             ADD_FAILURE() << path.toStdString();
