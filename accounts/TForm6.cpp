@@ -510,6 +510,7 @@ void TForm6::Button1Click(TObject*) { Panel6->Hide(); }
 namespace {
 void showHelpPage(const QString& page)
 {
+    if (!helpPageReady(Form1->exeDir + page)) return;
     Form9->CppWebBrowser1->Navigate(Form1->exeDir + page);
     Form9->fillFirstBrowser(true);
     Form9->Show();

@@ -11,11 +11,17 @@
 #include "TForm22.h"
 #include "TForm3.h"
 #include "UpdatePackage.h"
+#include "WebPages.h"
 #include <QFile>
 
 void TForm1::SpeedButton35Click(TObject*)
 {
     Panel38->Hide();
+    // Without the download host no version was asked for: that is no "latest".
+    if (const QString key = unsetServiceKey(ServiceAddress(Service::Download)); !key.isEmpty()) {
+        ShowMessage(unsetServiceMessage(key));
+        return;
+    }
     const QString latest = Form3->latestVersion;
     if (latest.isEmpty() || StrToInt(Form3->ownVersion) >= StrToInt(latest)) {
         Application->MessageBox(QStringLiteral("已是最新版本，无需升级！"), QStringLiteral("提示"), MB_OK);
@@ -37,12 +43,17 @@ void endFailedUpdate()
     Form22->Timer1->SetEnabled(true);
 }
 
-// Both addresses failed.
+// Both addresses failed. Without a reinstall page there is no address to send the
+// seller to: the line of services.ini to fill is named instead.
 void downloadFailed()
 {
     const QString page = ServiceAddress(Service::Reinstall);
-    ShowMessage(QStringLiteral("下载更新包失败，请到打开网址") + page + QStringLiteral("下载软件重新安装！"));
-    openDocument(page);
+    if (const QString key = unsetServiceKey(page); !key.isEmpty()) {
+        ShowMessage(QStringLiteral("下载更新包失败！") + unsetServiceMessage(key));
+    } else {
+        ShowMessage(QStringLiteral("下载更新包失败，请到打开网址") + page + QStringLiteral("下载软件重新安装！"));
+        openWebPage(page);
+    }
     endFailedUpdate();
 }
 }
@@ -81,6 +92,8 @@ void TForm3::Timer2Timer(TObject*)
     // Nothing of the running program changes unless the whole archive checks out.
     QString error;
     if (!update::stage(Form1->exeDir, Form1->exeDir + QStringLiteral("app.zip"), &error)) {
+        // Nothing of a refused archive stays in the program folder.
+        QFile::remove(Form1->exeDir + QStringLiteral("app.zip"));
         ShowMessage(QStringLiteral("更新包不完整或已损坏，本次未能更新，程序保持原样！"));
         endFailedUpdate();
         return;

@@ -92,5 +92,10 @@ bool PrintComponent::sendWithRecovery(const QString& task, const QString& onReop
 
 void PrintComponent::showPreview(const QString& address) const
 {
-    openDocument(QDir(previewDir_).filePath(previewImageFile(address)));
+    // The address comes from the component's notice: a name that climbs out of its
+    // output folder is no preview picture and opens nothing.
+    const QString folder = QDir::cleanPath(previewDir_) + QLatin1Char('/');
+    const QString picture = QDir::cleanPath(folder + previewImageFile(address));
+    if (!picture.startsWith(folder)) return;
+    openWebPage(picture);
 }

@@ -26,7 +26,8 @@ public:
     // the component or that it was started. True when the task went.
     bool sendWithRecovery(const QString& task, const QString& onReopen = {});
     // Opens a preview picture the component reported (its address) from the
-    // component's output folder in the desktop's picture viewer.
+    // component's output folder in the desktop's picture viewer; a picture that no
+    // program opens is named, as a web page is.
     void showPreview(const QString& address) const;
 
     // The component's output folder once found ("" until then).

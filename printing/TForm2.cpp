@@ -686,6 +686,9 @@ void TForm2::Button1Click(TObject*) { Panel1->Hide(); }
 void TForm2::openLink(const QString& page)
 {
     // The help pages open in the desktop's browser, which shows every one of them.
-    openWebPage(page.isEmpty() ? ServiceAddress(QStringLiteral("openplatform")) + QStringLiteral("doc.htm?docId=108078&docType=1")
-                                : QStringLiteral("file://") + exeDir() + page);
+    if (page.isEmpty()) {
+        openWebPage(ServiceAddress(QStringLiteral("openplatform")) + QStringLiteral("doc.htm?docId=108078&docType=1"));
+        return;
+    }
+    if (helpPageReady(exeDir() + page)) openWebPage(QStringLiteral("file://") + exeDir() + page);
 }

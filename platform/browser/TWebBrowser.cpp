@@ -1,5 +1,6 @@
 #include "TWebBrowser.h"
 #include "BrowserEnvironment.h"
+#include "EngineCallback.h"
 #include "ServiceAddress.h"
 #include "SysUtils.h"
 #include <QEventLoop>
@@ -22,18 +23,26 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
-        // A local page handed over as content arrives here as a data: address.
-        QUrl shown = url;
-        if (url.scheme() == QLatin1String("data") && !owner_->contentUrl_.isEmpty()) {
-            shown = owner_->contentUrl_;
-            owner_->contentUrl_.clear();
-        }
-        return owner_->beforeNavigate(shown.toString());
+        bool accepted = true;
+        runOutsideEngineFrames([&] {
+            // A local page handed over as content arrives here as a data: address.
+            QUrl shown = url;
+            if (url.scheme() == QLatin1String("data") && !owner_->contentUrl_.isEmpty()) {
+                shown = owner_->contentUrl_;
+                owner_->contentUrl_.clear();
+            }
+            accepted = owner_->beforeNavigate(shown.toString());
+        });
+        return accepted;
     }
     QWebEnginePage* createWindow(WebWindowType) override
     {
-        TWebBrowser* target = owner_->newWindow();
-        return target ? target->page() : nullptr;
+        QWebEnginePage* page = nullptr;
+        runOutsideEngineFrames([&] {
+            TWebBrowser* target = owner_->newWindow();
+            page = target ? target->page() : nullptr;
+        });
+        return page;
     }
 
 private:
@@ -136,18 +145,24 @@ TWebBrowser::Page* TWebBrowser::page()
     page_ = new Page(this, view);
     view->setPage(page_);
     QObject::connect(page_, &QWebEnginePage::loadingChanged, page_, [this](const QWebEngineLoadingInfo& info) {
-        const auto status = info.status();
-        if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
-            return;
-        // Our own message page, shown in place of one that failed, is no load of the handlers'.
-        const bool ownMessage = !messageUrl_.isEmpty() && (info.url() == messageUrl_ || info.url().scheme() == QLatin1String("data"));
-        messageUrl_.clear();
-        if (ownMessage) return;
-        loadSucceeded_ = status == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
-        if (!loadSucceeded_) showMessage(loadFailedText(info.url()), info.url());
-        complete(info.url().toString());
+        runOutsideEngineFrames([&] { loadingChanged(info); });
     });
     return page_;
+}
+
+// The load handler: a finished load, or one that failed, completes with its address.
+void TWebBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
+{
+    const auto status = info.status();
+    if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
+        return;
+    // Our own message page, shown in place of one that failed, is no load of the handlers'.
+    const bool ownMessage = !messageUrl_.isEmpty() && (info.url() == messageUrl_ || info.url().scheme() == QLatin1String("data"));
+    messageUrl_.clear();
+    if (ownMessage) return;
+    loadSucceeded_ = status == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
+    if (!loadSucceeded_) showMessage(loadFailedText(info.url()), info.url());
+    complete(info.url().toString());
 }
 
 void TWebBrowser::complete(const QString& url)
@@ -239,9 +254,11 @@ void TWebBrowser::ReadDocument(std::function<void(const std::optional<TWebDocume
 {
     page()->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld,
                           [alive = alive_, done = std::move(done)](const QVariant& answer) {
-                              if (!*alive) return;
-                              const auto doc = toDocument(answer);
-                              RunHandler([&] { done(doc); });
+                              runOutsideEngineFrames([&] {
+                                  if (!*alive) return;
+                                  const auto doc = toDocument(answer);
+                                  RunHandler([&] { done(doc); });
+                              });
                           });
 }
 

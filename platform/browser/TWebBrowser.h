@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 class TWebBrowser;
 
@@ -76,6 +77,7 @@ private:
     bool beforeNavigate(const QString& url);
     TWebBrowser* newWindow();
     void load(const QUrl& url);
+    void loadingChanged(const QWebEngineLoadingInfo& info);
     void complete(const QString& url);
     // Our page with `text` in place of the page of `url`, which cannot be shown.
     void showMessage(const QString& text, const QUrl& url);

@@ -202,6 +202,7 @@ TEST_P(BadArchiveTest, KeepsTheProgramWholeAndGivesTheStartBackToTheLogin)
     EXPECT_EQ(contents("libprint.so"), library);
     EXPECT_EQ(contents("update"), tool);
     EXPECT_FALSE(QFileInfo::exists(file("update.new")));
+    EXPECT_FALSE(QFileInfo::exists(file("app.zip")));   // nothing of the refused archive stays
     EXPECT_FALSE(Form3->Timer1->Enabled());
     EXPECT_EQ(Form22->updatePending, 0);
     EXPECT_TRUE(Form22->Timer1->Enabled());   // the splash hands over to the login
@@ -221,6 +222,7 @@ TEST_F(SelfUpdateTest, ARefusedArchiveFromTheButtonEndsWithTheBusyWindowGone)
 
     EXPECT_EQ(script.Texts(), QStringList{"更新包不完整或已损坏，本次未能更新，程序保持原样！"});
     EXPECT_EQ(contents("libprint.so"), library);
+    EXPECT_FALSE(QFileInfo::exists(file("app.zip")));
     EXPECT_FALSE(Form3->Timer1->Enabled());
     EXPECT_FALSE(Form3->Visible());
     EXPECT_FALSE(Application->Terminated());

@@ -249,29 +249,64 @@ TEST_F(ComponentTest, BatchPassesOverTheOrderWhoseNumberRequestFails)
     EXPECT_EQ(column("select outb from shou where tid='T1'"), QStringList{"1"});
 }
 
-TEST_F(ComponentTest, PreviewPictureOpensFromTheComponentsOutputFolder)
+// The preview picture the component names, over what the desktop has to open it with:
+// a picture of the output folder opens there, one that no program opens is named like a
+// web page, and a name climbing out of the folder opens nothing.
+struct PreviewCase {
+    const char* name;
+    const char* waybill;   // the document the component renders, and so its picture's name
+    bool viewer;           // the desktop has a program for the picture
+    bool opens;
+};
+
+class PreviewTest : public ComponentTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewTest, OpensOnlyAPictureOfTheOutputFolderAndNamesOneNothingOpens)
 {
+    const PreviewCase& c = GetParam();
     QString shown;
     std::unique_ptr<ComponentRun> run;
     PrintComponent pc([&](const QByteArray& notice) { run->recvcn(notice); });
     pc.address = component.address();
     ASSERT_TRUE(pc.initcn());
+    setShellRecorder([&](const ShellCall& call) -> std::optional<int> {
+        shellCalls << call;
+        return c.viewer ? 0 : 3;
+    });
+    DialogScript script;
+    script.Answer(IDOK);
     ComponentRun::Dialog dialog;
     dialog.showPreview = [&](const QString& address) { shown = address; pc.showPreview(address); };
     run = std::make_unique<ComponentRun>(nullptr, nullptr, dialog);
     run->componentMode = ComponentRun::Preview;
 
-    const RowValues order = valuesOf({{"id", "7"}, {"重量", "1"}, {"快递单号", "YT7"}, {"目的地", "杭州"}});
-    const PrintTask task = composePrintTask({order, shop, {"YTO", "101", "", ""}, "YT7", QString(), 1, nullptr, {}});
+    const QString waybill = QString::fromUtf8(c.waybill);
+    const RowValues order = valuesOf({{"id", "7"}, {"重量", "1"}, {"快递单号", waybill}, {"目的地", "杭州"}});
+    const PrintTask task = composePrintTask({order, shop, {"YTO", "101", "", ""}, waybill, QString(), 1, nullptr, {}});
     ASSERT_TRUE(pc.sendWithRecovery(task.text));
     ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
 
-    EXPECT_EQ(shown, "http://127.0.0.1:13528/YT7.jpg");
-    ASSERT_EQ(shellCalls.size(), 1);
-    EXPECT_EQ(shellCalls[0].kind, ShellCall::OpenDocument);
-    EXPECT_EQ(shellCalls[0].program, componentFolder() + "output/YT7.jpg");
+    EXPECT_EQ(shown, "http://127.0.0.1:13528/" + waybill + ".jpg");
+    const QString picture = componentFolder() + "output/" + waybill + ".jpg";
+    if (c.opens) {
+        ASSERT_EQ(shellCalls.size(), 1);
+        EXPECT_EQ(shellCalls[0].kind, ShellCall::OpenDocument);
+        EXPECT_EQ(shellCalls[0].program, picture);
+    } else {
+        EXPECT_TRUE(shellCalls.isEmpty());
+    }
+    EXPECT_EQ(script.Texts(), c.opens && !c.viewer
+                                  ? QStringList{"没有能打开网页的浏览器，请在浏览器中打开：\n" + picture}
+                                  : QStringList{});
     EXPECT_EQ(component.commands().at(0).value("task").toObject().value("preview"), QJsonValue(true));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PreviewTest,
+                         ::testing::Values(PreviewCase{"InTheOutputFolder", "YT7", true, true},
+                                           PreviewCase{"WithoutAViewer", "YT7", false, true},
+                                           PreviewCase{"ClimbingOut", "../../../YT7", true, false},
+                                           PreviewCase{"ClimbingOutWithoutAViewer", "../../../YT7", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Texts that are not what the component sends: the seller is told, nothing is marked,
 // the run does not move, no picture opens, no settings change; the next real

@@ -5,10 +5,21 @@
 #include <sqlite3.h>
 
 namespace {
-void run(const QString& file, const QString& sql)
+// A connection past the data layer. A test's own writer may still be writing (back to
+// back transactions): the raw read or write waits for its lock as the data layer does,
+// instead of failing with "database is locked" when it meets a commit.
+sqlite3* openRaw(const QString& file)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
+        ADD_FAILURE() << "cannot open " << file.toStdString() << ": " << sqlite3_errmsg(db);
+    sqlite3_busy_timeout(db, 10000);
+    return db;
+}
+
+void run(const QString& file, const QString& sql)
+{
+    sqlite3* db = openRaw(file);
     char* error = nullptr;
     // The fixture's own writes need no durability; the data layer's do.
     sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
@@ -42,8 +53,7 @@ void OrderDb::exec(const QString& sql) const { run(path(), sql); }
 
 QVariant OrderDb::scalar(const QString& sql) const
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path()).constData(), &db);
+    sqlite3* db = openRaw(path());
     sqlite3_stmt* stmt = nullptr;
     QVariant result;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
