@@ -6,8 +6,6 @@
 #include "ServiceAddress.h"
 #include "TForm7.h"
 #include "UrlCoding.h"
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 TForm8* Form8 = nullptr;
 
@@ -202,7 +200,7 @@ void TForm8::runOnPage(const std::vector<PageAction>& actions)
     const QString script = QString::fromUtf8(pageScript) + QStringLiteral("([%1], \"%2\", %3);")
                                                                .arg(list, jsonEscaped(fillText),
                                                                     QString::number(CppWebBrowser1->Top()));
-    CppWebBrowser1->View()->page()->runJavaScript(script);
+    CppWebBrowser1->RunJavaScript(script);
 }
 
 // The steps fit the carriers' pages as they lay their search fields out: points of

@@ -1,4 +1,3 @@
-#include "BrowserEnvironment.h"
 #include "Forms.h"
 #include "Program.h"
 #include <QApplication>
@@ -7,7 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    prepareBrowserEnvironment();
     QApplication app(argc, argv);
     // Every text of the program is Chinese: the standard buttons of its message
     // boxes (确定, 取消, 是, 否) must be too.

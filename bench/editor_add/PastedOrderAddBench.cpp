@@ -186,7 +186,30 @@ void BM_SameRowBareSqlite(benchmark::State& state)
     state.counters["orders/s"] = benchmark::Counter(double(added), benchmark::Counter::kIsRate);
 }
 
+// The first 增单 after opening meets a database the editor has not written to yet: its
+// baseline writes the same row on a connection opened for it, and closes it again.
+void BM_FirstSameRowBareSqlite(benchmark::State& state)
+{
+    qint64 added = 0;
+    for (auto _ : state) {
+        sqlite3* db = openOrders();
+        sqlite3_stmt* insert = insertOfNewestEditorRow(db);
+        if (!insert) {
+            sqlite3_close(db);
+            return state.SkipWithError("no row of the editor: run BM_AddToPaint first");
+        }
+        check(db, sqlite3_step(insert));
+        added += sqlite3_changes(db);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    if (added != state.iterations()) return state.SkipWithError("not one row per INSERT");
+}
+
+// Each measurement stands beside the baseline declared in the same place among the
+// baselines.
 BENCHMARK(BM_AddToPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstAddAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SameRowBareSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstSameRowBareSqlite)->Unit(benchmark::kMillisecond)->Iterations(20);
 }

@@ -1,8 +1,7 @@
 #include "TWebBrowser.h"
-#include "BrowserEnvironment.h"
-#include "EngineCallback.h"
 #include "ServiceAddress.h"
 #include "SysUtils.h"
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -11,45 +10,25 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
-
-class TWebBrowser::Page : public QWebEnginePage {
-public:
-    Page(TWebBrowser* owner, QObject* parent) : QWebEnginePage(browserProfile(), parent), owner_(owner) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
-    {
-        bool accepted = true;
-        runOutsideEngineFrames([&] {
-            // A local page handed over as content arrives here as a data: address.
-            QUrl shown = url;
-            if (url.scheme() == QLatin1String("data") && !owner_->contentUrl_.isEmpty()) {
-                shown = owner_->contentUrl_;
-                owner_->contentUrl_.clear();
-            }
-            accepted = owner_->beforeNavigate(shown.toString());
-        });
-        return accepted;
-    }
-    QWebEnginePage* createWindow(WebWindowType) override
-    {
-        QWebEnginePage* page = nullptr;
-        runOutsideEngineFrames([&] {
-            TWebBrowser* target = owner_->newWindow();
-            page = target ? target->page() : nullptr;
-        });
-        return page;
-    }
-
-private:
-    TWebBrowser* owner_;
-};
+#include <dlfcn.h>
 
 namespace {
+// The engine module beside the program, or else where the program's own search path
+// finds it (the build tree's program folder, for the tests); loaded once, for the
+// process's life. Opened from here, not through a Qt library, so that the search path
+// is the program's.
+CreateBrowserPageFn engine()
+{
+    static const CreateBrowserPageFn create = []() -> CreateBrowserPageFn {
+        const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kBrowserModule);
+        void* module = dlopen(QFileInfo::exists(beside) ? QFile::encodeName(beside).constData() : kBrowserModule, RTLD_NOW | RTLD_LOCAL);
+        void* found = module ? dlsym(module, kCreateBrowserPageSymbol) : nullptr;
+        if (!found) qWarning("The web pages cannot be shown: %s", dlerror());
+        return reinterpret_cast<CreateBrowserPageFn>(found);
+    }();
+    return create;
+}
+
 // Addresses are built by joining "file:///" with the program folder, which on
 // this system starts with "/" itself: the handlers get the address with three
 // slashes, as the engine reports it.
@@ -137,32 +116,22 @@ private:
 
 TWebBrowser::TWebBrowser(TComponent* AOwner) : TWinControl(AOwner, new Holder(this)) {}
 
-TWebBrowser::Page* TWebBrowser::page()
+BrowserPage* TWebBrowser::page()
 {
     if (page_) return page_;
-    auto* view = new QWebEngineView(widget_);
-    widget_->layout()->addWidget(view);
-    page_ = new Page(this, view);
-    view->setPage(page_);
-    QObject::connect(page_, &QWebEnginePage::loadingChanged, page_, [this](const QWebEngineLoadingInfo& info) {
-        runOutsideEngineFrames([&] { loadingChanged(info); });
-    });
+    if (const CreateBrowserPageFn create = engine()) page_ = create(this, widget_);
     return page_;
 }
 
-// The load handler: a finished load, or one that failed, completes with its address.
-void TWebBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
+void TWebBrowser::loadFinished(const QUrl& url, bool succeeded)
 {
-    const auto status = info.status();
-    if (status != QWebEngineLoadingInfo::LoadSucceededStatus && status != QWebEngineLoadingInfo::LoadFailedStatus)
-        return;
     // Our own message page, shown in place of one that failed, is no load of the handlers'.
-    const bool ownMessage = !messageUrl_.isEmpty() && (info.url() == messageUrl_ || info.url().scheme() == QLatin1String("data"));
+    const bool ownMessage = !messageUrl_.isEmpty() && (url == messageUrl_ || url.scheme() == QLatin1String("data"));
     messageUrl_.clear();
     if (ownMessage) return;
-    loadSucceeded_ = status == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
-    if (!loadSucceeded_) showMessage(loadFailedText(info.url()), info.url());
-    complete(info.url().toString());
+    loadSucceeded_ = succeeded;
+    if (!loadSucceeded_) showMessage(loadFailedText(url), url);
+    complete(url.toString());
 }
 
 void TWebBrowser::complete(const QString& url)
@@ -173,13 +142,17 @@ void TWebBrowser::complete(const QString& url)
 
 void TWebBrowser::showMessage(const QString& text, const QUrl& url)
 {
+    if (!page()) return;
     messageUrl_ = url;
-    page()->setHtml(messagePage(text), url);
+    page_->setHtml(messagePage(text), url);
 }
 
 TWebBrowser::~TWebBrowser() { *alive_ = false; }
 
-QWebEngineView* TWebBrowser::View() { return static_cast<QWebEngineView*>(page()->parent()); }
+void TWebBrowser::RunJavaScript(const QString& script)
+{
+    if (page()) page_->runJavaScript(script, false, nullptr);
+}
 
 void TWebBrowser::Navigate(const QString& url)
 {
@@ -189,34 +162,35 @@ void TWebBrowser::Navigate(const QString& url)
         return;
     }
     // The engine is in the middle of deciding on a navigation: start the new one after it.
-    QTimer::singleShot(0, page(), [this, target] { load(target); });
+    QTimer::singleShot(0, widget_, [this, target] { load(target); });
 }
 
 void TWebBrowser::load(const QUrl& url)
 {
     contentUrl_.clear();
+    if (!page()) return;
     // A service whose address was never filled in: no waiting for a host that is not there.
     if (const QString key = unsetServiceKey(url.toString()); !key.isEmpty()) {
         loadSucceeded_ = false;
         showMessage(unsetServiceMessage(key), url);
-        QTimer::singleShot(0, page(), [this, alive = alive_, address = url.toString()] {
+        QTimer::singleShot(0, widget_, [this, alive = alive_, address = url.toString()] {
             if (*alive) complete(address);
         });
         return;
     }
     if (!isUntypedLocalFile(url)) {
-        page()->load(url);
+        page_->load(url);
         return;
     }
     // Handed over as a page whose address stays the file's, query included, so
     // its scripts and the handlers see the address they were given.
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        page()->load(url);
+        page_->load(url);
         return;
     }
     contentUrl_ = url;
-    page()->setContent(file.readAll(), QStringLiteral("text/html"), url);
+    page_->setContent(file.readAll(), QStringLiteral("text/html"), url);
 }
 
 QString TWebBrowser::LocationURL() const { return page_ ? page_->url().toString() : QString(); }
@@ -224,41 +198,48 @@ QString TWebBrowser::LocationURL() const { return page_ ? page_->url().toString(
 // Without a page there is no history to move in.
 void TWebBrowser::GoBack()
 {
-    if (page_) page_->triggerAction(QWebEnginePage::Back);
+    if (page_) page_->back();
 }
 void TWebBrowser::GoForward()
 {
-    if (page_) page_->triggerAction(QWebEnginePage::Forward);
+    if (page_) page_->forward();
 }
 
-bool TWebBrowser::beforeNavigate(const QString& url)
+bool TWebBrowser::acceptNavigation(const QUrl& url)
 {
+    // A local page handed over as content arrives here as a data: address.
+    QUrl shown = url;
+    if (url.scheme() == QLatin1String("data") && !contentUrl_.isEmpty()) {
+        shown = contentUrl_;
+        contentUrl_.clear();
+    }
     if (!OnBeforeNavigate2) return true;
     bool cancel = false;
     inBeforeNavigate_ = true;
-    RunHandler([&] { OnBeforeNavigate2(this, url, cancel); });
+    RunHandler([&] { OnBeforeNavigate2(this, shown.toString(), cancel); });
     inBeforeNavigate_ = false;
     return !cancel;
 }
 
-TWebBrowser* TWebBrowser::newWindow()
+BrowserPage* TWebBrowser::createWindow()
 {
     if (!OnNewWindow2) return nullptr;
     TWebBrowser* target = nullptr;
     bool cancel = false;
     RunHandler([&] { OnNewWindow2(this, target, cancel); });
-    return cancel ? nullptr : target;
+    return cancel || !target ? nullptr : target->page();
 }
 
 void TWebBrowser::ReadDocument(std::function<void(const std::optional<TWebDocument>&)> done)
 {
-    page()->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld,
-                          [alive = alive_, done = std::move(done)](const QVariant& answer) {
-                              runOutsideEngineFrames([&] {
-                                  if (!*alive) return;
-                                  const auto doc = toDocument(answer);
-                                  RunHandler([&] { done(doc); });
-                              });
+    if (!page()) {
+        RunHandler([&] { done(std::nullopt); });
+        return;
+    }
+    page_->runJavaScript(kReadDocumentScript, true, [alive = alive_, done = std::move(done)](const QVariant& answer) {
+                              if (!*alive) return;
+                              const auto doc = toDocument(answer);
+                              RunHandler([&] { done(doc); });
                           });
 }
 
@@ -270,8 +251,9 @@ std::optional<TWebDocument> TWebBrowser::Document(int timeoutMs)
         std::optional<TWebDocument> doc;
         QPointer<QEventLoop> loop;
     };
+    if (!page()) return std::nullopt;
     auto wait = std::make_shared<Wait>();
-    page()->runJavaScript(kReadDocumentScript, QWebEngineScript::ApplicationWorld, [wait](const QVariant& answer) {
+    page_->runJavaScript(kReadDocumentScript, true, [wait](const QVariant& answer) {
         wait->answered = true;
         wait->doc = toDocument(answer);
         if (wait->loop) wait->loop->quit();

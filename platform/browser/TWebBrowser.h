@@ -1,7 +1,8 @@
 #pragma once
-// The embedded browser control over Qt WebEngine. The engine starts its processes and
-// graphics when the first page is made, so a control makes its page only when it is
-// first shown or used; until then it is an empty panel.
+// The embedded browser control over Qt WebEngine. The engine is loaded and starts its
+// processes and graphics when the first page is made, so a control makes its page only
+// when it is first shown or used; until then it is an empty panel.
+#include "BrowserPage.h"
 #include "Controls.h"
 #include <QImage>
 #include <QString>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QWebEngineLoadingInfo;
-class QWebEngineView;
 class TWebBrowser;
 
 // What handlers read of the current document: the live DOM, scripts' changes included.
@@ -27,7 +26,7 @@ using TBeforeNavigate2Event = std::function<void(TObject* Sender, const QString&
 // The handler names the browser control the new window opens in (ppDisp), or cancels it.
 using TNewWindow2Event = std::function<void(TObject* Sender, TWebBrowser*& ppDisp, bool& Cancel)>;
 
-class TWebBrowser : public TWinControl {
+class TWebBrowser : public TWinControl, private BrowserPageOwner {
 public:
     explicit TWebBrowser(TComponent* AOwner);
     ~TWebBrowser() override;
@@ -64,25 +63,24 @@ public:
     // The control's pixels as they are shown, at the control's size.
     QImage Picture() const;
 
-    QWebEngineView* View();
+    // Runs a script as the page's own would run it; nothing comes back.
+    void RunJavaScript(const QString& script);
 
 private:
-    class Page;
-    friend class Page;
     class Holder;
 
-    // The control's page, made on first use.
-    Page* page();
+    // The control's page, made on first use; none when the engine cannot be loaded.
+    BrowserPage* page();
 
-    bool beforeNavigate(const QString& url);
-    TWebBrowser* newWindow();
+    bool acceptNavigation(const QUrl& url) override;
+    BrowserPage* createWindow() override;
+    void loadFinished(const QUrl& url, bool succeeded) override;
     void load(const QUrl& url);
-    void loadingChanged(const QWebEngineLoadingInfo& info);
     void complete(const QString& url);
     // Our page with `text` in place of the page of `url`, which cannot be shown.
     void showMessage(const QString& text, const QUrl& url);
 
-    Page* page_ = nullptr;
+    BrowserPage* page_ = nullptr;
     bool inBeforeNavigate_ = false;
     bool loadSucceeded_ = false;
     QUrl messageUrl_;  // the page our message page is on its way to stand in for

@@ -1,6 +1,9 @@
 #include "Controls.h"
 #include "SysUtils.h"
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -196,7 +199,22 @@ bool TControl::Enabled() const { return widget_ && widget_->isEnabled(); }
 void TControl::SetEnabled(bool v) { if (widget_) widget_->setEnabled(v); }
 QString TControl::Hint() const { return widget_ ? widget_->toolTip() : QString(); }
 void TControl::SetHint(const QString& hint) { if (widget_) widget_->setToolTip(hint); }
-void TControl::Repaint() { if (widget_) widget_->repaint(); }
+void TControl::Repaint()
+{
+    if (!widget_) return;
+    const QWindow* window = widget_->isWindow() && widget_->isVisible() ? widget_->windowHandle() : nullptr;
+    if (window && !window->isExposed()) {
+        // Only the display's own events: no input, no timers, nothing from the network
+        // reaches the program's handlers while it waits.
+        const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+        QDeadlineTimer deadline(2000);
+        while (!window->isExposed() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(flags);
+            QThread::msleep(1);
+        }
+    }
+    widget_->repaint();
+}
 void TControl::BringToFront() { if (widget_) widget_->raise(); }
 
 TFont* TControl::Font()

@@ -72,6 +72,9 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
+    // Paints now. A window just shown is first waited for until the display has
+    // mapped it (at most two seconds), so that work which follows at once runs under a
+    // painted window, not an empty frame.
     void Repaint();
     void BringToFront();
 

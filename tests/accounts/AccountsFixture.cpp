@@ -1,17 +1,15 @@
 #include "AccountsFixture.h"
-#include "BrowserEnvironment.h"
 #include "ServiceAddress.h"
 #include "TForm6.h"
 #include <QEventLoop>
 #include <QTimer>
 
 namespace {
-// Before the test program makes its application object, as main() does in the program.
+// The browser profile is kept out of the user's own folders.
 const bool browserPrepared = [] {
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    prepareBrowserEnvironment();
     return true;
 }();
 

@@ -19,7 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWebEngineView>
+#include <QWindow>
 
 namespace {
 const QStringList creationOrder = {"Form1",  "Form15", "Form2",  "Form17", "Form3",  "Form4",  "Form5",
@@ -49,8 +49,14 @@ private:
 int browserPages()
 {
     int pages = 0;
-    for (QWidget* widget : QApplication::allWidgets()) pages += qobject_cast<QWebEngineView*>(widget) != nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) pages += widget->inherits("QWebEngineView");
     return pages;
+}
+
+// Whether the web engine's library is loaded into the process.
+bool engineLoaded()
+{
+    return contents(QStringLiteral("/proc/self/maps")).contains("libQt6WebEngineCore");
 }
 
 // Runs the splash timer until it stops itself; the number of ticks it took.
@@ -69,7 +75,11 @@ TEST_F(AppTest, EveryWindowIsCreatedInOrderAndTheLoginWaitsInsideTheUsersWindow)
 {
     QStringList created;
     QStringList existingAtLogin;
-    setWindowCreatedHook([&](TForm* form) { created << form->Name(); });
+    bool splashOnDisplayFirst = false;
+    setWindowCreatedHook([&](TForm* form) {
+        if (created.isEmpty()) splashOnDisplayFirst = Form22->Widget()->windowHandle()->isExposed();
+        created << form->Name();
+    });
     DialogScript script;
     script.Modal([&](TForm* login) {
         EXPECT_EQ(login, Form15);
@@ -81,6 +91,7 @@ TEST_F(AppTest, EveryWindowIsCreatedInOrderAndTheLoginWaitsInsideTheUsersWindow)
 
     EXPECT_EQ(created, creationOrder);
     EXPECT_EQ(existingAtLogin, creationOrder.mid(0, 17));  // up to the progress box
+    EXPECT_TRUE(splashOnDisplayFirst);
     EXPECT_EQ(Application->MainForm(), Form1);
     EXPECT_EQ(Form1->WindowState(), wsMaximized);
     EXPECT_EQ(Form15->designWidth, 401);
@@ -95,18 +106,24 @@ TEST_F(AppTest, EveryWindowIsCreatedInOrderAndTheLoginWaitsInsideTheUsersWindow)
 TEST_F(AppTest, TheBrowserEngineStartsAfterTheLoginWithTheFirstPageOpened)
 {
     int pagesAtLogin = -1;
+    bool engineAtLogin = true;
     DialogScript script;
-    script.Modal([&](TForm*) { pagesAtLogin = browserPages(); }, mrOk);
+    script.Modal([&](TForm*) {
+        pagesAtLogin = browserPages();
+        engineAtLogin = engineLoaded();
+    }, mrOk);
 
     startProgram();
     Form1->Show();
 
     EXPECT_EQ(pagesAtLogin, 0);
+    EXPECT_FALSE(engineAtLogin);
     EXPECT_EQ(browserPages(), 0);
     Form1->SpeedButton56->Click();  // the notices
     EXPECT_TRUE(Form17->Visible());
     EXPECT_EQ(browserPages(), 1);
-    EXPECT_NE(Form17->CppWebBrowser1->Widget()->findChild<QWebEngineView*>(), nullptr);
+    EXPECT_TRUE(engineLoaded());
+    EXPECT_NE(Form17->CppWebBrowser1->Widget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
 }
 
 TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)

@@ -13,8 +13,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 const QString listPath = QStringLiteral("/trade/itemlist/list_sold_items.htm");
@@ -115,7 +113,7 @@ protected:
     // The seller logs in: the platform sends the browser on to the seller centre.
     void logIn()
     {
-        Form19->CppWebBrowser1->View()->page()->runJavaScript(QStringLiteral("location.href='") + sellerUrl + '\'');
+        Form19->CppWebBrowser1->RunJavaScript(QStringLiteral("location.href='") + sellerUrl + '\'');
     }
 
     // Waits until the reader window has closed and the merge pass it started has ended.

@@ -1,13 +1,11 @@
 // The browser control against local files and a small web server on 127.0.0.1.
 // Starting the engine costs seconds, so every case lives in this one program.
-#include "BrowserEnvironment.h"
 #include "TWebBrowser.h"
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <thread>
@@ -16,13 +14,11 @@
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-// Runs before the test program makes its QApplication, as main() does in the program;
-// the profile is kept out of the user's own folders.
+// The profile is kept out of the user's own folders.
 const bool environmentPrepared = [] {
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    prepareBrowserEnvironment();
     return true;
 }();
 
@@ -307,7 +303,7 @@ TEST_F(BrowserTest, ANewWindowOpensInTheBrowserTheHandlerGives)
         EXPECT_EQ(sender, &opener.control);
         ppDisp = &popup.control;
     };
-    opener.control.View()->page()->runJavaScript(QStringLiteral("window.open('/whoami?from=opener')"));
+    opener.control.RunJavaScript(QStringLiteral("window.open('/whoami?from=opener')"));
     ASSERT_TRUE(waitUntil([&] { return popup.completed.size() == 2; }));
     EXPECT_EQ(popup.completed.last(), server->url("/whoami?from=opener"));
     EXPECT_EQ(popup.control.LocationURL(), server->url("/whoami?from=opener"));
