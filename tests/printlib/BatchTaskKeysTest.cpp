@@ -556,28 +556,32 @@ TEST_F(BatchTaskKeysTest, AJobThePrinterAbortedOrCancelledLeavesItsOrderUnprinte
 // taken off the queue at a pause and the run cancelled) sets back each row it marked
 // to that row's own marks: a merged order's further rows waiting, printed, archived
 // (outb 2) and shipped (outb 3) keep their own print mark, outb and print time,
-// whether the head row was waiting or printed before; waybills and notes alike.
+// whether the head row was waiting or printed before, or came from an older install
+// with neither outb nor print time; waybills and notes alike.
 TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
 {
     setErrorPolicy(QStringLiteral("abort-job"));
     struct Row {
         const char* state;
         bool printed;
-        int outb;
+        int outb;               // -1: none
         const char* printime;   // nullptr: none
     };
     const Row further[] = {{"waiting", false, 0, nullptr},
                            {"printed", true, 1, "2026-01-02 03:04:05"},
                            {"archived", true, 2, "2025-12-01 08:00:00"},
-                           {"shipped", true, 3, "2025-11-01 09:30:00"}};
+                           {"shipped", true, 3, "2025-11-01 09:30:00"},
+                           {"older install", false, -1, nullptr}};
     const Row waiting{"waiting", false, 0, nullptr};
     const Row printed{"printed", true, 1, "2026-01-03 10:00:00"};
+    const Row older{"older install", false, -1, nullptr};
     struct Case {
         int kind;
         Row head;
         bool paused;   // else the printer aborts its job
     };
-    const Case cases[] = {{23, waiting, false}, {23, printed, true}, {26, waiting, true}, {26, printed, false}};
+    const Case cases[] = {{23, waiting, false}, {23, printed, true}, {23, older, false}, {23, older, true},
+                          {26, waiting, true}, {26, printed, false}, {26, older, false}};
     auto marks = [&](int orderno) {
         QStringList values;
         for (const char* column : {"快单打印", "货单打印", "outb", "printime", "gid"})
@@ -588,7 +592,7 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
         const QString yes = row.printed ? QStringLiteral("true") : QStringLiteral("false");
         return QStringLiteral("快单打印=%1,货单打印=%1,outb=%2,printime=%3")
             .arg(yes)
-            .arg(row.outb)
+            .arg(row.outb < 0 ? QStringLiteral("null") : QString::number(row.outb))
             .arg(row.printime ? QStringLiteral("'%1'").arg(QString::fromLatin1(row.printime)) : QStringLiteral("null"));
     };
     const int rows = int(std::size(further)) + 1;
