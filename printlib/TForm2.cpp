@@ -117,6 +117,7 @@ void TForm2::FormShow(TObject*)
     SpeedButton2->SetEnabled(true);
     marked_.clear();
     purged_.clear();
+    unsure_.clear();
     runPrinter_.clear();
     runPrinter();
     printerStopped_ = false;
@@ -266,7 +267,7 @@ QList<int> TForm2::watchedJobs() const
 {
     QList<int> jobs;
     for (const MarkedOrder& o : marked_)
-        if (!o.printed && !o.failed) jobs << o.jobs;
+        if (!o.printed && !o.failed && !o.forgotten) jobs << o.jobs;
     return jobs;
 }
 
@@ -279,7 +280,7 @@ void TForm2::watch(const QueueState& queue)
     if (!queue.read) return;
     printerStopped_ = queue.stopped;
     for (MarkedOrder& o : marked_) {
-        if (o.printed || o.failed) continue;
+        if (o.printed || o.failed || o.forgotten) continue;
         QList<int> waiting;
         for (int id : o.jobs)
             if (queue.jobIds.contains(id)) waiting << id;
@@ -288,6 +289,7 @@ void TForm2::watch(const QueueState& queue)
         };
         o.failed = std::any_of(o.jobs.begin(), o.jobs.end(), [&](int id) { return queue.failedJobIds.contains(id); });
         o.printed = !o.failed && all(queue.completedJobIds);
+        o.forgotten = !o.failed && !o.printed && all(queue.completedJobIds + queue.forgottenJobIds);
         o.waiting = !waiting.isEmpty();
         o.held = waiting.size() == o.jobs.size() &&
                  std::all_of(waiting.begin(), waiting.end(), [&](int id) { return queue.heldJobIds.contains(id); });
@@ -315,7 +317,8 @@ QString TForm2::failedOrders() const
 
 bool TForm2::printedByRun(int row) const
 {
-    return std::any_of(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.printed && o.recNo == row; });
+    return unsure_.contains(row) ||
+           std::any_of(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.printed && o.recNo == row; });
 }
 
 bool TForm2::allSent() const
@@ -364,7 +367,9 @@ void TForm2::stopRun(const QString& problem)
         }
         if (!o->held && !o->failed) unknown << o->name;
         restore(o->before);
-        resumeAt = qMin(resumeAt, o->recNo);
+        // Its pages left the queue: sent again they could come out twice.
+        if (o->forgotten) unsure_ << o->recNo;
+        else resumeAt = qMin(resumeAt, o->recNo);
         o = marked_.erase(o);
     }
     goToRow(resumeAt);
@@ -512,7 +517,7 @@ void TForm2::Timer1Timer(TObject*)
         if (queuedPages == 0) {
             Timer1->SetEnabled(false);
             // A page that left the queue without the server saying it completed is
-            // not counted as printed: its order is set back and named.
+            // not counted as printed: its order is set back and named, and not sent again.
             if (Visible() && unsettledMarks()) stopRun(QStringLiteral("打印服务没有说明这些订单的打印任务是否完成。"));
             else showFinished();
         }
@@ -524,7 +529,7 @@ void TForm2::Timer1Timer(TObject*)
     }
     ++runPosition;
     // 继续 after a stop starts again at the first order set back; one after it that
-    // this run printed is not printed twice.
+    // this run printed, or may have printed, is not printed twice.
     if (const int row = nextRow(); printedByRun(row)) {
         goToRow(row + 1);
         Timer1->SetEnabled(true);

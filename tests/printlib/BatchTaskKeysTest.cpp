@@ -630,3 +630,36 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
         EXPECT_EQ(mark(markColumn(c.kind), QStringLiteral("甲")), QStringLiteral("true"));
     }
 }
+
+// A print server set to keep no job history forgets each job as soon as it ends, so
+// it never says whether a page came out: the run sets its orders back, unprinted and
+// ticked, names them for the seller to check, and 继续 does not print them again;
+// waybills and notes alike.
+TEST_F(BatchTaskKeysTest, AServerKeepingNoJobHistoryNamesItsOrdersAndPrintsNoneTwice)
+{
+    PrivateCups forgetful(QStringLiteral("PreserveJobHistory No\n"));
+    ASSERT_TRUE(forgetful.started()) << forgetful.error().toStdString();
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        const qsizetype before = forgetful.printedFiles().size();
+        const int result = printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            click(dialog, QStringLiteral("继续"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+            click(dialog, QStringLiteral("完成"));
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(boxes, QStringList{stopText(QStringLiteral("打印服务没有说明这些订单的打印任务是否完成。")) +
+                                     QStringLiteral("\n订单“甲”（甲）、“丙”（丙）、“丁”（丁）可能已打印，请核对。")})
+            << boxes.join('|').toStdString();
+        QThread::msleep(1000);   // a page sent twice would be out by now
+        EXPECT_EQ(forgetful.printedFiles().size() - before, 3);
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_NE(mark(markColumn(kind), name), QStringLiteral("true"));
+            EXPECT_EQ(mark(QStringLiteral("gid"), name), QStringLiteral("1"));
+        }
+    }
+}
