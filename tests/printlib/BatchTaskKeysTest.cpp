@@ -556,8 +556,8 @@ TEST_F(BatchTaskKeysTest, AJobThePrinterAbortedOrCancelledLeavesItsOrderUnprinte
 // taken off the queue at a pause and the run cancelled) sets back each row it marked
 // to that row's own marks: a merged order's further rows waiting, printed, archived
 // (outb 2) and shipped (outb 3) keep their own print mark, outb and print time,
-// whether the head row was waiting or printed before, or came from an older install
-// with neither outb nor print time; waybills and notes alike.
+// whether the head row was waiting, printed, archived or shipped before, or came from
+// an older install with neither outb nor print time; waybills and notes alike.
 TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
 {
     setErrorPolicy(QStringLiteral("abort-job"));
@@ -581,6 +581,7 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
         bool paused;   // else the printer aborts its job
     };
     const Case cases[] = {{23, waiting, false}, {23, printed, true}, {23, older, false}, {23, older, true},
+                          {23, further[2], false}, {23, further[3], true},
                           {26, waiting, true}, {26, printed, false}, {26, older, false}};
     auto marks = [&](int orderno) {
         QStringList values;
@@ -661,5 +662,39 @@ TEST_F(BatchTaskKeysTest, AServerKeepingNoJobHistoryNamesItsOrdersAndPrintsNoneT
             EXPECT_NE(mark(markColumn(kind), name), QStringLiteral("true"));
             EXPECT_EQ(mark(QStringLiteral("gid"), name), QStringLiteral("1"));
         }
+    }
+}
+
+// Single steps: the printer aborts the page of the middle order after the last step.
+// The dialog stops naming it, with it unprinted and the others marked; "全部" then
+// prints that order alone, and no order twice.
+TEST_F(BatchTaskKeysTest, AnAbortedPageOfASingleStepLeavesItsOrderUnprinted)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    untouched();
+    const int already = printedPdfs(0, 0).size();
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("单张"));
+        click(dialog, QStringLiteral("下一张"));
+        click(dialog, QStringLiteral("下一张"));
+        failQueuedJob(3, 1, 1);   // 丙's page
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return mark(QStringLiteral("快单打印"), QStringLiteral("丁")) == QStringLiteral("true") &&
+                                                         mark(QStringLiteral("快单打印"), QStringLiteral("丙")) != QStringLiteral("true"); }));
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+        EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("丙")), QStringLiteral("1"));
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+        click(dialog, QStringLiteral("完成"));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes, QStringList{stopText(QStringLiteral("打印机中止或取消了订单“丙”（丙）的打印任务，它们没有打印出来。"))})
+        << boxes.join('|').toStdString();
+    const QStringList pdfs = printedPdfs(already + 4, 3000).mid(already);
+    ASSERT_EQ(pdfs.size(), 3);
+    for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(std::count_if(pdfs.begin(), pdfs.end(), [&](const QString& pdf) { return shows(pdfText(pdf), name); }), 1);
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), name), QStringLiteral("true"));
     }
 }
