@@ -285,7 +285,7 @@ TEST_F(BatchTaskKeysTest, EachPagesParcelCounterIsItsNumbersPlaceInItsOrder)
              click(dialog, QStringLiteral("完成"));
          }, inOrder},
         // 丙's second parcel is aborted: its third comes out, the run stops, and 继续
-        // sends 丙 again whole.
+        // sends 丙's second parcel alone, the others being out already.
         {"a run stopped and sent again", [&](QWidget* dialog) {
              ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
              click(dialog, QStringLiteral("全部"));
@@ -298,7 +298,7 @@ TEST_F(BatchTaskKeysTest, EachPagesParcelCounterIsItsNumbersPlaceInItsOrder)
              ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
              click(dialog, QStringLiteral("完成"));
          }, QStringList{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("1/3"), QStringLiteral("3/3"),
-                        QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3"), QString()}},
+                        QStringLiteral("2/3"), QString()}},
     };
     setErrorPolicy(QStringLiteral("abort-job"));
     int printed = 0;
@@ -315,6 +315,7 @@ TEST_F(BatchTaskKeysTest, EachPagesParcelCounterIsItsNumbersPlaceInItsOrder)
             EXPECT_EQ(counters(text).join(' ').toStdString(), road.expected[i].toStdString()) << i << ": " << text.toStdString();
         }
     }
+    EXPECT_EQ(printedPdfs(printed + 1, 2000).size(), printed);   // no parcel printed twice
 }
 
 // The printer goes away with pages of the run still in its queue, waybills and notes
