@@ -10,7 +10,7 @@ PrintedMarks::Row rowOf(TDataSet* rows, bool note)
     PrintedMarks::Row row;
     row.id = rows->FieldByName(QStringLiteral("id"))->AsInteger();
     row.printed = rows->FieldByName(column(note))->AsBoolean();
-    row.outb = rows->FieldByName(QStringLiteral("outb"))->AsInteger();
+    if (const TField* outb = rows->FieldByName(QStringLiteral("outb")); !outb->IsNull()) row.outb = outb->AsInteger();
     const TField* time = rows->FieldByName(QStringLiteral("printime"));
     row.timed = !time->IsNull();
     if (row.timed) row.printime = time->AsDateTime();
@@ -49,7 +49,7 @@ void PrintedMarks::restore(TADOQuery* orders, TADOQuery* statements) const
         } else {
             statements->SQL()->SetText(QStringLiteral("update shou set 快单打印=%1,outb=%2,printime=:printime where id=%3")
                                            .arg(row.printed ? QStringLiteral("true") : QStringLiteral("false"))
-                                           .arg(row.outb)
+                                           .arg(row.outb ? QString::number(*row.outb) : QStringLiteral("null"))
                                            .arg(row.id));
             TParameter* time = statements->Parameters()->ParamByName(QStringLiteral("printime"));
             if (row.timed) time->SetValue(row.printime);
@@ -61,7 +61,8 @@ void PrintedMarks::restore(TADOQuery* orders, TADOQuery* statements) const
     orders->Edit();
     orders->FieldByName(column(note))->SetAsBoolean(head.printed);
     if (!note) {
-        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(head.outb);
+        if (head.outb) orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(*head.outb);
+        else orders->FieldByName(QStringLiteral("outb"))->Clear();
         if (head.timed) orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(head.printime);
         else orders->FieldByName(QStringLiteral("printime"))->Clear();
         orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(gid);

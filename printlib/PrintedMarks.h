@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 #include <QList>
 #include <QString>
+#include <optional>
 
 class TADOQuery;
 
@@ -14,8 +15,8 @@ struct PrintedMarks {
     struct Row {
         qint64 id = 0;
         bool printed = false;
-        int outb = 0;
-        bool timed = false;   // printime holds a time
+        std::optional<int> outb;   // none in rows of older installs
+        bool timed = false;        // printime holds a time
         TDateTime printime;
     };
     qint64 rowKey = 0;

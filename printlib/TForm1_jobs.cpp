@@ -111,19 +111,18 @@ void TForm1::printOrder()
         printWaybillNo.clear();
         printPageSet();
     } else {
-        // One page set per number, in the order of the list.
+        // One page set per number, in the order of the list; doubled blanks part
+        // numbers as one does, never make a page set without a number.
         QString numbers = taskText2;
         if (taskText1.isEmpty() || taskText2.isEmpty() || taskText2 == QStringLiteral("nall"))
-            numbers = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed();
-        int blank;
-        while ((blank = numbers.indexOf(QLatin1Char(' '))) >= 0) {
-            printWaybillNo = numbers.left(blank);
-            printPageSet();
-            numbers.remove(0, blank + 1);
+            numbers = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString();
+        QStringList list = numbers.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (list.isEmpty()) list << QString();   // the order's own number, as stored
+        for (const QString& number : list) {
+            printWaybillNo = number;
             fillPending = 1;
+            printPageSet();
         }
-        printWaybillNo = numbers;
-        printPageSet();
     }
 }
 

@@ -117,6 +117,9 @@ void TForm2::FormShow(TObject*)
     SpeedButton2->SetEnabled(true);
     marked_.clear();
     purged_.clear();
+    unsure_.clear();
+    jobParcel_.clear();
+    parcelsOut_.clear();
     runPrinter_.clear();
     runPrinter();
     printerStopped_ = false;
@@ -222,13 +225,17 @@ TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
     // The parcel counter goes by each number's place in this order alone, whatever the
     // order before it printed.
     Form1->parcelCounter = 0;
+    // Sent again after a stop: the parcels whose pages came out are not printed twice.
+    const QList<int> out = parcelsOut_.value(orders->RecNo());
     TForm1::PageSetSent sent;
-    for (const QString& number : numbers) {
-        Form1->printWaybillNo = number;
+    for (int place = 0; place < numbers.size(); ++place) {
+        if (out.contains(place)) continue;
+        Form1->printWaybillNo = numbers[place];
         Form1->fillPending = 1;
         sent = Form1->sendPageSet(runPrinter());
         if (sent.outcome != TForm1::PageSetSent::Accepted) break;
         jobs << sent.jobId;
+        jobParcel_.insert(sent.jobId, place);
     }
     return sent;
 }
@@ -265,30 +272,37 @@ bool TForm2::refused(const TForm1::PageSetSent& sent)
 QList<int> TForm2::watchedJobs() const
 {
     QList<int> jobs;
-    for (const MarkedOrder& o : marked_)
-        if (!o.printed && !o.failed) jobs << o.jobs;
+    for (const MarkedOrder& o : marked_) {
+        if (o.printed || o.forgotten) continue;
+        for (int id : o.jobs)
+            if (!o.completed.contains(id)) jobs << id;
+    }
     return jobs;
 }
 
 // An order printed once the queue says every job of it completed, and failed as soon
-// as it says one was aborted or cancelled: leaving the queue alone says neither. A job
-// still there but held (or waiting on a stopped printer) cannot have printed before
-// the next read.
+// as it says one was aborted or cancelled: leaving the queue alone says neither. A
+// failed order's other pages are still watched, so that the parcels that came out are
+// known. A job still there but held (or waiting on a stopped printer) cannot have
+// printed before the next read.
 void TForm2::watch(const QueueState& queue)
 {
     if (!queue.read) return;
     printerStopped_ = queue.stopped;
     for (MarkedOrder& o : marked_) {
-        if (o.printed || o.failed) continue;
+        if (o.printed || o.forgotten) continue;
         QList<int> waiting;
-        for (int id : o.jobs)
+        for (int id : o.jobs) {
             if (queue.jobIds.contains(id)) waiting << id;
-        auto all = [&](const QList<int>& ids) {
-            return std::all_of(o.jobs.begin(), o.jobs.end(), [&](int id) { return ids.contains(id); });
-        };
-        o.failed = std::any_of(o.jobs.begin(), o.jobs.end(), [&](int id) { return queue.failedJobIds.contains(id); });
-        o.printed = !o.failed && all(queue.completedJobIds);
+            if (queue.completedJobIds.contains(id) && !o.completed.contains(id)) o.completed << id;
+            if (queue.failedJobIds.contains(id)) o.failed = true;
+        }
         o.waiting = !waiting.isEmpty();
+        if (o.failed) continue;
+        o.printed = o.completed.size() == o.jobs.size();
+        o.forgotten = !o.printed && std::all_of(o.jobs.begin(), o.jobs.end(), [&](int id) {
+            return o.completed.contains(id) || queue.forgottenJobIds.contains(id);
+        });
         o.held = waiting.size() == o.jobs.size() &&
                  std::all_of(waiting.begin(), waiting.end(), [&](int id) { return queue.heldJobIds.contains(id); });
     }
@@ -301,7 +315,7 @@ bool TForm2::unsettledMarks() const
 
 bool TForm2::waitingMarks() const
 {
-    return std::any_of(marked_.begin(), marked_.end(), [](const MarkedOrder& o) { return o.waiting && !o.failed; });
+    return std::any_of(marked_.begin(), marked_.end(), [](const MarkedOrder& o) { return o.waiting; });
 }
 
 QString TForm2::failedOrders() const
@@ -315,7 +329,8 @@ QString TForm2::failedOrders() const
 
 bool TForm2::printedByRun(int row) const
 {
-    return std::any_of(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.printed && o.recNo == row; });
+    return unsure_.contains(row) ||
+           std::any_of(marked_.begin(), marked_.end(), [&](const MarkedOrder& o) { return o.printed && o.recNo == row; });
 }
 
 bool TForm2::allSent() const
@@ -364,7 +379,11 @@ void TForm2::stopRun(const QString& problem)
         }
         if (!o->held && !o->failed) unknown << o->name;
         restore(o->before);
-        resumeAt = qMin(resumeAt, o->recNo);
+        for (int id : o->completed)
+            if (jobParcel_.contains(id)) parcelsOut_[o->recNo] << jobParcel_.value(id);
+        // Its pages left the queue: sent again they could come out twice.
+        if (o->forgotten) unsure_ << o->recNo;
+        else resumeAt = qMin(resumeAt, o->recNo);
         o = marked_.erase(o);
     }
     goToRow(resumeAt);
@@ -512,7 +531,7 @@ void TForm2::Timer1Timer(TObject*)
         if (queuedPages == 0) {
             Timer1->SetEnabled(false);
             // A page that left the queue without the server saying it completed is
-            // not counted as printed: its order is set back and named.
+            // not counted as printed: its order is set back and named, and not sent again.
             if (Visible() && unsettledMarks()) stopRun(QStringLiteral("打印服务没有说明这些订单的打印任务是否完成。"));
             else showFinished();
         }
@@ -524,7 +543,7 @@ void TForm2::Timer1Timer(TObject*)
     }
     ++runPosition;
     // 继续 after a stop starts again at the first order set back; one after it that
-    // this run printed is not printed twice.
+    // this run printed, or may have printed, is not printed twice.
     if (const int row = nextRow(); printedByRun(row)) {
         goToRow(row + 1);
         Timer1->SetEnabled(true);

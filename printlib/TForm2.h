@@ -12,7 +12,9 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "Timers.h"
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <optional>
 
 class TForm2 : public TForm {
@@ -79,11 +81,12 @@ private:
     // The jobs of the marked orders whose end is not known yet.
     QList<int> watchedJobs() const;
     bool unsettledMarks() const;
-    // Some marked order not failed has pages in the queue still.
+    // Some marked order has pages in the queue still.
     bool waitingMarks() const;
     // The message naming the orders whose pages the printer aborted or cancelled; "" when none.
     QString failedOrders() const;
-    // The batch row `row` was marked by this run and its pages came out.
+    // The batch row `row` was marked by this run and its pages came out, or may have:
+    // 继续 does not send it again.
     bool printedByRun(int row) const;
     bool allSent() const;
     // The batch row printed next, and going there.
@@ -104,6 +107,9 @@ private:
         QList<int> jobs;           // the print jobs of its pages
         bool printed = false;      // the queue says every job of it completed
         bool failed = false;       // it says one was aborted or cancelled
+        QList<int> completed;      // the jobs it says completed
+        bool forgotten = false;    // every job ended, but the server forgot one (it keeps
+                                   // no job history): whether it printed cannot be told
         bool waiting = false;      // some job was in the queue at the last read
         bool held = false;         // none had, and none could start: at the last read,
                                    // or sent to a printer that read stopped
@@ -114,4 +120,8 @@ private:
     bool printerStopped_ = false;  // at the last read of its queue
     QList<MarkedOrder> marked_;    // this run's marks, oldest first
     QList<MarkedOrder> purged_;    // marked, but their pages were cancelled at a pause
+    QList<int> unsure_;            // rows set back whose pages may have come out (forgotten)
+    QHash<int, int> jobParcel_;    // a waybill job: the place of its number in its order
+    QMap<int, QList<int>> parcelsOut_;   // rows set back after a failed page: the places of
+                                         // their numbers already out, not sent again
 };

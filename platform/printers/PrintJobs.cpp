@@ -64,14 +64,15 @@ bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp
 }
 
 // The state of one job by its id, wherever it is queued; 0 when the server does not
-// know it (any more).
+// know it (any more), -1 when it did not answer.
 int jobState(http_t* http, const QString& printer, int id)
 {
     IppMessage request = newPrinterRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer);
     ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     IppMessage answer = sendRequest(http, std::move(request));
-    if (!succeeded(answer)) return 0;
+    if (answer && ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND) return 0;
+    if (!succeeded(answer)) return -1;
     return ippGetInteger(ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM), 0);
 }
 
@@ -188,7 +189,8 @@ QueueState readPrintQueue(const QString& printer, const QList<int>& watched)
         const int state = jobState(http.get(), printer, id);
         if (state == IPP_JSTATE_COMPLETED) queue.completedJobIds << id;
         else if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) queue.failedJobIds << id;
-        else if (state != 0) queue.jobIds << id;
+        else if (state == 0) queue.forgottenJobIds << id;
+        else if (state > 0) queue.jobIds << id;
     }
     return queue;
 }

@@ -34,7 +34,9 @@ int queuedPages(const QString& printer);
 // Each of the `watched` jobs that is not in the printer's list is looked up by its id:
 // one still waiting elsewhere (moved to another printer) counts among jobIds, one that
 // ended goes to completedJobIds when the server says it completed and to failedJobIds
-// when it was aborted or cancelled; one the server no longer knows goes to neither.
+// when it was aborted or cancelled, to forgottenJobIds when the server no longer knows
+// it (it keeps no job history, or purged it); one whose lookup went unanswered goes to
+// none of them.
 struct QueueState {
     bool read = false;      // the job list was read: the rest is the queue's
     int pages = 0;
@@ -42,6 +44,7 @@ struct QueueState {
     QList<int> heldJobIds;
     QList<int> completedJobIds;
     QList<int> failedJobIds;
+    QList<int> forgottenJobIds;
     bool stopped = false;
     QString problem;
 };

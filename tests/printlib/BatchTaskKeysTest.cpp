@@ -285,7 +285,7 @@ TEST_F(BatchTaskKeysTest, EachPagesParcelCounterIsItsNumbersPlaceInItsOrder)
              click(dialog, QStringLiteral("完成"));
          }, inOrder},
         // 丙's second parcel is aborted: its third comes out, the run stops, and 继续
-        // sends 丙 again whole.
+        // sends 丙's second parcel alone, the others being out already.
         {"a run stopped and sent again", [&](QWidget* dialog) {
              ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
              click(dialog, QStringLiteral("全部"));
@@ -298,7 +298,7 @@ TEST_F(BatchTaskKeysTest, EachPagesParcelCounterIsItsNumbersPlaceInItsOrder)
              ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
              click(dialog, QStringLiteral("完成"));
          }, QStringList{QStringLiteral("1/2"), QStringLiteral("2/2"), QStringLiteral("1/3"), QStringLiteral("3/3"),
-                        QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3"), QString()}},
+                        QStringLiteral("2/3"), QString()}},
     };
     setErrorPolicy(QStringLiteral("abort-job"));
     int printed = 0;
@@ -315,6 +315,7 @@ TEST_F(BatchTaskKeysTest, EachPagesParcelCounterIsItsNumbersPlaceInItsOrder)
             EXPECT_EQ(counters(text).join(' ').toStdString(), road.expected[i].toStdString()) << i << ": " << text.toStdString();
         }
     }
+    EXPECT_EQ(printedPdfs(printed + 1, 2000).size(), printed);   // no parcel printed twice
 }
 
 // The printer goes away with pages of the run still in its queue, waybills and notes
@@ -556,28 +557,33 @@ TEST_F(BatchTaskKeysTest, AJobThePrinterAbortedOrCancelledLeavesItsOrderUnprinte
 // taken off the queue at a pause and the run cancelled) sets back each row it marked
 // to that row's own marks: a merged order's further rows waiting, printed, archived
 // (outb 2) and shipped (outb 3) keep their own print mark, outb and print time,
-// whether the head row was waiting or printed before; waybills and notes alike.
+// whether the head row was waiting, printed, archived or shipped before, or came from
+// an older install with neither outb nor print time; waybills and notes alike.
 TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
 {
     setErrorPolicy(QStringLiteral("abort-job"));
     struct Row {
         const char* state;
         bool printed;
-        int outb;
+        int outb;               // -1: none
         const char* printime;   // nullptr: none
     };
     const Row further[] = {{"waiting", false, 0, nullptr},
                            {"printed", true, 1, "2026-01-02 03:04:05"},
                            {"archived", true, 2, "2025-12-01 08:00:00"},
-                           {"shipped", true, 3, "2025-11-01 09:30:00"}};
+                           {"shipped", true, 3, "2025-11-01 09:30:00"},
+                           {"older install", false, -1, nullptr}};
     const Row waiting{"waiting", false, 0, nullptr};
     const Row printed{"printed", true, 1, "2026-01-03 10:00:00"};
+    const Row older{"older install", false, -1, nullptr};
     struct Case {
         int kind;
         Row head;
         bool paused;   // else the printer aborts its job
     };
-    const Case cases[] = {{23, waiting, false}, {23, printed, true}, {26, waiting, true}, {26, printed, false}};
+    const Case cases[] = {{23, waiting, false}, {23, printed, true}, {23, older, false}, {23, older, true},
+                          {23, further[2], false}, {23, further[3], true},
+                          {26, waiting, true}, {26, printed, false}, {26, older, false}};
     auto marks = [&](int orderno) {
         QStringList values;
         for (const char* column : {"快单打印", "货单打印", "outb", "printime", "gid"})
@@ -588,7 +594,7 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
         const QString yes = row.printed ? QStringLiteral("true") : QStringLiteral("false");
         return QStringLiteral("快单打印=%1,货单打印=%1,outb=%2,printime=%3")
             .arg(yes)
-            .arg(row.outb)
+            .arg(row.outb < 0 ? QStringLiteral("null") : QString::number(row.outb))
             .arg(row.printime ? QStringLiteral("'%1'").arg(QString::fromLatin1(row.printime)) : QStringLiteral("null"));
     };
     const int rows = int(std::size(further)) + 1;
@@ -624,5 +630,72 @@ TEST_F(BatchTaskKeysTest, AStoppedRunRestoresEachRowOfAMergedOrderToItsOwnMarks)
             EXPECT_EQ(marks(n), before[n - 1]) << "row " << n << " (" << state << ")";
         }
         EXPECT_EQ(mark(markColumn(c.kind), QStringLiteral("甲")), QStringLiteral("true"));
+    }
+}
+
+// A print server set to keep no job history forgets each job as soon as it ends, so
+// it never says whether a page came out: the run sets its orders back, unprinted and
+// ticked, names them for the seller to check, and 继续 does not print them again;
+// waybills and notes alike.
+TEST_F(BatchTaskKeysTest, AServerKeepingNoJobHistoryNamesItsOrdersAndPrintsNoneTwice)
+{
+    PrivateCups forgetful(QStringLiteral("PreserveJobHistory No\n"));
+    ASSERT_TRUE(forgetful.started()) << forgetful.error().toStdString();
+    for (const int kind : {23, 26}) {
+        SCOPED_TRACE(kind);
+        untouched();
+        const qsizetype before = forgetful.printedFiles().size();
+        const int result = printBatch(kind, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            click(dialog, QStringLiteral("全部"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
+            click(dialog, QStringLiteral("继续"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+            click(dialog, QStringLiteral("完成"));
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(boxes, QStringList{stopText(QStringLiteral("打印服务没有说明这些订单的打印任务是否完成。")) +
+                                     QStringLiteral("\n订单“甲”（甲）、“丙”（丙）、“丁”（丁）可能已打印，请核对。")})
+            << boxes.join('|').toStdString();
+        QThread::msleep(1000);   // a page sent twice would be out by now
+        EXPECT_EQ(forgetful.printedFiles().size() - before, 3);
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_NE(mark(markColumn(kind), name), QStringLiteral("true"));
+            EXPECT_EQ(mark(QStringLiteral("gid"), name), QStringLiteral("1"));
+        }
+    }
+}
+
+// Single steps: the printer aborts the page of the middle order after the last step.
+// The dialog stops naming it, with it unprinted and the others marked; "全部" then
+// prints that order alone, and no order twice.
+TEST_F(BatchTaskKeysTest, AnAbortedPageOfASingleStepLeavesItsOrderUnprinted)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    untouched();
+    const int already = printedPdfs(0, 0).size();
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+    const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("单张"));
+        click(dialog, QStringLiteral("下一张"));
+        click(dialog, QStringLiteral("下一张"));
+        failQueuedJob(3, 1, 1);   // 丙's page
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return mark(QStringLiteral("快单打印"), QStringLiteral("丁")) == QStringLiteral("true") &&
+                                                         mark(QStringLiteral("快单打印"), QStringLiteral("丙")) != QStringLiteral("true"); }));
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+        EXPECT_EQ(mark(QStringLiteral("gid"), QStringLiteral("丙")), QStringLiteral("1"));
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+        click(dialog, QStringLiteral("完成"));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes, QStringList{stopText(QStringLiteral("打印机中止或取消了订单“丙”（丙）的打印任务，它们没有打印出来。"))})
+        << boxes.join('|').toStdString();
+    const QStringList pdfs = printedPdfs(already + 4, 3000).mid(already);
+    ASSERT_EQ(pdfs.size(), 3);
+    for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(std::count_if(pdfs.begin(), pdfs.end(), [&](const QString& pdf) { return shows(pdfText(pdf), name); }), 1);
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), name), QStringLiteral("true"));
     }
 }

@@ -103,6 +103,46 @@ TEST_F(PrintLibraryTest, MultiParcelOrderPrintsOnePageSetPerNumberInListOrder)
     EXPECT_EQ(printedPdfs(printed + 1, 2000).size(), printed);
 }
 
+// Number lists as imports and hand typing leave them: blanks doubled, at the ends, a
+// number listed twice. Every page carries a number and its place; no blank page set.
+TEST_F(PrintLibraryTest, HostileNumberListsPrintOnePageSetPerNumberAtItsPlace)
+{
+    struct Case {
+        const char* what;
+        QString numbers;   // the order's 快递单号, 重量 3
+        QString text2;     // what the print dialog passes
+        QStringList printed;
+        QStringList counters;
+    };
+    const Case cases[] = {
+        {"all numbers, blanks doubled", QStringLiteral("  M1  M2   M3 "), QStringLiteral("nall"),
+         {QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3")}, {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3")}},
+        {"typed numbers, blanks doubled", QStringLiteral("M1 M2 M3"), QStringLiteral(" M3  M1 "),
+         {QStringLiteral("M3"), QStringLiteral("M1")}, {QStringLiteral("3/3"), QStringLiteral("1/3")}},
+        {"a number listed twice, all", QStringLiteral("M1 M2 M1"), QStringLiteral("nall"),
+         {QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M1")}, {QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3")}},
+        {"a number listed twice, chosen", QStringLiteral("M1 M2 M1"), QStringLiteral("M2"),
+         {QStringLiteral("M2")}, {QStringLiteral("2/3")}},
+    };
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int order = addOrder(QStringLiteral("姓名='赵六',快递单号='%1',目的地='杭州',目的地编码='300',快递='中通',重量=3").arg(c.numbers));
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), c.text2), 1);
+        const qsizetype count = c.printed.size();
+        const QStringList pdfs = printedPdfs(printed + count + 1, 3000).mid(printed);
+        printed += pdfs.size();
+        ASSERT_EQ(pdfs.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QString text = pdfText(pdfs[i]);
+            const QRegularExpression counter(QStringLiteral("(?:^|\\s)%1(?=\\s|$)").arg(c.counters[i]));
+            EXPECT_TRUE(text.contains(counter)) << c.counters[i].toStdString() << " not in " << text.toStdString();
+            EXPECT_EQ(barCode(pdfs[i]), c.printed[i].toStdString());
+        }
+    }
+}
+
 TEST_F(PrintLibraryTest, DeliveryNoteListsEveryGoodsLineOfTheMergedOrder)
 {
     // The rows of one merged parcel; the note is printed for its head row.

@@ -83,7 +83,7 @@ QString lastLines(const QString& file, int count)
 
 } // namespace
 
-PrivateCups::PrivateCups() : dir_(QStringLiteral("/tmp/tess-cups-XXXXXX"))
+PrivateCups::PrivateCups(const QString& settings) : dir_(QStringLiteral("/tmp/tess-cups-XXXXXX")), settings_(settings)
 {
     hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
     savedServer_ = qgetenv("CUPS_SERVER");
@@ -127,8 +127,9 @@ void PrivateCups::writeServerFolder() const
                                                            "Order deny,allow\n"
                                                            "</Limit>\n"
                                                            "</Policy>\n")
-                                                .arg(path(QStringLiteral("cups.sock")))
-                                                .toUtf8());
+                                                    .arg(path(QStringLiteral("cups.sock")))
+                                                    .toUtf8()
+                                                + settings_.toUtf8());
     QString files;
     if (geteuid() == 0) {
         files += QStringLiteral("User lp\nGroup lp\nSystemGroup root\n");

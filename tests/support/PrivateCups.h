@@ -12,7 +12,8 @@
 
 class PrivateCups {
 public:
-    PrivateCups();
+    // `settings` are further lines of the server's cupsd.conf (e.g. how long it keeps job history).
+    explicit PrivateCups(const QString& settings = QString());
     ~PrivateCups();
     PrivateCups(const PrivateCups&) = delete;
     PrivateCups& operator=(const PrivateCups&) = delete;
@@ -58,5 +59,6 @@ private:
     QProcess cupsd_;
     QByteArray savedServer_;
     bool hadServer_ = false;
+    QString settings_;
     QString error_;
 };
