@@ -89,7 +89,7 @@ TEST_P(ParcelChannelTest, ThreeParcelsGetThreeNumbersInRequestOrder)
             continue;
         }
         const bool relayed = *c.numbo == 0;
-        const QJsonObject m = json(fromGbk(relayed ? formValue(body, "argu", {})
+        const QJsonObject m = json(fromGbk(relayed ? decodedForm(body)["argu"]
                                                    : formValue(body, "logistics_interface", "data_digest")));
         const QJsonObject sender = m["sender"].toObject();
         EXPECT_EQ(sender["name"].toString(), "李四");
