@@ -228,8 +228,9 @@ TEST_F(RoutingTest, ReachabilityAsksOnlyAboutOrderNumbersThatTravelAsTheyStand)
         EXPECT_EQ(relay.requests("/reach.jsp").size(), before + (travels ? 1 : 0));
         EXPECT_EQ(script.Texts(), travels ? QStringList{} : QStringList{unasked + tid});
         EXPECT_EQ(mark(tid), travels ? "√" : "");
-        if (travels)
+        if (travels) {
             EXPECT_EQ(fromGbk(decodedForm(relay.requests("/reach.jsp").last().body).value("sn")), "北京市西城区," + tid + ",;");
+        }
     }
 }
 

@@ -362,7 +362,8 @@ TEST_F(ShipmentTest, TheCurrentOrderIsSentOnlyWhenItsFieldsTravelAsTheyStand)
 
         const QList<QStringList> requests = sent("send.jsp").mid(before);
         EXPECT_EQ(script.Texts(), QStringList{c.record.isEmpty() ? untravelled + c.tid : QStringLiteral("发货成功！")});
-        EXPECT_EQ(requests, c.record.isEmpty() ? QList<QStringList>{} : QList<QStringList>{{"sess=S1", c.record}});
+        const QList<QStringList> expected = c.record.isEmpty() ? QList<QStringList>() : QList<QStringList>{{"sess=S1", c.record}};
+        EXPECT_EQ(requests, expected);
         EXPECT_EQ(shippedTids().contains(c.tid), !c.record.isEmpty());
     }
 }
