@@ -382,7 +382,7 @@ TEST_F(ComponentDialogTest, ALateNoticeMarksItsOrderWhileAPreviewOrTheNextDialog
             if (kind == QLatin1String(c.releasedWith) && !held.isEmpty()) return std::exchange(held, {}) + usual;
             return usual;
         });
-        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=0"));
+        tickOrders(QStringLiteral("gid=1"));   // the order of the case before stays ticked: untick it
         tickOrders(QStringLiteral("tid='%1'").arg(QLatin1String(c.tid)));
         pressPrint([&] {
             Form5->BitBtn2->Click();
