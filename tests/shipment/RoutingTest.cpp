@@ -216,6 +216,7 @@ TEST_F(RoutingTest, ReachabilityAsksOnlyAboutOrderNumbersThatTravelAsTheyStand)
     // The current order, nothing ticked.
     execSql("order.dba", "update shou set gid=0, 到达=''");
     Form1->reopenList();
+    relay.clearAnswers("/reach.jsp");
     relay.answer("/reach.jsp", FakeAnswer::gbk(QString()));
     for (const QString& tid : {injected, emoji, formLike, coded}) {
         SCOPED_TRACE(tid.toStdString());
