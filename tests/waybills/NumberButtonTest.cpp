@@ -192,7 +192,7 @@ TEST_F(OneOrderTest, ItemTextIsComposedFromTheTickedOptionsWhenTheOrderHasNone)
     pressGetNumber();
     EXPECT_EQ(orderValue("T001", "内件信息"), "连衣裙SKU9*3");
     EXPECT_EQ(gridValue("内件信息"), "连衣裙SKU9*3");
-    EXPECT_TRUE(relay.requests("/waybgeta1.jsp").value(0).body.contains(toGbk(QStringLiteral("连衣裙SKU9*3"))));
+    EXPECT_TRUE(decodedForm(relay.requests("/waybgeta1.jsp").value(0).body)["argu"].contains(toGbk(QStringLiteral("连衣裙SKU9*3"))));
 }
 
 TEST_F(OneOrderTest, APreviewOfAThermalWaybillFetchesTheMissingNumberFirst)
