@@ -230,8 +230,10 @@ TEST_P(ReachableCarriersTest, TheRelaysAnswerAndTheHiddenTemplatesFillTheMemos)
 
     const QList<FakeRequest> asked = web.requests(QStringLiteral("/relay/reacha.jsp"));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(fromGbk(asked[0].body),
-              "adr=杭州市西湖区西溪街道&sn=YTO,1,;YUNDA,1,;ZTO,1,;EMS,0,;POSTB,0,;SF,0,;STO,0,;");
+    const QMap<QByteArray, QByteArray> form = decodedForm(asked[0].body);
+    EXPECT_EQ(form.keys(), (QList<QByteArray>{"adr", "sn"}));
+    EXPECT_EQ(fromGbk(form.value("adr")), "杭州市西湖区西溪街道");
+    EXPECT_EQ(fromGbk(form.value("sn")), "YTO,1,;YUNDA,1,;ZTO,1,;EMS,0,;POSTB,0,;SF,0,;STO,0,;");
     EXPECT_EQ(Form7->Memo1->Text(), QString::fromUtf8(GetParam().common));
     EXPECT_EQ(Form7->Memo2->Text(), QString::fromUtf8(GetParam().others));
 }
