@@ -5,7 +5,7 @@
 #include "Dpi.h"
 #include "Gbk.h"
 #include "JetSql.h"
-#include "ReachField.h"
+#include "RelayForm.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include <QFile>
@@ -476,8 +476,7 @@ void TForm7::SpeedButton18Click(TObject*)
                      jet::quoteLiteral(carriers) + QStringLiteral(" not like '%'+cid+'%' group by cid")))
         carriers += cid + QStringLiteral(",0,;");
 
-    TStringStream request(toGbk(QStringLiteral("adr=") + reachField(Edit7->Text() + Edit8->Text() + Edit11->Text()) +
-                                QStringLiteral("&sn=") + carriers));
+    TStringStream request(relayForm({{"adr", Edit7->Text() + Edit8->Text() + Edit11->Text()}, {"sn", carriers}}));
     TStringStream answer;
     const QString url = Form1->Label61->Caption() + QStringLiteral("reacha.jsp");
     try {

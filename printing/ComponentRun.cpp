@@ -26,11 +26,12 @@ void ComponentRun::recvcn(const QByteArray& utf8)
             return;
         dialog_.settingsRead(readPrinterSettings(noticeText));
     }
-    if (componentMode != Preview) {
-        if (noticeRendered(noticeText))
-            rendered();
+    // In every mode: a print the seller cancelled may still come out while a preview
+    // or the printer settings are open, and its order is printed all the same.
+    if (noticeRendered(noticeText))
+        rendered();
+    if (componentMode != Preview)
         return;
-    }
     const QString address = noticePreviewImage(noticeText);
     if (!address.isEmpty())
         dialog_.showPreview(address);

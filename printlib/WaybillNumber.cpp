@@ -163,7 +163,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     }
     orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
     if (orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2) {
-        marks = marksOfNewNumber(marks);
+        marks = marksOfNewNumber(marks, !col(orders, "快递单号").trimmed().isEmpty());
         set(orders, "快递单号", *marks.number);
     }
     setIfPresent(orders, "目的地", marks.destination);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "MemTableEh.h"
 #include "TForm1.h"
@@ -35,7 +36,7 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         try {
-            if (channel == 1) return Form1->IdHTTP1->Post(numberRequestUrl(channel), "sess=" + credential + "&argu=" + message);
+            if (channel == 1) return Form1->IdHTTP1->Post(numberRequestUrl(channel), relayGbkForm({{"sess", credential}, {"argu", message}}));
             // The gateway's answer in GBK, as the relay's and as the print library reads it.
             return toGbk(fromUtf8OrGbk(Form1->IdHTTP1->Post(numberRequestUrl(channel),
                                                             linkEnvelope(credential, message, "TMS_WAYBILL_GET"))));

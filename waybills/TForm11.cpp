@@ -5,6 +5,8 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "NamedTemplate.h"
+#include "RelayForm.h"
+#include "RelayRecord.h"
 #include "ServiceAddress.h"
 #include "ShipmentAnswer.h"
 #include "TForm1.h"
@@ -141,6 +143,7 @@ void TForm11::SpeedButton5Click(TObject*)
     shipSubmitted = 0;
     refundTids.clear();
     unshippedTids.clear();
+    untravelledTids.clear();
     Hide();
     Form1->shipSyncPending = 1;
     Timer1->SetEnabled(true);
@@ -157,16 +160,37 @@ int TForm11::rowInt(const char* name) const { return row->FieldByName(QString::f
 
 void TForm11::addRecord(bool subOrder)
 {
-    shipRecords += orderCode + QLatin1Char(',') + orderNumber + QLatin1Char(',') + rowText("订单号") + QLatin1Char(',');
-    if (subOrder) shipRecords += rowText("oid") + QLatin1Char(',');
-    shipRecords += QLatin1Char(';');
-    sentTids.insert(rowText("tid"));
+    QStringList fields{orderCode, orderNumber, rowText("订单号")};
+    if (subOrder) fields << rowText("oid");
+    if (const std::optional<QString> record = relayRecord(fields)) orderRecords += *record;
+    else orderTravels = false;
 }
 
 void TForm11::markRow(bool shipped, bool untick)
 {
     if (!shipped && !untick) return;
-    tickWrites.push_back({row->FieldByName(QStringLiteral("id"))->Value().toLongLong(), shipped, untick, false});
+    orderWrites.push_back({row->FieldByName(QStringLiteral("id"))->Value().toLongLong(), shipped, untick, false});
+}
+
+void TForm11::openOrder()
+{
+    orderRecords.clear();
+    orderWrites.clear();
+    orderTravels = true;
+}
+
+bool TForm11::closeOrder(const QString& tid)
+{
+    if (!orderTravels) {
+        // Neither sent nor marked, nor counted as refunding: the seller corrects it.
+        refundTids.removeAll(tid);
+        untravelledTids << tid;
+        return false;
+    }
+    if (!orderRecords.isEmpty()) sentTids.insert(tid);
+    shipRecords += orderRecords;
+    tickWrites.insert(tickWrites.end(), orderWrites.begin(), orderWrites.end());
+    return true;
 }
 
 void TForm11::writeTick(const QStringList& refused)
@@ -210,8 +234,8 @@ void TForm11::takeBatch()
             return;
         }
         tickSession = session;
-        ++shipSubmitted;
         const QString tid = rowText("tid");
+        openOrder();
         orderCode = carrierCode(rowText("快递"));
         orderNumber = firstNumber(rowText("快递单号"));
         const bool sent = !orderNumber.isEmpty() || sendsWithoutNumber(mode());
@@ -237,6 +261,7 @@ void TForm11::takeBatch()
             }
             markRow(shipped, false);
         }
+        if (closeOrder(tid)) ++shipSubmitted;
     }
 }
 
@@ -250,6 +275,7 @@ bool TForm11::takeSingle()
         return false;
     }
     const QString tid = rowText("tid");
+    openOrder();
     tickSession = sessionOf(rowText("店铺"));
     orderCode = carrierCode(rowText("快递"));
     orderNumber = firstNumber(rowText("快递单号"));
@@ -274,22 +300,22 @@ bool TForm11::takeSingle()
         }
         if (shipped) markRow(true, false);
     }
-    if (!shipRecords.isEmpty() || refundTids.isEmpty()) return true;
-
-    openRow(order.id);
-    if (rowInt("ordercount") >= 2) {
-        Application->MessageBox(QStringLiteral("退款中订单，无法发货！如强制发货请从网店后台发货。"), QStringLiteral("提示"), MB_OK);
-        return true;
+    if (orderTravels && orderRecords.isEmpty() && !refundTids.isEmpty()) {
+        openRow(order.id);
+        if (rowInt("ordercount") >= 2) {
+            Application->MessageBox(QStringLiteral("退款中订单，无法发货！如强制发货请从网店后台发货。"), QStringLiteral("提示"), MB_OK);
+        } else if (Application->MessageBox(QStringLiteral("退款中订单，未能发货！是否强制发货？"), QStringLiteral("提示"), MB_YESNO) == IDYES
+                   && Application->MessageBox(QStringLiteral("请与买家协商一致，否则，可能遭到退货或投诉，是否继续发货？"),
+                                              QStringLiteral("提示"), MB_YESNO)
+                          == IDYES) {
+            orderWrites.push_back({order.id, false, false, true});
+            refundTids.removeAll(tid);
+            if (!others && (!orderNumber.isEmpty() || sendsWithoutNumber(mode()))) addRecord(false);
+        }
     }
-    if (Application->MessageBox(QStringLiteral("退款中订单，未能发货！是否强制发货？"), QStringLiteral("提示"), MB_YESNO) != IDYES
-        || Application->MessageBox(QStringLiteral("请与买家协商一致，否则，可能遭到退货或投诉，是否继续发货？"), QStringLiteral("提示"),
-                                   MB_YESNO)
-               != IDYES)
-        return true;
-    tickWrites.push_back({order.id, false, false, true});
-    refundTids.removeAll(tid);
-    if (!others && (!orderNumber.isEmpty() || sendsWithoutNumber(mode()))) addRecord(false);
-    return true;
+    if (closeOrder(tid)) return true;
+    stop(untravelledReport());
+    return false;
 }
 
 bool TForm11::sendTick()
@@ -302,7 +328,7 @@ bool TForm11::sendTick()
     QByteArray answer;
     const QString url = Form1->Label61->Caption() + QString::fromLatin1(endpoints[mode()]) + QStringLiteral(".jsp");
     try {
-        answer = Form1->IdHTTP1->Post(url, toGbk(QStringLiteral("sess=") + tickSession + QStringLiteral("&sn=") + shipRecords));
+        answer = Form1->IdHTTP1->Post(url, relayForm({{"sess", tickSession}, {"sn", shipRecords}}));
     } catch (const EHttpError&) {
         stop(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")));
         return false;
@@ -349,6 +375,11 @@ void TForm11::stop(const QString& message, const QString& caption)
     Application->MessageBox(message, caption.isEmpty() ? QStringLiteral("提示") : caption, MB_OK);
 }
 
+QString TForm11::untravelledReport() const
+{
+    return QStringLiteral("以下订单的订单号或快递单号含有无法原样发送的字符，未发货：") + untravelledTids.join(QLatin1Char(','));
+}
+
 void TForm11::endRun()
 {
     Timer1->SetEnabled(false);
@@ -357,20 +388,22 @@ void TForm11::endRun()
     if (Form1->CheckBox1->Checked()) Form1->CheckBox1->SetChecked(false);
     Form1->reloadListRows(startRecNo);
 
-    QString report;
+    // Orders that could not be sent are named first: no "成功" then covers them.
+    QStringList report;
+    if (!untravelledTids.isEmpty()) report << untravelledReport();
     if (!unshippedTids.isEmpty()) {
         const QString check = QStringLiteral("未发货成功！请确认是否已录入快递单号、是否与快递已揽收单号重复或关联店铺是否已获取授权");
-        if (mode() == 3) report = QStringLiteral("对未发货或已揽收的订单无法取消！");
-        else if (toGbk(unshippedTids).size() <= 30) report = QStringLiteral("订单号：") + unshippedTids + check;
-        else report = QStringLiteral("多个订单") + check;
+        if (mode() == 3) report << QStringLiteral("对未发货或已揽收的订单无法取消！");
+        else if (toGbk(unshippedTids).size() <= 30) report << QStringLiteral("订单号：") + unshippedTids + check;
+        else report << QStringLiteral("多个订单") + check;
     } else if (!refundTids.isEmpty()) {
         QStringList quoted;
         for (const QString& tid : refundTids) quoted << QLatin1Char('\'') + tid + QLatin1Char('\'');
-        report = QStringLiteral("以下订单：") + quoted.join(QLatin1Char(',')) + QStringLiteral("为退款中订单，未发货！");
-    } else {
-        report = mode() == 3 ? QStringLiteral("已取消！") : QStringLiteral("发货成功！");
+        report << QStringLiteral("以下订单：") + quoted.join(QLatin1Char(',')) + QStringLiteral("为退款中订单，未发货！");
+    } else if (untravelledTids.isEmpty()) {
+        report << (mode() == 3 ? QStringLiteral("已取消！") : QStringLiteral("发货成功！"));
     }
-    Application->MessageBox(report, QStringLiteral("提示"), MB_OK);
+    Application->MessageBox(report.join(QLatin1Char('\n')), QStringLiteral("提示"), MB_OK);
     Form14->Hide();
     if (Form1->CheckBox1->Checked()) Form1->CheckBox1->SetChecked(false);
     Close();

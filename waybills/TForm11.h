@@ -51,10 +51,16 @@ private:
     int rowInt(const char* name) const;
     void takeBatch();
     bool takeSingle();
-    // Appends one record of the current order row: carrier code, number, 订单号 and,
-    // with `subOrder`, its oid.
+    // Adds one record of the current order row to its order's: carrier code, number,
+    // 订单号 and, with `subOrder`, its oid.
     void addRecord(bool subOrder);
     void markRow(bool shipped, bool untick);
+    // An order's records and row writes are gathered apart and join the tick's only
+    // when every field of them reaches the relay as it stands; otherwise the order is
+    // neither sent nor marked, and the closing box names it. closeOrder says which.
+    void openOrder();
+    bool closeOrder(const QString& tid);
+    QString untravelledReport() const;
     // Writes the tick's rows and sets back the orders the shop refused and the
     // refunding ones the tick took, all or nothing.
     void writeTick(const QStringList& refused);
@@ -71,6 +77,7 @@ private:
     int startRecNo = 0;
     QStringList refundTids;
     QString unshippedTids;
+    QStringList untravelledTids;
     // The tick: its records, the session they go with, the tids they name, its writes
     // and where its refunding orders start in refundTids.
     QString shipRecords;
@@ -79,6 +86,10 @@ private:
     QString orderNumber;
     QSet<QString> sentTids;
     std::vector<RowWrite> tickWrites;
+    // The order being taken.
+    QString orderRecords;
+    std::vector<RowWrite> orderWrites;
+    bool orderTravels = true;
     qsizetype tickRefundsFrom = 0;
     bool tickFull = false;
 };

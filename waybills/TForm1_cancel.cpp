@@ -3,6 +3,7 @@
 // order then asking for a fresh number.
 #include "ArchiveTransfer.h"
 #include "Dialogs.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
@@ -90,7 +91,7 @@ void TForm1::N10Click(TObject*)
             try {
                 answerText = fromGbk(withoutLeadingBlanks(IdHTTP1->Post(
                     Label61->Caption() + QStringLiteral("cancel1.jsp"),
-                    toGbk(QStringLiteral("sess=") + sess + QStringLiteral("&cp=") + tmpl.code + QStringLiteral("&outid=") + number))));
+                    relayForm({{"sess", sess}, {"cp", tmpl.code}, {"outid", number}}))));
                 if (refused(answerText, true)) kept << number;
             } catch (const EHttpError&) {
                 kept << number;
@@ -176,7 +177,7 @@ void TForm1::N12Click(TObject*)
     } else {
         try {
             answerText = fromGbk(withoutLeadingBlanks(IdHTTP1->Post(Label61->Caption() + QStringLiteral("update1.jsp"),
-                                                                    toGbk(QStringLiteral("sess=") + sess + QStringLiteral("&argu=") + message))));
+                                                                    relayForm({{"sess", sess}, {"argu", message}}))));
         } catch (const EHttpError&) {
             Application->MessageBox(requestFailureMessage(Label61->Caption(), QStringLiteral("请检查网络是否已连接？")), InfoCaption, MB_OK);
             return;

@@ -8,7 +8,8 @@
 #include "JetSql.h"
 #include "NamedTemplate.h"
 #include "NumberRequest.h"
-#include "ReachField.h"
+#include "RelayForm.h"
+#include "RelayRecord.h"
 #include "Registry.h"
 #include "Rights.h"
 #include "ServiceAddress.h"
@@ -31,11 +32,16 @@ QString quotedList(const QStringList& values)
     return quoted.join(QLatin1Char(','));
 }
 
-// One reachability record: where the order goes and its tid, each field encoded.
-QString reachRecord(TDataSet* row)
+// One reachability record: where the order goes and its tid; none when the order
+// cannot be asked about as it stands.
+std::optional<QString> reachRecord(TDataSet* row)
 {
-    return reachField(rowText(row, "城市") + rowText(row, "区") + rowText(row, "town")) + QLatin1Char(',')
-           + reachField(rowText(row, "tid")) + QStringLiteral(",;");
+    return relayRecord({rowText(row, "城市") + rowText(row, "区") + rowText(row, "town"), rowText(row, "tid")});
+}
+
+QString untravelledMessage(const QStringList& tids)
+{
+    return QStringLiteral("以下订单含有无法原样发送的字符，未查询是否可达：") + tids.join(QLatin1Char(','));
 }
 
 // The tracking page's code of a carrier: a few carriers are known there by codes of
@@ -117,26 +123,37 @@ void TForm1::N13Click(TObject*)
     Form14->SetCaption(QStringLiteral("数据处理中..."));
     const int recNo = MemTableEh1->RecNo();
 
+    // Orders whose record would reach the relay as another text are not asked about:
+    // the answer could not speak of them. They keep their mark and are named.
     QString records;
-    QStringList tids;
-    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
-        if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() == 1) {
-            records += reachRecord(ADOQuery1);
+    QStringList tids, untravelled;
+    auto take = [&] {
+        if (const std::optional<QString> record = reachRecord(ADOQuery1)) {
+            records += *record;
             tids << rowText(ADOQuery1, "tid");
+        } else {
+            untravelled << rowText(ADOQuery1, "tid");
         }
-    const bool ticked = !tids.isEmpty();
+    };
+    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
+        if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() == 1) take();
+    const bool ticked = !tids.isEmpty() || !untravelled.isEmpty();
     if (!ticked) {
         ADOQuery1->Locate(QStringLiteral("id"), MemTableEh1->FieldByName(QStringLiteral("id"))->Value());
         if (ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() > 1)
             ADOQuery1->Locate(QStringLiteral("订单号"), rowText(ADOQuery1, "tid"), locateOpts);
-        records = reachRecord(ADOQuery1);
-        tids << rowText(ADOQuery1, "tid");
+        take();
+    }
+    if (tids.isEmpty()) {
+        Form14->Hide();
+        Application->MessageBox(untravelledMessage(untravelled), QStringLiteral("提示"), MB_OK);
+        return;
     }
 
     QByteArray reply;
     const QString url = Label61->Caption() + QStringLiteral("reach.jsp");
     try {
-        reply = IdHTTP1->Post(url, toGbk(QStringLiteral("prid=") + Form2->field("cid") + QStringLiteral("&sn=") + records));
+        reply = IdHTTP1->Post(url, relayForm({{"prid", Form2->field("cid")}, {"sn", records}}));
     } catch (const EHttpError&) {
         Form14->Hide();
         Application->MessageBox(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")), QStringLiteral("提示"), MB_OK);
@@ -147,17 +164,20 @@ void TForm1::N13Click(TObject*)
     // sent. Any other answer (a service's error page, a cut text) says nothing of them:
     // no order is marked.
     const QStringList named = answer.trimmed().isEmpty() ? QStringList() : answer.trimmed().split(QStringLiteral("','"));
+    QStringList told;
+    if (!answer.isEmpty()) told << answer;
+    if (!untravelled.isEmpty()) told << untravelledMessage(untravelled);
     QStringList unreachable;
     for (const QString& name : named) {
         bool asked = false;
         for (const QString& tid : tids)
-            if (reachField(tid) == name) {
+            if (tid == name) {
                 unreachable << tid;
                 asked = true;
             }
         if (!asked) {
             Form14->Hide();
-            Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
+            Application->MessageBox(told.join(QLatin1Char('\n')), QStringLiteral("提示"), MB_OK);
             return;
         }
     }
@@ -183,7 +203,7 @@ void TForm1::N13Click(TObject*)
             ADOConnection2->RollbackTrans();
             throw;
         }
-        if (!answer.isEmpty()) Application->MessageBox(answer, QStringLiteral("提示"), MB_OK);
+        if (!told.isEmpty()) Application->MessageBox(told.join(QLatin1Char('\n')), QStringLiteral("提示"), MB_OK);
         reloadListRows(recNo);
     } else {
         MemTableEh1->Edit();

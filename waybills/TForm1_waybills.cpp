@@ -1,6 +1,7 @@
 // The main window's waybill handlers that other subsystems call: the subscription
 // query of the shop's e-waybill account and the number window it fills.
 #include "Dialogs.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Gbk.h"
 #include "JsonText.h"
@@ -139,9 +140,8 @@ std::optional<QString> subscription(int channel, TDataSet* account)
     if (channel == 1) {
         QString reply;
         try {
-            const QString body = QStringLiteral("sess=") + account->FieldByName(QStringLiteral("sess"))->AsString() +
-                                 QStringLiteral("&argu=") + Form2->field("code");
-            reply = fromGbk(Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("waybserch1.jsp"), toGbk(body)));
+            const QByteArray body = relayForm({{"sess", account->FieldByName(QStringLiteral("sess"))->AsString()}, {"argu", Form2->field("code")}});
+            reply = fromGbk(Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("waybserch1.jsp"), body));
         } catch (const EHttpError&) {
             Application->MessageBox(requestFailureMessage(Form1->Label61->Caption(), QStringLiteral("数据获取失败！请检查网络是否已连接？")),
                                     InfoCaption, MB_OK);

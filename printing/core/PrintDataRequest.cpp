@@ -1,6 +1,7 @@
 #include "PrintDataRequest.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
+#include "RelayForm.h"
 #include "JsonText.h"
 
 PrintDataFetch relayPrintDataFetch(TIdHTTP* http, const QString& relayBase, const QString& session,
@@ -11,7 +12,7 @@ PrintDataFetch relayPrintDataFetch(TIdHTTP* http, const QString& relayBase, cons
             + QStringLiteral("\",\"object_id\":\"1\",\"waybill_code\":\"") + jsonEscaped(number) + QStringLiteral("\"}");
         try {
             QString answer = fromGbk(http->Post(relayBase + QStringLiteral("waybgetcode.jsp"),
-                                                toGbk(QStringLiteral("sess=") + session + QStringLiteral("&argu=") + argument)));
+                                                relayForm({{"sess", session}, {"argu", argument}})));
             qsizetype start = 0;
             while (start < answer.size() && answer.at(start).isSpace())
                 ++start;

@@ -28,8 +28,10 @@ bool startsAt(const QByteArray& text, qsizetype at, const char* word)
 
 }
 
-WaybillMarks marksOfNewNumber(WaybillMarks marks)
+WaybillMarks marksOfNewNumber(WaybillMarks marks, bool replaces)
 {
+    if (!replaces)
+        return marks;
     for (std::optional<QByteArray>* mark : {&marks.destination, &marks.destinationCode, &marks.hub, &marks.hubCode})
         if (!*mark) *mark = QByteArray();
     return marks;

@@ -15,9 +15,10 @@ struct WaybillMarks {
 };
 
 // The marks a new number of a one-parcel order is written with. The routing marks
-// belong to the number: a mark its answer lacks is emptied, never left standing from
-// the number it replaces.
-WaybillMarks marksOfNewNumber(WaybillMarks marks);
+// belong to the number: when it replaces one (`replaces`), a mark its answer lacks is
+// emptied, never left standing from the number before; an order's first number keeps
+// the marks the order already had where its answer has none.
+WaybillMarks marksOfNewNumber(WaybillMarks marks, bool replaces);
 
 // The relay's and the gateway's answer: the print data as JSON inside a JSON string
 // (inner quotes stand as backslash-quote).

@@ -5,6 +5,7 @@
 #include "GbkBytes.h"
 #include "IdHTTP.h"
 #include "Md5.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "UrlCoding.h"
 
@@ -43,7 +44,7 @@ QByteArray kdnDataSign(const QByteArray& utf8Content)
 
 std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, const QByteArray& request)
 {
-    auto answer = postTwice(url, "sess=" + sess + "&argu=" + request);
+    auto answer = postTwice(url, relayGbkForm({{"sess", sess}, {"argu", request}}));
     if (answer) {
         qsizetype lead = 0;
         while (lead < answer->size() && static_cast<unsigned char>(answer->at(lead)) <= ' ') ++lead;

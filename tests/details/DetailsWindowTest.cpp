@@ -230,8 +230,10 @@ TEST_P(ReachableCarriersTest, TheRelaysAnswerAndTheHiddenTemplatesFillTheMemos)
 
     const QList<FakeRequest> asked = web.requests(QStringLiteral("/relay/reacha.jsp"));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(fromGbk(asked[0].body),
-              "adr=杭州市西湖区西溪街道&sn=YTO,1,;YUNDA,1,;ZTO,1,;EMS,0,;POSTB,0,;SF,0,;STO,0,;");
+    const QMap<QByteArray, QByteArray> form = decodedForm(asked[0].body);
+    EXPECT_EQ(form.keys(), (QList<QByteArray>{"adr", "sn"}));
+    EXPECT_EQ(fromGbk(form.value("adr")), "杭州市西湖区西溪街道");
+    EXPECT_EQ(fromGbk(form.value("sn")), "YTO,1,;YUNDA,1,;ZTO,1,;EMS,0,;POSTB,0,;SF,0,;STO,0,;");
     EXPECT_EQ(Form7->Memo1->Text(), QString::fromUtf8(GetParam().common));
     EXPECT_EQ(Form7->Memo2->Text(), QString::fromUtf8(GetParam().others));
 }
@@ -240,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Addresses, ReachableCarriersTest,
                          ::testing::Values(ReachCase{"西溪街道文三路1号", "中通 申通 ", "顺丰 百世 "},
                                            ReachCase{"西溪街道留下村1号", "中通 ", "顺丰 "}));
 
-// The address travels encoded as the order list's reachability sends it: a street
-// holding "&", "+" or "%" leaves the carrier list whole.
+// The address travels as it stands, in the relay's form coding: a street holding "&",
+// "+" or "%" leaves the carrier list whole.
 TEST_F(DetailsTest, AnAddressHoldingFormCharactersLeavesTheCarrierListWhole)
 {
     OrderLine o = waitingOrder(QStringLiteral("R3"));
@@ -255,7 +257,7 @@ TEST_F(DetailsTest, AnAddressHoldingFormCharactersLeavesTheCarrierListWhole)
 
     const QMap<QByteArray, QByteArray> form = decodedForm(web.requests(QStringLiteral("/relay/reacha.jsp")).value(0).body);
     EXPECT_EQ(form.keys(), (QList<QByteArray>{"adr", "sn"}));
-    EXPECT_EQ(fromGbk(form.value("adr")), "杭州市西湖区A＆sn=B＋1％；");
+    EXPECT_EQ(fromGbk(form.value("adr")), "杭州市西湖区A&sn=B+1%;");
     EXPECT_EQ(fromGbk(form.value("sn")), "STO,1,;YTO,1,;YUNDA,1,;ZTO,1,;EMS,0,;HTKY,0,;POSTB,0,;SF,0,;");
 }
 

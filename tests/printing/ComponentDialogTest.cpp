@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QTest>
+#include <utility>
 
 namespace {
 const QString Template = QStringLiteral("中通热敏");
@@ -354,6 +355,57 @@ TEST_F(ComponentDialogTest, ANoticeMarksTheOrderOfItsOwnTaskOnly)
     const QStringList ids = taskIds();
     ASSERT_EQ(ids.size(), 3);
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3) << qPrintable(ids.join(' '));
+}
+
+// The late notice of a cancelled print marks its order whatever the component is
+// asked for when it comes: a preview of another order, or the printer settings of the
+// next print dialog.
+TEST_F(ComponentDialogTest, ALateNoticeMarksItsOrderWhileAPreviewOrTheNextDialogIsOpen)
+{
+    start(0);
+    const struct {
+        const char* tid;
+        const char* releasedWith;   // the command whose answers bring the held notice
+    } cases[] = {{"T1", "preview"}, {"T2", "getPrinterConfig"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.releasedWith);
+        QStringList held;
+        component.setAnswers([&](const QJsonObject& command) {
+            const QStringList usual = FakePrintComponent::usualAnswers(command, QStringLiteral(
+                "{\"printer\":{\"needTopLogo\":true,\"needBottomLogo\":true,\"horizontalOffset\":0,\"verticalOffset\":0}}"));
+            const bool preview = command.value("task").toObject().value("preview").toBool();
+            if (cmd(command) == QStringLiteral("print") && !preview && held.isEmpty()) {
+                held = usual;
+                return QStringList();
+            }
+            const QString kind = preview ? QStringLiteral("preview") : cmd(command);
+            if (kind == QLatin1String(c.releasedWith) && !held.isEmpty()) return std::exchange(held, {}) + usual;
+            return usual;
+        });
+        tickOrders(QStringLiteral("gid=1"));   // the order of the case before stays ticked: untick it
+        tickOrders(QStringLiteral("tid='%1'").arg(QLatin1String(c.tid)));
+        pressPrint([&] {
+            Form5->BitBtn2->Click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }, 5000));
+            script.Answer(IDOK);   // the printer hint: nothing was reported rendered
+            Form5->BitBtn3->Click();
+        });
+        EXPECT_FALSE(marked().contains(QLatin1String(c.tid)));
+
+        if (QLatin1String(c.releasedWith) == QLatin1String("preview")) {
+            ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", "T4"));
+            Form1->SpeedButton8->Click();
+        } else {
+            pressPrint([&] {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return marked().contains(QLatin1String(c.tid)); }, 5000));
+                Form5->BitBtn3->Click();
+            });
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marked().contains(QLatin1String(c.tid)); }, 5000));
+        EXPECT_TRUE(held.isEmpty());
+    }
+    // Only the cancelled prints: the previewed order is not marked.
+    EXPECT_EQ(marked(), QStringList({"T1", "T2"}));
 }
 
 // Through the component a merged order is marked on every row, and a row already

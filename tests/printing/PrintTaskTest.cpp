@@ -2,6 +2,7 @@
 // gets, where its print data comes from, and that any text an order holds gives a
 // valid task.
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "PrintDataRequest.h"
@@ -181,8 +182,10 @@ TEST(PrintTaskData, RelayIsAskedForEachNumbersPrintData)
     const PrintDataFetch fetch = relayPrintDataFetch(&http, relay.url("/"), "SESS", "YTO");
     EXPECT_EQ(fetch("A1").value_or("<failed>"), issuerAnswer("A1"));
     ASSERT_EQ(relay.requests().size(), 1);
-    EXPECT_EQ(fromGbk(relay.requests()[0].body),
-              "sess=SESS&argu={\"cp_code\":\"YTO\",\"object_id\":\"1\",\"waybill_code\":\"A1\"}");
+    const auto form = decodedForm(relay.requests()[0].body);
+    EXPECT_EQ(form.keys(), (QList<QByteArray>{"argu", "sess"}));
+    EXPECT_EQ(form["sess"], "SESS");
+    EXPECT_EQ(form["argu"], "{\"cp_code\":\"YTO\",\"object_id\":\"1\",\"waybill_code\":\"A1\"}");
 
     FakeWebService down;
     down.answer("/waybgetcode.jsp", FakeAnswer::gbk("down", 500));

@@ -219,7 +219,10 @@ TEST_F(WaybillChannels, RelayPostsSessionAndMessage)
     EXPECT_EQ(*answer, "{\"ok\":1}");
     const auto sent = service.requests("/waybgeta1.jsp");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].body, "sess=SESS1&argu=" + request);
+    const auto form = decodedForm(sent[0].body);
+    EXPECT_EQ(form.keys(), (QList<QByteArray>{"argu", "sess"}));
+    EXPECT_EQ(form["sess"], "SESS1");
+    EXPECT_EQ(form["argu"], request);
     EXPECT_TRUE(sent[0].header("Content-Type").contains("charset=gbk"));
 }
 

@@ -2,6 +2,7 @@
 // its issuer, the order's waybill fields cleared only for what was cancelled; the
 // order's present data sent to the issuer and its verdict told.
 #include "ShipmentFixture.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "TForm1.h"
 #include <QJsonDocument>
@@ -125,10 +126,12 @@ TEST_F(CancelUpdateTest, TheUpdateSendsTheOrdersPresentDataAndTellsTheVerdict)
         EXPECT_EQ(script.Texts(), QStringList{c.message});
         ASSERT_EQ(relay.requests("/update1.jsp").size(), sentBefore + 1);
 
-        const QString body = fromGbk(relay.requests("/update1.jsp").last().body);
-        ASSERT_TRUE(body.startsWith("sess=S1&argu="));
+        const auto form = decodedForm(relay.requests("/update1.jsp").last().body);
+        ASSERT_EQ(form.keys(), (QList<QByteArray>{"argu", "sess"}));
+        ASSERT_EQ(form["sess"], "S1");
+        const QString body = fromGbk(form["argu"]);
         QJsonParseError error;
-        const QJsonObject message = QJsonDocument::fromJson(body.mid(13).toUtf8(), &error).object();
+        const QJsonObject message = QJsonDocument::fromJson(body.toUtf8(), &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << qPrintable(body);
         EXPECT_EQ(message.keys(), (QStringList{"cp_code", "package_info", "recipient", "sender", "waybill_code"}));
         EXPECT_EQ(message["waybill_code"].toString(), "N1 N2");

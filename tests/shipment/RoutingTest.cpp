@@ -129,37 +129,49 @@ TEST_F(RoutingTest, ReachabilityMarksTheTickedOrdersAndClearsTheOnesTheCarrierDo
     Form1->N13->Click();
 
     ASSERT_EQ(relay.requests("/reach.jsp").size(), 1);
-    EXPECT_EQ(fromGbk(relay.requests("/reach.jsp")[0].body),
-              "prid=ZTO&sn=北京市西城区,T1,;北京市朝阳区,T2,;天津市和平区,T3,;");
+    EXPECT_EQ(fromGbk(decodedForm(relay.requests("/reach.jsp")[0].body).value("sn")),
+              "北京市西城区,T1,;北京市朝阳区,T2,;天津市和平区,T3,;");
     EXPECT_EQ(script.Texts(), QStringList{"T2"});
     const QStringList reached{"T1:√", "T2:", "T2:", "T3:√", "T9:"};
     EXPECT_EQ(queryColumn("order.dba", marks), reached);
     EXPECT_EQ(whileShown, reached);
 }
 
+namespace {
+const QString unasked = QStringLiteral("以下订单含有无法原样发送的字符，未查询是否可达：");
+}
+
+// Every field travels as it stands, "&", "+" and "%" included; an order whose record
+// the relay would read otherwise (a separator of the list, a character GBK lacks) is
+// not asked about, keeps its mark and is named after the answer.
 TEST_F(RoutingTest, ReachabilityRecordsArriveWholeAndOnlyAnAnswerThatWasReadMarksOrders)
 {
     OrderLine t1 = at("T1", "北京市", "北京市", "A&B区");
     OrderLine t2 = at("T2", "北京市", "北京市", "西城区");
     t2.town = QStringLiteral("1%2+3号");
     OrderLine t3 = at("T3", "天津市", "天津,;市", "和平区");
-    start({t1, t2, t3});
+    OrderLine t4 = at("T4", "天津市", "天津市", "和平区");
+    t4.town = QStringLiteral("😀大街");
+    start({t1, t2, t3, t4});
     chooseTab(0);
     tickOrders("1=1");
+    const QString named = unasked + "T3,T4";
     struct Case {
         const char* answer;
-        QStringList reach;     // 到达 of T1..T3 afterwards
+        QStringList reach;     // 到达 of T1..T4 afterwards
         QStringList messages;
     };
     const Case cases[] = {
-        {"", {"√", "√", "√"}, {}},
-        {"T2", {"√", "", "√"}, {"T2"}},
-        {"T3','T1", {"", "√", ""}, {"T3','T1"}},
-        {"<html>502 Bad Gateway</html>", {"", "√", ""}, {"<html>502 Bad Gateway</html>"}},
+        {"", {"√", "√", "", "√"}, {named}},
+        {"T2", {"√", "", "", "√"}, {"T2\n" + named}},
+        {"T1','T2", {"", "", "", "√"}, {"T1','T2\n" + named}},
+        // T3 was not asked about: the answer cannot be about it.
+        {"T3", {"", "√", "", "√"}, {"T3\n" + named}},
+        {"<html>502 Bad Gateway</html>", {"", "√", "", "√"}, {"<html>502 Bad Gateway</html>\n" + named}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        execSql("order.dba", "update shou set 到达=''; update shou set 到达='√' where tid='T2'");
+        execSql("order.dba", "update shou set 到达=''; update shou set 到达='√' where tid in ('T2','T4')");
         FakeWebService service;
         Form1->Label61->SetCaption(service.url("/"));
         service.answer("/reach.jsp", FakeAnswer::gbk(QString::fromUtf8(c.answer)));
@@ -169,48 +181,57 @@ TEST_F(RoutingTest, ReachabilityRecordsArriveWholeAndOnlyAnAnswerThatWasReadMark
 
         EXPECT_EQ(script.Texts(), c.messages);
         EXPECT_EQ(queryColumn("order.dba", "select 到达 from shou order by tid"), c.reach);
-        // The relay reads a form: "&" ends a value, "+" is a blank, "%" starts a code.
-        const QByteArray body = service.requests("/reach.jsp").value(0).body;
-        const QStringList records = fromGbk(body.mid(body.indexOf("&sn=") + 4)).split(';', Qt::SkipEmptyParts);
-        ASSERT_EQ(body.count('&'), 1) << body.constData();
-        EXPECT_FALSE(body.contains('%') || body.contains('+'));
-        ASSERT_EQ(records.size(), 3) << qPrintable(records.join('|'));
-        EXPECT_EQ(records[0], "北京市A＆B区,T1,");
-        EXPECT_EQ(records[1], "北京市西城区1％2＋3号,T2,");
-        EXPECT_EQ(records[2], "天津，；市和平区,T3,");
+        const QMap<QByteArray, QByteArray> form = decodedForm(service.requests("/reach.jsp").value(0).body);
+        EXPECT_EQ(form.keys(), (QList<QByteArray>{"prid", "sn"}));
+        EXPECT_EQ(fromGbk(form.value("sn")), "北京市A&B区,T1,;北京市西城区1%2+3号,T2,;");
     }
 }
 
-// The order number travels encoded like the address: an order numbered "R+3&x=1"
-// arrives as one whole record of three, in the one field sn, and an answer that names
-// it as it arrived clears that order alone.
-TEST_F(RoutingTest, ReachabilitySendsTheOrderNumberEncodedAndOnlyTheOrdersItNamesStayUnmarked)
+// Order numbers come from imports as they were typed: on both roads (the ticked orders,
+// the current one) the relay is asked about exactly the orders it reads back as sent.
+TEST_F(RoutingTest, ReachabilityAsksOnlyAboutOrderNumbersThatTravelAsTheyStand)
 {
-    start({at("R+3&x=1", "北京市", "北京市", "西城区"), at("T2", "北京市", "北京市", "东城区"),
-           at("T3;,1", "天津市", "天津市", "和平区")});
+    const QString injected = QStringLiteral("H1;ZTO,ZT6666,VICTIM9,"), formLike = QStringLiteral("H2&sess=EVIL&x="),
+                  coded = QStringLiteral("H3+%41"), emoji = QStringLiteral("H4😀");
+    start({at(injected, "北京市", "北京市", "西城区"), at(formLike, "北京市", "北京市", "西城区"),
+           at(coded, "北京市", "北京市", "西城区"), at(emoji, "北京市", "北京市", "西城区")});
     chooseTab(0);
-    tickOrders("1=1");
-    const std::pair<QString, QStringList> cases[] = {
-        {"", {"√", "√", "√"}},
-        {"R＋3＆x=1", {"", "√", "√"}},
-        {"T3；，1','R＋3＆x=1", {"", "√", ""}},
-    };
-    for (const auto& [answer, reach] : cases) {
-        SCOPED_TRACE(answer.toStdString());
-        execSql("order.dba", "update shou set 到达=''");
-        FakeWebService service;
-        Form1->Label61->SetCaption(service.url("/"));
-        service.answer("/reach.jsp", FakeAnswer::gbk(answer));
-        script.ClearLog();
-        if (!answer.isEmpty()) script.Answer(IDOK);
-        Form1->N13->Click();
+    const QString reach = QStringLiteral("select 到达 from shou where tid=%1");
+    auto mark = [&](const QString& tid) { return queryValue("order.dba", reach.arg("'" + tid + "'")); };
 
-        // What the relay reads from the form it was sent.
-        const QMap<QByteArray, QByteArray> form = decodedForm(service.requests("/reach.jsp").value(0).body);
-        EXPECT_EQ(form.keys(), (QList<QByteArray>{"prid", "sn"}));
-        const QStringList records = fromGbk(form.value("sn")).split(';', Qt::SkipEmptyParts);
-        EXPECT_EQ(records, (QStringList{"北京市西城区,R＋3＆x=1,", "北京市东城区,T2,", "天津市和平区,T3；，1,"}));
-        EXPECT_EQ(queryColumn("order.dba", "select 到达 from shou order by id"), reach);
+    // Ticked: the answer names an order by its number as it was sent.
+    tickOrders("1=1");
+    relay.answer("/reach.jsp", FakeAnswer::gbk(coded));
+    script.Answer(IDOK);
+    Form1->N13->Click();
+    const QMap<QByteArray, QByteArray> form = decodedForm(relay.requests("/reach.jsp").value(0).body);
+    EXPECT_EQ(form.keys(), (QList<QByteArray>{"prid", "sn"}));
+    EXPECT_EQ(fromGbk(form.value("sn")), "北京市西城区," + formLike + ",;北京市西城区," + coded + ",;");
+    EXPECT_EQ(script.Texts(), QStringList{coded + "\n" + unasked + injected + "," + emoji});
+    EXPECT_EQ(mark(formLike), "√");
+    EXPECT_EQ(mark(coded), "");
+    EXPECT_EQ(mark(injected), "");
+    EXPECT_EQ(mark(emoji), "");
+
+    // The current order, nothing ticked.
+    execSql("order.dba", "update shou set gid=0, 到达=''");
+    Form1->reopenList();
+    relay.clearAnswers("/reach.jsp");
+    relay.answer("/reach.jsp", FakeAnswer::gbk(QString()));
+    for (const QString& tid : {injected, emoji, formLike, coded}) {
+        SCOPED_TRACE(tid.toStdString());
+        const bool travels = tid == formLike || tid == coded;
+        const qsizetype before = relay.requests("/reach.jsp").size();
+        ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", tid));
+        script.ClearLog();
+        if (!travels) script.Answer(IDOK);
+        Form1->N13->Click();
+        EXPECT_EQ(relay.requests("/reach.jsp").size(), before + (travels ? 1 : 0));
+        EXPECT_EQ(script.Texts(), travels ? QStringList{} : QStringList{unasked + tid});
+        EXPECT_EQ(mark(tid), travels ? "√" : "");
+        if (travels) {
+            EXPECT_EQ(fromGbk(decodedForm(relay.requests("/reach.jsp").last().body).value("sn")), "北京市西城区," + tid + ",;");
+        }
     }
 }
 
@@ -225,7 +246,7 @@ TEST_F(RoutingTest, ReachabilityOfTheCurrentOrderChangesOnlyItsRow)
         service.answer("/reach.jsp", FakeAnswer::gbk(answer));
         Form1->MemTableEh1->Locate("tid", "T2");
         Form1->N13->Click();
-        EXPECT_EQ(fromGbk(service.requests("/reach.jsp").value(0).body), "prid=ZTO&sn=北京市东城区,T2,;");
+        EXPECT_EQ(fromGbk(service.requests("/reach.jsp").value(0).body), "prid=ZTO&sn=%b1%b1%be%a9%ca%d0%b6%ab%b3%c7%c7%f8%2cT2%2c%3b");
         EXPECT_EQ(queryColumn("order.dba", "select 到达 from shou order by tid"), (QStringList{"", reach}));
         EXPECT_EQ(Form1->MemTableEh1->FieldByName("到达")->AsString(), reach);
     }

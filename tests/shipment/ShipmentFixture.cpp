@@ -1,4 +1,5 @@
 #include "ShipmentFixture.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
@@ -59,8 +60,11 @@ QList<QStringList> ShipmentTest::sent(const QString& endpoint) const
 {
     QList<QStringList> requests;
     for (const FakeRequest& r : relay.requests(QLatin1Char('/') + endpoint)) {
-        const QString body = fromGbk(r.body);
-        requests << QStringList{body.section(QLatin1Char('&'), 0, 0)} + body.section(QStringLiteral("&sn="), 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // As the relay reads the form: one session and one list, whatever the orders hold.
+        const QMap<QByteArray, QByteArray> form = decodedForm(r.body);
+        EXPECT_EQ(form.keys(), (QList<QByteArray>{"sess", "sn"})) << r.body.constData();
+        requests << QStringList{QStringLiteral("sess=") + fromGbk(form.value("sess"))}
+                        + fromGbk(form.value("sn")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
     return requests;
 }

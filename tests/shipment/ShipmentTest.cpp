@@ -272,3 +272,98 @@ TEST_F(ShipmentTest, ShippingNeedsTheOrderRightAndAnOrderList)
     EXPECT_EQ(script.Texts(), QStringList{"无此权限，请用主账号登录！"});
     EXPECT_FALSE(Form11->Visible());
 }
+
+// Order numbers come from imports as they were typed. A value the relay would read as
+// another record, another field or another text keeps its order out of the request,
+// unmarked and named; values that only look like form syntax travel as they stand.
+namespace {
+const QString untravelled = QStringLiteral("以下订单的订单号或快递单号含有无法原样发送的字符，未发货：");
+const QString injected = QStringLiteral("H1;ZTO,ZT6666,VICTIM9,");
+const QString formLike = QStringLiteral("H2&sess=EVIL&x=");
+const QString coded = QStringLiteral("H3+%41");
+const QString emoji = QStringLiteral("H4😀");
+
+std::vector<OrderLine> hostileOrders()
+{
+    std::vector<OrderLine> lines{ShipmentTest::order("T1", "N1"), ShipmentTest::order(injected, "N2"),
+                                 ShipmentTest::order(formLike, "N3"), ShipmentTest::order(coded, "N4"),
+                                 ShipmentTest::order(emoji, "N5"), ShipmentTest::order("T8", "N8,VICTIM")};
+    // A merged parcel whose further row came in with a separator in its number.
+    std::vector<OrderLine> parcel = orderOf("P6", 2, ShipmentTest::order("P6", "N6"));
+    parcel[0].extra["odlb"] = 1;
+    parcel[1].extra["odlb"] = 0;
+    parcel[1].orderNumber = QStringLiteral("P6;2");
+    lines.insert(lines.end(), parcel.begin(), parcel.end());
+    // Confirmed per sub-order, with a separator in the sub-order.
+    OrderLine sub = ShipmentTest::order("T7", "N7");
+    sub.extra["odlb"] = 2;
+    sub.extra["oid"] = QStringLiteral("S7;ZTO,N1,T1");
+    lines.push_back(sub);
+    return lines;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+}  // namespace
+
+TEST_F(ShipmentTest, TickedOrdersWhoseFieldsCannotTravelAsTheyStandAreNeitherSentNorMarked)
+{
+    start(hostileOrders());
+    const struct {
+        int mode;
+        const char* endpoint;
+    } cases[] = {{0, "send.jsp"}, {5, "dum.jsp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        execSql("order.dba", "update shou set 已发货=false, sendtime=0, gid=1 where orderno=1");
+        Form1->reopenList();
+        relay.answer(QLatin1Char('/') + QString::fromLatin1(c.endpoint), FakeAnswer::gbk(QString()));
+        script.ClearLog();
+        script.Answer(IDOK);
+        ship(c.mode);
+
+        const QList<QStringList> requests = sent(QString::fromLatin1(c.endpoint));
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].value(0), "sess=S1");
+        EXPECT_EQ(sorted(requests[0].mid(1)), (QStringList{"ZTO,N1,T1,", "ZTO,N3," + formLike + ",", "ZTO,N4," + coded + ","}));
+        EXPECT_EQ(sorted(shippedTids()), sorted({"T1", formLike, coded}));
+        // Still ticked, for the seller to correct.
+        EXPECT_EQ(sorted(tickedTids()), sorted({injected, emoji, "P6", "T7", "T8"}));
+        const QString report = script.Texts().value(0);
+        EXPECT_TRUE(report.startsWith(untravelled)) << report.toStdString();
+        for (const QString& tid : {injected, emoji, QStringLiteral("P6"), QStringLiteral("T7"), QStringLiteral("T8")})
+            EXPECT_TRUE(report.contains(tid)) << tid.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("成功！"))) << report.toStdString();
+        relay.clearAnswers(QLatin1Char('/') + QString::fromLatin1(c.endpoint));
+    }
+}
+
+TEST_F(ShipmentTest, TheCurrentOrderIsSentOnlyWhenItsFieldsTravelAsTheyStand)
+{
+    start(hostileOrders());
+    relay.answer("/send.jsp", FakeAnswer::gbk(QString()));
+    const struct {
+        QString tid;
+        QString record;   // empty: nothing sent
+    } cases[] = {
+        {injected, {}}, {emoji, {}}, {"T8", {}}, {"P6", {}}, {"T7", {}},
+        {formLike, "ZTO,N3," + formLike + ","}, {coded, "ZTO,N4," + coded + ","},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tid.toStdString());
+        const qsizetype before = relay.requests("/send.jsp").size();
+        ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", c.tid));
+        script.ClearLog();
+        script.Answer(IDOK);
+        ship(0);
+
+        const QList<QStringList> requests = sent("send.jsp").mid(before);
+        EXPECT_EQ(script.Texts(), QStringList{c.record.isEmpty() ? untravelled + c.tid : QStringLiteral("发货成功！")});
+        const QList<QStringList> expected = c.record.isEmpty() ? QList<QStringList>() : QList<QStringList>{{"sess=S1", c.record}};
+        EXPECT_EQ(requests, expected);
+        EXPECT_EQ(shippedTids().contains(c.tid), !c.record.isEmpty());
+    }
+}

@@ -1,6 +1,7 @@
 // 获取单号 over four ticked orders while the seller goes on working between two ticks
 // of the run: whatever they open or press, the run numbers its four orders, each once,
 // with the template it started with.
+#include "FormBody.h"
 #include "MemTableEh.h"
 #include "NumberFixture.h"
 #include "TForm1.h"
@@ -64,7 +65,7 @@ TEST_P(BatchBetweenTicksTest, TheRunNumbersTheOrdersItTookOnce)
     ASSERT_EQ(sent.size(), 4);
     for (int n = 1; n <= 4; ++n) {
         const QString tid = QStringLiteral("T00%1").arg(n);
-        EXPECT_TRUE(sent[n - 1].body.contains(QStringLiteral("\"trade_order_list\":[\"%1\"]").arg(tid).toUtf8())) << n;
+        EXPECT_TRUE(decodedForm(sent[n - 1].body)["argu"].contains(QStringLiteral("\"trade_order_list\":[\"%1\"]").arg(tid).toUtf8())) << n;
         EXPECT_EQ(orderValue(tid, "快递单号"), QStringLiteral("N%1").arg(n));
         EXPECT_EQ(orderValue(tid, "快递"), "中通热敏");
     }

@@ -67,10 +67,12 @@ TEST_F(BatchRunTest, ThreeOrdersWithTheSecondFailingEndOnTheFailedOrder)
     const auto sent = relay.requests("/waybgeta1.jsp");
     ASSERT_EQ(sent.size(), 3);
     // The account row's session, the batch head with the account's own sender.
-    EXPECT_TRUE(sent[0].body.startsWith("sess=S-ACCT&argu={\"need_encrypt\":false,\"cp_code\":\"ZTO\",\"sender\":{\"address\":"))
+    const auto head = decodedForm(sent[0].body);
+    EXPECT_EQ(head["sess"], "S-ACCT");
+    EXPECT_TRUE(head["argu"].startsWith("{\"need_encrypt\":false,\"cp_code\":\"ZTO\",\"sender\":{\"address\":"))
         << sent[0].body.constData();
-    EXPECT_TRUE(sent[0].body.contains(toGbk(QStringLiteral("\"phone\":\"0571-99999999\",\"name\":\"李四\"}"))));
-    EXPECT_TRUE(sent[1].body.contains("\"trade_order_list\":[\"T002\"]"));
+    EXPECT_TRUE(head["argu"].contains(toGbk(QStringLiteral("\"phone\":\"0571-99999999\",\"name\":\"李四\"}"))));
+    EXPECT_TRUE(decodedForm(sent[1].body)["argu"].contains("\"trade_order_list\":[\"T002\"]"));
 }
 
 TEST_F(BatchRunTest, WithoutFailuresTheGridStaysWhereItWas)
@@ -158,11 +160,14 @@ TEST_F(BatchRunTest, KdniaoBatchSendsTheLandlineInItsHeadAndFilesPostalRouting)
     EXPECT_TRUE(data.contains("'Tel':'0571-88888888'")) << "the head's sender phone is the landline";
 }
 
+// A failed request keeps the order's number and marks; a number that replaces one
+// drops the old number's marks its answer lacks; an order's first number keeps the
+// marks the order had before it.
 TEST_F(BatchRunTest, KdniaoRenumberingKeepsTheMarksOfANumberNotReplacedAndDropsThoseOfOneReplaced)
 {
-    std::vector<OrderLine> lines = orders(2);
+    std::vector<OrderLine> lines = orders(3);
     for (OrderLine& o : lines) {
-        o.waybill = QStringLiteral("OLD-") + o.tid;
+        o.waybill = o.tid == QStringLiteral("T003") ? QString() : QStringLiteral("OLD-") + o.tid;
         o.extra[QStringLiteral("目的地")] = QStringLiteral("旧目的地");
         o.extra[QStringLiteral("目的地编码")] = QStringLiteral("A1");
         o.extra[QStringLiteral("集包地")] = QStringLiteral("旧集包地");
@@ -183,7 +188,8 @@ TEST_F(BatchRunTest, KdniaoRenumberingKeepsTheMarksOfANumberNotReplacedAndDropsT
         const char *number, *destination, *destinationCode, *hub, *hubCode;
     };
     for (const Expected& e : {Expected{"T001", "OLD-T001", "旧目的地", "A1", "旧集包地", "J1"},
-                              Expected{"T002", "E2", "300", "A12", "", ""}}) {
+                              Expected{"T002", "E2", "300", "A12", "", ""},
+                              Expected{"T003", "E2", "300", "A12", "旧集包地", "J1"}}) {
         SCOPED_TRACE(e.tid);
         EXPECT_EQ(orderValue(e.tid, "快递单号"), QString::fromUtf8(e.number));
         EXPECT_EQ(orderValue(e.tid, "目的地"), QString::fromUtf8(e.destination));

@@ -3,6 +3,7 @@
 #include "ADODB.h"
 #include "FakePrintComponent.h"
 #include "IniFiles.h"
+#include "FormBody.h"
 #include "MemTableEh.h"
 #include "NumberFixture.h"
 #include "PrintComponent.h"
@@ -164,7 +165,7 @@ const FailureCase cases[] = {
      [](NumberWindowTest& t) {
          auto& f = static_cast<FailureTableTest&>(t);
          EXPECT_EQ(f.stored("品名"), "001");
-         EXPECT_TRUE(f.relayService().requests("/waybgeta1.jsp").value(0).body.contains("\"name\":\"\"")) << "sent with an empty item name";
+         EXPECT_TRUE(decodedForm(f.relayService().requests("/waybgeta1.jsp").value(0).body)["argu"].contains("\"name\":\"\"")) << "sent with an empty item name";
      }},
     {"RefundInABatchPrint", "", 2, [](OrderLine& o) { o.items.clear(); o.refund = QStringLiteral("退款中"); }, nothingMore, {}, 2,
      [](NumberWindowTest& t) {

@@ -66,8 +66,10 @@ TEST_P(EachChannelTest, BringsTheNumberIntoTheOrderAndTheGrid)
         const QByteArray body = sent[0].body;
         if (*c.numbo == 0) {
             // The session of the seller's shop, the sender of the e-waybill account.
-            EXPECT_TRUE(body.startsWith("sess=S-ADMIN&argu={")) << body.constData();
-            const QJsonObject m = json(fromGbk(formValue(body, "argu", {})));
+            const auto form = decodedForm(body);
+            EXPECT_EQ(form.keys(), (QList<QByteArray>{"argu", "sess"})) << body.constData();
+            EXPECT_EQ(form["sess"], "S-ADMIN");
+            const QJsonObject m = json(fromGbk(form["argu"]));
             EXPECT_EQ(m["cp_code"].toString(), "ZTO");
             EXPECT_EQ(m["sender"].toObject()["name"].toString(), "李四");
             EXPECT_EQ(m["sender"].toObject()["address"].toObject()["detail"].toString(), "仓库2号");
@@ -108,23 +110,40 @@ INSTANTIATE_TEST_SUITE_P(Channels, EachChannelTest,
 
 // The routing marks belong to the number: one that replaces the order's takes every
 // mark from its own answer, and a mark that answer lacks is emptied, not left from the
-// number before.
-TEST_F(OneOrderTest, ANumberThatReplacesTheOrdersBringsOnlyItsOwnRoutingMarks)
+// number before; an order's first number keeps the marks the order already had (a
+// sorting mark fetched before) where its answer has none.
+TEST_F(OneOrderTest, ANumberBringsItsOwnRoutingMarksAndAFirstNumberKeepsTheOrdersOwn)
 {
-    OrderLine o = waitingOrder(1);
-    o.waybill = QStringLiteral("OLD-1");
-    o.extra[QStringLiteral("目的地")] = QStringLiteral("旧目的地");
-    o.extra[QStringLiteral("目的地编码")] = QStringLiteral("A1");
-    o.extra[QStringLiteral("集包地")] = QStringLiteral("旧集包地");
-    o.extra[QStringLiteral("集包地编码")] = QStringLiteral("J1");
-    start({o}, QStringLiteral("OT"));
+    const struct {
+        const char* tid;
+        const char* before;   // 快递单号 before the request
+        const char* after;    // 快递单号|目的地|目的地编码|集包地|集包地编码
+    } cases[] = {
+        {"T001", "OLD-1", "N-1|310-B||杭州集|"},
+        {"T002", "", "N-1|310-B|A1|杭州集|J1"},
+        {"T003", " ", "N-1|310-B|A1|杭州集|J1"},
+    };
+    std::vector<OrderLine> lines;
+    for (int n = 1; n <= 3; ++n) {
+        OrderLine o = waitingOrder(n);
+        o.waybill = QString::fromUtf8(cases[n - 1].before);
+        o.extra[QStringLiteral("目的地")] = QStringLiteral("旧目的地");
+        o.extra[QStringLiteral("目的地编码")] = QStringLiteral("A1");
+        o.extra[QStringLiteral("集包地")] = QStringLiteral("旧集包地");
+        o.extra[QStringLiteral("集包地编码")] = QStringLiteral("J1");
+        lines.push_back(o);
+    }
+    start(lines, QStringLiteral("OT"));
     gateway.answer("/gateway/link.do", linkNumber(QStringLiteral("N-1")));   // a sorting mark and a hub name only
-    selectOrder(QStringLiteral("T001"));
-    pressGetNumber();
-
-    EXPECT_EQ(queryColumn("order.dba", "select 快递单号||'|'||目的地||'|'||目的地编码||'|'||集包地||'|'||集包地编码 from shou"),
-              QStringList{"N-1|310-B||杭州集|"});
-    EXPECT_EQ(gridValue("集包地编码"), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tid);
+        selectOrder(QString::fromUtf8(c.tid));
+        pressGetNumber();
+        EXPECT_EQ(queryValue("order.dba", QStringLiteral("select 快递单号||'|'||目的地||'|'||目的地编码||'|'||集包地||'|'||集包地编码 "
+                                                         "from shou where tid='%1'").arg(QString::fromUtf8(c.tid))),
+                  QString::fromUtf8(c.after));
+        EXPECT_EQ(gridValue("集包地编码"), QString::fromUtf8(c.after).section('|', 4));
+    }
 }
 
 TEST_F(OneOrderTest, OnAFurtherRowOfAParcelTheNumberGoesToItsFirstRow)
@@ -173,7 +192,7 @@ TEST_F(OneOrderTest, ItemTextIsComposedFromTheTickedOptionsWhenTheOrderHasNone)
     pressGetNumber();
     EXPECT_EQ(orderValue("T001", "内件信息"), "连衣裙SKU9*3");
     EXPECT_EQ(gridValue("内件信息"), "连衣裙SKU9*3");
-    EXPECT_TRUE(relay.requests("/waybgeta1.jsp").value(0).body.contains(toGbk(QStringLiteral("连衣裙SKU9*3"))));
+    EXPECT_TRUE(decodedForm(relay.requests("/waybgeta1.jsp").value(0).body)["argu"].contains(toGbk(QStringLiteral("连衣裙SKU9*3"))));
 }
 
 TEST_F(OneOrderTest, APreviewOfAThermalWaybillFetchesTheMissingNumberFirst)

@@ -89,7 +89,7 @@ TEST_P(ParcelChannelTest, ThreeParcelsGetThreeNumbersInRequestOrder)
             continue;
         }
         const bool relayed = *c.numbo == 0;
-        const QJsonObject m = json(fromGbk(relayed ? formValue(body, "argu", {})
+        const QJsonObject m = json(fromGbk(relayed ? decodedForm(body)["argu"]
                                                    : formValue(body, "logistics_interface", "data_digest")));
         const QJsonObject sender = m["sender"].toObject();
         EXPECT_EQ(sender["name"].toString(), "李四");
@@ -157,7 +157,7 @@ TEST_F(ParcelRunTest, OneParcelIsTheOrdersOwnRequestAndReplacesTheNumber)
 
     const auto sent = relay.requests("/waybgeta1.jsp");
     ASSERT_EQ(sent.size(), 1);
-    const QJsonObject m = json(fromGbk(formValue(sent[0].body, "argu", {})));
+    const QJsonObject m = json(fromGbk(decodedForm(sent[0].body)["argu"]));
     EXPECT_EQ(m["trade_order_info_dtos"].toArray()[0].toObject()["package_info"].toObject()["id"].toString(), "1");
     EXPECT_EQ(orderValue("T001", "快递单号"), "N-9");
     EXPECT_EQ(orderValue("T001", "重量"), "1");
@@ -230,7 +230,7 @@ TEST_F(ParcelRunTest, OnAFurtherRowOfAMergedOrderEveryParcelIsTheFirstRows)
     const auto sent = relay.requests("/waybgeta1.jsp");
     ASSERT_EQ(sent.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        const QJsonObject trade = json(fromGbk(formValue(sent[i].body, "argu", {})))["trade_order_info_dtos"].toArray()[0].toObject();
+        const QJsonObject trade = json(fromGbk(decodedForm(sent[i].body)["argu"]))["trade_order_info_dtos"].toArray()[0].toObject();
         EXPECT_EQ(trade["order_info"].toObject()["trade_order_list"].toArray()[0].toString(), "M001") << i;
         EXPECT_EQ(trade["recipient"].toObject()["name"].toString(), "收件人1") << i;
         EXPECT_EQ(trade["package_info"].toObject()["id"].toString(), QString::number(i + 1));

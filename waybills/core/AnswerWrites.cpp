@@ -28,7 +28,8 @@ void writeMarks(TDataSet* order, const WaybillMarks& marks)
 void writeNumber(TDataSet* order, const WaybillMarks& marks, const QString& carrierName)
 {
     const bool oneParcel = order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2;
-    writeMarks(order, oneParcel ? marksOfNewNumber(marks) : marks);
+    const bool replaces = !order->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed().isEmpty();
+    writeMarks(order, oneParcel ? marksOfNewNumber(marks, replaces) : marks);
     if (oneParcel) setColumn(order, "快递单号", *marks.number);
     order->FieldByName(QStringLiteral("快递"))->SetAsString(carrierName);
 }

@@ -1,5 +1,8 @@
 // Base64 and the three URL codings, each against a table of cases.
 #include "Base64.h"
+#include "FormBody.h"
+#include "Gbk.h"
+#include "RelayForm.h"
 #include "UrlCoding.h"
 #include <gtest/gtest.h>
 
@@ -72,4 +75,20 @@ TEST(Coding, GrantUrlEncodingReplacesOnlyItsFiveCharacters)
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(grantUrlEncode(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(Coding, RelayFormCarriesEveryValueAsItStands)
+{
+    const QString values[] = {
+        QStringLiteral("H2&sess=EVIL&x="), QStringLiteral("H3+%41"), QStringLiteral("a b;c,d"),
+        QStringLiteral("广东省深圳市"), QStringLiteral("%25%2b"), QString(),
+    };
+    for (const QString& v : values) {
+        const QByteArray body = relayForm({{"sess", QStringLiteral("S1")}, {"sn", v}});
+        const QMap<QByteArray, QByteArray> form = decodedForm(body);
+        EXPECT_EQ(form.size(), 2) << body.constData();
+        EXPECT_EQ(form.value("sess"), "S1") << body.constData();
+        EXPECT_EQ(fromGbk(form.value("sn")), v) << body.constData();
+    }
+    EXPECT_EQ(relayForm({{"prid", QStringLiteral("ZTO")}, {"sn", QStringLiteral("中,1,;")}}), "prid=ZTO&sn=%d6%d0%2c1%2c%3b");
 }

@@ -1,4 +1,5 @@
 #include "Gbk.h"
+#include "GbkHolds.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,16 @@ TEST(Gbk, CharacterWithoutGbkFormBecomesOneQuestionMark)
     EXPECT_EQ(toGbk(u"a😀b中"_s), QByteArray("a?b\xD6\xD0"));
     EXPECT_EQ(toGbk(QString(QChar(0xD800)) + u"x"_s), QByteArray("?x"));  // lone surrogate
     EXPECT_EQ(toGbk(u"x"_s + QChar(0xD800)), QByteArray("x?"));          // high surrogate at the end
+}
+
+TEST(Gbk, HoldsOnlyTextThatComesBackUnchanged)
+{
+    struct Case { QString text; bool holds; };
+    const Case cases[] = {
+        {u"中国abc;,&+%"_s, true}, {QString(), true}, {u"?"_s, true},
+        {u"H4😀"_s, false}, {u"a한b"_s, false}, {QString(QChar(0xD800)), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gbkHolds(c.text), c.holds) << c.text.toStdString();
 }
 
 TEST(Gbk, DecodesAndMarksBrokenBytes)
