@@ -156,7 +156,7 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
     EXPECT_EQ(done(), goods ? 0 : 4000);
     ASSERT_EQ(script.Log().size(), 2u);
     EXPECT_EQ(script.Log()[goods ? 1 : 0].text, "确定要退出程序吗？");
-    EXPECT_TRUE(script.Log()[goods ? 0 : 1].text.contains(QLatin1String(fullDisk))) << script.Log()[goods ? 0 : 1].text;
+    EXPECT_TRUE(script.Log()[goods ? 0 : 1].text.contains(QLatin1String(fullDisk))) << script.Log()[goods ? 0 : 1].text.toStdString();
     EXPECT_FALSE(script.HadUnexpected());
 }
 
