@@ -130,10 +130,11 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
     startWith({{"1001", "围巾", "", 0, 1}}, goods ? std::vector<OrderLine>{} : listed());
     execSql(QString::fromUtf8(road.database), failingTrigger(road));
     // The goods' failure is told inside the held close; the item-text save's question
-    // comes between two transactions, before the failing one.
+    // comes between two transactions, before the failing one, whose failure leaves the
+    // button's handler for the exception dialog.
     if (goods) script.Answer(IDOK);
     ExitQuestion question(script, answer);
-    if (!goods) script.Answer(IDOK);
+    QString failure;
     const auto done = [&] { return queryValue(QString::fromUtf8(road.database), QString::fromUtf8(road.doneRows)).toInt(); };
     question.closeWhen([&] { return Form14->Label1->Caption().startsWith(QString::fromUtf8(road.progressText)); }, done);
 
@@ -145,18 +146,23 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
         choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
         clickTab(Form1->TabControl2, 0);
         Form1->SpeedButton22->Click();
-        Form1->SpeedButton18->Click();
+        try {
+            Form1->SpeedButton18->Click();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
     }
-    ExitQuestion::runUntil([&] { return question.asked && question.progressAnswered >= 0 && script.Log().size() == 2; });
+    ExitQuestion::runUntil([&] { return question.asked && question.progressAnswered >= 0; });
+    if (goods && !script.Log().empty()) failure = script.Log()[0].text;
 
     ASSERT_TRUE(question.asked) << "the close held by the failed transaction never came";
     EXPECT_EQ(question.clicksTaken, question.clicksSent);
     EXPECT_TRUE(question.closedAtOnce);
     EXPECT_EQ(Application->Terminated(), answer == ExitAnswer::Yes);
     EXPECT_EQ(done(), goods ? 0 : 4000);
-    ASSERT_EQ(script.Log().size(), 2u);
-    EXPECT_EQ(script.Log()[goods ? 1 : 0].text, "确定要退出程序吗？");
-    EXPECT_TRUE(script.Log()[goods ? 0 : 1].text.contains(QLatin1String(fullDisk))) << script.Log()[goods ? 0 : 1].text.toStdString();
+    EXPECT_EQ(script.Texts().size(), goods ? 2 : 1);
+    EXPECT_EQ(script.Texts().value(goods ? 1 : 0), "确定要退出程序吗？");
+    EXPECT_TRUE(failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
     EXPECT_FALSE(script.HadUnexpected());
 }
 

@@ -40,7 +40,8 @@ TEST_P(ShipCloseTest, TheQuestionTakesEveryInputAndTheRunWaitsForIt)
     Form1->SpeedButton12->Click();
     Form11->ComboBox1->SetItemIndex(0);
     Form11->SpeedButton5->Click();
-    ExitQuestion::runUntil([] { return !Form11->Timer1->Enabled(); });
+    // The held close comes after the run: wait for its answer too.
+    ExitQuestion::runUntil([&] { return !Form11->Timer1->Enabled() && question.progressAnswered >= 0; });
 
     ASSERT_TRUE(question.asked);
     EXPECT_EQ(question.clicksTaken, question.clicksSent);
