@@ -96,3 +96,81 @@ INSTANTIATE_TEST_SUITE_P(ClosePressed, SaveCloseTest,
                                          CloseCase{&itemTextSave, ExitAnswer::No},
                                          CloseCase{&itemTextSave, ExitAnswer::Escape}),
                          caseName);
+
+// The write fails part-way (a full disk) while the × waits: the failed transaction is
+// rolled back whole and the close it held comes all the same, as the question after the
+// failure is told, never held for ever. The goods of 刷新 (one transaction) stay as they
+// were; of the item-text save, the transactions committed before the failure stay.
+namespace {
+struct FailCase {
+    const Road* road;
+    ExitAnswer answer;
+};
+
+// The order K04500 lies in the third transaction of the item-text save; the last
+// article in the middle of the goods' one.
+const char* const fullDisk = "database or disk is full";
+QString failingTrigger(const Road& road)
+{
+    if (&road == &goodsRefresh)
+        return QStringLiteral("create trigger full_disk before insert on jxc_citem when new.zid='2029999' begin "
+                              "select raise(abort,'%1'); end").arg(QLatin1String(fullDisk));
+    return QStringLiteral("create trigger full_disk before update on shou when old.tid='K04500' begin "
+                          "select raise(abort,'%1'); end").arg(QLatin1String(fullDisk));
+}
+}  // namespace
+
+class FailedSaveCloseTest : public GoodsTest, public testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
+{
+    const Road& road = *GetParam().road;
+    const ExitAnswer answer = GetParam().answer;
+    const bool goods = &road == &goodsRefresh;
+    startWith({{"1001", "围巾", "", 0, 1}}, goods ? std::vector<OrderLine>{} : listed());
+    execSql(QString::fromUtf8(road.database), failingTrigger(road));
+    // The goods' failure is told inside the held close; the item-text save's question
+    // comes between two transactions, before the failing one, whose failure leaves the
+    // button's handler for the exception dialog.
+    if (goods) script.Answer(IDOK);
+    ExitQuestion question(script, answer);
+    QString failure;
+    const auto done = [&] { return queryValue(QString::fromUtf8(road.database), QString::fromUtf8(road.doneRows)).toInt(); };
+    question.closeWhen([&] { return Form14->Label1->Caption().startsWith(QString::fromUtf8(road.progressText)); }, done);
+
+    if (goods) {
+        QList<QPair<qint64, QString>> items;
+        for (int i = 0; i < downloadedGoods; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
+        download(FakeAnswer::gbk(goodsAnswer(items)));
+    } else {
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+        clickTab(Form1->TabControl2, 0);
+        Form1->SpeedButton22->Click();
+        try {
+            Form1->SpeedButton18->Click();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    ExitQuestion::runUntil([&] { return question.asked && question.progressAnswered >= 0; });
+    if (goods && !script.Log().empty()) failure = script.Log()[0].text;
+
+    ASSERT_TRUE(question.asked) << "the close held by the failed transaction never came";
+    EXPECT_EQ(question.clicksTaken, question.clicksSent);
+    EXPECT_TRUE(question.closedAtOnce);
+    EXPECT_EQ(Application->Terminated(), answer == ExitAnswer::Yes);
+    EXPECT_EQ(done(), goods ? 0 : 4000);
+    EXPECT_EQ(script.Texts().size(), goods ? 2 : 1);
+    EXPECT_EQ(script.Texts().value(goods ? 1 : 0), "确定要退出程序吗？");
+    EXPECT_TRUE(failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
+    EXPECT_FALSE(script.HadUnexpected());
+}
+
+INSTANTIATE_TEST_SUITE_P(DiskFullWhileClosePressed, FailedSaveCloseTest,
+                         testing::Values(FailCase{&goodsRefresh, ExitAnswer::Yes}, FailCase{&goodsRefresh, ExitAnswer::No},
+                                         FailCase{&goodsRefresh, ExitAnswer::Escape},
+                                         FailCase{&itemTextSave, ExitAnswer::Yes},
+                                         FailCase{&itemTextSave, ExitAnswer::Escape}),
+                         [](const testing::TestParamInfo<FailCase>& info) {
+                             return caseName(testing::TestParamInfo<CloseCase>({info.param.road, info.param.answer}, info.index));
+                         });

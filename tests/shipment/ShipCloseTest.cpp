@@ -29,15 +29,19 @@ TEST_P(ShipCloseTest, TheQuestionTakesEveryInputAndTheRunWaitsForIt)
     FakeAnswer slow = FakeAnswer::gbk(QString());
     slow.delayMs = 400;
     relay.answer("/send.jsp", slow);
+    // A × during the last request comes once the run has told its end.
+    const bool last = c.duringRequest == 3;
+    if (last) script.Answer(IDOK);   // 发货成功！
     ExitQuestion question(script, c.answer);
-    script.Answer(IDOK);   // 发货成功！
+    if (!last) script.Answer(IDOK);
     const auto requests = [this] { return int(relay.requests("/send.jsp").size()); };
     question.closeWhen([&] { return requests() >= c.duringRequest; }, requests);
 
     Form1->SpeedButton12->Click();
     Form11->ComboBox1->SetItemIndex(0);
     Form11->SpeedButton5->Click();
-    ExitQuestion::runUntil([] { return !Form11->Timer1->Enabled(); });
+    // The held close comes after the run: wait for its answer too.
+    ExitQuestion::runUntil([&] { return !Form11->Timer1->Enabled() && question.progressAnswered >= 0; });
 
     ASSERT_TRUE(question.asked);
     EXPECT_EQ(question.clicksTaken, question.clicksSent);
@@ -50,12 +54,13 @@ TEST_P(ShipCloseTest, TheQuestionTakesEveryInputAndTheRunWaitsForIt)
         EXPECT_TRUE(Application->Terminated());
         EXPECT_EQ(requests(), c.duringRequest);
         EXPECT_EQ(shippedTids(), all.mid(0, 20 * c.duringRequest));
-        EXPECT_EQ(script.Texts(), QStringList{"确定要退出程序吗？"});
+        EXPECT_EQ(script.Texts(), last ? (QStringList{"发货成功！", "确定要退出程序吗？"}) : QStringList{"确定要退出程序吗？"});
     } else {
         EXPECT_FALSE(Application->Terminated());
         EXPECT_EQ(requests(), 3);
         EXPECT_EQ(shippedTids(), all);
-        EXPECT_EQ(script.Texts(), (QStringList{"确定要退出程序吗？", "发货成功！"}));
+        EXPECT_EQ(script.Texts(), last ? (QStringList{"发货成功！", "确定要退出程序吗？"})
+                                       : (QStringList{"确定要退出程序吗？", "发货成功！"}));
     }
 }
 
@@ -65,5 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseCase{"InTheFirstRequestNo", 1, ExitAnswer::No},
                     CloseCase{"InTheFirstRequestEscape", 1, ExitAnswer::Escape},
                     CloseCase{"InTheSecondRequestYes", 2, ExitAnswer::Yes},
-                    CloseCase{"InTheSecondRequestEscape", 2, ExitAnswer::Escape}),
+                    CloseCase{"InTheSecondRequestEscape", 2, ExitAnswer::Escape},
+                    CloseCase{"InTheLastRequestYes", 3, ExitAnswer::Yes},
+                    CloseCase{"InTheLastRequestNo", 3, ExitAnswer::No}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });

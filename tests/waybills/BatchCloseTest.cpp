@@ -56,5 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CloseCase{"InTheFirstRequestYes", 1, ExitAnswer::Yes},
                     CloseCase{"InTheFirstRequestNo", 1, ExitAnswer::No},
                     CloseCase{"InTheSecondRequestEscape", 2, ExitAnswer::Escape},
-                    CloseCase{"InTheThirdRequestYes", 3, ExitAnswer::Yes}),
+                    CloseCase{"InTheThirdRequestYes", 3, ExitAnswer::Yes},
+                    CloseCase{"InTheLastRequestYes", 4, ExitAnswer::Yes},
+                    CloseCase{"InTheLastRequestEscape", 4, ExitAnswer::Escape}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
