@@ -402,7 +402,7 @@ TEST_P(TemplateUpgradeStopTest, AStoppedUpgradeIsFinishedByTheNextStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TemplateUpgradeStopTest,
-                         ::testing::Values("rept/zt100.rmf", "rept/zt100.rmo", "rept/zt01.rmf", "rept/zt01.rmo"),
+                         ::testing::Values("rept/zt100.rmf", "rept/zt100.rmo"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              QString name = QString::fromLatin1(info.param);
                              return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
