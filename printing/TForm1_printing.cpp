@@ -116,7 +116,7 @@ void TForm1::TabControl1Change(TObject*) { chooseTabTemplate(); }
 bool TForm1::takeTabTemplate()
 {
     if (chooseTabTemplate()) return true;
-    ShowMessage(QStringLiteral("找不到模板“%1”，请在模板设置中查看模板名称！").arg(TabControl1->Tabs()->Strings(TabControl1->TabIndex())));
+    ShowMessage(missingTemplateText(TabControl1->Tabs()->Strings(TabControl1->TabIndex())));
     return false;
 }
 

@@ -71,6 +71,11 @@ void addTemplateColumns(TADOQuery* query)
 
 QString templateName(const QString& name) { return name.trimmed(); }
 
+QString missingTemplateText(const QString& shown)
+{
+    return QStringLiteral("找不到模板“%1”，请在模板设置中查看模板名称！").arg(shown);
+}
+
 void trimTemplateNames(TADOQuery* query)
 {
     // Trimmed here rather than by the database's trim(), which strips ASCII blanks only.

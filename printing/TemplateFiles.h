@@ -35,6 +35,9 @@ void addTemplateColumns(TADOQuery* query);
 // blank and the other Unicode blanks included. Stored names and tab captions are both
 // taken through it, so a tab always answers to the template it shows.
 QString templateName(const QString& name);
+// Told when a template is asked for by a name (`shown` as the seller sees it) that no
+// template bears.
+QString missingTemplateText(const QString& shown);
 // Older installs stored some template names with blanks at either end, which no tab
 // matches: they are stored as templateName gives them, except where another template
 // bears that name already.

@@ -176,13 +176,7 @@ bool upgradeOne(const QString& folder, const QString& from, const QString& id, c
     const QByteArray seller = readFile(rept + from + QStringLiteral(".rmf"));
     const QByteArray pristine = readFile(rept + from + QStringLiteral(".rmo"));
     if (seller.isEmpty()) return true;
-    if (from == id) {
-        if (pristine == shipped) return true;   // this build's already
-    } else {
-        // A file under the new id stays unless it is the shipped one, untouched.
-        const QByteArray current = readFile(rept + id + QStringLiteral(".rmf"));
-        if (!current.isEmpty() && (current != shipped || readFile(rept + id + QStringLiteral(".rmo")) != shipped)) return true;
-    }
+    if (from == id && pristine == shipped) return true;   // this build's already
 
     QByteArray upgraded;
     QJsonObject s, p, n;
@@ -201,7 +195,16 @@ bool upgradeOne(const QString& folder, const QString& from, const QString& id, c
     } else {
         return true;         // what the seller changed cannot be told: kept as it is
     }
-    if (from != id && !carrySettings(folder, from, id, error)) return false;
+    if (from != id) {
+        // A file under the new id stays unless it is the shipped one, untouched, or this
+        // upgrade's own from a run stopped before its pristine copy was written: without
+        // that copy the seller's changes would later pass for the shipped template.
+        const QByteArray current = readFile(rept + id + QStringLiteral(".rmf"));
+        const bool pristineWritten = readFile(rept + id + QStringLiteral(".rmo")) == shipped;
+        if (!current.isEmpty() && current == upgraded && pristineWritten) return true;   // done
+        if (!current.isEmpty() && current != upgraded && (current != shipped || !pristineWritten)) return true;
+        if (!carrySettings(folder, from, id, error)) return false;
+    }
     return writeFile(rept + id + QStringLiteral(".rmf"), upgraded, error) &&
            writeFile(rept + id + QStringLiteral(".rmo"), shipped, error);
 }

@@ -14,23 +14,29 @@
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm2.h"
+#include "TemplateFiles.h"
 #include "WaybillChannel.h"
+#include <optional>
 
 namespace {
 const QString InfoCaption = QStringLiteral("提示信息");
 
 QString text(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
 
-// The template named as the order's carrier (the template query stays where it was
-// when none is): its group, numbo and code.
+// The template named as the order's carrier, matched as the seller sees the name: its
+// group, numbo and code. None when no template bears that name, the seller told so:
+// the template the query stood on belongs to another carrier.
 struct OrderTemplate {
     QString group, numbo, code;
 };
-OrderTemplate orderTemplate(const QString& carrier)
+std::optional<OrderTemplate> orderTemplate(const QString& carrier)
 {
     TADOQuery* templates = Form2->ADOQuery1;
-    templates->Locate(QStringLiteral("name"), carrier, Form1->locateOpts);
-    return {text(templates, "group"), text(templates, "numbo"), text(templates, "code")};
+    if (!templates->Locate(QStringLiteral("name"), templateName(carrier), Form1->locateOpts)) {
+        ShowMessage(missingTemplateText(carrier));
+        return std::nullopt;
+    }
+    return OrderTemplate{text(templates, "group"), text(templates, "numbo"), text(templates, "code")};
 }
 
 // The order's request serial of the carrier's own account, one further.
@@ -70,7 +76,9 @@ void TForm1::N10Click(TObject*)
     if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
     if (text(MemTableEh1, "快递单号").isEmpty())
         return void(Application->MessageBox(QStringLiteral("尚未获取单号，无需取消！"), QStringLiteral("提示"), MB_OK));
-    const OrderTemplate tmpl = orderTemplate(text(MemTableEh1, "快递"));
+    const std::optional<OrderTemplate> found = orderTemplate(text(MemTableEh1, "快递"));
+    if (!found) return;
+    const OrderTemplate& tmpl = *found;
     if (tmpl.group != QStringLiteral("热敏"))
         return void(Application->MessageBox(QStringLiteral("普通面单无需取消！"), QStringLiteral("提示"), MB_OK));
     if (!orderListOnGridRow()) return;
@@ -122,7 +130,9 @@ void TForm1::N12Click(TObject*)
     if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
     if (text(MemTableEh1, "快递单号").isEmpty())
         return void(Application->MessageBox(QStringLiteral("尚未获取单号，无需更新！"), QStringLiteral("提示"), MB_OK));
-    const OrderTemplate tmpl = orderTemplate(text(MemTableEh1, "快递"));
+    const std::optional<OrderTemplate> found = orderTemplate(text(MemTableEh1, "快递"));
+    if (!found) return;
+    const OrderTemplate& tmpl = *found;
     if (tmpl.group != QStringLiteral("热敏"))
         return void(Application->MessageBox(QStringLiteral("普通面单无需更新！"), QStringLiteral("提示"), MB_OK));
     if (!orderListOnGridRow()) return;

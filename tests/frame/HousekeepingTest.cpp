@@ -14,10 +14,12 @@
 #include "TForm3.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -244,6 +246,16 @@ QByteArray withField(const QByteArray& file, const QString& view, const QString&
     t["pages"] = pages;
     return QJsonDocument(t).toJson();
 }
+
+// A shipped template as it was before the repair: the recipient's address in four
+// fields, and the one-line memos at the top of their boxes (the default, left out of
+// the file).
+QByteArray older(QByteArray shipped)
+{
+    shipped.replace(QByteArrayLiteral("\"text\": \"[地址]\""), QByteArrayLiteral("\"text\": \"[省][城市][区][详细地址]\""));
+    for (const char* view : {"memo53", "memo19", "memo45"}) shipped = withField(shipped, view, "vAlign", QJsonValue::Undefined);
+    return shipped;
+}
 }  // namespace
 
 // An install made before the shipped templates were repaired: the thermal ones under
@@ -254,13 +266,6 @@ QByteArray withField(const QByteArray& file, const QString& view, const QString&
 // the seller changed: a value that differs from the template as first shipped.
 TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersChanges)
 {
-    // Before the repair the recipient's address was four fields, and the one-line
-    // memos stood at the top of their boxes (the default, left out of the file).
-    auto older = [](QByteArray shipped) {
-        shipped.replace(QByteArrayLiteral("\"text\": \"[地址]\""), QByteArrayLiteral("\"text\": \"[省][城市][区][详细地址]\""));
-        for (const char* view : {"memo53", "memo19", "memo45"}) shipped = withField(shipped, view, "vAlign", QJsonValue::Undefined);
-        return shipped;
-    };
     // The file as the designer's 保存 writes it.
     auto savedInDesigner = [this](const char* name, const QByteArray& bytes) {
         saveTemplate(file(name), parseTemplate(bytes, QString::fromLatin1(name)));
@@ -329,6 +334,105 @@ TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersCha
     runTool();
     EXPECT_EQ(fileBytes(file("rept/zt100.rmf")), upgraded);
     EXPECT_EQ(fileBytes(file("rept/zt01.rmf")), paperUpgraded);
+}
+
+// The upgrade stopped part way (a file it must replace cannot be, like a kill between
+// two files) leaves every template loadable and the rows under their old ids, so the
+// next start runs it again; that run finishes it as an unbroken one would, the pristine
+// copies included. A seller's file that is no template is kept, never replaced.
+class TemplateUpgradeToolTest : public HousekeepingTest {
+protected:
+    // The tool as the program starts it; its exit code.
+    int runTool()
+    {
+        QProcess tool;
+        tool.setWorkingDirectory(shellCalls.at(0).workDir);
+        tool.start(shellCalls.at(0).program, shellCalls.at(0).args);
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        return tool.exitCode();
+    }
+};
+
+class TemplateUpgradeStopTest : public TemplateUpgradeToolTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TemplateUpgradeStopTest, AStoppedUpgradeIsFinishedByTheNextStart)
+{
+    const QString blocked = file(GetParam());
+    const QByteArray thermal = fileBytes(file("rept/zt100.rmf")), paper = fileBytes(file("rept/zt01.rmf"));
+    for (const char* gone : {"rept/zt100.rmf", "rept/zt100.rmo"}) ASSERT_TRUE(QFile::remove(file(gone)));
+    const QByteArray sellersThermal = withField(older(thermal), "memo2", "left", 15000);
+    writeBytes(file("rept/zt76.rmo"), older(thermal));
+    writeBytes(file("rept/zt76.rmf"), sellersThermal);
+    writeBytes(file("rept/zt01.rmo"), older(paper));
+    writeBytes(file("rept/zt01.rmf"), withField(older(paper), "memo13", "fontSize", 12));
+    execSql("order.dba", "update report set id='zt76' where id='zt100'");
+    writeBytes(file("rm.dba"), toGbk("[zt76.rmf]\nPrinterName=热敏机\n"));
+    // A folder where the file must go: its replacement fails there.
+    QFile::remove(blocked);
+    ASSERT_TRUE(QDir().mkpath(blocked + "/held"));
+    recordShellCalls();
+    startHousekeeping();
+    ASSERT_EQ(shellCalls.size(), 1u);
+    ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
+
+    EXPECT_NE(runTool(), 0);
+    EXPECT_EQ(queryColumn("order.dba", "select id from report where id in ('zt76','zt100')"), QStringList{"zt76"});
+    EXPECT_EQ(fileBytes(file("rept/zt76.rmf")), sellersThermal);
+    for (const char* name : {"rept/zt76.rmf", "rept/zt100.rmf", "rept/zt01.rmf", "rept/zt01.rmo", "rept/zt100.rmo"})
+        if (QFileInfo(file(name)).isFile()) EXPECT_NO_THROW(loadTemplate(file(name))) << name;
+
+    ASSERT_TRUE(QDir(blocked).removeRecursively());
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(queryColumn("order.dba", "select id from report where id in ('zt76','zt100')"), QStringList{"zt100"});
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmo")), thermal);
+    EXPECT_EQ(fileBytes(file("rept/zt01.rmo")), paper);
+    const QByteArray upgraded = fileBytes(file("rept/zt100.rmf")), paperUpgraded = fileBytes(file("rept/zt01.rmf"));
+    EXPECT_EQ(viewOf(upgraded, "memo2")["left"].toInt(), 15000);
+    EXPECT_EQ(viewOf(upgraded, "memo53")["vAlign"].toString(), "center");
+    EXPECT_EQ(viewOf(upgraded, "memo22")["text"].toString().toStdString(), "[地址]");
+    EXPECT_EQ(viewOf(paperUpgraded, "memo13")["fontSize"].toInt(), 12);
+    EXPECT_EQ(viewOf(paperUpgraded, "memo19")["vAlign"].toString(), "center");
+    EXPECT_EQ(TIniFile(file("rm.dba")).ReadString("zt100.rmf", "PrinterName", QString()), "热敏机");
+
+    // Run once more: nothing changes.
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmf")), upgraded);
+    EXPECT_EQ(fileBytes(file("rept/zt01.rmf")), paperUpgraded);
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmo")), thermal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TemplateUpgradeStopTest,
+                         ::testing::Values("rept/zt100.rmf", "rept/zt100.rmo"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             QString name = QString::fromLatin1(info.param);
+                             return name.replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
+                         });
+
+// Seller's files that are no template (garbage, cut short by a crash) stay as they are:
+// under the old id untouched, and carried whole to a renamed template's new id.
+TEST_F(TemplateUpgradeToolTest, TemplatesThatCannotBeReadAreKept)
+{
+    const QByteArray thermal = fileBytes(file("rept/zt100.rmf")), paper = fileBytes(file("rept/zt01.rmf"));
+    for (const char* gone : {"rept/zt100.rmf", "rept/zt100.rmo"}) ASSERT_TRUE(QFile::remove(file(gone)));
+    const QByteArray garbage("\x89PNG\r\n not a template"), cut = older(paper).left(older(paper).size() / 2);
+    writeBytes(file("rept/zt76.rmo"), older(thermal));
+    writeBytes(file("rept/zt76.rmf"), garbage);
+    writeBytes(file("rept/zt01.rmo"), older(paper));
+    writeBytes(file("rept/zt01.rmf"), cut);
+    execSql("order.dba", "update report set id='zt76' where id='zt100'");
+    recordShellCalls();
+    startHousekeeping();
+    ASSERT_EQ(shellCalls.size(), 1u);
+    ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
+
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(fileBytes(file("rept/zt76.rmf")), garbage);
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmf")), garbage);
+    EXPECT_EQ(fileBytes(file("rept/zt01.rmf")), cut);
+    EXPECT_EQ(queryColumn("order.dba", "select id from report where id in ('zt76','zt100')"), QStringList{"zt100"});
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmf")), garbage);
+    EXPECT_EQ(fileBytes(file("rept/zt01.rmf")), cut);
 }
 
 class UpdateCheckTest : public HousekeepingTest {

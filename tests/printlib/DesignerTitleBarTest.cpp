@@ -111,8 +111,10 @@ TEST_F(DesignerTitleBarTest, LiveWatermarkHoldsTheWholeCodeOnEveryScreen)
     };
     execSql(QStringLiteral("update report set code='ZTO' where id='w0'"));
     writeRmDba(QStringLiteral("[w0.rmf]\nclrno=5\n"));
-    for (const Case& c : {Case{"200-A1", "200", 3}, Case{"8", "8", 1}, Case{"Jg 02", "Jg", 2}}) {
-        const int order = addOrder(QStringLiteral("目的地编码='%1',目的地='广州'").arg(QString::fromLatin1(c.code)));
+    // Marks -1: glyphs whose strokes may join or part in the face this machine has.
+    for (const Case& c : {Case{"200-A1", "200", 3}, Case{"8", "8", 1}, Case{"Jg 02", "Jg", 2}, Case{"gjpqy", "gjpqy", -1},
+                          Case{"ÅÉÇ", "ÅÉÇ", -1}, Case{"广州", "广州", -1}, Case{"　　", "　　", 0}}) {
+        const int order = addOrder(QStringLiteral("目的地编码='%1',目的地='广州'").arg(QString::fromUtf8(c.code)));
         for (int dpi : {0, 2, 4}) {
             SCOPED_TRACE(std::string(c.code) + " at DPI class " + std::to_string(dpi));
             prepare(21, 3, QByteArray::number(order), dpi);
@@ -122,13 +124,14 @@ TEST_F(DesignerTitleBarTest, LiveWatermarkHoldsTheWholeCodeOnEveryScreen)
                 ReportView* picture = designer.FindView(QStringLiteral("Picture9"));
                 ASSERT_TRUE(picture);
                 control<TRadioGroup>(designer, "RadioGroup1")->SetItemIndex(1);   // 普通
-                EXPECT_EQ(designer.FindView(QStringLiteral("memo12"))->text, QString::fromLatin1(c.shown));
+                EXPECT_EQ(designer.FindView(QStringLiteral("memo12"))->text, QString::fromUtf8(c.shown));
                 const Ink chosen = inkOf(picture->picture);
-                EXPECT_EQ(chosen.marks, c.marks);
+                if (c.marks >= 0) EXPECT_EQ(chosen.marks, c.marks);
+                else EXPECT_GT(chosen.marks, 0);
                 EXPECT_FALSE(chosen.touchesEdge) << picture->picture.width() << " x " << picture->picture.height();
                 pressArrow(control<TUpDown>(designer, "UpDown1"), true);
                 const Ink redrawn = inkOf(picture->picture);
-                EXPECT_EQ(redrawn.marks, c.marks);
+                EXPECT_EQ(redrawn.marks, chosen.marks);
                 EXPECT_FALSE(redrawn.touchesEdge) << picture->picture.width() << " x " << picture->picture.height();
             });
             script.Answer(IDNO);   // closed unsaved

@@ -257,17 +257,20 @@ TEST_F(PrintLibraryTest, WatermarkPictureHoldsTheWholeSortingCode)
     writeRmDba(QStringLiteral("[w0.rmf]\nclrbz=1\nclrno=9\n"));
     ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
     int printed = 0;
-    for (const Case& c : {Case{"200-A1", 3}, Case{"8", 1}, Case{"Jg 02", 2}}) {
+    // Marks -1: glyphs whose strokes may join or part in the face this machine has.
+    for (const Case& c : {Case{"200-A1", 3}, Case{"8", 1}, Case{"Jg 02", 2}, Case{"gjpqy", -1}, Case{"ÅÉÇ", -1}, Case{"广州", -1},
+                          Case{"　　", 0}, Case{"  ", 0}, Case{"20000000000000000009", 20}}) {
         SCOPED_TRACE(c.code);
         const int order = addOrder(QStringLiteral("姓名='孙七',快递单号='9870001',目的地='广州',目的地编码='%1',快递='中通',重量=1")
-                                       .arg(QString::fromLatin1(c.code)));
+                                       .arg(QString::fromUtf8(c.code)));
         EXPECT_EQ(taskKeys(23, 3, QString::number(order), QString()), 1);
         const QStringList pdfs = printedPdfs(++printed);
         ASSERT_EQ(pdfs.size(), printed);
         const std::vector<QImage> shown = pictures(pdfs.last());
         ASSERT_EQ(shown.size(), 1u);   // the template's only picture view, Picture9
         const Ink ink = inkOf(shown[0]);
-        EXPECT_EQ(ink.marks, c.marks);
+        if (c.marks >= 0) EXPECT_EQ(ink.marks, c.marks);
+        else EXPECT_GT(ink.marks, 0);
         EXPECT_FALSE(ink.touchesEdge) << shown[0].width() << " x " << shown[0].height();
     }
 }

@@ -5,8 +5,11 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "TForm1.h"
+#include "TemplateFiles.h"
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
+#include <QToolButton>
 #include <QUrlQuery>
 
 class CancelUpdateTest : public ShipmentTest {
@@ -143,3 +146,67 @@ TEST_F(CancelUpdateTest, TheUpdateSendsTheOrdersPresentDataAndTellsTheVerdict)
     }
     EXPECT_EQ(orderValue("快递单号"), "N1 N2");
 }
+
+// Cancel and update pick the template the order's number came from by the carrier the
+// order holds, matched as the seller sees the name (an older row may hold it with blanks
+// at either end), whatever tab the strip is on; a carrier no template bears is refused
+// with 找不到模板 and nothing goes to the relay for another carrier's template.
+namespace {
+struct HeldCarrier {
+    const char* name;
+    QString carrier;
+    bool found;
+};
+struct CarrierRoad {
+    const char* name;
+    const char* endpoint;
+    void (*press)();
+};
+const HeldCarrier heldCarriers[] = {
+    {"AsNamed", QStringLiteral("中通热敏"), true},
+    {"FullWidthBlankAtTheEnd", QStringLiteral("中通热敏　"), true},
+    {"BlanksOfEveryKind", QStringLiteral("\t 中通热敏\u00a0　"), true},
+    {"NoSuchTemplate", QStringLiteral("中通热敏二"), false},
+    {"BlankInside", QStringLiteral("中通　热敏"), false},
+};
+const CarrierRoad carrierRoads[] = {
+    {"Cancel", "/cancel1.jsp", [] { Form1->N10->Click(); }},
+    {"Update", "/update1.jsp", [] { Form1->N12->Click(); }},
+};
+}  // namespace
+
+class HeldCarrierTest : public CancelUpdateTest, public testing::WithParamInterface<std::tuple<HeldCarrier, CarrierRoad>> {};
+
+TEST_P(HeldCarrierTest, TheOrdersCarrierPicksTheTemplateOrTheRoadRefuses)
+{
+    const auto& [held, road] = GetParam();
+    writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通热敏\nitem1=圆通热敏\n"));
+    OrderLine line = thermal(QStringLiteral("N1"));
+    line.carrier = held.carrier;
+    relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
+    relay.answer("/update1.jsp", FakeAnswer::gbk(QString()));
+    startOn({line});
+    // The strip on another carrier's template.
+    QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(1), Qt::LeftButton);
+    script.ClearLog();
+    script.Answer(IDOK);
+    road.press();
+
+    const QString refusal = missingTemplateText(held.carrier);
+    if (!held.found) {
+        EXPECT_TRUE(relay.requests().isEmpty());
+        EXPECT_EQ(script.Texts(), QStringList{refusal});
+        EXPECT_EQ(orderValue("快递单号"), "N1");
+        return;
+    }
+    EXPECT_FALSE(script.Texts().contains(refusal));
+    ASSERT_EQ(relay.requests(QString::fromLatin1(road.endpoint)).size(), 1);
+    const QString body = fromGbk(relay.requests(QString::fromLatin1(road.endpoint)).last().body);
+    if (std::string(road.name) == "Cancel") EXPECT_EQ(body, "sess=S1&cp=ZTO&outid=N1");
+    else EXPECT_EQ(QJsonDocument::fromJson(body.mid(13).toUtf8()).object()["cp_code"].toString(), "ZTO") << qPrintable(body);
+}
+
+INSTANTIATE_TEST_SUITE_P(CarriersAndRoads, HeldCarrierTest, testing::Combine(testing::ValuesIn(heldCarriers), testing::ValuesIn(carrierRoads)),
+                         [](const testing::TestParamInfo<std::tuple<HeldCarrier, CarrierRoad>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });

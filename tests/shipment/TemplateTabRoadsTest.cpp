@@ -11,12 +11,12 @@
 #include "TForm2.h"
 #include "TForm6.h"
 #include "Gbk.h"
+#include "TemplateFiles.h"
 #include <QTest>
 #include <QToolButton>
 #include <functional>
 
 namespace {
-const QString Refusal = QStringLiteral("找不到模板“圆通热敏”，请在模板设置中查看模板名称！");
 
 struct Road {
     const char* name;
@@ -38,6 +38,11 @@ const Start starts[] = {
     {"OlderDatabaseBlanksOfEveryKind", QStringLiteral("圆通热敏"), QStringLiteral("\t 圆通热敏\u00a0　"), true},
     {"TabWithAFullWidthBlank", QStringLiteral("圆通热敏　"), QStringLiteral("圆通热敏"), true},
     {"RenamedOnAnotherPc", QStringLiteral("圆通热敏"), QStringLiteral("圆通热敏一"), false},
+    {"FullWidthBlankInside", QStringLiteral("圆通　热敏"), QStringLiteral("圆通　热敏"), true},
+    {"FullWidthBlankInsideTheTabOnly", QStringLiteral("圆通　热敏"), QStringLiteral("圆通热敏"), false},
+    {"TabOfBlanksOnly", QStringLiteral("　"), QStringLiteral("圆通热敏"), false},
+    // Another template bears the name with a blank after it: the tab's own is taken.
+    {"TwoNamesDifferingByABlank", QStringLiteral("圆通热敏"), QStringLiteral("圆通热敏"), true},
 };
 const Road roads[] = {
     {"GetWaybillNumbers", [] { Form1->N3->Click(); }, QStringLiteral("YTO")},
@@ -72,8 +77,11 @@ protected:
 TEST_P(TemplateTabRoadsTest, ActsOnTheChosenTabsTemplateOrRefuses)
 {
     const auto& [s, road] = GetParam();
+    const QString refusal = missingTemplateText(s.tab);
     writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通热敏\nitem1=") + s.tab + QLatin1Char('\n'));
     execSql(QStringLiteral("order.dba"), QStringLiteral("update report set name='%1' where id='yt100'").arg(s.storedName));
+    if (std::string(s.name) == "TwoNamesDifferingByABlank")
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update report set name='圆通热敏　' where id='zt01'"));
     relay.answer("/waybserch1.jsp", FakeAnswer::gbk(QString::fromUtf8(
                                          "{\"cainiao_waybill_subscription\":{\"branch_code\":\"B1\",\"quantity\":20,"
                                          "\"branch_name\":\"西湖\",\"province\":\"浙江省\",\"detail\":\"文一路1号\"}}")));
@@ -92,11 +100,11 @@ TEST_P(TemplateTabRoadsTest, ActsOnTheChosenTabsTemplateOrRefuses)
     if (s.found) {
         EXPECT_EQ(actedFor(road.name), road.actsFor);
         EXPECT_EQ(Form2->field("id"), "yt100");
-        EXPECT_FALSE(script.Texts().contains(Refusal)) << script.Texts().join('|').toStdString();
+        EXPECT_FALSE(script.Texts().contains(refusal)) << script.Texts().join('|').toStdString();
     } else {
         EXPECT_EQ(actedFor(road.name), QString());
         EXPECT_TRUE(relay.requests().isEmpty());
-        EXPECT_EQ(script.Texts(), QStringList{Refusal});
+        EXPECT_EQ(script.Texts(), QStringList{refusal});
     }
 }
 
