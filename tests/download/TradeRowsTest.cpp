@@ -130,7 +130,7 @@ TEST_F(TradeRowsTest, MemosMessagesAddressesAndOddValuesAreReadAsTheSellerExpect
     EXPECT_EQ(line("W1-1", {"详细地址", "地址", "town"}),
               (QStringList{"西溪街道文三路1号", "浙江省杭州市西湖区西溪街道文三路1号", "西溪街道"}));
     EXPECT_EQ(line("Q'1\"x-1", {"tid", "statu"}), (QStringList{"Q'1\"x", "等待发货"}));
-    EXPECT_EQ(stored(QStringLiteral("count(*)")).value(0).value(0), "3");
+    EXPECT_EQ(stored(QStringLiteral("count(*)")).value(0).value(0), "4");
 }
 
 TEST_F(TradeRowsTest, ADownloadAgainRewritesTheLinesInPlaceAndAClosedTradeReleasesItsParcel)
