@@ -4,6 +4,7 @@
 // half written; values reach the statements quoted.
 #include "Dialogs.h"
 #include "WebPages.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
@@ -139,7 +140,7 @@ bool TForm6::confirmShop(const QString& code)
         // A relay that stalls must not hold the window for good.
         http.SetTimeout(15000);
         http.SetReadTimeout(15000);
-        answer = gbk::trim(http.Post(Form1->Label65->Caption() + QStringLiteral("addr.jsp"), "sess=" + toGbk(session)));
+        answer = gbk::trim(http.Post(Form1->Label65->Caption() + QStringLiteral("addr.jsp"), relayForm({{"sess", session}})));
     } catch (const Exception&) {
         Application->MessageBox(requestFailureMessage(Form1->Label65->Caption(), QStringLiteral("数据获取失败！请检查网络是否已连接？")),
                                 QStringLiteral("提示信息"), MB_OK);

@@ -1,10 +1,10 @@
 #include "TForm15.h"
 #include "Dialogs.h"
-#include "Gbk.h"
 #include "IniFiles.h"
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "ProgramDir.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
@@ -299,10 +299,11 @@ void TForm15::Label10Click(TObject*)
     std::srand(unsigned(std::time(nullptr)));
     const QString password = QString::number(std::rand() % 10000 + 10000).mid(1, 4);
     // The vendor site mails the text to the address given as the user name.
-    const QString form = QStringLiteral("val=6&username=") + email + QStringLiteral("&textarea=您的随机密码是：") + password
-                         + QStringLiteral(",登录后请尽快修改密码。");
+    const QByteArray form = relayForm({{"val", QStringLiteral("6")},
+                                       {"username", email},
+                                       {"textarea", QStringLiteral("您的随机密码是：") + password + QStringLiteral(",登录后请尽快修改密码。")}});
     try {
-        Form16->IdHTTP1->Post(ServiceAddress(Service::Vendor) + QStringLiteral("notebsv.php"), toGbk(form));
+        Form16->IdHTTP1->Post(ServiceAddress(Service::Vendor) + QStringLiteral("notebsv.php"), form);
     } catch (const EHttpError&) {
         // The old password stays: nobody was told of a new one.
         Form3->Hide();

@@ -1,4 +1,5 @@
 #include "TForm16.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Dialogs.h"
 #include "Dpi.h"
@@ -178,11 +179,11 @@ void TForm16::SpeedButton1Click(TObject*)
     // The shop's sub-accounts, as the relay lists them.
     TADOTable* shop = Form1->ADOTable1;
     const QString sess = text(shop, "sess");
-    const QString request = QStringLiteral("user=") + text(shop, "用户名") + QStringLiteral("&sess=") + sess;
+    const QByteArray request = relayForm({{"user", text(shop, "用户名")}, {"sess", sess}});
     QString answer;
     if (!sess.isEmpty()) {
         try {
-            answer = fromGbk(IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("read.jsp"), toGbk(request)));
+            answer = fromGbk(IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("read.jsp"), request));
         } catch (const EHttpError&) {
             // Said, so that the one blank row below is not taken for the shop's whole list.
             ShowMessage(requestFailureMessage(Form1->Label61->Caption(), QStringLiteral("网络连接失败！")));

@@ -3,8 +3,8 @@
 // explanation and the shop's QR code.
 #include "Dialogs.h"
 #include "Dpi.h"
-#include "Gbk.h"
 #include "MakeControls.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -193,9 +193,10 @@ void TForm1::SpeedButton42Click(TObject*)
         return;
     }
     Form3->showBusy(QStringLiteral("正在提交..."));
-    // The vendor site takes the message as one line, as typed, unencoded.
+    // The vendor site takes the message as one line, as typed; a "&" or "+" in it is
+    // the seller's text, not the form's.
     const QString message = Memo1->Text().remove(QStringLiteral("\r\n"));
-    newHttpStreams(toGbk(QStringLiteral("val=5&username=") + Edit18->Text() + QStringLiteral("&textarea=") + message));
+    newHttpStreams(relayForm({{"val", QStringLiteral("5")}, {"username", Edit18->Text()}, {"textarea", message}}));
     const QString url = ServiceAddress(Service::Vendor) + QStringLiteral("notebsv.php");
     try {
         IdHTTP1->Post(url, httpRequest, httpAnswer);

@@ -4,6 +4,7 @@
 #include "ArchiveTransfer.h"
 #include "Housekeeping.h"
 #include "ListCondition.h"
+#include "RelayForm.h"
 #include "RenamedTemplates.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -166,7 +167,7 @@ void TForm3::FormCreate(TObject*)
     try {
         const QString shop = Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
         answer = Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("noticea.jsp"),
-                                      toGbk(QStringLiteral("user=") + shop));
+                                      relayForm({{"user", shop}}));
     } catch (const Exception&) {
     }
     updateAnswer = Trim(fromGbk(answer));

@@ -1,6 +1,7 @@
 // The goods catalogue on the settings page: the goods grid over jxc_citem, its buttons,
 // and the download of the shop's goods through the relay.
 #include "GoodsList.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Dialogs.h"
 #include "Gbk.h"
@@ -141,8 +142,7 @@ void TForm1::SpeedButton16Click(TObject*)
     QByteArray answer;
     const QString url = Label61->Caption() + (kind == 0 ? QStringLiteral("itemon.jsp") : QStringLiteral("itemin.jsp"));
     try {
-        const QString body = QStringLiteral("sess=") + ADOTable1->FieldByName(QStringLiteral("sess"))->AsString();
-        answer = IdHTTP1->Post(url, toGbk(body));
+        answer = IdHTTP1->Post(url, relayForm({{"sess", ADOTable1->FieldByName(QStringLiteral("sess"))->AsString()}}));
     } catch (const std::exception&) {
         Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")),
                                 QStringLiteral("提示信息"), MB_OK);

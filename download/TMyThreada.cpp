@@ -3,6 +3,7 @@
 #include "IdHTTP.h"
 #include "ListCondition.h"
 #include "OrderAnswer.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -173,10 +174,10 @@ void TMyThreada::Execute()
     }
 }
 
-std::optional<QByteArray> TMyThreada::post(TIdHTTP& http, const QString& endpoint, const QString& form)
+std::optional<QByteArray> TMyThreada::post(TIdHTTP& http, const QString& endpoint, const QByteArray& form)
 {
     try {
-        return http.Post(relayBase_ + endpoint, toGbk(form));
+        return http.Post(relayBase_ + endpoint, form);
     } catch (const Exception&) {
         return std::nullopt;
     }
@@ -195,7 +196,7 @@ void TMyThreada::run()
     // A refresh time that cannot be read counts as old.
     const QDateTime refreshed = readDateTime(s.retime);
     if (!refreshed.isValid() || std::abs(refreshed.secsTo(readDateTime(now()))) / 60 > 4290) {
-        const std::optional<QByteArray> answer = post(http, QStringLiteral("token.jsp"), QStringLiteral("resess=") + s.resess);
+        const std::optional<QByteArray> answer = post(http, QStringLiteral("token.jsp"), relayForm({{"resess", s.resess}}));
         if (!answer) return finish(requestFailureMessage(relayBase_, networkFailure));
         const std::optional<TokenAnswer> token = readTokenAnswer(leftTrimmed(relayText(*answer)));
         if (!token) return finish(authorisationPrompt);
@@ -275,7 +276,7 @@ void TMyThreada::run()
     TradeStore store(connection, s.choice, [&](const QString& endpoint, const QString& tid) {
         for (int attempt = 0; attempt < 2; ++attempt)
             if (const std::optional<QByteArray> answer =
-                    post(http, endpoint, QStringLiteral("sess=") + sess + QStringLiteral("&tid=") + tid))
+                    post(http, endpoint, relayForm({{"sess", sess}, {"tid", tid}})))
                 return std::optional<QString>(leftTrimmed(relayText(*answer)));
         return std::optional<QString>();
     });
@@ -295,22 +296,13 @@ void TMyThreada::run()
         } else {
             ask = closedPending && pageNo == 1 ? Ask::Closed : Ask::Changes;
         }
-        const QString head = QStringLiteral("sess=") + sess + QStringLiteral("&type=") + typeParam;
-        QString form;
-        switch (ask) {
-        case Ask::Window:
-            form = head + QStringLiteral("&status=") + statusParam + QStringLiteral("&start=") + s.windowStart +
-                   QStringLiteral("&end=") + s.windowEnd + QStringLiteral("&page=") + QString::number(pageNo);
-            break;
-        case Ask::Changes:
-            form = head + QStringLiteral("&status=") + statusParam + QStringLiteral("&start=") + changesFrom +
-                   QStringLiteral("&end=") + changesTo + QStringLiteral("&page=") + QString::number(pageNo);
-            break;
-        case Ask::Closed:
-            form = head + QStringLiteral("&status=ALL_CLOSED&start=") + changesFrom + QStringLiteral("&end=") + changesTo +
-                   QStringLiteral("&page=0");
-            break;
-        }
+        const QString pageField = ask == Ask::Closed ? QStringLiteral("0") : QString::number(pageNo);
+        const QByteArray form = relayForm({{"sess", sess},
+                                           {"type", typeParam},
+                                           {"status", ask == Ask::Closed ? QStringLiteral("ALL_CLOSED") : statusParam},
+                                           {"start", ask == Ask::Window ? s.windowStart : changesFrom},
+                                           {"end", ask == Ask::Window ? s.windowEnd : changesTo},
+                                           {"page", pageField}});
         const std::optional<QByteArray> answer =
             post(http, ask == Ask::Window ? QStringLiteral("order.jsp") : QStringLiteral("orderi.jsp"), form);
         if (!answer) {

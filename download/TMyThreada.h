@@ -32,7 +32,7 @@ protected:
 private:
     void run();
     // The answer to a relay request as sent; nothing when no answer arrived.
-    std::optional<QByteArray> post(TIdHTTP& http, const QString& endpoint, const QString& form);
+    std::optional<QByteArray> post(TIdHTTP& http, const QString& endpoint, const QByteArray& form);
     // A notice on the progress window, shown again first when it was hidden.
     void finish(const QString& text);
 

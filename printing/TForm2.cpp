@@ -7,11 +7,13 @@
 #include "OrderHeadRow.h"
 #include "PrinterSettings.h"
 #include "ProgramDir.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TemplateFiles.h"
+#include <QUrl>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -480,7 +482,8 @@ void TForm2::SpeedButton6Click(TObject*)
         const QString pages = ServiceAddress(QStringLiteral("cloudprint")) + QStringLiteral("cloudprint/");
         openWebPage(cmid.isEmpty() ? pages + QStringLiteral("templates.htm?identity=seller&appKey=") + AppKey
                                     : pages + QStringLiteral("editor.htm?identity=seller&appKey=") + AppKey +
-                                          QStringLiteral("&id=") + cmid + QStringLiteral("&resource_type=2"));
+                                          QStringLiteral("&id=") + QString::fromLatin1(QUrl::toPercentEncoding(cmid)) +
+                                          QStringLiteral("&resource_type=2"));
         return;
     }
     if (QFile::exists(templatePath(id))) {
@@ -532,7 +535,7 @@ bool TForm2::mystd(int requireSession)
     std::optional<QList<QPair<QString, QString>>> pairs;
     const QString url = Form1->Label65->Caption() + QStringLiteral("mystd.jsp");
     try {
-        const QByteArray answer = Form1->IdHTTP1->Post(url, toGbk(QStringLiteral("sess=") + sess));
+        const QByteArray answer = Form1->IdHTTP1->Post(url, relayForm({{"sess", sess}}));
         pairs = customAreas(fromGbk(answer).trimmed());
     } catch (const Exception&) {
     }

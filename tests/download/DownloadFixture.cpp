@@ -1,4 +1,5 @@
 #include "DownloadFixture.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "ListWindow.h"
 #include "ServiceAddress.h"
@@ -76,7 +77,15 @@ void DownloadTest::servePages(const QString& endpoint, const std::vector<std::ve
 QStringList DownloadTest::sent(const QString& endpoint) const
 {
     QStringList bodies;
-    for (const FakeRequest& r : relay.requests('/' + endpoint)) bodies << fromGbk(r.body);
+    // Each field decoded as the relay reads it, the fields in the order they were sent.
+    for (const FakeRequest& r : relay.requests('/' + endpoint)) {
+        QStringList fields;
+        for (const QByteArray& field : r.body.split('&')) {
+            const QMap<QByteArray, QByteArray> decoded = decodedForm(field);
+            fields << fromGbk(decoded.firstKey()) + '=' + fromGbk(decoded.first());
+        }
+        bodies << fields.join('&');
+    }
     return bodies;
 }
 

@@ -21,7 +21,7 @@ protected:
     // Serves `pages` on the endpoint, each as the page of its number ("page=1" first),
     // in GBK unless `utf8`.
     void servePages(const QString& endpoint, const std::vector<std::vector<FakeTrade>>& pages, bool utf8 = false);
-    // The form bodies sent to an endpoint, as text.
+    // The form bodies sent to an endpoint, each field decoded as the relay reads it.
     QStringList sent(const QString& endpoint) const;
     // Rows of shou, one list of `columns` per row, in id order.
     QList<QStringList> stored(const QString& columns, const QString& where = QStringLiteral("1=1")) const;

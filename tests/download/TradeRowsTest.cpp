@@ -1,5 +1,7 @@
 // Trade records into order lines: what one downloaded page leaves in shou.
 #include "DownloadFixture.h"
+#include "FormBody.h"
+#include "Gbk.h"
 #include "SqlRows.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -96,13 +98,19 @@ TEST_F(TradeRowsTest, MemosMessagesAddressesAndOddValuesAreReadAsTheSellerExpect
                  FakeAnswer::gbk(QStringLiteral(" {\"trade_get_response\":{\"trade\":{\"seller_memo\":\"周五发顺丰\"}}}")));
     relay.answer(QStringLiteral("/orderfull.jsp"),
                  FakeAnswer::gbk(QStringLiteral("{\"trade_get_response\":{\"trade\":{\"buyer_message\":\"别放快递柜\"}}}")));
+    // A trade number holding the form's own separators is asked for whole.
+    const QString hostileTid = QStringLiteral("H&sess=EVIL+%41");
+    FakeTrade hostile = fakeTrade(hostileTid, 1);
+    hostile.sellerFlag = 1;
+    relay.answerFor(QStringLiteral("/orderfu.jsp"), "tid", toGbk(hostileTid),
+                    FakeAnswer::gbk(QStringLiteral("{\"trade_get_response\":{\"trade\":{\"seller_memo\":\"整单\"}}}")));
     FakeTrade town = fakeTrade(QStringLiteral("W1"), 1);
     town.town = QStringLiteral("西溪街道");
     town.address = QStringLiteral("西溪街道浙江省杭州市西湖区西溪街道文三路1号");
     FakeTrade quoted = fakeTrade(QStringLiteral("Q'1\"x"), 1);
     quoted.status = QStringLiteral("WAIT_SOMETHING_NEW");
     // Numbers where texts stand, texts where numbers stand, and a trade without tid.
-    QString page = tradePage({memo, town, quoted}, false)
+    QString page = tradePage({memo, hostile, town, quoted}, false)
                        .replace(QStringLiteral("\"payment\":\"100.00\""), QStringLiteral("\"payment\":12.5"))
                        .replace(QStringLiteral("\"num\":1"), QStringLiteral("\"num\":\"2\""));
     page.insert(page.indexOf(QStringLiteral("\"trade\":[")) + 9, QStringLiteral("{\"buyer_nick\":\"无号\"},"));
@@ -111,14 +119,18 @@ TEST_F(TradeRowsTest, MemosMessagesAddressesAndOddValuesAreReadAsTheSellerExpect
 
     download();
 
-    EXPECT_EQ(sent(QStringLiteral("orderfu.jsp")), QStringList{"sess=s-1&tid=M1"});
+    const auto asked = relay.requests(QStringLiteral("/orderfu.jsp"));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(decodedForm(asked[0].body), (QMap<QByteArray, QByteArray>{{"sess", "s-1"}, {"tid", "M1"}}));
+    EXPECT_EQ(decodedForm(asked[1].body), (QMap<QByteArray, QByteArray>{{"sess", "s-1"}, {"tid", toGbk(hostileTid)}}));
+    EXPECT_EQ(line(hostileTid + "-1", {"卖家备注"}), QStringList{"整单"});
     EXPECT_EQ(sent(QStringLiteral("orderfull.jsp")), QStringList{"sess=s-1&tid=M1"});
     EXPECT_EQ(line("M1-1", {"旗帜", "卖家备注", "message", "买家留言", "付款总额", "数量"}),
               (QStringList{"2", "周五发顺丰", "-1", "别放快递柜", "12.5", "2"}));
     EXPECT_EQ(line("W1-1", {"详细地址", "地址", "town"}),
               (QStringList{"西溪街道文三路1号", "浙江省杭州市西湖区西溪街道文三路1号", "西溪街道"}));
     EXPECT_EQ(line("Q'1\"x-1", {"tid", "statu"}), (QStringList{"Q'1\"x", "等待发货"}));
-    EXPECT_EQ(stored(QStringLiteral("count(*)")).value(0).value(0), "3");
+    EXPECT_EQ(stored(QStringLiteral("count(*)")).value(0).value(0), "4");
 }
 
 TEST_F(TradeRowsTest, ADownloadAgainRewritesTheLinesInPlaceAndAClosedTradeReleasesItsParcel)

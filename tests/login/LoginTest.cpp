@@ -1,6 +1,7 @@
 // The login window: the first user, remembered and automatic login, wrong passwords
 // and the captcha, password recovery, the exit and the notice prompt.
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "IniFiles.h"
 #include "LoginFixture.h"
@@ -240,8 +241,9 @@ TEST_F(LoginTest, RecoveryKeepsTheOldPasswordUntilTheVendorSiteHasSentTheNewOne)
         EXPECT_TRUE(Form3->Button1->Visible());
         const QList<FakeRequest> sent = vendor.requests("/notebsv.php");
         ASSERT_EQ(sent.size(), 2);
-        EXPECT_EQ(fromGbk(sent[1].body),
-                  "val=6&username=boss@shop.cn&textarea=您的随机密码是：" + password + ",登录后请尽快修改密码。");
+        EXPECT_EQ(decodedForm(sent[1].body),
+                  (QMap<QByteArray, QByteArray>{{"val", "6"}, {"username", "boss@shop.cn"},
+                                                {"textarea", toGbk("您的随机密码是：" + password + ",登录后请尽快修改密码。")}}));
         EXPECT_EQ(sent[1].header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
         Form3->Button1->Click();
 

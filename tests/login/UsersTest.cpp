@@ -1,6 +1,7 @@
 // The users window and the rights check: refusals, the main account's protection,
 // password changes on the right row, and saving the list.
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "LoginFixture.h"
 #include "Rights.h"
@@ -258,13 +259,15 @@ TEST_F(UsersTest, AddingListsTheShopsSubAccountsNotYetListedAndSavingRenumbers)
     FakeWebService relay;
     setServiceAddressOverride(Service::Relay, relay.url("/"));
     relay.answer("/read.jsp", FakeAnswer::gbk(R"(  {"users":[{"nick":"clerk"},{"nick":"新人"}]})"));
-    execSql("order.dba", "update tuser set sess='S1'");
+    // A session holding the form's own separators arrives whole.
+    execSql("order.dba", "update tuser set sess='S1&user=x+%41'");
     startAs("boss", "135790");
     Form1->SpeedButton55->Click();
 
     Form16->SpeedButton1->Click();
     ASSERT_EQ(relay.requests("/read.jsp").size(), 1);
-    EXPECT_EQ(fromGbk(relay.requests("/read.jsp")[0].body), "user=admin&sess=S1");
+    EXPECT_EQ(decodedForm(relay.requests("/read.jsp")[0].body),
+              (QMap<QByteArray, QByteArray>{{"user", "admin"}, {"sess", "S1&user=x+%41"}}));
     EXPECT_EQ(listed(), QStringList({"boss", "clerk", "helper", "新人"}));
     select("clerk");
     Form16->SpeedButton3->Click();

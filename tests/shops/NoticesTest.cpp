@@ -3,6 +3,7 @@
 // and their download, the feedback form and the shop's QR code.
 #include "AppFixture.h"
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
@@ -234,7 +235,7 @@ TEST_F(NoticesTest, FeedbackPostsTheGbkFormWithTheMessageOnOneLine)
     // Missing text or contact: nothing is sent.
     script.Answer(IDOK).Answer(IDOK);
     Form1->SpeedButton42->Click();
-    Form1->Memo1->Lines()->Add("打印很慢");
+    Form1->Memo1->Lines()->Add("打印很慢 & 50%+");
     Form1->Memo1->Lines()->Add("second line");
     Form1->SpeedButton42->Click();
     EXPECT_EQ(script.Texts(), QStringList({"这里空空如也，请输入内容!", "请输入旺旺、QQ、手机号或电子邮箱!"}));
@@ -246,7 +247,9 @@ TEST_F(NoticesTest, FeedbackPostsTheGbkFormWithTheMessageOnOneLine)
     const QList<FakeRequest> posts = web.requests("/notebsv.php");
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].method, "POST");
-    EXPECT_EQ(posts[0].body, toGbk("val=5&username=QQ 12345&textarea=打印很慢second line"));
+    EXPECT_EQ(decodedForm(posts[0].body),
+              (QMap<QByteArray, QByteArray>{{"val", "5"}, {"username", "QQ 12345"},
+                                            {"textarea", toGbk("打印很慢 & 50%+second line")}}));
     EXPECT_EQ(posts[0].header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
     EXPECT_EQ(Form3->Caption(), "已提交！");
     EXPECT_TRUE(Form3->Button1->Visible());
