@@ -272,6 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
                       t.editorSaveOfH();
                   },
                   false},
+        LinesCase{"withoutOid_reportThenAddress", Start::WithoutOid,
+                  [](ArchiveLinesTest& t) {
+                      t.importReportOf({"H"});
+                      t.addressEditOfH();
+                  },
+                  false},
         LinesCase{"stillHere_reportHeadAlone", Start::StillHere, [](ArchiveLinesTest& t) { t.importReportOf({"H"}); }, false},
         LinesCase{"stillHere_editor", Start::StillHere, [](ArchiveLinesTest& t) { t.editorSaveOfH(); }, true},
         LinesCase{"stillHere_address", Start::StillHere, [](ArchiveLinesTest& t) { t.addressEditOfH(); }, true},
