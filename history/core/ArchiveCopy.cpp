@@ -109,7 +109,8 @@ bool sameLine(const LineCopy& copy, const LineCopy& row)
     if (copy.orderNumber != row.orderNumber) return false;
     if (copy.id == row.id) return true;
     if (!row.oid.isEmpty() && !copy.oid.isEmpty()) return copy.oid == row.oid;
-    return copy.rowGone && copy.orderno == row.orderno;
+    // orderno is the place in the parcel, which a member brought back alone no longer has.
+    return copy.rowGone && (copy.orderno == row.orderno || copy.oid.isEmpty() != row.oid.isEmpty());
 }
 
 const QString lineColumns = QStringLiteral(",id,订单号,oid,orderno,printime,快递单号 from shou");
