@@ -101,14 +101,16 @@ std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
 // to the same platform order and are the same row of the order database (its id, kept
 // through merges and splits), or the same platform line (its oid: a line brought back
 // by a report import or a download after the order database forgot it has a new id),
-// or, for lines without an oid whose copied row is gone, the same place in the order
-// (an order deleted and entered again under its number).
+// or, where one of them lacks an oid and the copied row is gone, the same place in the
+// order (an order deleted and entered again under its number; a line of a mapped import
+// or the editor, which gave it no oid, brought back by a shop report, which does).
 bool sameLine(const LineCopy& copy, const LineCopy& row)
 {
     if (copy.orderNumber != row.orderNumber) return false;
     if (copy.id == row.id) return true;
-    if (!row.oid.isEmpty() || !copy.oid.isEmpty()) return copy.oid == row.oid;
-    return copy.rowGone && copy.orderno == row.orderno;
+    if (!row.oid.isEmpty() && !copy.oid.isEmpty()) return copy.oid == row.oid;
+    // orderno is the place in the parcel, which a member brought back alone no longer has.
+    return copy.rowGone && (copy.orderno == row.orderno || copy.oid.isEmpty() != row.oid.isEmpty());
 }
 
 const QString lineColumns = QStringLiteral(",id,订单号,oid,orderno,printime,快递单号 from shou");

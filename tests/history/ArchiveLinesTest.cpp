@@ -39,6 +39,8 @@ enum class Start {
     StillHere,      // printed today: the rows stay in the order database, archived
     OlderArchive,   // forgotten, and the archive's table lacks a column the order database has
     AfterSplit,     // printed today and split since: the member is an order of its own
+    WithoutOid,     // forgotten, and its lines came without a platform line number (a mapped
+                    // import or the editor): a shop report gives them one
 };
 
 // One line of the parcel H+M (same buyer, two platform orders), as printed with the
@@ -108,6 +110,10 @@ public:
         }
         execSql(orderDb, QStringLiteral("delete from shou"));
         insertOrders(file(orderDb), rows);
+        if (start == Start::WithoutOid) {
+            execSql(orderDb, QStringLiteral("update shou set oid=''"));
+            execSql(archiveDb, QStringLiteral("update shou set oid=''"));
+        }
         if (start == Start::OlderArchive) execSql(archiveDb, QStringLiteral("alter table shou drop column typedfor"));
         answerLogin(script);
         startProgram();
@@ -214,7 +220,7 @@ TEST_P(ArchiveLinesRoadTest, EveryPrintedLineStaysOnceWithItsWaybillNumberAndPri
     const LinesCase& c = GetParam();
     startFrom(c.start);
     if (HasFatalFailure()) return;
-    const bool forgotten = c.start == Start::Forgotten || c.start == Start::OlderArchive;
+    const bool forgotten = c.start == Start::Forgotten || c.start == Start::OlderArchive || c.start == Start::WithoutOid;
     EXPECT_EQ(queryValue(orderDb, QStringLiteral("select count(*) from shou")), forgotten ? "0" : "2");
 
     c.road(*this);
@@ -258,6 +264,20 @@ INSTANTIATE_TEST_SUITE_P(
                       t.editorSaveOfH();
                   },
                   false},
+        LinesCase{"withoutOid_reportHeadAlone", Start::WithoutOid, [](ArchiveLinesTest& t) { t.importReportOf({"H"}); }, false},
+        LinesCase{"withoutOid_reportBoth", Start::WithoutOid, [](ArchiveLinesTest& t) { t.importReportOf({"H", "M"}); }, false},
+        LinesCase{"withoutOid_reportThenEditor", Start::WithoutOid,
+                  [](ArchiveLinesTest& t) {
+                      t.importReportOf({"H"});
+                      t.editorSaveOfH();
+                  },
+                  false},
+        LinesCase{"withoutOid_reportThenAddress", Start::WithoutOid,
+                  [](ArchiveLinesTest& t) {
+                      t.importReportOf({"H"});
+                      t.addressEditOfH();
+                  },
+                  false},
         LinesCase{"stillHere_reportHeadAlone", Start::StillHere, [](ArchiveLinesTest& t) { t.importReportOf({"H"}); }, false},
         LinesCase{"stillHere_editor", Start::StillHere, [](ArchiveLinesTest& t) { t.editorSaveOfH(); }, true},
         LinesCase{"stillHere_address", Start::StillHere, [](ArchiveLinesTest& t) { t.addressEditOfH(); }, true},
@@ -267,9 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"afterSplit_address", Start::AfterSplit, [](ArchiveLinesTest& t) { t.addressEditOfH(); }, true}),
     [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.what); });
 
-TEST_F(ArchiveLinesTest, MovingBackAParcelWhoseMemberWasForgottenTakesTheMemberAlong)
+class ArchiveMoveBackTest : public ArchiveLinesTest, public ::testing::WithParamInterface<Start> {};
+
+TEST_P(ArchiveMoveBackTest, MovingBackAParcelWhoseMemberWasForgottenTakesTheMemberAlongOnce)
 {
-    startFrom(Start::Forgotten);
+    startFrom(GetParam());
     importReportOf({QStringLiteral("H")});
     Form1->DateTimePicker3->SetDate(StrToDate(QStringLiteral("2024-05-01")));
     Form1->DateTimePicker4->SetDate(StrToDate(QStringLiteral("2024-05-07")));
@@ -282,3 +304,8 @@ TEST_F(ArchiveLinesTest, MovingBackAParcelWhoseMemberWasForgottenTakesTheMemberA
               QStringList({"H|H|1", "M|H|1"}));
     EXPECT_EQ(queryValue(orderDb, QStringLiteral("select 快递单号 from shou where 订单号='M'")), "ZT100");
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, ArchiveMoveBackTest, ::testing::Values(Start::Forgotten, Start::WithoutOid),
+                         [](const ::testing::TestParamInfo<Start>& info) {
+                             return std::string(info.param == Start::Forgotten ? "forgotten" : "withoutOid");
+                         });
