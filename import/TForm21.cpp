@@ -269,6 +269,9 @@ void TForm21::SpeedButton3Click(TObject*)
 {
     if (ListBox1->Items()->Count() == 0 || !source) return;
     if (worker_.valid()) return;   // one import at a time
+    // 导入 pressed again opens a source that will replace this one: the dialog comes back
+    // over it, and the import reads that one.
+    if (Form18->Timer2->Enabled()) return;
     QStringList mapping;
     for (int i = 0; i < ListBox2->Items()->Count(); ++i) mapping.append(ListBox2->Items()->Strings(i));
     progress_ = std::make_shared<ImportProgress>();

@@ -29,9 +29,19 @@ QByteArray readPiece(std::FILE* file, const QString& path)
     return bytes;
 }
 
-// The text of the file in pieces that end after a line break, so that no character is
-// cut (a line break byte is never part of a GBK or UTF-8 character).
+// The text of the file in pieces that end after a line break, CR or LF, so that no
+// character is cut (neither byte is ever part of a GBK or UTF-8 character): a file whose
+// lines end in CR alone is read a piece at a time as well.
 class CsvFile {
+    // Just past the last line break of `bytes`, 0 when there is none; the bytes before
+    // `from` hold none, and are not searched again.
+    static qsizetype lineBreakEnd(const QByteArray& bytes, qsizetype from)
+    {
+        for (qsizetype i = bytes.size(); i > from; --i)
+            if (bytes[i - 1] == '\n' || bytes[i - 1] == '\r') return i;
+        return 0;
+    }
+
 public:
     CsvFile(FileHandle file, const QString& path, ImportedEncoding encoding, qint64 size)
         : file_(std::move(file)), path_(path), encoding_(encoding), size_(size)
@@ -44,8 +54,9 @@ public:
             QByteArray bytes = readPiece(file_.get(), path_);
             read_ += bytes.size();
             atEnd_ = bytes.isEmpty();
+            const qsizetype held = carry_.size();
             carry_ += bytes;
-            const qsizetype cut = atEnd_ ? carry_.size() : carry_.lastIndexOf('\n') + 1;
+            const qsizetype cut = atEnd_ ? carry_.size() : lineBreakEnd(carry_, held);
             if (cut == 0) continue;   // a line longer than a piece: read on
             const QString text = decodeImportedPiece(carry_.first(cut), encoding_, first_);
             first_ = false;

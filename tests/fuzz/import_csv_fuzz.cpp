@@ -1,9 +1,11 @@
 // Any bytes as an imported CSV file: the encoding sniff, the record splitter, the
 // header mapping and the row builder. Besides crashes, checks that the splitter always
 // moves on and never gives more text than it was given, and that the text handed over
-// in pieces (as a file is read) splits into the same records as the whole.
+// in pieces (as a file is read) splits into the same records as the whole, and that the
+// file's bytes cut after line breaks and decoded piece by piece give the whole's text.
 #include "AutoMap.h"
 #include "CsvText.h"
+#include "ImportedText.h"
 #include "MappedRow.h"
 
 #include <cstdint>
@@ -82,5 +84,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(gotA == gotB && a == b);
         if (!gotA) break;
     }
+
+    // The bytes cut where the file reader may cut them: after a CR or LF, wherever the
+    // reader's piece happened to end.
+    ImportedEncoding encoding;
+    encoding.byteOrderMark = raw.startsWith("\xEF\xBB\xBF");
+    Utf8Sniffer sniffer;
+    sniffer.add(raw.constData(), quint64(raw.size()));
+    encoding.utf8 = encoding.byteOrderMark || sniffer.utf8();
+    QString joined;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if ((raw[i] != '\n' && raw[i] != '\r') || (i + data[i]) % 3 != 0) continue;
+        joined += decodeImportedPiece(raw.sliced(from, i + 1 - from), encoding, from == 0);
+        from = i + 1;
+    }
+    joined += decodeImportedPiece(raw.sliced(from), encoding, from == 0);
+    check(joined == text);
     return 0;
 }

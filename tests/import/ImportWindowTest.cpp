@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <tuple>
 
 namespace {
 // One line of an encrypted order file's list, as the export writes it.
@@ -652,6 +653,98 @@ TEST_F(ImportWindowTest, AHugeWorkbookIsRefusedNamingTheLimit)
         EXPECT_FALSE(Form14->Visible());
     }
     EXPECT_TRUE(queryColumn("order.dba", "select id from shou").isEmpty());
+}
+
+// A package whose sheet states a small size but inflates past the limit is refused
+// without reading past what it states: it neither opens the mapping dialog nor writes.
+TEST_F(ImportWindowTest, AWorkbookLyingAboutItsSizeIsRefused)
+{
+    const QString xlsx = file("lying.xlsx");
+    writeZip(xlsx, xlsxParts({{"Sheet1", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>订单号</t></is></c></row>" +
+                                             QByteArray(201 * 1024 * 1024, ' ')}}));
+    QFile f(xlsx);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray zip = f.readAll();
+    // The uncompressed size of the sheet, in its local header and in the central directory.
+    int patched = 0;
+    for (const auto& [signature, sizeAt, nameLengthAt, nameAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 22, 26, 30}, std::tuple{QByteArray("PK\x01\x02"), 24, 28, 46}}) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+            const int nameLength = uchar(zip[at + nameLengthAt]) | uchar(zip[at + nameLengthAt + 1]) << 8;
+            if (!zip.mid(at + nameAt, nameLength).startsWith("xl/worksheets/")) continue;
+            zip.replace(at + sizeAt, 4, QByteArray("\x00\x10\x00\x00", 4));   // 4096
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 2);
+    f.seek(0);
+    f.write(zip);
+    f.close();
+
+    Form18->RadioButton2->SetChecked(true);
+    Form18->Edit2->SetText(xlsx);
+    script.Answer(IDOK);
+    pressImport();
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0] == QStringLiteral("文件不是有效的Excel工作簿或已损坏：") + xlsx ||
+                script.Texts()[0] == QStringLiteral("Excel文件解压后过大（超过200MB），请分成几个较小的文件后再导入：") + xlsx)
+        << script.Texts()[0].toStdString();
+    EXPECT_FALSE(Form21->Visible());
+    EXPECT_FALSE(Form14->Visible());
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
+}
+
+// 导入 pressed again while the source is still opening is told to wait, for every kind of
+// source; the first opening goes on to one mapping dialog, and 确定 imports each line once.
+TEST_F(ImportWindowTest, ASecondImportWhileOpeningIsToldToWait)
+{
+    for (const MappedSource& m : mappedSources) {
+        SCOPED_TRACE(m.name);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        const int orders = QByteArray(m.name).endsWith(".xls") ? 2 : 20000;
+        Form18->Edit2->SetText(source(m.name, m.make(orders)));
+        Form18->SpeedButton6->Click();
+        script.Answer(IDOK);
+        Form18->SpeedButton6->Click();
+        EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("正在导入订单，请等本次导入完成后再试！")});
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
+        ASSERT_TRUE(Form21->Visible());
+        Form21->SpeedButton3->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), QString::number(orders * 3));
+        EXPECT_EQ(queryValue("order.dba", "select count(distinct 订单号||品名) from shou"), QString::number(orders * 3));
+    }
+}
+
+// The mapping dialog stays open beside the import window, so 导入 can be pressed again
+// while it shows: 确定 pressed before that second opening ends starts no import on the
+// source about to be replaced; the dialog comes back over the new one and imports it once.
+TEST_F(ImportWindowTest, NoImportStartsOnASourceBeingOpenedAgain)
+{
+    for (const MappedSource& m : mappedSources) {
+        SCOPED_TRACE(m.name);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        const int orders = QByteArray(m.name).endsWith(".xls") ? 2 : 20000;
+        Form18->Edit2->SetText(source(m.name, m.make(orders)));
+        pressImport();
+        ASSERT_TRUE(Form21->Visible());
+        Form18->SpeedButton6->Click();   // 导入 again, the dialog still open
+        ASSERT_TRUE(Form18->Timer2->Enabled());
+        Form21->SpeedButton3->Click();   // 确定 while the file is opened again
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        if (Form21->Visible()) Form21->SpeedButton3->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), QString::number(orders * 3));
+        EXPECT_EQ(queryValue("order.dba", "select count(distinct 订单号||品名) from shou"), QString::number(orders * 3));
+    }
 }
 
 TEST_F(ImportWindowTest, AnImportGetsInBetweenTheBatchesOfAnotherWriter)

@@ -120,6 +120,38 @@ TEST(CsvRecords, AFileReadInPiecesGivesTheRowsOfItsWholeText)
     EXPECT_EQ(openCsvTable(dir.filePath("GBK"), [] { return true; }), nullptr);
 }
 
+// Whatever ends its lines (LF, CR LF, CR alone as old spreadsheet programs write, a mix,
+// a CR inside a quoted field), a file of many pieces is not read whole before its first
+// row, and its rows are those of the whole text.
+TEST(CsvRecords, AFileIsReadAPieceAtATimeWhateverEndsItsLines)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QString ends[2];   // the line ends of even and of odd lines
+    } cases[] = {
+        {"LF", {"\n", "\n"}},
+        {"CR LF", {"\r\n", "\r\n"}},
+        {"CR", {"\r", "\r"}},
+        {"CR and LF mixed", {"\r", "\r\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = QStringLiteral("订单号,收件人,地址") + c.ends[0];
+        for (int i = 0; i < 300000; ++i)
+            text += QStringLiteral("N%1,张三%1,\"杭州\r西湖\"").arg(i) + c.ends[i % 2];
+        const QByteArray bytes = toGbk(text);
+        const QString path = dir.filePath(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        auto table = openCsvTable(path);
+        EXPECT_LT(table->percentRead(), 50) << "read past its header at once";
+        EXPECT_EQ(rowsOf(*table), rowsOf(*csvTable(decodeImportedText(bytes))));
+    }
+}
+
 TEST(CsvRecords, EncodingIsToldFromTheBytes)
 {
     const QString header = QStringLiteral("收件人,电话");
