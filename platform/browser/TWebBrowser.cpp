@@ -161,7 +161,9 @@ void TWebBrowser::loadingChanged(const QWebEngineLoadingInfo& info)
     messageUrl_.clear();
     if (ownMessage) return;
     loadSucceeded_ = status == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
-    if (!loadSucceeded_) showMessage(loadFailedText(info.url()), info.url());
+    // A page that sends on to a service whose address is not set (a grant's landing
+    // page) names the line of services.ini to fill, as a navigation to it does.
+    if (!loadSucceeded_) showMessage(requestFailureMessage(info.url().toString(), loadFailedText(info.url())), info.url());
     complete(info.url().toString());
 }
 
