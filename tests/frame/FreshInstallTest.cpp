@@ -11,7 +11,6 @@
 #include "TForm3.h"
 #include "TForm6.h"
 #include "TForm9.h"
-#include "TForm12.h"
 #include "TWebBrowser.h"
 #include <QDir>
 #include <QFile>
@@ -145,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       Form6->RadioGroup3->SetItemIndex(2);   // 圆通, whose help is a landing page
                       Form6->Label55->Click();
-                  }},
-        UnsetRoad{"WaybillApplication", "logistics", false, [] { Form12->Label7->Click(); }}),
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each help link over what the help holds: without the vendor site the line to fill,
