@@ -154,6 +154,8 @@ void TForm9::documentComplete(TWebBrowser* browser, const QString& url, bool fir
             return;
         }
     }
+    // A landing page that did not load holds no code: the window shows why instead.
+    if (!browser->LoadSucceeded()) return;
     // The page is read in the renderer: the capture goes on when its text arrives.
     browser->ReadDocument([this, first](const std::optional<TWebDocument>& document) {
         if (!document) return;

@@ -22,6 +22,8 @@ void TForm1::SpeedButton35Click(TObject*)
         ShowMessage(unsetServiceMessage(key));
         return;
     }
+    // The start asks the host once; one filled in since, or silent then, is asked now.
+    if (Form3->latestVersion.isEmpty()) Form3->latestVersion = fetchLatestVersion();
     const QString latest = Form3->latestVersion;
     if (latest.isEmpty() || StrToInt(Form3->ownVersion) >= StrToInt(latest)) {
         Application->MessageBox(QStringLiteral("已是最新版本，无需升级！"), QStringLiteral("提示"), MB_OK);

@@ -130,7 +130,9 @@ void TWebBrowser::loadFinished(const QUrl& url, bool succeeded)
     messageUrl_.clear();
     if (ownMessage) return;
     loadSucceeded_ = succeeded;
-    if (!loadSucceeded_) showMessage(loadFailedText(url), url);
+    // A page that sends on to a service whose address is not set (a grant's landing
+    // page) names the line of services.ini to fill, as a navigation to it does.
+    if (!loadSucceeded_) showMessage(requestFailureMessage(url.toString(), loadFailedText(url)), url);
     complete(url.toString());
 }
 

@@ -3,11 +3,14 @@
 // grant pages, go into the authorisation window's code box; new windows open in
 // the window's second browser.
 #include "AccountsFixture.h"
+#include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm6.h"
 #include "TForm30.h"
 #include "TForm9.h"
 #include "TWebBrowser.h"
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -130,3 +133,55 @@ TEST_F(BrowserGrantTest, GrantErrorAsksForTheGrantPageAgainUnderTheBusyWindow)
     EXPECT_EQ(retry, "isvAppKey=847291&ext=121&redirectUrl=" +
                          QString(base("landing") + "cncode.jsp").replace(":", "%3A").replace("/", "%2F").toUtf8());
 }
+
+// The platforms send the grant back to our landing page, whose line of services.ini
+// is shipped empty. A grant in the address (the shop's token) is still taken and the
+// window closes; one in the page (the logistics access code) is not there to be read:
+// the window stays, naming the line to fill, and no expired-code claim is made.
+struct UnsetLanding {
+    const char* name;
+    int kind;              // 授权 kind: 0 the shop platform, 1 the logistics platform
+    const char* start;     // the page the grant starts on
+    const char* landing;   // where it sends the seller back to, under the landing base
+    const char* edit2;     // what the code box holds afterwards; "" when the window stays
+};
+
+class UnsetLandingTest : public BrowserGrantTest, public ::testing::WithParamInterface<UnsetLanding> {};
+
+TEST_P(UnsetLandingTest, TakesAGrantInTheAddressOrNamesTheLandingLine)
+{
+    const UnsetLanding& c = GetParam();
+    const bool inAddress = *c.edit2 != 0;
+    setServiceAddressOverride("landing", "");
+    web.answer(c.start, redirectTo("http://127.0.0.1/landing/" + QString::fromLatin1(c.landing)));
+    web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(R"({"nick":"授权店","type":"B"})")));
+    Form6->RadioGroup2->SetItemIndex(c.kind);
+    collectUnexpectedDialogs = true;
+    if (inAddress) script.Answer(IDNO);   // not on to step 3 yet
+    Form6->SpeedButton7->Click();
+
+    ASSERT_TRUE(waitUntil([] { return Form9->CppWebBrowser1->LocationURL().startsWith("http://127.0.0.1/landing/"); }));
+    // What the grant does with the landing: its page read, its question asked.
+    QEventLoop settle;
+    QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    EXPECT_EQ(Form6->Edit2->Text(), QString::fromLatin1(c.edit2));
+    EXPECT_EQ(Form9->Visible(), !inAddress);
+    if (!inAddress) {
+        const auto doc = Form9->CppWebBrowser1->Document(5000);
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(doc->bodyText.contains(unsetServiceMessage("landing"))) << doc->bodyText.toStdString();
+    }
+    EXPECT_TRUE(unexpectedDialogs.isEmpty()) << unexpectedDialogs.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grants, UnsetLandingTest,
+    ::testing::Values(UnsetLanding{"ShopToken", 0, "/oauth/authorize",
+                                   "code.html#access_token=AT9&token_type=Bearer&expires_in=86400&refresh_token=RT9"
+                                   "&re_expires_in=0&taobao_user_nick=x",
+                                   "AT9&RT9"},
+                      UnsetLanding{"LogisticsAccessCode", 1, "/cnmember/login2.htm",
+                                   "cncode.jsp?ext=121&accessCode=ac_7777777777777777777777777777777777777777", ""}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -61,6 +61,19 @@ protected:
         script.ClearLog();
         opened.clear();
     }
+    // The seller fills a line of services.ini in a text editor.
+    void fillServiceLine(const QString& key, const QString& address)
+    {
+        QFile f(file("services.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        const QByteArray line = "\n" + key.toLatin1() + "=\n";
+        ASSERT_TRUE(text.contains(line));
+        text.replace(line, "\n" + key.toLatin1() + "=" + address.toUtf8() + "\n");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
     // The seller's action and the messages it shows; a second message is unexpected.
     QStringList messagesOf(const std::function<void()>& action)
     {
@@ -125,7 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "下载更新包失败！"},
         UnsetRoad{"TemplateHelp", Service::Vendor, false, [] { Form2->Label9->Click(); }},
         UnsetRoad{"TemplateOpenPlatformHelp", "openplatform", false, [] { Form2->Label8->Click(); }},
-        UnsetRoad{"AuthorisationDemo", Service::Vendor, false, [] { Form6->Label57->Click(); }}),
+        UnsetRoad{"AuthorisationDemo", Service::Vendor, false, [] { Form6->Label57->Click(); }},
+        UnsetRoad{"MainWindowHelp", Service::Vendor, false, [] { Form1->SpeedButton26->Click(); }},
+        UnsetRoad{"CarrierAccountHelp", "landing", false,
+                  [] {
+                      Form6->RadioGroup3->SetItemIndex(2);   // 圆通, whose help is a landing page
+                      Form6->Label55->Click();
+                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each help link over what the help holds: without the vendor site the line to fill,
@@ -179,3 +198,23 @@ INSTANTIATE_TEST_SUITE_P(LinksAndStates, HelpLinkTest,
                          ::testing::Combine(::testing::ValuesIn(helpLinks),
                                             ::testing::Values(Help::Unset, Help::NotFetched, Help::Fetched)),
                          helpCaseName);
+
+// The unset message asks the seller to fill the line and try again. The start asked the
+// download host nothing, so the version it offers is asked for when the seller does:
+// the retry starts the update instead of reporting the latest version.
+TEST_F(FreshInstallTest, TheUpdateButtonAfterFillingTheDownloadLineOffersTheNewVersion)
+{
+    service.answer("/files/version.txt", FakeAnswer::gbk("361"));
+    start();
+    ASSERT_EQ(messagesOf([] { Form1->SpeedButton35->Click(); }), QStringList{unsetServiceMessage(Service::Download)});
+
+    fillServiceLine(Service::Download, service.url("/"));
+    const QStringList shown = messagesOf([] { Form1->SpeedButton35->Click(); });
+
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+    EXPECT_TRUE(Form3->Visible());
+    EXPECT_EQ(Form3->Caption(), "正在下载，请耐心等待...");
+    EXPECT_TRUE(Form3->Timer2->Enabled());
+    Form3->Timer2->SetEnabled(false);
+    Form3->Hide();
+}

@@ -305,7 +305,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PreviewTest,
                          ::testing::Values(PreviewCase{"InTheOutputFolder", "YT7", true, true},
                                            PreviewCase{"WithoutAViewer", "YT7", false, true},
                                            PreviewCase{"ClimbingOut", "../../../YT7", true, false},
-                                           PreviewCase{"ClimbingOutWithoutAViewer", "../../../YT7", false, false}),
+                                           PreviewCase{"ClimbingOutWithoutAViewer", "../../../YT7", false, false},
+                                           PreviewCase{"IntoASiblingFolderOfTheSameStem", "../output2/YT7", true, false},
+                                           PreviewCase{"DownAndOut", "a/../../YT7", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Texts that are not what the component sends: the seller is told, nothing is marked,
