@@ -71,6 +71,7 @@ struct LineCopy {
     double printed = 0;   // no print time counts as the earliest
     bool numbered = false; // holds a waybill number
     bool rowGone = false; // an archive copy whose row the order database no longer holds
+    QString tid;
 };
 
 double printedAt(TField* field)
@@ -82,7 +83,7 @@ double printedAt(TField* field)
     }
 }
 
-// Columns: a row key, id, 订单号, oid, orderno, printime, 快递单号.
+// Columns: a row key, id, 订单号, oid, orderno, printime, 快递单号, tid.
 std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
 {
     TADOQuery rows;
@@ -93,7 +94,7 @@ std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
     for (; !rows.Eof(); rows.Next())
         lines.push_back({rows.Fields(0)->AsString(), rows.Fields(1)->AsString().toLongLong(), rows.Fields(2)->AsString(),
                          rows.Fields(3)->AsString(), rows.Fields(4)->AsInteger(), printedAt(rows.Fields(5)),
-                         !rows.Fields(6)->AsString().trimmed().isEmpty()});
+                         !rows.Fields(6)->AsString().trimmed().isEmpty(), false, rows.Fields(7)->AsString()});
     return lines;
 }
 
@@ -107,13 +108,16 @@ std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
 bool sameLine(const LineCopy& copy, const LineCopy& row)
 {
     if (copy.orderNumber != row.orderNumber) return false;
+    // Without an order number only the parcel tells a line: the ids of another order
+    // file (another PC's) say nothing.
+    if (copy.orderNumber.isEmpty() && copy.tid != row.tid) return false;
     if (copy.id == row.id) return true;
     if (!row.oid.isEmpty() && !copy.oid.isEmpty()) return copy.oid == row.oid;
     // orderno is the place in the parcel, which a member brought back alone no longer has.
     return copy.rowGone && (copy.orderno == row.orderno || copy.oid.isEmpty() != row.oid.isEmpty());
 }
 
-const QString lineColumns = QStringLiteral(",id,订单号,oid,orderno,printime,快递单号 from shou");
+const QString lineColumns = QStringLiteral(",id,订单号,oid,orderno,printime,快递单号,tid from shou");
 
 // Notes which archive copies' rows the order database no longer holds.
 void markRowsGone(const ArchiveFiles& files, std::vector<LineCopy>& copies)

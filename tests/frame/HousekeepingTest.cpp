@@ -466,7 +466,7 @@ TEST_P(NoUpdateAnswerTest, LetsTheStartGoOn)
     const auto asked = service.requests("/relay/noticea.jsp");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].method, "POST");
-    EXPECT_EQ(asked[0].body, toGbk("user=小店'铺"));
+    EXPECT_EQ(QByteArray::fromPercentEncoding(QByteArray(asked[0].body).replace('+', ' ')), toGbk("user=小店'铺"));
     EXPECT_EQ(Form22->updatePending, 0);
     EXPECT_EQ(updateAnswer, "1");
     EXPECT_FALSE(Form3->Visible());

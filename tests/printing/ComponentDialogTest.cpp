@@ -362,6 +362,8 @@ TEST_F(ComponentDialogTest, ANoticeMarksTheOrderOfItsOwnTaskOnly)
 // next print dialog.
 TEST_F(ComponentDialogTest, ALateNoticeMarksItsOrderWhileAPreviewOrTheNextDialogIsOpen)
 {
+    // The preview's picture opens in the system's viewer when the component has drawn it.
+    setShellRecorder([](const ShellCall&) -> std::optional<int> { return 0; });
     start(0);
     const struct {
         const char* tid;
@@ -406,6 +408,7 @@ TEST_F(ComponentDialogTest, ALateNoticeMarksItsOrderWhileAPreviewOrTheNextDialog
     }
     // Only the cancelled prints: the previewed order is not marked.
     EXPECT_EQ(marked(), QStringList({"T1", "T2"}));
+    setShellRecorder({});
 }
 
 // Through the component a merged order is marked on every row, and a row already

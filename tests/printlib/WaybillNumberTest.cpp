@@ -88,10 +88,11 @@ protected:
         q.Open();
         return q.Fields(0)->AsString();
     }
+    // A field of the request's form, decoded as the relay reads it.
     QByteArray formField(const QByteArray& body, const QByteArray& name)
     {
         for (const QByteArray& pair : body.split('&'))
-            if (pair.startsWith(name + "=")) return pair.mid(name.size() + 1);
+            if (pair.startsWith(name + "=")) return QByteArray::fromPercentEncoding(QByteArray(pair.mid(name.size() + 1)).replace('+', ' '));
         return {};
     }
     static QByteArray platformAnswer(const char* innerUtf8)

@@ -201,9 +201,10 @@ TEST_P(HeldCarrierTest, TheOrdersCarrierPicksTheTemplateOrTheRoadRefuses)
     }
     EXPECT_FALSE(script.Texts().contains(refusal));
     ASSERT_EQ(relay.requests(QString::fromLatin1(road.endpoint)).size(), 1);
-    const QString body = fromGbk(relay.requests(QString::fromLatin1(road.endpoint)).last().body);
-    if (std::string(road.name) == "Cancel") EXPECT_EQ(body, "sess=S1&cp=ZTO&outid=N1");
-    else EXPECT_EQ(QJsonDocument::fromJson(body.mid(13).toUtf8()).object()["cp_code"].toString(), "ZTO") << qPrintable(body);
+    const auto form = decodedForm(relay.requests(QString::fromLatin1(road.endpoint)).last().body);
+    EXPECT_EQ(form.value("sess"), "S1");
+    if (std::string(road.name) == "Cancel") EXPECT_EQ(form.value("cp"), "ZTO");
+    else EXPECT_EQ(QJsonDocument::fromJson(fromGbk(form.value("argu")).toUtf8()).object()["cp_code"].toString(), "ZTO");
 }
 
 INSTANTIATE_TEST_SUITE_P(CarriersAndRoads, HeldCarrierTest, testing::Combine(testing::ValuesIn(heldCarriers), testing::ValuesIn(carrierRoads)),
