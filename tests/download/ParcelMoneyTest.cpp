@@ -1,8 +1,15 @@
 // A parcel's money through downloads that bring its orders again: whatever a download
 // brings, the parcel holds the money of its lines not refunded, each counted once.
+#include "Archiver.h"
 #include "DownloadFixture.h"
+#include "Gbk.h"
+#include "QtWindowDriver.h"
+#include "Shell.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm18.h"
+#include "TestFiles.h"
+#include <QDir>
 
 namespace {
 FakeTrade trade(const QString& tid, const char* payment, bool cod = false, int lines = 1)
@@ -186,6 +193,7 @@ struct LeaveCase {
     std::vector<FakeTrade> first;   // one recipient's orders, merged
     std::vector<FakeTrade> later;
     QList<QStringList> waiting;     // the waiting rows afterwards (PartnersTest::waitingRows)
+    bool mergedByAnOlderBuild = false;   // merged before the own-money columns, then upgraded
 };
 
 class PartnerLeavesTest : public PartnersTest, public ::testing::WithParamInterface<LeaveCase> {};
@@ -199,6 +207,7 @@ TEST_P(PartnerLeavesTest, TheRowsThatStayHoldExactlyTheirOwnMoneyAndGoods)
 {
     const LeaveCase& c = GetParam();
     downloadParcel(c.first);
+    if (c.mergedByAnOlderBuild) olderOrderLayoutUpgraded();
 
     downloadAgain(c.later);
 
@@ -223,7 +232,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {movedTo(trousers, "文二路2号")},
                   {{"A", "2", "202", "16", "4", "衬衫+袜子"},
                    {"B", "1", "101", "8", "2", "裤子"},
-                   {"C", "2", "0", "0", "0", "衬衫+袜子"}}}),
+                   {"C", "2", "0", "0", "0", "衬衫+袜子"}}},
+        LeaveCase{"TheHeadOfAnOlderParcelArrivesClosed", {shirt, trousers}, {closedAgain(shirt)},
+                  {{"B", "1", "101", "8", "2", "裤子"}}, true},
+        LeaveCase{"ThePartnerOfAnOlderParcelArrivesClosed", {shirt, trousers}, {closedAgain(trousers)},
+                  {{"A", "1", "100", "8", "1", "衬衫"}}, true},
+        LeaveCase{"OneOfThreeOfAnOlderParcelMovesAway",
+                  {shirt, trousers, socks},
+                  {movedTo(trousers, "文二路2号")},
+                  {{"A", "2", "202", "16", "4", "衬衫+袜子"},
+                   {"B", "1", "101", "8", "2", "裤子"},
+                   {"C", "2", "0", "0", "0", "衬衫+袜子"}},
+                  true},
+        LeaveCase{"TheHeadOfThreeOfAnOlderParcelMovesAway",
+                  {shirt, trousers, socks},
+                  {movedTo(shirt, "文二路2号")},
+                  {{"A", "1", "100", "8", "1", "衬衫"},
+                   {"B", "2", "203", "16", "5", "裤子+袜子"},
+                   {"C", "2", "0", "0", "0", "裤子+袜子"}},
+                  true},
+        LeaveCase{"TwoOfThreeOfAnOlderParcelArriveClosed",
+                  {shirt, trousers, socks},
+                  {closedAgain(shirt), closedAgain(socks)},
+                  {{"B", "1", "101", "8", "2", "裤子"}},
+                  true}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PartnersTest, AnAmountADownloadLeavesOutStaysTheOrdersOwnNotTheParcels)
@@ -248,6 +280,9 @@ enum class Start {
     Split,                 // 分单 of a third order, 201 typed on the rest (merging off)
     SplitByAnOlderBuild,   // the same split made before the own-money columns, then upgraded
     JoinedByANewcomer,     // merged, then a third order merged into it
+    ThreeMergedByAnOlderBuild,   // three orders merged before the own-money columns, then upgraded
+    TypedAfterTheUpgrade,        // merged by an older build, upgraded, then 250 and 20 typed in the editor
+    SplitAfterTheUpgrade,        // three merged by an older build, upgraded, then the split above
 };
 
 struct ResentCase {
@@ -256,18 +291,35 @@ struct ResentCase {
     std::vector<FakeTrade> later;
 };
 
-class ResentOrderTest : public PartnersTest, public ::testing::WithParamInterface<ResentCase> {
+class ParcelHistoryTest : public PartnersTest {
 protected:
     void reach(Start start)
     {
-        if (start == Start::Split || start == Start::SplitByAnOlderBuild) {
+        if (start == Start::SplitAfterTheUpgrade) {
             downloadParcel({shirt, trousers, socks});
+            olderOrderLayoutUpgraded();
             splitOffTheThirdOrder();
+            return;
+        }
+        if (start == Start::Split || start == Start::SplitByAnOlderBuild || start == Start::ThreeMergedByAnOlderBuild) {
+            downloadParcel({shirt, trousers, socks});
+            if (start != Start::ThreeMergedByAnOlderBuild) splitOffTheThirdOrder();
         } else {
             downloadParcel({shirt, trousers});
         }
         if (start == Start::JoinedByANewcomer) downloadAgain({socks});
-        if (start == Start::MergedByAnOlderBuild || start == Start::SplitByAnOlderBuild) olderOrderLayoutUpgraded();
+        if (start == Start::MergedByAnOlderBuild || start == Start::SplitByAnOlderBuild ||
+            start == Start::ThreeMergedByAnOlderBuild || start == Start::TypedAfterTheUpgrade)
+            olderOrderLayoutUpgraded();
+        if (start == Start::TypedAfterTheUpgrade) {
+            Application->CreateForm(Form10);
+            ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+            Form1->MenuItem3Click(nullptr);   // 修改订单
+            Form10->Edit16->SetText(QStringLiteral("20"));
+            Form10->Edit4->SetText(QStringLiteral("250"));
+            Form10->SpeedButton8->Click();   // 确定
+            ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
+        }
     }
 
     // 分单 in 修改订单, automatic merging turned off as it asks: the third order's row
@@ -289,6 +341,8 @@ protected:
         ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "2");
     }
 };
+
+class ResentOrderTest : public ParcelHistoryTest, public ::testing::WithParamInterface<ResentCase> {};
 }
 
 TEST_P(ResentOrderTest, AnOrderBroughtAgainCountsOnceWhateverTheParcelWentThrough)
@@ -296,14 +350,16 @@ TEST_P(ResentOrderTest, AnOrderBroughtAgainCountsOnceWhateverTheParcelWentThroug
     reach(GetParam().start);
     const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
 
-    downloadAgain(GetParam().later);
+    for (const char* round : {"once", "a second time"}) {
+        downloadAgain(GetParam().later);
 
-    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before);
-    EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and not (ordercount>1 and orderno=1) and ordercount>1"))
-                  .value(0)
-                  .value(0),
-              "0")
-        << "money on a further row of a parcel";
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+        EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and not (ordercount>1 and orderno=1) and ordercount>1"))
+                      .value(0)
+                      .value(0),
+                  "0")
+            << "money on a further row of a parcel, " << round;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,7 +376,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ResentCase{"OlderSplitHeadAgain", Start::SplitByAnOlderBuild, {shirt}},
                       ResentCase{"OlderSplitPartnerMovesAway", Start::SplitByAnOlderBuild, {movedTo(trousers, "文二路2号")}},
                       ResentCase{"NewcomerPartnerAgain", Start::JoinedByANewcomer, {trousers}},
-                      ResentCase{"NewcomerItselfAgain", Start::JoinedByANewcomer, {socks}}),
+                      ResentCase{"NewcomerItselfAgain", Start::JoinedByANewcomer, {socks}},
+                      ResentCase{"OlderThreePartnerAgain", Start::ThreeMergedByAnOlderBuild, {trousers}},
+                      ResentCase{"OlderThreeLastAgain", Start::ThreeMergedByAnOlderBuild, {socks}},
+                      ResentCase{"OlderThreeTwoAgain", Start::ThreeMergedByAnOlderBuild, {trousers, socks}},
+                      ResentCase{"OlderThreeAllAgain", Start::ThreeMergedByAnOlderBuild, {shirt, trousers, socks}},
+                      ResentCase{"TypedAfterUpgradePartnerAgain", Start::TypedAfterTheUpgrade, {trousers}},
+                      ResentCase{"TypedAfterUpgradeHeadAgain", Start::TypedAfterTheUpgrade, {shirt}},
+                      ResentCase{"TypedAfterUpgradeBothAgain", Start::TypedAfterTheUpgrade, {shirt, trousers}},
+                      ResentCase{"SplitAfterUpgradePartnerAgain", Start::SplitAfterTheUpgrade, {trousers}},
+                      ResentCase{"SplitAfterUpgradeHeadAgain", Start::SplitAfterTheUpgrade, {shirt}},
+                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}}),
     [](const ::testing::TestParamInfo<ResentCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -355,3 +421,98 @@ INSTANTIATE_TEST_SUITE_P(
                                 {order(QStringLiteral("A"), "60.00", "衬衫"), order(QStringLiteral("B"), "101.00", "裤子")},
                                 {"156", "16"}}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+namespace {
+struct NewcomerCase {
+    const char* name;
+    Start start;
+    QStringList parcel;   // 付款总额, 运费 over the rows once socks (102, postage 8) joins
+};
+
+class NewcomerTest : public ParcelHistoryTest, public ::testing::WithParamInterface<NewcomerCase> {};
+}
+
+TEST_P(NewcomerTest, ANewcomerAddsItsOwnMoneyWhateverTheParcelWentThrough)
+{
+    reach(GetParam().start);
+
+    downloadAgain({socks});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), GetParam().parcel);
+    EXPECT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1");
+    downloadAgain({socks, trousers});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), GetParam().parcel) << "brought again with a partner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Downloads, NewcomerTest,
+                         ::testing::Values(NewcomerCase{"Merged", Start::Merged, {"303", "24"}},
+                                           NewcomerCase{"MergedByAnOlderBuild", Start::MergedByAnOlderBuild, {"303", "24"}},
+                                           NewcomerCase{"TypedAfterTheUpgrade", Start::TypedAfterTheUpgrade, {"352", "28"}}),
+                         [](const ::testing::TestParamInfo<NewcomerCase>& info) { return std::string(info.param.name); });
+
+namespace {
+struct FileRoadCase {
+    const char* name;
+    const char* order;   // the order of the older parcel an encrypted order file brings
+    FakeTrade later;     // the same order downloaded afterwards
+};
+
+class FileRoadTest : public ParcelHistoryTest {
+protected:
+    // 订单导入 of an encrypted order file listing `order`, as a peer installation exports it
+    // (no money among its fields).
+    void importEncrypted(const QString& order)
+    {
+        QDir().mkpath(file(QStringLiteral("out")));
+        const QString list = file(QStringLiteral("out/bookmd.det")), target = file(QStringLiteral("out/order.de"));
+        const QStringList fields{order, "张三", "13800001111", "浙江省杭州市西湖区文三路1号，2楼", "T恤*2", "中通", "7531",
+                                 "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
+        writeBytes(list, toGbk(fields.join(QLatin1Char(','))) + ",\r\n");
+        QFile::remove(target);
+        ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file(QStringLiteral("out"))).ok());
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(target);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    }
+};
+
+class EncryptedFileTest : public FileRoadTest, public ::testing::WithParamInterface<FileRoadCase> {};
+}
+
+TEST_P(EncryptedFileTest, AnOrderOfAnOlderParcelBroughtByAFileAndThenDownloadedCountsOnce)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    reach(Start::MergedByAnOlderBuild);
+
+    importEncrypted(QString::fromLatin1(GetParam().order));
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"})) << "the file brings no money";
+    for (const char* round : {"downloaded", "downloaded a second time"}) {
+        downloadAgain({GetParam().later});
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"})) << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EncryptedFileTest,
+                         ::testing::Values(FileRoadCase{"ThePartner", "B", trousers}, FileRoadCase{"TheHead", "A", shirt}),
+                         [](const ::testing::TestParamInfo<FileRoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWithoutMoney)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    servePages(QStringLiteral("order.jsp"), {{order(QStringLiteral("A"), "60.00", "衬衫")}});
+    openOrdersPage();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    download();
+    Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit4->SetText(QStringLiteral("55"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"}));
+
+    importEncrypted(QStringLiteral("A"));
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "brought by a file";
+    downloadAgain({order(QStringLiteral("A"), "60.00", "衬衫")});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "downloaded again unchanged";
+}

@@ -130,3 +130,78 @@ TEST_F(TypedTotalTest, AnOrderOfAParcelMergedByAnOlderBuildImportedAgainCountsOn
     EXPECT_EQ(parcelMoney(), (QStringList{"201", "16"})) << "the head order imported again";
     EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
 }
+
+namespace {
+// Where the parcel of the report's orders stands before the later imports.
+enum class ImportStart {
+    TwoMergedByAnOlderBuild,     // 100 and 101 merged before the own-money columns, then upgraded
+    ThreeMergedByAnOlderBuild,   // 100, 101 and 50 likewise
+    TypedAfterTheUpgrade,        // the two, upgraded, then 250 and 20 typed in 修改订单
+};
+
+// The report's orders: 1 paid 100, 2 paid 101, 3 paid 50.
+ReportOrderRow reported(int order)
+{
+    ReportOrderRow row;
+    row.number = QStringLiteral("300100200300400500%1").arg(order);
+    row.paid = QString::number(order == 1 ? 100 : order == 2 ? 101 : 50);
+    return row;
+}
+
+struct ImportRound {
+    QList<int> orders;    // imported again, or for the first time
+    QStringList parcel;   // 付款总额, 运费 over the rows afterwards
+};
+
+struct OlderParcelCase {
+    const char* name;
+    ImportStart start;
+    std::vector<ImportRound> rounds;
+};
+
+class OlderParcelImportTest : public TypedTotalTest, public ::testing::WithParamInterface<OlderParcelCase> {};
+}
+
+TEST_P(OlderParcelImportTest, EveryOrderCountsOnceThroughImportsOfAParcelFromAnOlderBuild)
+{
+    const OlderParcelCase& c = GetParam();
+    startWith();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    if (c.start == ImportStart::ThreeMergedByAnOlderBuild) importReport({reported(1), reported(2), reported(3)});
+    else importReport({reported(1), reported(2)});
+    ASSERT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
+    olderOrderLayoutUpgraded();
+    if (c.start == ImportStart::TypedAfterTheUpgrade) {
+        showWaitingOrders();
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+        Form1->MenuItem3Click(nullptr);   // 修改订单
+        Form10->Edit16->SetText(QStringLiteral("20"));
+        Form10->Edit4->SetText(QStringLiteral("250"));
+        Form10->SpeedButton8->Click();   // 确定
+        ASSERT_EQ(parcelMoney(), (QStringList{"250", "20"}));
+    }
+
+    int round = 0;
+    for (const ImportRound& r : c.rounds) {
+        QList<ReportOrderRow> rows;
+        for (int order : r.orders) rows << reported(order);
+        importReport(rows);
+        EXPECT_EQ(parcelMoney(), r.parcel) << "round " << ++round;
+        EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"}) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, OlderParcelImportTest,
+    ::testing::Values(
+        OlderParcelCase{"TwoThenANewcomer",
+                        ImportStart::TwoMergedByAnOlderBuild,
+                        {{{2}, {"201", "16"}}, {{2}, {"201", "16"}}, {{3}, {"251", "24"}}, {{1}, {"251", "24"}}}},
+        OlderParcelCase{"ThreeOneByOne",
+                        ImportStart::ThreeMergedByAnOlderBuild,
+                        {{{2}, {"251", "24"}}, {{3}, {"251", "24"}}, {{1}, {"251", "24"}}, {{1, 2, 3}, {"251", "24"}}}},
+        OlderParcelCase{"ThreeTwoAtOnce", ImportStart::ThreeMergedByAnOlderBuild, {{{2, 3}, {"251", "24"}}, {{1}, {"251", "24"}}}},
+        OlderParcelCase{"TypedThenANewcomer",
+                        ImportStart::TypedAfterTheUpgrade,
+                        {{{2}, {"250", "20"}}, {{1}, {"250", "20"}}, {{3}, {"300", "28"}}, {{1, 2}, {"300", "28"}}}}),
+    [](const ::testing::TestParamInfo<OlderParcelCase>& info) { return std::string(info.param.name); });
