@@ -254,12 +254,14 @@ void TForm10::SpeedButton11Click(TObject*)
     try {
         writeOrder([&] {
             QString splitTid;
+            // An order split off alone shows what the seller gave it, not what it brings.
+            const QSet<QString> unknownOrders = ordersOfUnknownMoney(*Form1->ADOConnection2, editTid);
             appendedIds = writeSplitPass(true, district, insured);
             writeSplitPass(false, district, insured, &splitTid);
             // The rows keep what their orders bring; the money shown on each part is the
             // seller's for that part's orders.
-            markTypedTotal(*Form1->ADOConnection2, editTid);
-            markTypedTotal(*Form1->ADOConnection2, splitTid);
+            markTypedTotal(*Form1->ADOConnection2, editTid, unknownOrders);
+            markTypedTotal(*Form1->ADOConnection2, splitTid, unknownOrders);
         });
     } catch (...) {
         // Nothing was written: the editor shows all of the order's rows again.

@@ -126,9 +126,6 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
             if (refunded(line)) refundedAmount += line.totalFee.value_or(0);
     const int odlb = refundedAmount > 0 ? 2 : choice_.autoMerge ? 1 : 2;
 
-    if (t.status == tradeClosed && choice_.statusIndex == 0)
-        releaseClosed(t, joinedAddress(province, city, district, street.text));
-
     Columns head;
     auto put = [&head](const char* column, const QVariant& value) { head.emplace_back(column, value); };
     if (t.buyerNick) {
@@ -252,6 +249,9 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
         if (rowStarted) rowStarted(rows_);
     }
     rewrite_->after();
+    // After the rewrite has left the parcel's other rows what they bring without it.
+    if (t.status == tradeClosed && choice_.statusIndex == 0)
+        releaseClosed(t, joinedAddress(province, city, district, street.text));
 }
 
 QString TradeStore::lineStatus(const TradeRecord& t) const
@@ -265,17 +265,33 @@ QString TradeStore::lineStatus(const TradeRecord& t) const
 
 // Orders merged under a trade that is now closed become the heads of their own orders
 // again, each with its own money and goods (its item text made anew by the merge pass).
+// Orders merged before the own columns are known only together: two or more of them
+// stay one parcel, under the first one's order number, so that none takes the others'
+// money as its own.
 void TradeStore::releaseClosed(const TradeRecord& t, const QString& address)
 {
     SqlStatement& s = statement(
         "UPDATE shou SET gid=0,orderno=1,ordercount=1,\"昵称\"=buyer_nick,tid=\"订单号\",\"姓名\"=?,\"电话\"=?,\"地址\"=?,"
         "\"总数量\"=\"数量\",\"内件信息\"='-'" + ownMoneyAssignments() +
-        " WHERE \"订单号\"<>tid COLLATE BINARY AND tid=? COLLATE BINARY");
+        " WHERE \"订单号\"<>tid COLLATE BINARY AND tid=? COLLATE BINARY AND (ownpaid IS NOT NULL OR "
+        "(SELECT count(DISTINCT u.\"订单号\") FROM shou u WHERE u.tid=shou.tid AND u.\"订单号\"<>u.tid COLLATE BINARY "
+        "AND u.ownpaid IS NULL)<=1)");
     int index = 0;
     for (const QString& value : {orEmpty(t.receiverName), joinedPhones(orEmpty(t.receiverPhone), orEmpty(t.receiverMobile)),
                                  address, t.tid})
         s.bind(++index, value);
     s.step();
+    SqlStatement& first = statement("SELECT \"订单号\" FROM shou WHERE \"订单号\"<>tid COLLATE BINARY AND tid=? COLLATE BINARY "
+                                    "ORDER BY orderno, id LIMIT 1");
+    first.bind(1, t.tid);
+    if (!first.step()) return;
+    const QString parcel = first.text(0);
+    first.reset();
+    SqlStatement& together =
+        statement("UPDATE shou SET tid=? WHERE \"订单号\"<>tid COLLATE BINARY AND tid=? COLLATE BINARY");
+    together.bind(1, parcel);
+    together.bind(2, t.tid);
+    together.step();
 }
 
 std::vector<std::pair<qint64, QString>> TradeStore::storedRows(const QString& tid)

@@ -18,7 +18,16 @@ void keepOwnMoney(TADOConnection& db, const QString& tid)
     keep.step();
 }
 
-void markTypedTotal(TADOConnection& db, const QString& tid)
+QSet<QString> ordersOfUnknownMoney(TADOConnection& db, const QString& tid)
+{
+    SqlStatement rows(db, sqliteDialect, "SELECT DISTINCT \"订单号\" FROM shou WHERE tid=? AND ordercount>1 AND ownpaid IS NULL");
+    rows.bind(1, tid);
+    QSet<QString> orders;
+    while (rows.step()) orders.insert(rows.text(0));
+    return orders;
+}
+
+void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders)
 {
     TADOQuery rows;
     rows.SetConnection(&db);
@@ -32,6 +41,8 @@ void markTypedTotal(TADOConnection& db, const QString& tid)
         if (rows.FieldByName(QStringLiteral("orderno"))->AsInteger() == 1) std::copy_n(lines.back().amounts, parcelAmountCount, total);
     }
     settleOwnMoney(lines);
+    for (ParcelLine& line : lines)
+        if (unknownOrders.contains(line.order)) line.ownKnown = false;
     SqlStatement mark(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=?");
     mark.bind(1, typedTotalMark(total, lines));
     mark.bind(2, tid);

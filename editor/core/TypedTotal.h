@@ -1,5 +1,6 @@
 #pragma once
 // The money the seller types in the editor for a stored order or parcel (ParcelMoney.h).
+#include <QSet>
 #include <QString>
 
 class TADOConnection;
@@ -9,7 +10,12 @@ class TADOConnection;
 // compares it. Columns already known are left.
 void keepOwnMoney(TADOConnection& db, const QString& tid);
 
+// The orders of `tid` whose own money its rows do not know (a parcel merged before the
+// own columns).
+QSet<QString> ordersOfUnknownMoney(TADOConnection& db, const QString& tid);
+
 // After the rows of `tid` are saved: the total its head row shows is the seller's for
 // the orders of those rows, marked on every row, so that it outlives a row written again
-// by a download and meets an order joining them later.
-void markTypedTotal(TADOConnection& db, const QString& tid);
+// by a download and meets an order joining them later. The money of `unknownOrders`
+// (known before the save, not after it) is taken as not known.
+void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders = {});

@@ -11,6 +11,10 @@ TField* field(TDataSet& rows, const char* column) { return rows.FieldByName(QStr
 // Exact: a mark is compared with a text made again from the same stored numbers.
 QString number(double value) { return QString::number(value == 0 ? 0.0 : value, 'g', 17); }
 
+// An order's money in a mark where its rows did not know it (merged before the own
+// columns): the figure settled for them is only a share of what the head showed.
+const QString unknownMoney = QStringLiteral("?");
+
 QString amountsText(const double* amounts)
 {
     QStringList parts;
@@ -81,7 +85,8 @@ QString moneyBasis(const std::vector<ParcelLine>& lines)
     for (size_t i = 0; i < lines.size(); ++i) {
         const ParcelLine& line = lines[i];
         entries << line.order + QLatin1Char('\t') + (line.refunded ? u'r' : u'-') + (counts[i] ? u'c' : u'-') +
-                       QLatin1Char('\t') + QString::number(line.quantity) + QLatin1Char('\t') + amountsText(line.own);
+                       QLatin1Char('\t') + QString::number(line.quantity) + QLatin1Char('\t') +
+                       (line.ownKnown ? amountsText(line.own) : unknownMoney);
     }
     entries.sort();
     return entries.join(QLatin1Char('\n'));
@@ -104,20 +109,25 @@ QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector
         const qsizetype end = mark.indexOf(QLatin1Char('\n'));
         const QStringList parts = mark.left(end).split(QLatin1Char(','));
         if (end < 0 || parts.size() != parcelAmountCount) continue;
-        QSet<QString> orders;
-        for (const QString& entry : mark.mid(end + 1).split(QLatin1Char('\n')))
-            orders.insert(entry.section(QLatin1Char('\t'), 0, 0));
+        QSet<QString> orders, unknownThen;
+        for (const QString& entry : mark.mid(end + 1).split(QLatin1Char('\n'))) {
+            const QString order = entry.section(QLatin1Char('\t'), 0, 0);
+            orders.insert(order);
+            if (entry.section(QLatin1Char('\t'), 3) == unknownMoney) unknownThen.insert(order);
+        }
         if (orders.intersects(covered)) continue;
         // The mark holds while the lines of its orders bring what they brought when it
-        // was typed; lines of other orders add their own money to it.
-        std::vector<ParcelLine> ofMark;
+        // was typed; lines of other orders add their own money to it. Of an order whose
+        // money was not known then, only its goods and refunds can tell a change.
+        std::vector<ParcelLine> asMarked;
         std::vector<size_t> at;
         for (size_t i = 0; i < lines.size(); ++i)
             if (orders.contains(lines[i].order)) {
-                ofMark.push_back(lines[i]);
+                asMarked.push_back(lines[i]);
+                if (unknownThen.contains(lines[i].order)) asMarked.back().ownKnown = false;
                 at.push_back(i);
             }
-        if (moneyBasis(ofMark) != mark.mid(end + 1)) continue;
+        if (moneyBasis(asMarked) != mark.mid(end + 1)) continue;
         for (int a = 0; a < parcelAmountCount; ++a) {
             for (size_t i : at)
                 if (counted[i]) sums[a] -= lines[i].own[a];

@@ -53,7 +53,8 @@ void settleOwnMoney(std::vector<ParcelLine>& lines);
 std::vector<bool> countingLines(const std::vector<ParcelLine>& lines);
 
 // The orders' money and goods of the lines, in a text that two readings of the same
-// parcel give alike whatever the rows' order.
+// parcel give alike whatever the rows' order; a line whose own money is not known
+// gives none.
 QString moneyBasis(const std::vector<ParcelLine>& lines);
 
 // The mark for a total typed over the lines.
