@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "Gbk.h"
+#include "IniFiles.h"
 #include "Program.h"
 #include "ProgramDir.h"
 #include "TForm1.h"
@@ -32,6 +33,7 @@
 #include "TForm9.h"
 #include "TFormqr.h"
 #include "Gbk.h"
+#include "IniFiles.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -121,6 +123,13 @@ void AppTest::installPrintLibrary(const QString& library)
 {
     removePrintLibrary();
     ASSERT_TRUE(QFile::copy(library, file(QStringLiteral("libprint.so"))));
+}
+
+void AppTest::printWaybillsTo(const QString& queue)
+{
+    TIniFile rm(file(QStringLiteral("rm.dba")));
+    rm.WriteString(QStringLiteral("zt01.rmf"), QStringLiteral("PrinterName"), queue);
+    rm.UpdateFile();
 }
 
 // Both wait for a lock the program may still hold.

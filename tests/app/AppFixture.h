@@ -32,6 +32,8 @@ protected:
     QStringList printCalls() const;
     void removePrintLibrary();
     void installPrintLibrary(const QString& library);
+    // The waybill template zt01.rmf prints to `queue`, as the printer setup stores it.
+    void printWaybillsTo(const QString& queue);
     // Runs one statement on a database: a file of the program folder, or an absolute path.
     void execSql(const QString& database, const QString& sql);
     // The order database as a build before the own-money columns left it, brought up to

@@ -379,7 +379,9 @@ TEST_P(TemplateUpgradeStopTest, AStoppedUpgradeIsFinishedByTheNextStart)
     EXPECT_EQ(queryColumn("order.dba", "select id from report where id in ('zt76','zt100')"), QStringList{"zt76"});
     EXPECT_EQ(fileBytes(file("rept/zt76.rmf")), sellersThermal);
     for (const char* name : {"rept/zt76.rmf", "rept/zt100.rmf", "rept/zt01.rmf", "rept/zt01.rmo", "rept/zt100.rmo"})
-        if (QFileInfo(file(name)).isFile()) EXPECT_NO_THROW(loadTemplate(file(name))) << name;
+        if (QFileInfo(file(name)).isFile()) {
+            EXPECT_NO_THROW(loadTemplate(file(name))) << name;
+        }
 
     ASSERT_TRUE(QDir(blocked).removeRecursively());
     EXPECT_EQ(runTool(), 0);

@@ -54,7 +54,39 @@ std::string caseName(const testing::TestParamInfo<CloseCase>& info)
     return std::string(info.param.road->name) + answers[int(info.param.answer)];
 }
 
-class SaveCloseTest : public GoodsTest, public testing::WithParamInterface<CloseCase> {};
+class ClosingDuringASave : public GoodsTest, public testing::WithParamInterface<CloseCase> {
+protected:
+    // The rows the road's write has finished.
+    int done(const Road& road) const
+    {
+        return queryValue(QString::fromUtf8(road.database), QString::fromUtf8(road.doneRows)).toInt();
+    }
+
+    // Starts the road's write from its button, × pressed by `question` once the progress
+    // box shows the road's text; what the write's failure said, if it failed.
+    QString write(const Road& road, ExitQuestion& question)
+    {
+        question.closeWhen([&] { return Form14->Label1->Caption().startsWith(QString::fromUtf8(road.progressText)); },
+                           [this, &road] { return done(road); });
+        if (&road == &goodsRefresh) {
+            QList<QPair<qint64, QString>> items;
+            for (int i = 0; i < downloadedGoods; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
+            download(FakeAnswer::gbk(goodsAnswer(items)));
+            return {};
+        }
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+        clickTab(Form1->TabControl2, 0);
+        Form1->SpeedButton22->Click();
+        try {
+            Form1->SpeedButton18->Click();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+};
+
+class SaveCloseTest : public ClosingDuringASave {};
 
 TEST_P(SaveCloseTest, TheWriteEndsWholeBeforeTheQuestionEndsTheProgram)
 {
@@ -62,19 +94,7 @@ TEST_P(SaveCloseTest, TheWriteEndsWholeBeforeTheQuestionEndsTheProgram)
     const ExitAnswer answer = GetParam().answer;
     startWith({{"1001", "围巾", "", 0, 1}}, &road == &itemTextSave ? listed() : std::vector<OrderLine>{});
     ExitQuestion question(script, answer);
-    const auto done = [&] { return queryValue(QString::fromUtf8(road.database), QString::fromUtf8(road.doneRows)).toInt(); };
-    question.closeWhen([&] { return Form14->Label1->Caption().startsWith(QString::fromUtf8(road.progressText)); }, done);
-
-    if (&road == &goodsRefresh) {
-        QList<QPair<qint64, QString>> items;
-        for (int i = 0; i < downloadedGoods; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
-        download(FakeAnswer::gbk(goodsAnswer(items)));
-    } else {
-        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-        clickTab(Form1->TabControl2, 0);
-        Form1->SpeedButton22->Click();
-        Form1->SpeedButton18->Click();
-    }
+    EXPECT_EQ(write(road, question), QString());
     ExitQuestion::runUntil([&] { return question.asked && question.progressAnswered >= 0; });
 
     ASSERT_TRUE(question.asked);
@@ -85,7 +105,7 @@ TEST_P(SaveCloseTest, TheWriteEndsWholeBeforeTheQuestionEndsTheProgram)
     }
     EXPECT_EQ(question.progressAnswered, question.progressAsked) << "nothing is written while the question is open";
     EXPECT_EQ(Application->Terminated(), answer == ExitAnswer::Yes);
-    EXPECT_EQ(done(), road.total);
+    EXPECT_EQ(done(road), road.total);
     EXPECT_EQ(script.Texts(), QStringList{"确定要退出程序吗？"});
 }
 
@@ -102,11 +122,6 @@ INSTANTIATE_TEST_SUITE_P(ClosePressed, SaveCloseTest,
 // failure is told, never held for ever. The goods of 刷新 (one transaction) stay as they
 // were; of the item-text save, the transactions committed before the failure stay.
 namespace {
-struct FailCase {
-    const Road* road;
-    ExitAnswer answer;
-};
-
 // The order K04500 lies in the third transaction of the item-text save; the last
 // article in the middle of the goods' one.
 const char* const fullDisk = "database or disk is full";
@@ -120,7 +135,7 @@ QString failingTrigger(const Road& road)
 }
 }  // namespace
 
-class FailedSaveCloseTest : public GoodsTest, public testing::WithParamInterface<FailCase> {};
+class FailedSaveCloseTest : public ClosingDuringASave {};
 
 TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
 {
@@ -134,24 +149,7 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
     // button's handler for the exception dialog.
     if (goods) script.Answer(IDOK);
     ExitQuestion question(script, answer);
-    QString failure;
-    const auto done = [&] { return queryValue(QString::fromUtf8(road.database), QString::fromUtf8(road.doneRows)).toInt(); };
-    question.closeWhen([&] { return Form14->Label1->Caption().startsWith(QString::fromUtf8(road.progressText)); }, done);
-
-    if (goods) {
-        QList<QPair<qint64, QString>> items;
-        for (int i = 0; i < downloadedGoods; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
-        download(FakeAnswer::gbk(goodsAnswer(items)));
-    } else {
-        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
-        clickTab(Form1->TabControl2, 0);
-        Form1->SpeedButton22->Click();
-        try {
-            Form1->SpeedButton18->Click();
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-    }
+    QString failure = write(road, question);
     ExitQuestion::runUntil([&] { return question.asked && question.progressAnswered >= 0; });
     if (goods && !script.Log().empty()) failure = script.Log()[0].text;
 
@@ -159,7 +157,7 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
     EXPECT_EQ(question.clicksTaken, question.clicksSent);
     EXPECT_TRUE(question.closedAtOnce);
     EXPECT_EQ(Application->Terminated(), answer == ExitAnswer::Yes);
-    EXPECT_EQ(done(), goods ? 0 : 4000);
+    EXPECT_EQ(done(road), goods ? 0 : 4000);
     EXPECT_EQ(script.Texts().size(), goods ? 2 : 1);
     EXPECT_EQ(script.Texts().value(goods ? 1 : 0), "确定要退出程序吗？");
     EXPECT_TRUE(failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
@@ -167,10 +165,8 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
 }
 
 INSTANTIATE_TEST_SUITE_P(DiskFullWhileClosePressed, FailedSaveCloseTest,
-                         testing::Values(FailCase{&goodsRefresh, ExitAnswer::Yes}, FailCase{&goodsRefresh, ExitAnswer::No},
-                                         FailCase{&goodsRefresh, ExitAnswer::Escape},
-                                         FailCase{&itemTextSave, ExitAnswer::Yes},
-                                         FailCase{&itemTextSave, ExitAnswer::Escape}),
-                         [](const testing::TestParamInfo<FailCase>& info) {
-                             return caseName(testing::TestParamInfo<CloseCase>({info.param.road, info.param.answer}, info.index));
-                         });
+                         testing::Values(CloseCase{&goodsRefresh, ExitAnswer::Yes}, CloseCase{&goodsRefresh, ExitAnswer::No},
+                                         CloseCase{&goodsRefresh, ExitAnswer::Escape},
+                                         CloseCase{&itemTextSave, ExitAnswer::Yes},
+                                         CloseCase{&itemTextSave, ExitAnswer::Escape}),
+                         caseName);

@@ -7,7 +7,6 @@
 #include "AppFixture.h"
 #include "CupsTest.h"
 #include "DialogScript.h"
-#include "IniFiles.h"
 #include "ListWindow.h"
 #include "OrderGenerator.h"
 #include "QtWindowDriver.h"
@@ -90,9 +89,7 @@ public:
         AppTest::SetUp();
         ASSERT_TRUE(cups->started()) << cups->error().toStdString();
         installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
-        TIniFile rm(file(QStringLiteral("rm.dba")));
-        rm.WriteString(QStringLiteral("zt01.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
-        rm.UpdateFile();
+        printWaybillsTo(cups->pdfQueue());
     }
 
     void startFrom(Start start)

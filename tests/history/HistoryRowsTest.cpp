@@ -2,7 +2,6 @@
 // and what the seller does with a listed row: tick, delete, move back.
 #include "DialogScript.h"
 #include "HistoryFixture.h"
-#include "IniFiles.h"
 #include "CupsTest.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
@@ -49,9 +48,7 @@ protected:
         AppTest::SetUp();
         ASSERT_TRUE(cups->started()) << cups->error().toStdString();
         installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
-        TIniFile rm(file(QStringLiteral("rm.dba")));
-        rm.WriteString(QStringLiteral("zt01.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
-        rm.UpdateFile();
+        printWaybillsTo(cups->pdfQueue());
     }
     void start()
     {

@@ -40,6 +40,12 @@ QStringList orderFields(const QString& order, const QString& name)
 }
 }
 
+// A source of the mapped road and how to make it.
+struct MappedSource {
+    const char* name;
+    QByteArray (*make)(int orders);
+};
+
 class ImportWindowTest : public AppTest {
 protected:
     void SetUp() override
@@ -81,6 +87,27 @@ protected:
         ASSERT_TRUE(Form21->Visible());
         Form21->SpeedButton3->Click();
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    }
+
+    // An empty order file and the import window on a mapped source of kind `m`, large
+    // enough to be still opening when the next click comes (the .xls maker writes small
+    // books only). Returns the orders it holds.
+    int chooseLargeMappedSource(const MappedSource& m)
+    {
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        const int orders = QByteArray(m.name).endsWith(".xls") ? 2 : 20000;
+        Form18->Edit2->SetText(source(m.name, m.make(orders)));
+        return orders;
+    }
+
+    // Each of the orders' three lines stored once.
+    void expectEachLineOnce(int orders)
+    {
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), QString::number(orders * 3));
+        EXPECT_EQ(queryValue("order.dba", "select count(distinct 订单号||品名) from shou"), QString::number(orders * 3));
     }
 
     // Imports through the worker's road: the mode, the files, 导入; waits for the end.
@@ -327,13 +354,6 @@ TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
     EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
 }
 
-// The sources of the mapped road, each holding the same header and `orders` orders of
-// three lines (one order number each): CSV in GBK and in UTF-8 (with and without its
-// mark), .xlsx and .xls.
-struct MappedSource {
-    const char* name;
-    QByteArray (*make)(int orders);
-};
 
 QString lineOf(int order, int line) { return QStringLiteral("N%1,张%2,13800000000,货%3").arg(order).arg(order).arg(line); }
 
@@ -381,6 +401,9 @@ QByteArray xlsBytes(int orders)
     return makeXls("订单", cells);
 }
 
+// The sources of the mapped road, each holding the same header and `orders` orders of
+// three lines (one order number each): CSV in GBK and in UTF-8 (with and without its
+// mark), .xlsx and .xls.
 const MappedSource mappedSources[] = {
     {"gbk.csv", [](int n) { return toGbk(csvText(n)); }},
     {"utf8.csv", [](int n) { return csvText(n).toUtf8(); }},
@@ -700,12 +723,7 @@ TEST_F(ImportWindowTest, ASecondImportWhileOpeningIsToldToWait)
 {
     for (const MappedSource& m : mappedSources) {
         SCOPED_TRACE(m.name);
-        execSql("order.dba", "delete from shou");
-        script.ClearLog();
-        Form1->SpeedButton57->Click();
-        Form18->RadioButton2->SetChecked(true);
-        const int orders = QByteArray(m.name).endsWith(".xls") ? 2 : 20000;
-        Form18->Edit2->SetText(source(m.name, m.make(orders)));
+        const int orders = chooseLargeMappedSource(m);
         Form18->SpeedButton6->Click();
         script.Answer(IDOK);
         Form18->SpeedButton6->Click();
@@ -714,8 +732,7 @@ TEST_F(ImportWindowTest, ASecondImportWhileOpeningIsToldToWait)
         ASSERT_TRUE(Form21->Visible());
         Form21->SpeedButton3->Click();
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
-        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), QString::number(orders * 3));
-        EXPECT_EQ(queryValue("order.dba", "select count(distinct 订单号||品名) from shou"), QString::number(orders * 3));
+        expectEachLineOnce(orders);
     }
 }
 
@@ -726,12 +743,7 @@ TEST_F(ImportWindowTest, NoImportStartsOnASourceBeingOpenedAgain)
 {
     for (const MappedSource& m : mappedSources) {
         SCOPED_TRACE(m.name);
-        execSql("order.dba", "delete from shou");
-        script.ClearLog();
-        Form1->SpeedButton57->Click();
-        Form18->RadioButton2->SetChecked(true);
-        const int orders = QByteArray(m.name).endsWith(".xls") ? 2 : 20000;
-        Form18->Edit2->SetText(source(m.name, m.make(orders)));
+        const int orders = chooseLargeMappedSource(m);
         pressImport();
         ASSERT_TRUE(Form21->Visible());
         Form18->SpeedButton6->Click();   // 导入 again, the dialog still open
@@ -742,8 +754,7 @@ TEST_F(ImportWindowTest, NoImportStartsOnASourceBeingOpenedAgain)
         if (Form21->Visible()) Form21->SpeedButton3->Click();
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
         EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
-        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), QString::number(orders * 3));
-        EXPECT_EQ(queryValue("order.dba", "select count(distinct 订单号||品名) from shou"), QString::number(orders * 3));
+        expectEachLineOnce(orders);
     }
 }
 

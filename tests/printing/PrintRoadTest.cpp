@@ -4,7 +4,6 @@
 // library prints, to a private print server whose PDF queue reads the pages back.
 #include "AppFixture.h"
 #include "CupsTest.h"
-#include "IniFiles.h"
 #include "OrderGenerator.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
@@ -61,9 +60,7 @@ protected:
             lines.push_back(o);
         }
         insertOrders(file(QStringLiteral("order.dba")), lines);
-        TIniFile rm(file(QStringLiteral("rm.dba")));
-        rm.WriteString(QStringLiteral("zt01.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
-        rm.UpdateFile();
+        printWaybillsTo(cups->pdfQueue());
         before = cups->printedFiles();
         answerLogin(script);
         startProgram();
