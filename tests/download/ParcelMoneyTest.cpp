@@ -187,6 +187,7 @@ struct LeaveCase {
     std::vector<FakeTrade> later;
     QList<QStringList> waiting;     // the waiting rows afterwards (PartnersTest::waitingRows)
     bool mergedByAnOlderBuild = false;   // merged before the own-money columns, then upgraded
+    std::vector<FakeTrade> afterwards = {};   // a further download before the rows are read
 };
 
 class PartnerLeavesTest : public PartnersTest, public ::testing::WithParamInterface<LeaveCase> {};
@@ -194,6 +195,24 @@ class PartnerLeavesTest : public PartnersTest, public ::testing::WithParamInterf
 const FakeTrade shirt = order(QStringLiteral("A"), "100.00", "衬衫");
 const FakeTrade trousers = order(QStringLiteral("B"), "101.00", "裤子", 2);
 const FakeTrade socks = order(QStringLiteral("C"), "102.00", "袜子", 3);
+
+FakeTrade paying(FakeTrade t, const char* payment)
+{
+    t.payment = QString::fromLatin1(payment);
+    return t;
+}
+
+// Order A with a second line, socks, one piece of each: paid 100, postage 8.
+FakeTrade shirtAndSocks()
+{
+    FakeTrade t = order(QStringLiteral("A"), "100.00", "衬衫");
+    FakeTradeLine more = t.lines[0];
+    more.oid = QStringLiteral("A-2");
+    more.title = QStringLiteral("袜子");
+    more.numIid += 1;
+    t.lines.push_back(more);
+    return t;
+}
 }
 
 TEST_P(PartnerLeavesTest, TheRowsThatStayHoldExactlyTheirOwnMoneyAndGoods)
@@ -203,6 +222,7 @@ TEST_P(PartnerLeavesTest, TheRowsThatStayHoldExactlyTheirOwnMoneyAndGoods)
     if (c.mergedByAnOlderBuild) olderOrderLayoutUpgraded();
 
     downloadAgain(c.later);
+    if (!c.afterwards.empty()) downloadAgain(c.afterwards);
 
     EXPECT_EQ(waitingRows(), c.waiting);
 }
@@ -253,6 +273,64 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"TwoOfThreeOfAnOlderParcelArriveClosed",
                   {shirt, trousers, socks},
                   {closedAgain(shirt), closedAgain(socks)},
+                  {{"B", "1", "101", "8", "2", "裤子"}},
+                  true},
+        LeaveCase{"TheHeadOfThreeOfAnOlderParcelArrivesClosed",
+                  {shirt, trousers, socks},
+                  {closedAgain(shirt)},
+                  {{"B", "2", "0", "0", "0", "裤子+袜子"}, {"C", "2", "203", "16", "5", "裤子+袜子"}},
+                  true},
+        LeaveCase{"ThePartnerOfThreeOfAnOlderParcelArrivesClosed",
+                  {shirt, trousers, socks},
+                  {closedAgain(trousers)},
+                  {{"A", "2", "202", "16", "4", "衬衫+袜子"}, {"C", "2", "0", "0", "0", "衬衫+袜子"}},
+                  true},
+        LeaveCase{"AllOfAnOlderParcelArriveClosed", {shirt, trousers}, {closedAgain(shirt), closedAgain(trousers)}, {}, true},
+        LeaveCase{"TheHeadOfThreeOfAnOlderParcelClosedThenAPartnerAgain",
+                  {shirt, trousers, socks},
+                  {closedAgain(shirt)},
+                  {{"B", "2", "0", "0", "0", "裤子+袜子"}, {"C", "2", "203", "16", "5", "裤子+袜子"}},
+                  true,
+                  {socks}},
+        LeaveCase{"TheHeadOfThreeOfAnOlderParcelClosedThenAPartnerMovesAway",
+                  {shirt, trousers, socks},
+                  {closedAgain(shirt)},
+                  {{"B", "1", "101", "8", "2", "裤子"}, {"C", "1", "102", "8", "3", "袜子"}},
+                  true,
+                  {movedTo(socks, "文二路2号")}},
+        LeaveCase{"ThePartnerOfAnOlderParcelPaysMore",
+                  {shirt, trousers},
+                  {paying(trousers, "111.00")},
+                  {{"A", "2", "211", "16", "3", "衬衫+裤子"}, {"B", "2", "0", "0", "0", "衬衫+裤子"}},
+                  true},
+        LeaveCase{"TheHeadOfAnOlderParcelPaysLess",
+                  {shirt, trousers},
+                  {paying(shirt, "90.00")},
+                  {{"A", "2", "191", "16", "3", "衬衫+裤子"}, {"B", "2", "0", "0", "0", "衬衫+裤子"}},
+                  true},
+        LeaveCase{"TheTwoLineHeadOrderOfAnOlderParcelAgain",
+                  {shirtAndSocks(), trousers},
+                  {shirtAndSocks()},
+                  {{"A", "3", "201", "16", "4", "衬衫+裤子+袜子"},
+                   {"A", "3", "0", "0", "0", "衬衫+裤子+袜子"},
+                   {"B", "3", "0", "0", "0", "衬衫+裤子+袜子"}},
+                  true},
+        LeaveCase{"ALineOfTheTwoLineHeadOrderRefunded",
+                  {shirtAndSocks(), trousers},
+                  {refunded(shirtAndSocks(), 1, "11.00")},
+                  {{"A", "3", "0", "0", "0", "衬衫+裤子"},
+                   {"A", "3", "190", "16", "3", "衬衫+裤子"},
+                   {"B", "3", "0", "0", "0", "衬衫+裤子"}}},
+        LeaveCase{"ALineOfTheTwoLineHeadOrderOfAnOlderParcelRefunded",
+                  {shirtAndSocks(), trousers},
+                  {refunded(shirtAndSocks(), 1, "11.00")},
+                  {{"A", "3", "0", "0", "0", "衬衫+裤子"},
+                   {"A", "3", "190", "16", "3", "衬衫+裤子"},
+                   {"B", "3", "0", "0", "0", "衬衫+裤子"}},
+                  true},
+        LeaveCase{"TheTwoLineHeadOrderOfAnOlderParcelClosed",
+                  {shirtAndSocks(), trousers},
+                  {closedAgain(shirtAndSocks())},
                   {{"B", "1", "101", "8", "2", "裤子"}},
                   true}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
@@ -385,7 +463,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ResentCase{"TypedAfterUpgradeBothAgain", Start::TypedAfterTheUpgrade, {shirt, trousers}},
                       ResentCase{"SplitAfterUpgradePartnerAgain", Start::SplitAfterTheUpgrade, {trousers}},
                       ResentCase{"SplitAfterUpgradeHeadAgain", Start::SplitAfterTheUpgrade, {shirt}},
-                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}}),
+                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}},
+                      ResentCase{"OlderParcelPartnerTwiceOnAPage", Start::MergedByAnOlderBuild, {trousers, trousers}},
+                      ResentCase{"OlderParcelHeadTwiceOnAPage", Start::MergedByAnOlderBuild, {shirt, trousers, shirt}},
+                      ResentCase{"TypedAfterUpgradePartnerTwiceOnAPage", Start::TypedAfterTheUpgrade, {trousers, trousers}},
+                      ResentCase{"OlderThreeOneMovesAwayOneAgain", Start::ThreeMergedByAnOlderBuild,
+                                 {movedTo(trousers, "文二路2号"), socks}},
+                      ResentCase{"SplitAfterUpgradeAllAgain", Start::SplitAfterTheUpgrade, {shirt, trousers, socks}}),
     [](const ::testing::TestParamInfo<ResentCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -447,3 +531,49 @@ INSTANTIATE_TEST_SUITE_P(Downloads, NewcomerTest,
                                            NewcomerCase{"MergedByAnOlderBuild", Start::MergedByAnOlderBuild, {"303", "24"}},
                                            NewcomerCase{"TypedAfterTheUpgrade", Start::TypedAfterTheUpgrade, {"352", "28"}}),
                          [](const ::testing::TestParamInfo<NewcomerCase>& info) { return std::string(info.param.name); });
+
+namespace {
+struct HandMergeCase {
+    const char* name;
+    Start start;
+    std::vector<FakeTrade> newOrders;   // downloaded unmerged before 自动合并订单
+    std::vector<FakeTrade> later;       // brought again once merged
+};
+
+class HandMergeTest : public ParcelHistoryTest, public ::testing::WithParamInterface<HandMergeCase> {};
+}
+
+TEST_P(HandMergeTest, MergingByHandAndBringingOrdersAgainKeepEachOrdersMoneyOnce)
+{
+    const HandMergeCase& c = GetParam();
+    reach(c.start);
+    Form1->CheckBox47->SetChecked(false);   // 订单自动合并
+    if (!c.newOrders.empty()) downloadAgain(c.newOrders);
+    ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "2");
+    const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
+
+    Form1->N27Click(nullptr);   // 自动合并订单
+    runToEnd();
+    ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1");
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << "merged by hand";
+
+    Form1->CheckBox47->SetChecked(true);
+    for (const char* round : {"once", "a second time"}) {
+        downloadAgain(c.later);
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+        EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and orderno>1")).value(0).value(0), "0")
+            << "money on a further row of a parcel, " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, HandMergeTest,
+    ::testing::Values(HandMergeCase{"OlderParcelAndANewOrderThenThePartner", Start::MergedByAnOlderBuild, {socks}, {trousers}},
+                      HandMergeCase{"OlderParcelAndANewOrderThenTheNewOrder", Start::MergedByAnOlderBuild, {socks}, {socks}},
+                      HandMergeCase{"OlderParcelAndANewOrderThenAll", Start::MergedByAnOlderBuild, {socks},
+                                    {shirt, trousers, socks}},
+                      HandMergeCase{"TypedAfterUpgradeAndANewOrderThenThePartner", Start::TypedAfterTheUpgrade, {socks},
+                                    {trousers}},
+                      HandMergeCase{"SplitAfterUpgradeMergedBackThenThePartner", Start::SplitAfterTheUpgrade, {}, {trousers}},
+                      HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks}}),
+    [](const ::testing::TestParamInfo<HandMergeCase>& info) { return std::string(info.param.name); });
