@@ -1,8 +1,16 @@
 // A parcel's money through downloads that bring its orders again: whatever a download
 // brings, the parcel holds the money of its lines not refunded, each counted once.
+#include "Archiver.h"
 #include "DownloadFixture.h"
+#include "Gbk.h"
+#include "QtWindowDriver.h"
+#include "Shell.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm18.h"
+#include "TForm21.h"
+#include "TestFiles.h"
+#include <QDir>
 
 namespace {
 FakeTrade trade(const QString& tid, const char* payment, bool cod = false, int lines = 1)
@@ -577,3 +585,74 @@ INSTANTIATE_TEST_SUITE_P(
                       HandMergeCase{"SplitAfterUpgradeMergedBackThenThePartner", Start::SplitAfterTheUpgrade, {}, {trousers}},
                       HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks}}),
     [](const ::testing::TestParamInfo<HandMergeCase>& info) { return std::string(info.param.name); });
+
+namespace {
+struct FileRoadCase {
+    const char* name;
+    const char* order;   // the order of the older parcel an encrypted order file brings
+    FakeTrade later;     // the same order downloaded afterwards
+};
+
+class FileRoadTest : public ParcelHistoryTest {
+protected:
+    // 订单导入 of an encrypted order file listing `order`, as a peer installation exports it
+    // (no money among its fields).
+    void importEncrypted(const QString& order)
+    {
+        QDir().mkpath(file(QStringLiteral("out")));
+        const QString list = file(QStringLiteral("out/bookmd.det")), target = file(QStringLiteral("out/order.de"));
+        const QStringList fields{order, "张三", "13800001111", "浙江省杭州市西湖区文三路1号，2楼", "T恤*2", "中通", "7531",
+                                 "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
+        writeBytes(list, toGbk(fields.join(QLatin1Char(','))) + ",\r\n");
+        QFile::remove(target);
+        ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file(QStringLiteral("out"))).ok());
+        // The import windows, as the program makes them at its start.
+        if (!Form18) Application->CreateForm(Form18);
+        if (!Form21) Application->CreateForm(Form21);
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(target);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    }
+};
+
+class EncryptedFileTest : public FileRoadTest, public ::testing::WithParamInterface<FileRoadCase> {};
+}
+
+TEST_P(EncryptedFileTest, AnOrderOfAnOlderParcelBroughtByAFileAndThenDownloadedCountsOnce)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    reach(Start::MergedByAnOlderBuild);
+
+    importEncrypted(QString::fromLatin1(GetParam().order));
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"})) << "the file brings no money";
+    for (const char* round : {"downloaded", "downloaded a second time"}) {
+        downloadAgain({GetParam().later});
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"})) << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EncryptedFileTest,
+                         ::testing::Values(FileRoadCase{"ThePartner", "B", trousers}, FileRoadCase{"TheHead", "A", shirt}),
+                         [](const ::testing::TestParamInfo<FileRoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWithoutMoney)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    servePages(QStringLiteral("order.jsp"), {{order(QStringLiteral("A"), "60.00", "衬衫")}});
+    openOrdersPage();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    download();
+    Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit4->SetText(QStringLiteral("55"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"}));
+
+    importEncrypted(QStringLiteral("A"));
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "brought by a file";
+    downloadAgain({order(QStringLiteral("A"), "60.00", "衬衫")});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "downloaded again unchanged";
+}
