@@ -589,8 +589,9 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 struct FileRoadCase {
     const char* name;
-    const char* order;   // the order of the older parcel an encrypted order file brings
+    const char* order;   // the order of the parcel an encrypted order file brings
     FakeTrade later;     // the same order downloaded afterwards
+    Start start = Start::MergedByAnOlderBuild;
 };
 
 class FileRoadTest : public ParcelHistoryTest {
@@ -623,18 +624,24 @@ class EncryptedFileTest : public FileRoadTest, public ::testing::WithParamInterf
 TEST_P(EncryptedFileTest, AnOrderOfAnOlderParcelBroughtByAFileAndThenDownloadedCountsOnce)
 {
     if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
-    reach(Start::MergedByAnOlderBuild);
+    reach(GetParam().start);
+    const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
 
     importEncrypted(QString::fromLatin1(GetParam().order));
-    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"})) << "the file brings no money";
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << "the file brings no money";
     for (const char* round : {"downloaded", "downloaded a second time"}) {
         downloadAgain({GetParam().later});
-        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"})) << round;
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EncryptedFileTest,
-                         ::testing::Values(FileRoadCase{"ThePartner", "B", trousers}, FileRoadCase{"TheHead", "A", shirt}),
+                         ::testing::Values(FileRoadCase{"ThePartner", "B", trousers}, FileRoadCase{"TheHead", "A", shirt},
+                                           FileRoadCase{"ThePartnerOfAParcelMergedNow", "B", trousers, Start::Merged},
+                                           FileRoadCase{"TheHeadOfAParcelMergedNow", "A", shirt, Start::Merged},
+                                           FileRoadCase{"ThePartnerAfterASplit", "B", trousers, Start::SplitAfterTheUpgrade},
+                                           FileRoadCase{"ThePartnerOfATypedTotal", "B", trousers, Start::TypedAfterTheUpgrade},
+                                           FileRoadCase{"TheLastOfThree", "C", socks, Start::ThreeMergedByAnOlderBuild}),
                          [](const ::testing::TestParamInfo<FileRoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWithoutMoney)
