@@ -1,8 +1,16 @@
 // A parcel's money through downloads that bring its orders again: whatever a download
 // brings, the parcel holds the money of its lines not refunded, each counted once.
+#include "Archiver.h"
 #include "DownloadFixture.h"
+#include "Gbk.h"
+#include "QtWindowDriver.h"
+#include "Shell.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm18.h"
+#include "TForm21.h"
+#include "TestFiles.h"
+#include <QDir>
 
 namespace {
 FakeTrade trade(const QString& tid, const char* payment, bool cod = false, int lines = 1)
@@ -187,6 +195,7 @@ struct LeaveCase {
     std::vector<FakeTrade> later;
     QList<QStringList> waiting;     // the waiting rows afterwards (PartnersTest::waitingRows)
     bool mergedByAnOlderBuild = false;   // merged before the own-money columns, then upgraded
+    std::vector<FakeTrade> afterwards = {};   // a further download before the rows are read
 };
 
 class PartnerLeavesTest : public PartnersTest, public ::testing::WithParamInterface<LeaveCase> {};
@@ -194,6 +203,24 @@ class PartnerLeavesTest : public PartnersTest, public ::testing::WithParamInterf
 const FakeTrade shirt = order(QStringLiteral("A"), "100.00", "衬衫");
 const FakeTrade trousers = order(QStringLiteral("B"), "101.00", "裤子", 2);
 const FakeTrade socks = order(QStringLiteral("C"), "102.00", "袜子", 3);
+
+FakeTrade paying(FakeTrade t, const char* payment)
+{
+    t.payment = QString::fromLatin1(payment);
+    return t;
+}
+
+// Order A with a second line, socks, one piece of each: paid 100, postage 8.
+FakeTrade shirtAndSocks()
+{
+    FakeTrade t = order(QStringLiteral("A"), "100.00", "衬衫");
+    FakeTradeLine more = t.lines[0];
+    more.oid = QStringLiteral("A-2");
+    more.title = QStringLiteral("袜子");
+    more.numIid += 1;
+    t.lines.push_back(more);
+    return t;
+}
 }
 
 TEST_P(PartnerLeavesTest, TheRowsThatStayHoldExactlyTheirOwnMoneyAndGoods)
@@ -203,6 +230,7 @@ TEST_P(PartnerLeavesTest, TheRowsThatStayHoldExactlyTheirOwnMoneyAndGoods)
     if (c.mergedByAnOlderBuild) olderOrderLayoutUpgraded();
 
     downloadAgain(c.later);
+    if (!c.afterwards.empty()) downloadAgain(c.afterwards);
 
     EXPECT_EQ(waitingRows(), c.waiting);
 }
@@ -253,6 +281,64 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"TwoOfThreeOfAnOlderParcelArriveClosed",
                   {shirt, trousers, socks},
                   {closedAgain(shirt), closedAgain(socks)},
+                  {{"B", "1", "101", "8", "2", "裤子"}},
+                  true},
+        LeaveCase{"TheHeadOfThreeOfAnOlderParcelArrivesClosed",
+                  {shirt, trousers, socks},
+                  {closedAgain(shirt)},
+                  {{"B", "2", "0", "0", "0", "裤子+袜子"}, {"C", "2", "203", "16", "5", "裤子+袜子"}},
+                  true},
+        LeaveCase{"ThePartnerOfThreeOfAnOlderParcelArrivesClosed",
+                  {shirt, trousers, socks},
+                  {closedAgain(trousers)},
+                  {{"A", "2", "202", "16", "4", "衬衫+袜子"}, {"C", "2", "0", "0", "0", "衬衫+袜子"}},
+                  true},
+        LeaveCase{"AllOfAnOlderParcelArriveClosed", {shirt, trousers}, {closedAgain(shirt), closedAgain(trousers)}, {}, true},
+        LeaveCase{"TheHeadOfThreeOfAnOlderParcelClosedThenAPartnerAgain",
+                  {shirt, trousers, socks},
+                  {closedAgain(shirt)},
+                  {{"B", "2", "0", "0", "0", "裤子+袜子"}, {"C", "2", "203", "16", "5", "裤子+袜子"}},
+                  true,
+                  {socks}},
+        LeaveCase{"TheHeadOfThreeOfAnOlderParcelClosedThenAPartnerMovesAway",
+                  {shirt, trousers, socks},
+                  {closedAgain(shirt)},
+                  {{"B", "1", "101", "8", "2", "裤子"}, {"C", "1", "102", "8", "3", "袜子"}},
+                  true,
+                  {movedTo(socks, "文二路2号")}},
+        LeaveCase{"ThePartnerOfAnOlderParcelPaysMore",
+                  {shirt, trousers},
+                  {paying(trousers, "111.00")},
+                  {{"A", "2", "211", "16", "3", "衬衫+裤子"}, {"B", "2", "0", "0", "0", "衬衫+裤子"}},
+                  true},
+        LeaveCase{"TheHeadOfAnOlderParcelPaysLess",
+                  {shirt, trousers},
+                  {paying(shirt, "90.00")},
+                  {{"A", "2", "191", "16", "3", "衬衫+裤子"}, {"B", "2", "0", "0", "0", "衬衫+裤子"}},
+                  true},
+        LeaveCase{"TheTwoLineHeadOrderOfAnOlderParcelAgain",
+                  {shirtAndSocks(), trousers},
+                  {shirtAndSocks()},
+                  {{"A", "3", "201", "16", "4", "衬衫+裤子+袜子"},
+                   {"A", "3", "0", "0", "0", "衬衫+裤子+袜子"},
+                   {"B", "3", "0", "0", "0", "衬衫+裤子+袜子"}},
+                  true},
+        LeaveCase{"ALineOfTheTwoLineHeadOrderRefunded",
+                  {shirtAndSocks(), trousers},
+                  {refunded(shirtAndSocks(), 1, "11.00")},
+                  {{"A", "3", "0", "0", "0", "衬衫+裤子"},
+                   {"A", "3", "190", "16", "3", "衬衫+裤子"},
+                   {"B", "3", "0", "0", "0", "衬衫+裤子"}}},
+        LeaveCase{"ALineOfTheTwoLineHeadOrderOfAnOlderParcelRefunded",
+                  {shirtAndSocks(), trousers},
+                  {refunded(shirtAndSocks(), 1, "11.00")},
+                  {{"A", "3", "0", "0", "0", "衬衫+裤子"},
+                   {"A", "3", "190", "16", "3", "衬衫+裤子"},
+                   {"B", "3", "0", "0", "0", "衬衫+裤子"}},
+                  true},
+        LeaveCase{"TheTwoLineHeadOrderOfAnOlderParcelClosed",
+                  {shirtAndSocks(), trousers},
+                  {closedAgain(shirtAndSocks())},
                   {{"B", "1", "101", "8", "2", "裤子"}},
                   true}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
@@ -385,7 +471,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ResentCase{"TypedAfterUpgradeBothAgain", Start::TypedAfterTheUpgrade, {shirt, trousers}},
                       ResentCase{"SplitAfterUpgradePartnerAgain", Start::SplitAfterTheUpgrade, {trousers}},
                       ResentCase{"SplitAfterUpgradeHeadAgain", Start::SplitAfterTheUpgrade, {shirt}},
-                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}}),
+                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}},
+                      ResentCase{"OlderParcelPartnerTwiceOnAPage", Start::MergedByAnOlderBuild, {trousers, trousers}},
+                      ResentCase{"OlderParcelHeadTwiceOnAPage", Start::MergedByAnOlderBuild, {shirt, trousers, shirt}},
+                      ResentCase{"TypedAfterUpgradePartnerTwiceOnAPage", Start::TypedAfterTheUpgrade, {trousers, trousers}},
+                      ResentCase{"OlderThreeOneMovesAwayOneAgain", Start::ThreeMergedByAnOlderBuild,
+                                 {movedTo(trousers, "文二路2号"), socks}},
+                      ResentCase{"SplitAfterUpgradeAllAgain", Start::SplitAfterTheUpgrade, {shirt, trousers, socks}}),
     [](const ::testing::TestParamInfo<ResentCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -447,3 +539,127 @@ INSTANTIATE_TEST_SUITE_P(Downloads, NewcomerTest,
                                            NewcomerCase{"MergedByAnOlderBuild", Start::MergedByAnOlderBuild, {"303", "24"}},
                                            NewcomerCase{"TypedAfterTheUpgrade", Start::TypedAfterTheUpgrade, {"352", "28"}}),
                          [](const ::testing::TestParamInfo<NewcomerCase>& info) { return std::string(info.param.name); });
+
+namespace {
+struct HandMergeCase {
+    const char* name;
+    Start start;
+    std::vector<FakeTrade> newOrders;   // downloaded unmerged before 自动合并订单
+    std::vector<FakeTrade> later;       // brought again once merged
+};
+
+class HandMergeTest : public ParcelHistoryTest, public ::testing::WithParamInterface<HandMergeCase> {};
+}
+
+TEST_P(HandMergeTest, MergingByHandAndBringingOrdersAgainKeepEachOrdersMoneyOnce)
+{
+    const HandMergeCase& c = GetParam();
+    reach(c.start);
+    Form1->CheckBox47->SetChecked(false);   // 订单自动合并
+    if (!c.newOrders.empty()) downloadAgain(c.newOrders);
+    ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "2");
+    const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
+
+    Form1->N27Click(nullptr);   // 自动合并订单
+    runToEnd();
+    ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1");
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << "merged by hand";
+
+    Form1->CheckBox47->SetChecked(true);
+    for (const char* round : {"once", "a second time"}) {
+        downloadAgain(c.later);
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+        EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and orderno>1")).value(0).value(0), "0")
+            << "money on a further row of a parcel, " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, HandMergeTest,
+    ::testing::Values(HandMergeCase{"OlderParcelAndANewOrderThenThePartner", Start::MergedByAnOlderBuild, {socks}, {trousers}},
+                      HandMergeCase{"OlderParcelAndANewOrderThenTheNewOrder", Start::MergedByAnOlderBuild, {socks}, {socks}},
+                      HandMergeCase{"OlderParcelAndANewOrderThenAll", Start::MergedByAnOlderBuild, {socks},
+                                    {shirt, trousers, socks}},
+                      HandMergeCase{"TypedAfterUpgradeAndANewOrderThenThePartner", Start::TypedAfterTheUpgrade, {socks},
+                                    {trousers}},
+                      HandMergeCase{"SplitAfterUpgradeMergedBackThenThePartner", Start::SplitAfterTheUpgrade, {}, {trousers}},
+                      HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks}}),
+    [](const ::testing::TestParamInfo<HandMergeCase>& info) { return std::string(info.param.name); });
+
+namespace {
+struct FileRoadCase {
+    const char* name;
+    const char* order;   // the order of the parcel an encrypted order file brings
+    FakeTrade later;     // the same order downloaded afterwards
+    Start start = Start::MergedByAnOlderBuild;
+};
+
+class FileRoadTest : public ParcelHistoryTest {
+protected:
+    // 订单导入 of an encrypted order file listing `order`, as a peer installation exports it
+    // (no money among its fields).
+    void importEncrypted(const QString& order)
+    {
+        QDir().mkpath(file(QStringLiteral("out")));
+        const QString list = file(QStringLiteral("out/bookmd.det")), target = file(QStringLiteral("out/order.de"));
+        const QStringList fields{order, "张三", "13800001111", "浙江省杭州市西湖区文三路1号，2楼", "T恤*2", "中通", "7531",
+                                 "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
+        writeBytes(list, toGbk(fields.join(QLatin1Char(','))) + ",\r\n");
+        QFile::remove(target);
+        ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file(QStringLiteral("out"))).ok());
+        // The import windows, as the program makes them at its start.
+        if (!Form18) Application->CreateForm(Form18);
+        if (!Form21) Application->CreateForm(Form21);
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(target);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+    }
+};
+
+class EncryptedFileTest : public FileRoadTest, public ::testing::WithParamInterface<FileRoadCase> {};
+}
+
+TEST_P(EncryptedFileTest, AnOrderOfAnOlderParcelBroughtByAFileAndThenDownloadedCountsOnce)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    reach(GetParam().start);
+    const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
+
+    importEncrypted(QString::fromLatin1(GetParam().order));
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << "the file brings no money";
+    for (const char* round : {"downloaded", "downloaded a second time"}) {
+        downloadAgain({GetParam().later});
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EncryptedFileTest,
+                         ::testing::Values(FileRoadCase{"ThePartner", "B", trousers}, FileRoadCase{"TheHead", "A", shirt},
+                                           FileRoadCase{"ThePartnerOfAParcelMergedNow", "B", trousers, Start::Merged},
+                                           FileRoadCase{"TheHeadOfAParcelMergedNow", "A", shirt, Start::Merged},
+                                           FileRoadCase{"ThePartnerAfterASplit", "B", trousers, Start::SplitAfterTheUpgrade},
+                                           FileRoadCase{"ThePartnerOfATypedTotal", "B", trousers, Start::TypedAfterTheUpgrade},
+                                           FileRoadCase{"TheLastOfThree", "C", socks, Start::ThreeMergedByAnOlderBuild}),
+                         [](const ::testing::TestParamInfo<FileRoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWithoutMoney)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    servePages(QStringLiteral("order.jsp"), {{order(QStringLiteral("A"), "60.00", "衬衫")}});
+    openOrdersPage();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    download();
+    Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit4->SetText(QStringLiteral("55"));
+    Form10->SpeedButton8->Click();   // 确定
+    ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"}));
+
+    importEncrypted(QStringLiteral("A"));
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "brought by a file";
+    downloadAgain({order(QStringLiteral("A"), "60.00", "衬衫")});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "downloaded again unchanged";
+}

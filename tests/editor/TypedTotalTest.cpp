@@ -139,12 +139,13 @@ enum class ImportStart {
     TypedAfterTheUpgrade,        // the two, upgraded, then 250 and 20 typed in 修改订单
 };
 
-// The report's orders: 1 paid 100, 2 paid 101, 3 paid 50.
+// The report's orders: 1 paid 100, 2 paid 101, 3 paid 50; 22 is order 2 paying 111.
+constexpr int secondPaysMore = 22;
 ReportOrderRow reported(int order)
 {
     ReportOrderRow row;
-    row.number = QStringLiteral("300100200300400500%1").arg(order);
-    row.paid = QString::number(order == 1 ? 100 : order == 2 ? 101 : 50);
+    row.number = QStringLiteral("300100200300400500%1").arg(order == secondPaysMore ? 2 : order);
+    row.paid = QString::number(order == 1 ? 100 : order == 2 ? 101 : order == secondPaysMore ? 111 : 50);
     return row;
 }
 
@@ -203,5 +204,73 @@ INSTANTIATE_TEST_SUITE_P(
         OlderParcelCase{"ThreeTwoAtOnce", ImportStart::ThreeMergedByAnOlderBuild, {{{2, 3}, {"251", "24"}}, {{1}, {"251", "24"}}}},
         OlderParcelCase{"TypedThenANewcomer",
                         ImportStart::TypedAfterTheUpgrade,
-                        {{{2}, {"250", "20"}}, {{1}, {"250", "20"}}, {{3}, {"300", "28"}}, {{1, 2}, {"300", "28"}}}}),
+                        {{{2}, {"250", "20"}}, {{1}, {"250", "20"}}, {{3}, {"300", "28"}}, {{1, 2}, {"300", "28"}}}},
+        OlderParcelCase{"TwoThenAChangedPayment",
+                        ImportStart::TwoMergedByAnOlderBuild,
+                        {{{secondPaysMore}, {"211", "16"}}, {{secondPaysMore}, {"211", "16"}}, {{1}, {"211", "16"}}}},
+        OlderParcelCase{"ThreeThenAChangedPayment",
+                        ImportStart::ThreeMergedByAnOlderBuild,
+                        {{{secondPaysMore}, {"261", "24"}}, {{3}, {"261", "24"}}}},
+        OlderParcelCase{"TwoThenANewcomerThenAChangedPayment",
+                        ImportStart::TwoMergedByAnOlderBuild,
+                        {{{3}, {"251", "24"}}, {{secondPaysMore}, {"261", "24"}}}}),
     [](const ::testing::TestParamInfo<OlderParcelCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// Order numbers and amounts a report may carry that the typed total's mark keeps as text.
+struct OddCase {
+    const char* name;
+    const char* first;   // order numbers
+    const char* second;
+    const char* paid;    // what each of the two pays
+    const char* typed;   // 付款总额 typed over the two
+    QStringList withNewcomer;   // 付款总额, 运费 once a third order paying 50 joins
+};
+
+class OddTypedTotalTest : public TypedTotalTest, public ::testing::WithParamInterface<OddCase> {};
+}
+
+TEST_P(OddTypedTotalTest, ATypedTotalOutlivesImportsWhateverTheOrderNumbersAndAmounts)
+{
+    const OddCase& c = GetParam();
+    const auto row = [](const char* number, const char* amount) {
+        ReportOrderRow r;
+        r.number = QString::fromUtf8(number);
+        r.paid = QString::fromUtf8(amount);
+        return r;
+    };
+    const ReportOrderRow first = row(c.first, c.paid), second = row(c.second, c.paid);
+    startWith();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    importReport({first, second});
+    ASSERT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
+    showWaitingOrders();
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->Edit16->SetText(QStringLiteral("20"));
+    Form10->Edit4->SetText(QString::fromLatin1(c.typed));
+    Form10->SpeedButton8->Click();   // 确定
+    const QStringList typed{QString::number(QString::fromLatin1(c.typed).toDouble()), QStringLiteral("20")};
+    ASSERT_EQ(parcelMoney(), typed);
+
+    importReport({second});
+    EXPECT_EQ(parcelMoney(), typed) << "the other order imported again";
+    importReport({first, second});
+    EXPECT_EQ(parcelMoney(), typed) << "both imported again";
+    importReport({row("3001002003004005999", "50")});
+    EXPECT_EQ(parcelMoney(), c.withNewcomer) << "a newcomer joined";
+    EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, OddTypedTotalTest,
+    ::testing::Values(
+        OddCase{"AQuestionMarkInTheNumbers", "3001002003004?05001", "3001002003004?05002", "100", "250", {"300", "28"}},
+        OddCase{"ANumberEndingInAQuestionMark", "3001002003004005001", "?", "100", "250", {"300", "28"}},
+        OddCase{"ATabInANumber", "3001002003004005001", "30010020\t03004005002", "100", "250", {"300", "28"}},
+        OddCase{"AFormFeedInANumber", "3001002003004005001", "30010020\f03004005002", "100", "250", {"300", "28"}},
+        OddCase{"ManyDecimals", "3001002003004005001", "3001002003004005002", "33.333333333", "66.123456789",
+                {"116.123", "28"}},
+        OddCase{"NothingPaid", "3001002003004005001", "3001002003004005002", "0", "10", {"60", "28"}},
+        OddCase{"ZeroTyped", "3001002003004005001", "3001002003004005002", "100", "0", {"50", "28"}}),
+    [](const ::testing::TestParamInfo<OddCase>& info) { return std::string(info.param.name); });
