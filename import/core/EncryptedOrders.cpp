@@ -64,7 +64,7 @@ int importEncryptedOrders(const QString& listFile, const QString& connectionStri
             row.insert(QStringLiteral("paytime"), now);
             const OrderWriter::Values values = writerValues(writer, row);
             if (const auto first = writer.firstRowOfOrder(fields[0])) {
-                writer.beforeRewrite(first->id);
+                writer.beforeRewrite(first->id, false);   // the list holds no money
                 writer.update(first->id, values);
                 writer.afterRewrite();
             } else {

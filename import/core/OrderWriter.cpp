@@ -153,11 +153,11 @@ void OrderWriter::update(qint64 id, const Values& values)
     remember(id, values);
 }
 
-void OrderWriter::beforeRewrite(qint64 id)
+void OrderWriter::beforeRewrite(qint64 id, bool bringsMoney)
 {
     beginIfNeeded();
     if (!rewrite_) rewrite_ = std::make_unique<OrderRewrite>(*connection_);
-    rewrite_->before(id);
+    rewrite_->before(id, bringsMoney);
 }
 
 void OrderWriter::afterRewrite()

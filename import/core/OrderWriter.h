@@ -55,7 +55,7 @@ public:
     void update(qint64 id, const Values& values);
     // Before a stored row is written anew as an order of its own, and after the order's
     // rows are all written (OrderRewrite.h).
-    void beforeRewrite(qint64 id);
+    void beforeRewrite(qint64 id, bool bringsMoney = true);
     void afterRewrite();
 
     // Rows of one fixed list of columns (string literals, at most 64; the same list on

@@ -15,6 +15,22 @@ QString number(double value) { return QString::number(value == 0 ? 0.0 : value, 
 // columns): the figure settled for them is only a share of what the head showed.
 const QString unknownMoney = QStringLiteral("?");
 
+// An order number as a mark names it: the characters that part a mark's texts, its
+// entries and their fields are written as %XX, so that no order number can end an
+// entry or begin a mark of its own.
+QString markedOrder(const QString& order)
+{
+    QString marked;
+    marked.reserve(order.size());
+    for (const QChar c : order) {
+        if (c == u'%' || c == u'\t' || c == u'\n' || c == u'\r' || c == markSeparator)
+            marked += QLatin1Char('%') + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            marked += c;
+    }
+    return marked;
+}
+
 QString amountsText(const double* amounts)
 {
     QStringList parts;
@@ -84,7 +100,7 @@ QString moneyBasis(const std::vector<ParcelLine>& lines)
     QStringList entries;
     for (size_t i = 0; i < lines.size(); ++i) {
         const ParcelLine& line = lines[i];
-        entries << line.order + QLatin1Char('\t') + (line.refunded ? u'r' : u'-') + (counts[i] ? u'c' : u'-') +
+        entries << markedOrder(line.order) + QLatin1Char('\t') + (line.refunded ? u'r' : u'-') + (counts[i] ? u'c' : u'-') +
                        QLatin1Char('\t') + QString::number(line.quantity) + QLatin1Char('\t') +
                        (line.ownKnown ? amountsText(line.own) : unknownMoney);
     }
@@ -122,7 +138,7 @@ QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector
         std::vector<ParcelLine> asMarked;
         std::vector<size_t> at;
         for (size_t i = 0; i < lines.size(); ++i)
-            if (orders.contains(lines[i].order)) {
+            if (orders.contains(markedOrder(lines[i].order))) {
                 asMarked.push_back(lines[i]);
                 if (unknownThen.contains(lines[i].order)) asMarked.back().ownKnown = false;
                 at.push_back(i);

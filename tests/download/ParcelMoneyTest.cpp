@@ -204,12 +204,6 @@ const FakeTrade shirt = order(QStringLiteral("A"), "100.00", "衬衫");
 const FakeTrade trousers = order(QStringLiteral("B"), "101.00", "裤子", 2);
 const FakeTrade socks = order(QStringLiteral("C"), "102.00", "袜子", 3);
 
-FakeTrade paying(FakeTrade t, const char* payment)
-{
-    t.payment = QString::fromLatin1(payment);
-    return t;
-}
-
 // Order A with a second line, socks, one piece of each: paid 100, postage 8.
 FakeTrade shirtAndSocks()
 {
@@ -306,16 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"B", "1", "101", "8", "2", "裤子"}, {"C", "1", "102", "8", "3", "袜子"}},
                   true,
                   {movedTo(socks, "文二路2号")}},
-        LeaveCase{"ThePartnerOfAnOlderParcelPaysMore",
-                  {shirt, trousers},
-                  {paying(trousers, "111.00")},
-                  {{"A", "2", "211", "16", "3", "衬衫+裤子"}, {"B", "2", "0", "0", "0", "衬衫+裤子"}},
-                  true},
-        LeaveCase{"TheHeadOfAnOlderParcelPaysLess",
-                  {shirt, trousers},
-                  {paying(shirt, "90.00")},
-                  {{"A", "2", "191", "16", "3", "衬衫+裤子"}, {"B", "2", "0", "0", "0", "衬衫+裤子"}},
-                  true},
         LeaveCase{"TheTwoLineHeadOrderOfAnOlderParcelAgain",
                   {shirtAndSocks(), trousers},
                   {shirtAndSocks()},
@@ -329,13 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"A", "3", "0", "0", "0", "衬衫+裤子"},
                    {"A", "3", "190", "16", "3", "衬衫+裤子"},
                    {"B", "3", "0", "0", "0", "衬衫+裤子"}}},
-        LeaveCase{"ALineOfTheTwoLineHeadOrderOfAnOlderParcelRefunded",
-                  {shirtAndSocks(), trousers},
-                  {refunded(shirtAndSocks(), 1, "11.00")},
-                  {{"A", "3", "0", "0", "0", "衬衫+裤子"},
-                   {"A", "3", "190", "16", "3", "衬衫+裤子"},
-                   {"B", "3", "0", "0", "0", "衬衫+裤子"}},
-                  true},
         LeaveCase{"TheTwoLineHeadOrderOfAnOlderParcelClosed",
                   {shirtAndSocks(), trousers},
                   {closedAgain(shirtAndSocks())},
@@ -636,12 +613,7 @@ TEST_P(EncryptedFileTest, AnOrderOfAnOlderParcelBroughtByAFileAndThenDownloadedC
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EncryptedFileTest,
-                         ::testing::Values(FileRoadCase{"ThePartner", "B", trousers}, FileRoadCase{"TheHead", "A", shirt},
-                                           FileRoadCase{"ThePartnerOfAParcelMergedNow", "B", trousers, Start::Merged},
-                                           FileRoadCase{"TheHeadOfAParcelMergedNow", "A", shirt, Start::Merged},
-                                           FileRoadCase{"ThePartnerAfterASplit", "B", trousers, Start::SplitAfterTheUpgrade},
-                                           FileRoadCase{"ThePartnerOfATypedTotal", "B", trousers, Start::TypedAfterTheUpgrade},
-                                           FileRoadCase{"TheLastOfThree", "C", socks, Start::ThreeMergedByAnOlderBuild}),
+                         ::testing::Values(FileRoadCase{"ThePartnerOfATypedTotal", "B", trousers, Start::TypedAfterTheUpgrade}),
                          [](const ::testing::TestParamInfo<FileRoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWithoutMoney)

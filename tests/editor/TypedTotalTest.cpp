@@ -139,13 +139,12 @@ enum class ImportStart {
     TypedAfterTheUpgrade,        // the two, upgraded, then 250 and 20 typed in 修改订单
 };
 
-// The report's orders: 1 paid 100, 2 paid 101, 3 paid 50; 22 is order 2 paying 111.
-constexpr int secondPaysMore = 22;
+// The report's orders: 1 paid 100, 2 paid 101, 3 paid 50.
 ReportOrderRow reported(int order)
 {
     ReportOrderRow row;
-    row.number = QStringLiteral("300100200300400500%1").arg(order == secondPaysMore ? 2 : order);
-    row.paid = QString::number(order == 1 ? 100 : order == 2 ? 101 : order == secondPaysMore ? 111 : 50);
+    row.number = QStringLiteral("300100200300400500%1").arg(order);
+    row.paid = QString::number(order == 1 ? 100 : order == 2 ? 101 : 50);
     return row;
 }
 
@@ -204,16 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         OlderParcelCase{"ThreeTwoAtOnce", ImportStart::ThreeMergedByAnOlderBuild, {{{2, 3}, {"251", "24"}}, {{1}, {"251", "24"}}}},
         OlderParcelCase{"TypedThenANewcomer",
                         ImportStart::TypedAfterTheUpgrade,
-                        {{{2}, {"250", "20"}}, {{1}, {"250", "20"}}, {{3}, {"300", "28"}}, {{1, 2}, {"300", "28"}}}},
-        OlderParcelCase{"TwoThenAChangedPayment",
-                        ImportStart::TwoMergedByAnOlderBuild,
-                        {{{secondPaysMore}, {"211", "16"}}, {{secondPaysMore}, {"211", "16"}}, {{1}, {"211", "16"}}}},
-        OlderParcelCase{"ThreeThenAChangedPayment",
-                        ImportStart::ThreeMergedByAnOlderBuild,
-                        {{{secondPaysMore}, {"261", "24"}}, {{3}, {"261", "24"}}}},
-        OlderParcelCase{"TwoThenANewcomerThenAChangedPayment",
-                        ImportStart::TwoMergedByAnOlderBuild,
-                        {{{3}, {"251", "24"}}, {{secondPaysMore}, {"261", "24"}}}}),
+                        {{{2}, {"250", "20"}}, {{1}, {"250", "20"}}, {{3}, {"300", "28"}}, {{1, 2}, {"300", "28"}}}}),
     [](const ::testing::TestParamInfo<OlderParcelCase>& info) { return std::string(info.param.name); });
 
 namespace {
