@@ -7,11 +7,13 @@
 
 #include "SysUtils.h"
 
-#include <QByteArray>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
+class FilePieces;
 class OrderWriter;
+struct ReportItem;
 
 class ImportRun {
 public:
@@ -36,6 +38,7 @@ private:
     // when the run is cancelled.
     void orderPass();
     void itemPass();
+    void fillOrder(const std::vector<ReportItem>& items);   // the item rows of one order
     void templatePass();
     void widenTimeWindow();
 
@@ -55,8 +58,8 @@ private:
     ImportFiles files_;
     Settings settings_;
     std::unique_ptr<OrderWriter> writer_;
-    QByteArray orderText_;           // the order report
-    QByteArray sourceText_;          // the item report or the fixed-layout file
+    std::unique_ptr<FilePieces> orderFile_;    // the order report
+    std::unique_ptr<FilePieces> sourceFile_;   // the item report or the fixed-layout file
     int counter_ = 0;                // rows read in this pass
     int stored_ = 0;                 // of them, written
     int committed_ = 0;              // of them, stored for good

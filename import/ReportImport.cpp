@@ -1,6 +1,7 @@
 // The report-file passes of the import worker: one row per order line from the order
 // report, the lines' prices, quantities and variants from the item report, and the
 // list's time window widened to the orders imported.
+#include "FilePieces.h"
 #include "ImportAddress.h"
 #include "ImportRun.h"
 #include "ListCondition.h"
@@ -9,6 +10,7 @@
 #include "SysUtils.h"
 #include "TForm1.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -23,7 +25,7 @@ QString orderLabel(int row, const QString& orderNumber)
 void ImportRun::orderPass()
 {
     writer_->readKeys();
-    OrderReportReader reader(orderText_);
+    OrderReportReader reader(*orderFile_);
     ReportOrder o;
     while (!stopRequested() && reader.next(o)) {
         counted();
@@ -121,71 +123,104 @@ void ImportRun::itemPass()
     thread_.startText = QStringLiteral("已导入宝贝数量：");
     counter_ = stored_ = committed_ = 0;
     lastProgressMs_ = -1;
-    // The item rows of each order, in the report's order: an order's lines are filled
-    // together in one batch, so that an interrupted run leaves none half-filled, even
-    // where the report lists an order's items apart.
-    std::vector<ReportItem> items;
-    QHash<QString, std::vector<size_t>> itemsOfOrder;
-    QStringList orders;
-    ItemReportReader reader(sourceText_);
-    for (ReportItem item; reader.next(item);) {
-        std::vector<size_t>& ofOrder = itemsOfOrder[item.orderNumber];
-        if (ofOrder.empty()) orders << item.orderNumber;
-        ofOrder.push_back(items.size());
-        items.push_back(item);
-    }
-    for (const QString& orderNumber : std::as_const(orders)) {
-        if (stopRequested()) break;
-        const std::optional<OrderWriter::FirstRow> first = writer_->firstRowOfOrder(orderNumber);
-        std::vector<std::pair<qint64, OrderWriter::Values>> writes;
-        QHash<qint64, QString> variants;   // of the lines this order's earlier items filled
-        int k = 0;
-        for (const size_t index : itemsOfOrder.value(orderNumber)) {
-            const ReportItem& item = items[index];
-            counted();
-            std::optional<qint64> line;
-            if (first) {
-                line = first->id;
-                // The k-th item row of a multi-line order fills its line k.
-                if (first->multiLine) {
-                    const std::optional<QString> oid = lineOid(orderNumber, 2, ++k);
-                    line = oid ? writer_->line(orderNumber, *oid) : std::nullopt;
-                }
+    // An order's lines are filled together in one batch, so that an interrupted run
+    // leaves none half-filled. Most orders' items come in one run of rows, filled as the
+    // run ends; an order whose items the report lists apart has its items held until
+    // its last one, found by a first pass over the file that keeps only a hash of each
+    // order number.
+    QHash<QString, int> lastRowOfScattered;
+    {
+        std::unordered_set<size_t> seen;
+        QString previous;
+        ItemReportReader reader(*sourceFile_);
+        for (ReportItem item; !stopRequested() && reader.next(item);) {
+            if (item.orderNumber != previous) {
+                // A hash met before: the order's items come apart, or (rarely) another
+                // order shares the hash, and its items are held for no harm.
+                if (!seen.insert(qHash(item.orderNumber)).second) lastRowOfScattered.insert(item.orderNumber, 0);
+                previous = item.orderNumber;
             }
-            if (!line) {
-                unmatchedItems_ << orderNumber;
-                continue;
-            }
-            const QString what = QStringLiteral("宝贝报表第%1条记录（%2）").arg(item.row).arg(orderNumber);
-            OrderWriter::Values v = writer_->values();
-            try {
-                v.text("单价", item.price);
-                v.text("数量", item.quantity);
-                v.text("总数量", item.quantity);
-                v.text("商家编码", item.merchantCode);
-                QString variant = variants.contains(*line) ? variants.value(*line) : writer_->textOf(*line, "规格");
-                if (variant.isEmpty()) {
-                    variant = item.variant;
-                    v.text("properties", item.variant);
-                }
-                for (const QString& word : settings_.filterWords)
-                    if (!word.isEmpty()) variant.remove(word);
-                v.text("规格", variant);
-                variants.insert(*line, variant);
-                if (item.closed) v.text("退款", QStringLiteral("已退款"));
-            } catch (const Exception& e) {
-                refuseRow(what, e);
-            }
-            writes.emplace_back(*line, std::move(v));
+            const auto scattered = lastRowOfScattered.find(item.orderNumber);
+            if (scattered != lastRowOfScattered.end()) *scattered = item.row;
         }
-        try {
-            for (const auto& [line, v] : writes) writer_->update(line, v);
-        } catch (const Exception& e) {
-            throw Exception(QStringLiteral("宝贝报表订单%1：").arg(orderNumber) + e.Message());
-        }
-        if (!writes.empty()) orderWritten(int(writes.size()), int(writes.size()));
     }
+    sourceFile_->rewind();
+
+    std::vector<ReportItem> run;                           // the run of rows being read
+    QHash<QString, std::vector<ReportItem>> heldItems;     // of orders listed apart
+    ItemReportReader reader(*sourceFile_);
+    for (ReportItem item; !stopRequested() && reader.next(item);) {
+        if (!run.empty() && run.front().orderNumber != item.orderNumber) {
+            fillOrder(run);
+            run.clear();
+        }
+        const auto last = lastRowOfScattered.constFind(item.orderNumber);
+        if (last == lastRowOfScattered.constEnd()) {
+            run.push_back(std::move(item));
+            continue;
+        }
+        std::vector<ReportItem>& held = heldItems[item.orderNumber];
+        held.push_back(item);
+        if (item.row == *last) {
+            fillOrder(held);
+            heldItems.remove(item.orderNumber);
+        }
+    }
+    if (!stopRequested()) fillOrder(run);
     commitAll();
+}
+
+void ImportRun::fillOrder(const std::vector<ReportItem>& items)
+{
+    if (items.empty()) return;
+    const QString orderNumber = items.front().orderNumber;
+    const std::optional<OrderWriter::FirstRow> first = writer_->firstRowOfOrder(orderNumber);
+    std::vector<std::pair<qint64, OrderWriter::Values>> writes;
+    QHash<qint64, QString> variants;   // of the lines this order's earlier items filled
+    int k = 0;
+    for (const ReportItem& item : items) {
+        counted();
+        std::optional<qint64> line;
+        if (first) {
+            line = first->id;
+            // The k-th item row of a multi-line order fills its line k.
+            if (first->multiLine) {
+                const std::optional<QString> oid = lineOid(orderNumber, 2, ++k);
+                line = oid ? writer_->line(orderNumber, *oid) : std::nullopt;
+            }
+        }
+        if (!line) {
+            unmatchedItems_ << orderNumber;
+            continue;
+        }
+        const QString what = QStringLiteral("宝贝报表第%1条记录（%2）").arg(item.row).arg(orderNumber);
+        OrderWriter::Values v = writer_->values();
+        try {
+            v.text("单价", item.price);
+            v.text("数量", item.quantity);
+            v.text("总数量", item.quantity);
+            v.text("商家编码", item.merchantCode);
+            QString variant = variants.contains(*line) ? variants.value(*line) : writer_->textOf(*line, "规格");
+            if (variant.isEmpty()) {
+                variant = item.variant;
+                v.text("properties", item.variant);
+            }
+            for (const QString& word : settings_.filterWords)
+                if (!word.isEmpty()) variant.remove(word);
+            v.text("规格", variant);
+            variants.insert(*line, variant);
+            if (item.closed) v.text("退款", QStringLiteral("已退款"));
+        } catch (const Exception& e) {
+            refuseRow(what, e);
+        }
+        writes.emplace_back(*line, std::move(v));
+    }
+    try {
+        for (const auto& [line, v] : writes) writer_->update(line, v);
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("宝贝报表订单%1：").arg(orderNumber) + e.Message());
+    }
+    if (!writes.empty()) orderWritten(int(writes.size()), int(writes.size()));
 }
 
 void ImportRun::widenTimeWindow()

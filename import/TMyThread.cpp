@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "FilePieces.h"
 #include "ImportRun.h"
 #include "OrderWriter.h"
 #include "SysUtils.h"
@@ -124,7 +125,7 @@ void ImportRun::message(const QString& text)
 void ImportRun::execute()
 {
     QString refusal;
-    if (!readImportFiles(files_, orderText_, sourceText_, refusal)) {
+    if (!openImportFiles(files_, orderFile_, sourceFile_, refusal)) {
         thread_.progressText = refusal;
         TThread::Synchronize([this] { thread_.showDone(); });
         return;
@@ -138,7 +139,7 @@ void ImportRun::execute()
         if (files_.mode == ImportMode::Reports) {
             orderPass();
             ordersStored_ = committed_;
-            if (!stopRequested() && !sourceText_.isEmpty()) {
+            if (!stopRequested() && sourceFile_) {
                 inOrders = false;
                 itemPass();
             }

@@ -1,5 +1,6 @@
 // The fixed-layout pass of the import worker: each data line a new waiting order of
 // one line, with a generated order number.
+#include "FilePieces.h"
 #include "FixedTemplate.h"
 #include "ImportRun.h"
 #include "OrderNumbers.h"
@@ -10,7 +11,7 @@
 void ImportRun::templatePass()
 {
     const bool textFile = files_.source.endsWith(QLatin1String("txt")) || files_.source.endsWith(QLatin1String("TXT"));
-    FixedTemplateReader reader(sourceText_, textFile);
+    FixedTemplateReader reader(*sourceFile_, textFile);
     TemplateOrder o;
     GeneratedOrderNumbers numbers;
     const auto taken = [this](const QString& number) { return writer_->firstRowOfOrder(number).has_value(); };

@@ -16,6 +16,7 @@
 #include "JetSql.h"
 #include "ListCondition.h"
 #include "ListWindow.h"
+#include "PeakMemory.h"
 #include "Program.h"
 #include "ProgramRun.h"
 #include "TForm1.h"
@@ -147,22 +148,6 @@ QString largeFile()
         return file;
     }();
     return path;
-}
-
-// Resident memory in kilobytes: now, or at most since the last reset.
-qint64 residentKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 void BM_LargeCsvImport(benchmark::State& state)

@@ -4,10 +4,16 @@
 // again, whole. The baseline is the sqlite3 shell's .import of the same rows, every
 // column the import writes, into the same table of the same database, from a CSV
 // file, then the same merge pass and list read on the bare C API.
+//
+// A year's orders, an order report of about 150 MB with its item report, through the
+// same road: what the seller sees of the window meanwhile (the longest the event loop
+// went without a turn) and how much memory the program took at most beyond what it
+// held before, against the size of the two files.
 #include "BareMergePass.h"
 #include "BareSqlite.h"
 #include "JetSql.h"
 #include "ListWindow.h"
+#include "PeakMemory.h"
 #include "Program.h"
 #include "ProgramRun.h"
 #include "ReportFiles.h"
@@ -19,10 +25,12 @@
 #include "TestPaths.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -115,6 +123,92 @@ void BM_ReportImport(benchmark::State& state)
     state.counters["listed"] = Form1->MemTableEh1->RecordCount();
 }
 
+// The large reports, written a block of rows at a time: the order report's rows to
+// about 150 MB, then an item row for each of its orders.
+struct LargeReports {
+    QString orders, items;
+    int count = 0;
+};
+
+const LargeReports& largeReports()
+{
+    static const LargeReports files = [] {
+        LargeReports made{programDir().file(QStringLiteral("year-orders.csv")),
+                          programDir().file(QStringLiteral("year-items.csv"))};
+        QFile orders(made.orders), items(made.items);
+        orders.open(QIODevice::WriteOnly);
+        items.open(QIODevice::WriteOnly);
+        constexpr int kBlock = 10000;
+        while (orders.size() < qint64(150) * 1024 * 1024) {
+            QList<ReportOrderRow> rows;
+            QList<ReportItemRow> itemRows;
+            for (int i = made.count; i < made.count + kBlock; ++i) {
+                rows << rowAt(i);
+                itemRows << ReportItemRow{rows.last().number, QString::number(10 + i % 90)};
+            }
+            QByteArray orderBytes = orderReport(rows), itemBytes = itemReport(itemRows);
+            // The header once, at the start of each file.
+            if (made.count > 0) {
+                orderBytes.remove(0, orderBytes.indexOf("\r\n=\""));
+                itemBytes.remove(0, itemBytes.indexOf("\r\n=\""));
+            }
+            orderBytes.chop(2);
+            itemBytes.chop(2);
+            orders.write(orderBytes);
+            items.write(itemBytes);
+            made.count += kBlock;
+        }
+        orders.write("\r\n");
+        items.write("\r\n");
+        return made;
+    }();
+    return files;
+}
+
+void BM_LargeReportImport(benchmark::State& state)
+{
+    const LargeReports& files = largeReports();
+    const double fileMb = double(QFile(files.orders).size() + QFile(files.items).size()) / (1024 * 1024);
+    Program program;
+    // The merge pass after the import is waited for outside the figures.
+    Form1->CheckBox47->SetChecked(false);
+    qint64 longestTurnMs = 0, peakGrowthKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyOrders();
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton1->SetChecked(true);
+        Form18->Edit1->SetText(files.orders);
+        Form18->Edit2->SetText(files.items);
+        resetPeakMemory();
+        const qint64 before = residentKb("VmRSS:");
+        // A window repaints between two turns of the event loop: each turn is timed, and
+        // a timer makes sure the loop is asked to turn often.
+        QTimer tick;
+        tick.start(20);
+        QElapsedTimer turn;
+        state.ResumeTiming();
+        turn.start();
+        Form18->SpeedButton6->Click();
+        longestTurnMs = qMax(longestTurnMs, turn.elapsed());
+        while (TMyThread::running()) {
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            longestTurnMs = qMax(longestTurnMs, turn.elapsed());
+        }
+        peakGrowthKb = qMax(peakGrowthKb, residentKb("VmHWM:") - before);
+        state.PauseTiming();
+        while (Form1->mergeThread) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        Form1->MemTableEh1->waitForRows();
+        state.ResumeTiming();
+    }
+    state.counters["orders"] = files.count;
+    state.counters["file MB"] = fileMb;
+    state.counters["longest turn ms"] = double(longestTurnMs);
+    state.counters["peak growth MB"] = double(peakGrowthKb) / 1024;
+    state.counters["peak growth / file"] = double(peakGrowthKb) / 1024 / fileMb;
+}
+
 // Every column of shou for the same rows, as a CSV: what the import writes, and each
 // other column's default; the row ids given, as the shell gives every column a value.
 QString baselineCsv()
@@ -180,3 +274,4 @@ void BM_SqliteShellImport(benchmark::State& state)
 
 BENCHMARK(BM_ReportImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_SqliteShellImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LargeReportImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

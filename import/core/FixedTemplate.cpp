@@ -1,5 +1,7 @@
 #include "FixedTemplate.h"
 
+#include "FilePieces.h"
+
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "ImportedText.h"
@@ -147,14 +149,15 @@ void splitTemplateAddress(ImportedAddress& a)
     a.street = fromGbkKeepingAll(u);
 }
 
-FixedTemplateReader::FixedTemplateReader(const QByteArray& text, bool textFile) : text_(importedTextAsGbk(text))
+FixedTemplateReader::FixedTemplateReader(FilePieces& file, bool textFile) : file_(file), textFile_(textFile)
 {
-    if (textFile) gbk::replaceAll(text_, gbkOf("，"), ",");
+    encoding_ = *readEncoding(file);
+    file.rewind();
+
+    // The first 10 bytes of the text tell whether it begins with a header line.
+    while (text_.size() < 10 && nextLines()) {}
     const QByteArray head = text_.left(10);
-    if (!holds(head, gbkOf("人")) && !holds(head, gbkOf("姓名"))) {
-        at_ = 0;  // no header line: the first line is an order too
-        return;
-    }
+    if (!holds(head, gbkOf("人")) && !holds(head, gbkOf("姓名"))) return;  // the first line is an order too
     const qsizetype end = text_.indexOf('\n');
     const QByteArray header = end < 0 ? text_ : text_.left(end);
     prices_ = holds(header, gbkOf("单价"));
@@ -162,9 +165,22 @@ FixedTemplateReader::FixedTemplateReader(const QByteArray& text, bool textFile) 
     at_ = end < 0 ? text_.size() : end + 1;
 }
 
+bool FixedTemplateReader::nextLines()
+{
+    QByteArray lines = file_.takeLines("\n");
+    if (lines.isNull()) return false;
+    lines = importedPieceAsGbk(lines, encoding_, first_);
+    first_ = false;
+    if (textFile_) gbk::replaceAll(lines, gbkOf("，"), ",");
+    text_.remove(0, at_);
+    at_ = 0;
+    text_ += lines;
+    return true;
+}
+
 bool FixedTemplateReader::next(TemplateOrder& o)
 {
-    while (at_ < text_.size()) {
+    while (at_ < text_.size() || nextLines()) {
         // A line ends at LF, with or without CR before it: files typed on any system.
         qsizetype end = text_.indexOf('\n', at_);
         if (end < 0) end = text_.size();

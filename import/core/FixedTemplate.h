@@ -8,6 +8,7 @@
 // columns when it holds 省, three price columns when it holds 单价; a text without
 // one is all data, with one address column and no prices. Fields are GBK bytes.
 #include "ImportAddress.h"
+#include "ImportedText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,11 +28,14 @@ struct TemplateOrder {
     std::optional<QString> note;   // 卖家备注: the rest of the line, when the line goes on
 };
 
+class FilePieces;
+
 class FixedTemplateReader {
 public:
-    // `text`: the file's bytes, GBK or UTF-8. `textFile`: full-width commas separate
-    // fields too (a file typed in a text editor).
-    FixedTemplateReader(const QByteArray& text, bool textFile);
+    // `file`: GBK or UTF-8, told from all its bytes (one pass over it first), then read
+    // as it comes, a run of whole lines at a time. `textFile`: full-width commas
+    // separate fields too (a file typed in a text editor).
+    FixedTemplateReader(FilePieces& file, bool textFile);
     // The next order; false at the end. A line that is empty, holds no comma or begins
     // with one (an empty spreadsheet row) is passed over and not counted.
     // The split of a one-column address asks `regions` nothing; the caller adds the
@@ -39,7 +43,14 @@ public:
     bool next(TemplateOrder& order);
 
 private:
-    QByteArray text_;
+    // The next run of whole lines as GBK; false at the end of the file.
+    bool nextLines();
+
+    FilePieces& file_;
+    ImportedEncoding encoding_;
+    bool textFile_;
+    bool first_ = true;
+    QByteArray text_;       // the run of lines being read
     qsizetype at_ = 0;
     int row_ = 0;
     bool prices_ = false;

@@ -1,40 +1,37 @@
 #include "ImportFiles.h"
 #include "ReportFile.h"
-#include <QFile>
-#include <optional>
+#include "SysUtils.h"
 
 namespace {
 
-// The whole file up to its first zero byte; nullopt when it cannot be opened or holds
-// fewer than 6 bytes.
-std::optional<QByteArray> readText(const QString& path)
+// The file with its first piece read; null when it cannot be opened or read, or its
+// text (up to its first zero byte) holds fewer than 6 bytes.
+std::unique_ptr<FilePieces> openText(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray text = file.readAll();
-    const qsizetype zero = text.indexOf('\0');
-    if (zero >= 0) text.truncate(zero);
-    if (text.size() < 6) return std::nullopt;
-    return text;
+    try {
+        return FilePieces::open(path, 6);
+    } catch (const Exception&) {
+        return nullptr;
+    }
 }
 
 } // namespace
 
-bool readImportFiles(const ImportFiles& files, QByteArray& orderText, QByteArray& sourceText, QString& refusal)
+bool openImportFiles(const ImportFiles& files, std::unique_ptr<FilePieces>& orderFile,
+                     std::unique_ptr<FilePieces>& sourceFile, QString& refusal)
 {
     if (files.mode == ImportMode::FixedTemplate) {
-        const auto text = readText(files.source);
-        if (!text) refusal = QStringLiteral("Excel表格文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
-        else sourceText = *text;
-        return bool(text);
+        sourceFile = openText(files.source);
+        if (!sourceFile) refusal = QStringLiteral("Excel表格文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
+        return bool(sourceFile);
     }
     const QString notOrderReport = files.orderReport + QStringLiteral("不是一个订单报表文件！");
-    const auto first = readText(files.orderReport);
+    auto first = openText(files.orderReport);
     if (!first) {
         refusal = QStringLiteral("订单报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
         return false;
     }
-    const ReportHeader firstKind = reportHeader(*first);
+    const ReportHeader firstKind = reportHeader(first->window());
     if (firstKind == ReportHeader::ResavedOrderReport)
         refusal = files.orderReport + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入或选其它订单导入！");
     else if (firstKind != ReportHeader::OrderReport && firstKind != ReportHeader::ItemReport)
@@ -43,23 +40,23 @@ bool readImportFiles(const ImportFiles& files, QByteArray& orderText, QByteArray
 
     if (files.source.isEmpty()) {
         if (firstKind == ReportHeader::ItemReport) refusal = notOrderReport;
-        orderText = *first;
+        orderFile = std::move(first);
         return refusal.isEmpty();
     }
-    const auto second = readText(files.source);
+    auto second = openText(files.source);
     if (!second) {
         refusal = QStringLiteral("宝贝报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！");
         return false;
     }
-    const ReportHeader secondKind = reportHeader(*second);
+    const ReportHeader secondKind = reportHeader(second->window());
     if (secondKind == ReportHeader::ItemReport && firstKind == ReportHeader::ItemReport) {
         refusal = notOrderReport;
     } else if (secondKind == ReportHeader::ItemReport) {
-        orderText = *first;
-        sourceText = *second;
+        orderFile = std::move(first);
+        sourceFile = std::move(second);
     } else if (secondKind == ReportHeader::OrderReport && firstKind == ReportHeader::ItemReport) {
-        orderText = *second;  // the two typed into each other's box
-        sourceText = *first;
+        orderFile = std::move(second);  // the two typed into each other's box
+        sourceFile = std::move(first);
     } else if (secondKind == ReportHeader::ResavedItemReport) {
         refusal = files.source + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入！");
     } else {

@@ -1,7 +1,9 @@
 #pragma once
 // The files an import is started on, read and checked before anything is written.
-#include <QByteArray>
+#include "FilePieces.h"
+
 #include <QString>
+#include <memory>
 
 enum class ImportMode {
     Reports,        // 淘宝订单: order report and item report
@@ -14,8 +16,10 @@ struct ImportFiles {
     QString source;       // Edit2, as typed: the item report, or the fixed-layout file
 };
 
-// The texts of the files: the order report, and the item report or the fixed-layout
-// file, each up to its first zero byte. Two reports typed into each other's box are
+// The files opened, to be read as the passes go: the order report, and the item report
+// or the fixed-layout file (null when there is none), each with its first piece read
+// and its text up to its first zero byte. Two reports typed into each other's box are
 // taken the right way round. False, with the message that refuses them in `refusal`,
 // when a file cannot be read or is not the report its box asks for.
-bool readImportFiles(const ImportFiles& files, QByteArray& orderText, QByteArray& sourceText, QString& refusal);
+bool openImportFiles(const ImportFiles& files, std::unique_ptr<FilePieces>& orderFile,
+                     std::unique_ptr<FilePieces>& sourceFile, QString& refusal);

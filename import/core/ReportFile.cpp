@@ -1,5 +1,7 @@
 #include "ReportFile.h"
 
+#include "FilePieces.h"
+
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "SysUtils.h"
@@ -13,7 +15,23 @@ const QByteArray kItemHeader = toGbk(QStringLiteral("\"订单编号\",\"标题\"
 const QByteArray kResavedOrderHeader = toGbk(QStringLiteral("订单编号,买家会员名"));
 const QByteArray kResavedItemHeader = toGbk(QStringLiteral("订单编号,标题"));
 const QByteArray kRowStart("\n=\"");
+const QByteArray kItemStart("=\"");
 const QByteArray kNull("null");
+
+// The bytes of the next row, from after `start` (the mark its row begins with) up to
+// the next line that begins a row, or the end of the text; null when no row is left.
+// The row is let go of from the window.
+QByteArray rowText(FilePieces& file, const QByteArray& start)
+{
+    if (!file.skipTo(start)) return {};
+    const qsizetype begin = start.size();
+    qsizetype end = file.find(kRowStart, begin);
+    if (end < 0) end = file.window().size();
+    QByteArray text = file.bytes(begin, end);
+    if (text.isNull()) text = QByteArray("");   // an empty row is a row still
+    file.release(end);
+    return text;
+}
 
 // Most fields are numbers, dates and codes: plain ASCII needs no converter.
 QString text(const QByteArray& gbkBytes)
@@ -134,7 +152,7 @@ QByteArray withoutFirst(QByteArray value, const QByteArray& sub)
 
 } // namespace
 
-ReportHeader reportHeader(const QByteArray& t)
+ReportHeader reportHeader(QByteArrayView t)
 {
     if (t.startsWith(kOrderHeader)) return ReportHeader::OrderReport;
     if (t.startsWith(kItemHeader)) return ReportHeader::ItemReport;
@@ -156,14 +174,9 @@ std::optional<QString> lineOid(const QString& orderNumber, int lineCount, int k)
 
 bool OrderReportReader::next(ReportOrder& o)
 {
-    const qsizetype start = text_.indexOf(kRowStart, at_);
-    if (start < 0) return false;
-    const qsizetype begin = start + kRowStart.size();
-    qsizetype end = text_.indexOf(kRowStart, begin);
-    if (end < 0) end = text_.size();
-    at_ = end;
-
-    Fields row(text_, begin, end);
+    const QByteArray bytes = rowText(file_, kRowStart);
+    if (bytes.isNull()) return false;
+    Fields row(bytes, 0, bytes.size());
     std::vector<QByteArray> f(41);
     for (int i = 1; i <= 3; ++i) f[size_t(i)] = row.take();
     // Field 4 empty or a formula: the reading goes on two fields further, as the
@@ -213,14 +226,9 @@ bool OrderReportReader::next(ReportOrder& o)
 
 bool ItemReportReader::next(ReportItem& item)
 {
-    const qsizetype start = text_.indexOf("=\"", at_);
-    if (start < 0) return false;
-    const qsizetype begin = start + 2;
-    qsizetype end = text_.indexOf(kRowStart, begin);
-    if (end < 0) end = text_.size();
-    at_ = end;
-
-    Fields row(text_, begin, end);
+    const QByteArray bytes = rowText(file_, kItemStart);
+    if (bytes.isNull()) return false;
+    Fields row(bytes, 0, bytes.size());
     QByteArray f[10];
     for (int i = 1; i <= 9; ++i) f[i] = row.take();
 

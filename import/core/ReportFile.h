@@ -5,8 +5,11 @@
 // order, the item report one row per order line; each data row begins with '="' and
 // the order number. Quotes inside a field are not unescaped: the next quote ends it.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
+
+class FilePieces;
 
 enum class ReportHeader {
     OrderReport,         // "订单编号","买家会员名"
@@ -15,7 +18,8 @@ enum class ReportHeader {
     ResavedItemReport,   // 订单编号,标题
     Other,
 };
-ReportHeader reportHeader(const QByteArray& text);
+// Of the text's first bytes.
+ReportHeader reportHeader(QByteArrayView text);
 
 // The key of line k of an order of n lines: the order number itself when n is 1 or
 // less; otherwise the number without its last four characters, read as a decimal
@@ -60,26 +64,25 @@ struct ReportItem {
     bool closed = false;     // the line's trade was closed: 退款 "已退款"
 };
 
-// Walks the data rows of a report text. A row's fields are read no further than the
-// start of the next row, so that a short or broken row cannot swallow the rows after it.
+// Walks the data rows of a report file, read as they come. A row runs to the start of
+// the next row, and its fields are read no further, so that a short or broken row
+// cannot swallow the rows after it; a row is let go of once it has been read.
 class OrderReportReader {
 public:
-    explicit OrderReportReader(const QByteArray& text) : text_(text) {}
+    explicit OrderReportReader(FilePieces& file) : file_(file) {}
     bool next(ReportOrder& order);
 
 private:
-    const QByteArray& text_;
-    qsizetype at_ = 0;
+    FilePieces& file_;
     int row_ = 0;
 };
 
 class ItemReportReader {
 public:
-    explicit ItemReportReader(const QByteArray& text) : text_(text) {}
+    explicit ItemReportReader(FilePieces& file) : file_(file) {}
     bool next(ReportItem& item);
 
 private:
-    const QByteArray& text_;
-    qsizetype at_ = 0;
+    FilePieces& file_;
     int row_ = 0;
 };

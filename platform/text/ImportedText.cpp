@@ -58,8 +58,7 @@ QString decodeImportedPiece(const QByteArray& bytes, ImportedEncoding encoding, 
     return QString::fromUtf8(QByteArrayView(bytes).sliced(skip));
 }
 
-QByteArray importedTextAsGbk(const QByteArray& bytes)
+QByteArray importedPieceAsGbk(const QByteArray& bytes, ImportedEncoding encoding, bool first)
 {
-    if (const auto utf8 = utf8Body(bytes)) return toGbkKeepingAll(QString::fromUtf8(*utf8));
-    return bytes;
+    return encoding.utf8 ? toGbkKeepingAll(decodeImportedPiece(bytes, encoding, first)) : bytes;
 }

@@ -33,9 +33,9 @@ struct ImportedEncoding {
 // break); the mark is dropped when `first`.
 QString decodeImportedPiece(const QByteArray& bytes, ImportedEncoding encoding, bool first);
 
+// The same piece as GBK bytes, for readers that count GBK bytes: a GBK piece comes back
+// as it is, a UTF-8 one converted (a character GBK lacks keeps its GB18030 form).
+QByteArray importedPieceAsGbk(const QByteArray& bytes, ImportedEncoding encoding, bool first);
+
 // The text of an imported file; the byte-order mark is dropped.
 QString decodeImportedText(const QByteArray& bytes);
-
-// The same text as GBK bytes, for readers that count GBK bytes: a GBK file comes back
-// as it is, a UTF-8 one converted (a character GBK lacks keeps its GB18030 form).
-QByteArray importedTextAsGbk(const QByteArray& bytes);

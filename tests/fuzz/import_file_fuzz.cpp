@@ -1,13 +1,18 @@
 // Any bytes as the import's files: the platform's order and item reports, the fixed
 // layout (as a CSV and as a text file), and the split of an address text against a
-// small region table. Besides crashes, checks that every row read carries its number.
+// small region table. The files are read as the import reads them, a piece at a time:
+// the first byte of the input chooses a piece of 1 to 16 bytes, and every row must come
+// out as it does from one piece holding the whole file. Besides crashes, checks that
+// every row read carries its number.
 #include "ADODB.h"
+#include "FilePieces.h"
 #include "FixedTemplate.h"
 #include "ImportAddress.h"
 #include "RegionTable.h"
 #include "ReportFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
@@ -44,27 +49,67 @@ RegionTable* regions()
     return table.get();
 }
 
+QString fileOf(const QByteArray& bytes)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.csv"));
+    QFile file(path);
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+}
+
+// The file read by two readers of one kind, in small pieces and in one; every row the
+// same from both.
+template <typename Reader, typename Row, typename Same, typename... Args>
+void readBoth(const QString& path, qsizetype piece, Same same, Args... args)
+{
+    const auto small = FilePieces::open(path, 0, piece);
+    // Larger than any input -max_len lets through.
+    const auto whole = FilePieces::open(path, 0, 1 << 16);
+    check(small && whole);
+    Reader a(*small, args...), b(*whole, args...);
+    Row ra, rb;
+    for (int row = 1;; ++row) {
+        const bool more = a.next(ra);
+        check(more == b.next(rb));
+        if (!more) break;
+        check(ra.row == row && rb.row == row);
+        check(same(ra, rb));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (size == 0) return 0;
+    const qsizetype piece = 1 + data[0] % 16;
+    const QByteArray text(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     reportHeader(text);
+    const QString path = fileOf(text);
 
-    OrderReportReader orders(text);
-    ReportOrder order;
-    for (int row = 1; orders.next(order); ++row) {
-        check(order.row == row);
-        lineOid(order.orderNumber, order.lineCount.toInt(), 2);
-    }
-    ItemReportReader items(text);
-    ReportItem item;
-    for (int row = 1; items.next(item); ++row) check(item.row == row);
-
+    readBoth<OrderReportReader, ReportOrder>(path, piece, [](const ReportOrder& a, const ReportOrder& b) {
+        lineOid(a.orderNumber, a.lineCount.toInt(), 2);
+        return a.orderNumber == b.orderNumber && a.buyer == b.buyer && a.paid == b.paid && a.status == b.status &&
+               a.message == b.message && a.address == b.address && a.street == b.street && a.town == b.town &&
+               a.phones == b.phones && a.title == b.title && a.lineCount == b.lineCount && a.memo == b.memo &&
+               a.carrier == b.carrier && a.variant == b.variant && a.tradeFrom == b.tradeFrom;
+    });
+    readBoth<ItemReportReader, ReportItem>(path, piece, [](const ReportItem& a, const ReportItem& b) {
+        return a.orderNumber == b.orderNumber && a.price == b.price && a.quantity == b.quantity &&
+               a.merchantCode == b.merchantCode && a.variant == b.variant && a.closed == b.closed;
+    });
     for (bool textFile : {false, true}) {
-        FixedTemplateReader reader(text, textFile);
-        TemplateOrder o;
-        while (reader.next(o)) check(!o.address.street.isEmpty());
+        readBoth<FixedTemplateReader, TemplateOrder>(
+            path, piece,
+            [](const TemplateOrder& a, const TemplateOrder& b) {
+                check(!a.address.street.isEmpty());
+                return a.recipient == b.recipient && a.phones == b.phones && a.address.address == b.address.address &&
+                       a.address.street == b.address.street && a.title == b.title && a.variant == b.variant &&
+                       a.quantity == b.quantity && a.price == b.price && a.note == b.note;
+            },
+            textFile);
     }
 
     ImportedAddress address;

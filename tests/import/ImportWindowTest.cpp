@@ -769,3 +769,143 @@ TEST_F(ImportWindowTest, AnImportGetsInBetweenTheBatchesOfAnotherWriter)
     EXPECT_EQ(other.failure(), QString());
     EXPECT_EQ(orders("姓名"), (QList<QStringList>{{"甲"}, {"乙"}}));
 }
+
+namespace {
+
+// The worker's files of `orders` orders of three lines (the template's, of one), each
+// order's recipient its own number, so that a row read across two pieces shows in the
+// values stored. Item reports list every order's first items, then the second ones,
+// then the third.
+QString workerOrderNumber(int n) { return QString::number(4000000000000000000LL + qint64(n) * 10000); }
+
+QByteArray workerOrderReport(int orders)
+{
+    QList<ReportOrderRow> rows;
+    for (int n = 0; n < orders; ++n) {
+        ReportOrderRow row;
+        row.number = row.recipient = workerOrderNumber(n);
+        row.lineCount = QStringLiteral("3");
+        row.message = QString(200, QChar(u'快'));
+        rows << row;
+    }
+    return orderReport(rows);
+}
+
+QByteArray workerItemReport(int orders)
+{
+    QList<ReportItemRow> rows;
+    for (int k = 1; k <= 3; ++k)
+        for (int n = 0; n < orders; ++n) {
+            ReportItemRow row{workerOrderNumber(n), QString::number(k * 10)};
+            row.attributes = QStringLiteral("颜色：") + QString(40, QChar(u'红'));
+            rows << row;
+        }
+    return itemReport(rows);
+}
+
+QByteArray workerTextFile(int orders)
+{
+    QString text;
+    for (int n = 0; n < orders; ++n)
+        text += QStringLiteral("N%1,13800000000,浙江省杭州市西湖区文三路%1号,货%1,%2,1,备注\r\n").arg(n).arg(QString(200, QChar(u'蓝')));
+    return toGbk(text);
+}
+
+// Where a row (a line of the text file) begins a little past the first piece; the bytes
+// before it are the rows kept when a zero byte stands there.
+qsizetype rowStartPastFirstPiece(const QByteArray& bytes, bool report)
+{
+    const qsizetype from = (1 << 20) + 1000;
+    return report ? bytes.indexOf("\r\n=\"", from) : bytes.indexOf('\n', from) + 1;
+}
+
+} // namespace
+
+// The worker's files are read as they come, a piece at a time: a row cut by the end of
+// a piece is read whole, the first zero byte ends the file wherever it stands, and 取消
+// keeps whole orders (an order's items filled all or none, though the report lists them
+// apart); over every kind of file the worker reads.
+TEST_F(ImportWindowTest, WorkerFilesAreReadAsTheyComeAndKeepWholeOrders)
+{
+    enum Kind { OrdersOnly, OrdersAndItems, TextFile };
+    enum State { Small, AcrossPieces, ZeroByte, Cancelled };
+    const char* const kindNames[] = {"order report", "order and item report", "text file"};
+    const char* const stateNames[] = {"small", "across pieces", "zero byte", "cancelled"};
+    for (const Kind kind : {OrdersOnly, OrdersAndItems, TextFile}) {
+        for (const State state : {Small, AcrossPieces, ZeroByte, Cancelled}) {
+            SCOPED_TRACE(std::string(kindNames[kind]) + ", " + stateNames[state]);
+            execSql("order.dba", "delete from shou");
+            script.ClearLog();
+            const int orders = state == Small ? 2 : state == Cancelled ? 20000 : 3000;
+            const int lines = kind == TextFile ? 1 : 3;
+            QByteArray orderBytes = kind == TextFile ? QByteArray() : workerOrderReport(orders);
+            QByteArray sourceBytes = kind == OrdersAndItems ? workerItemReport(orders)
+                                     : kind == TextFile    ? workerTextFile(orders)
+                                                           : QByteArray();
+            QByteArray& read = kind == OrdersOnly ? orderBytes : sourceBytes;   // the file the state is about
+            int rowsKept = orders * lines;   // of the file the state is about
+            if (state == AcrossPieces) {
+                ASSERT_GT(read.size(), 1 << 20);
+                const QByteArray aroundCut = read.mid((1 << 20) - 4, 8);
+                ASSERT_FALSE(aroundCut.contains('\n')) << "the first piece ends inside a row";
+            }
+            if (state == ZeroByte) {
+                const qsizetype at = rowStartPastFirstPiece(read, kind != TextFile);
+                const int rowsBefore = int(read.left(at).count(kind == TextFile ? "\n" : "\n=\""));
+                rowsKept = kind == OrdersOnly ? rowsBefore * 3 : rowsBefore;
+                read[at] = '\0';
+                read += read.mid(at + 1, 5000);   // rows that are not text any more
+            }
+            Form1->SpeedButton57->Click();   // 订单导入
+            (kind == TextFile ? Form18->RadioButton2 : Form18->RadioButton1)->SetChecked(true);
+            Form18->Edit1->SetText(kind == TextFile ? QString() : source("orders.csv", orderBytes));
+            Form18->Edit2->SetText(kind == OrdersOnly ? QString() : source(kind == TextFile ? "orders.txt" : "items.csv", sourceBytes));
+            if (state == Cancelled) script.Answer(IDOK);
+            Form18->SpeedButton6->Click();
+            EXPECT_TRUE(TMyThread::running()) << "导入 returns while the worker reads";
+            if (state == Cancelled) {
+                // 取消 once the pass the state is about has stored some.
+                const QString counting = kind == OrdersAndItems ? "已导入宝贝数量：" : "已导入订单数量：";
+                ASSERT_TRUE(QtWindowDriver::waitFor([&counting] {
+                    const QString caption = Form14->Label1->Caption();
+                    return caption.startsWith(counting) && caption.mid(counting.size()).toInt() > 0;
+                }));
+                ASSERT_TRUE(Form14->Visible() && Form14->Button2->Visible());
+                Form14->Button2->Click();
+            }
+            ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }, 120000));
+
+            const int stored = queryValue("order.dba", "select count(*) from shou").toInt();
+            const int filled = queryValue("order.dba", "select count(*) from shou where 单价>0").toInt();
+            if (kind == TextFile) {
+                EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 品名<>'货'||substr(姓名,2)"), "0");
+            } else {
+                EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 姓名<>tid"), "0");
+                EXPECT_EQ(queryValue("order.dba", "select count(*) from (select tid from shou group by tid having count(*)<>3)"), "0");
+                EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 单价>0 and 单价<>orderno*10"), "0");
+            }
+            const int counted = kind == OrdersAndItems ? filled : stored;
+            if (kind == OrdersAndItems) {
+                EXPECT_EQ(stored, orders * 3) << "the order report is read whole";
+                // (Past a zero byte an order's last items are not in the file.)
+                if (state != ZeroByte) {
+                    EXPECT_EQ(queryValue("order.dba", "select count(*) from (select tid from shou group by tid "
+                                                      "having sum(单价>0) not in (0, 3))"),
+                              "0")
+                        << "an order's lines filled in part";
+                }
+            }
+            if (state == Cancelled) {
+                ASSERT_EQ(script.Texts().size(), 1);
+                EXPECT_EQ(script.Texts()[0], QStringLiteral("导入已取消。\n%1%2")
+                                                 .arg(kind == OrdersAndItems ? "已导入宝贝数量：" : "已导入订单数量：")
+                                                 .arg(kind == OrdersOnly ? counted / 3 : counted));
+                EXPECT_GT(counted, 0);
+                EXPECT_LT(counted, rowsKept) << "取消 came after the end";
+            } else {
+                EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+                EXPECT_EQ(counted, rowsKept);
+            }
+        }
+    }
+}
