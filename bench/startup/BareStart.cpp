@@ -1,6 +1,6 @@
 // The bare start the program's start-up is measured against: a process that pays what
-// any Qt program with windows pays (its start, Qt, the fonts, a window of the splash's
-// size painted), then the same database work on the bare SQLite C API as the program
+// any Qt program with windows pays (its start, Qt, a window of the splash's size with a
+// line of text painted, so the fonts too), then the same database work on the bare SQLite C API as the program
 // does before its login, then shows a window titled 登录. The statements come from the
 // benchmark, already in SQLite's dialect: STARTUP_FOLDER, STARTUP_LIST, STARTUP_PURGE.
 #include "Compaction.h"
@@ -69,6 +69,10 @@ int main(int argc, char** argv)
     QWidget splash(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     splash.resize(486, 288);
     splash.setStyleSheet(QStringLiteral("background:#1078d8"));
+    auto* name = new QLabel(QStringLiteral("Tessaly"), &splash);
+    name->setGeometry(0, 0, splash.width(), splash.height() / 3);
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("color:white; font-size:%1px").arg(splash.height() / 6));
     splash.show();
     QWidget login;
     login.setWindowTitle(QStringLiteral("登录"));

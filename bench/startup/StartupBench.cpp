@@ -4,9 +4,16 @@
 // painted (process start, library loading, the splash, compaction, connections, archive
 // copy and purge, the default order list, and whatever else is made before the login).
 // Beside them, a bare Qt process launched the same way (BareStart.cpp): a window of the
-// splash's size painted, then the same database work on the bare SQLite C API and a
-// window titled 登录. The splash's own pacing, seven ticks of 200 ms after the work
-// before it hands over to the login window, stands on a line of its own.
+// splash's size with a line of text painted, then the same database work on the bare
+// SQLite C API and a window titled 登录. The splash's own pacing, seven ticks of 200 ms
+// after the work before it hands over to the login window, stands on a line of its own.
+//
+// Every launch of ours has a launch of the bare one beside it, in turns (ours first, then
+// the bare one first), so that both meet the same machine: the other work on it, the
+// same cached files. Each launch starts as a seller's does, on a quiet display from
+// databases already on the disk: the files are synced after they are put back, and the
+// display gets time to clear away the windows of the run killed before (it takes tens of
+// milliseconds of the display server's time, which a launch right after would pay).
 #include "BareSqlite.h"
 #include "IniFiles.h"
 #include "JetSql.h"
@@ -18,9 +25,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
+#include <deque>
 #include <map>
 #include <sqlite3.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 constexpr int kRetentionDays = 60;
@@ -56,13 +67,16 @@ const TempProgramDir& templateFolder(int lines)
     return *dir;
 }
 
-// Puts the template's databases into `folder`, as they were before any start.
+// Puts the template's databases into `folder`, as they were before any start, and on the
+// disk, so that their writing back does not fall into the launch.
 void restoreDatabases(const QString& folder, int lines)
 {
     for (const char* name : kDatabases) {
         const QString file = folder + QString::fromLatin1(name);
         QFile::remove(file);
         QFile::copy(templateFolder(lines).file(QString::fromLatin1(name)), file);
+        QFile copy(file);
+        if (copy.open(QIODevice::ReadWrite)) ::fsync(copy.handle());
     }
 }
 
@@ -136,15 +150,64 @@ double launch(Program which, Until until, const QString& folder, QString& error)
     return seconds;
 }
 
-void measure(benchmark::State& state, Program which, Until until)
+// Restores the databases of the program's folder, lets the display and the disk settle,
+// and launches the program: seconds until `until` painted.
+double run(Program which, Until until, int lines, QString& error)
 {
-    const int lines = static_cast<int>(state.range(0));
     static QTemporaryDir bareFolder;
     const QString folder = which == Program::Ours ? runFolder().path() : bareFolder.path() + QLatin1Char('/');
+    restoreDatabases(folder, lines);
+    QThread::msleep(300);
+    return launch(which, until, folder, error);
+}
+
+// The bare launches made beside ours, for each figure and line count, in the order they
+// ran (seconds, or a negative number and what went wrong); the bare benchmarks report them.
+std::deque<std::pair<double, QString>>& bareRuns(Until until, int lines)
+{
+    static std::map<std::pair<Until, int>, std::deque<std::pair<double, QString>>> runs;
+    return runs[{until, lines}];
+}
+
+void measureOurs(benchmark::State& state, Until until)
+{
+    const int lines = static_cast<int>(state.range(0));
+    static int turn = 0;
     for (auto _ : state) {
-        restoreDatabases(folder, lines);
+        QString error, bareError;
+        double ours = -1, bare = -1;
+        if (turn++ % 2 == 0) {
+            ours = run(Program::Ours, until, lines, error);
+            bare = run(Program::Bare, until, lines, bareError);
+        } else {
+            bare = run(Program::Bare, until, lines, bareError);
+            ours = run(Program::Ours, until, lines, error);
+        }
+        bareRuns(until, lines).emplace_back(bare, bareError);
+        if (ours < 0) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(ours);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+
+// Reports the bare launches made beside ours; launches its own where ours did not run
+// (a filter that names the bare benchmark alone).
+void measureBare(benchmark::State& state, Until until)
+{
+    const int lines = static_cast<int>(state.range(0));
+    auto& made = bareRuns(until, lines);
+    for (auto _ : state) {
         QString error;
-        const double seconds = launch(which, until, folder, error);
+        double seconds = -1;
+        if (made.empty()) {
+            seconds = run(Program::Bare, until, lines, error);
+        } else {
+            std::tie(seconds, error) = made.front();
+            made.pop_front();
+        }
         if (seconds < 0) {
             state.SkipWithError(error.toStdString().c_str());
             return;
@@ -154,10 +217,10 @@ void measure(benchmark::State& state, Program which, Until until)
     state.SetItemsProcessed(state.iterations() * lines);
 }
 
-void StartUpToLoginPainted(benchmark::State& state) { measure(state, Program::Ours, Until::Login); }
-void StartUpToSplashPainted(benchmark::State& state) { measure(state, Program::Ours, Until::FirstWindow); }
-void BareStartToLoginPainted(benchmark::State& state) { measure(state, Program::Bare, Until::Login); }
-void BareStartToWindowPainted(benchmark::State& state) { measure(state, Program::Bare, Until::FirstWindow); }
+void StartUpToLoginPainted(benchmark::State& state) { measureOurs(state, Until::Login); }
+void StartUpToSplashPainted(benchmark::State& state) { measureOurs(state, Until::FirstWindow); }
+void BareStartToLoginPainted(benchmark::State& state) { measureBare(state, Until::Login); }
+void BareStartToWindowPainted(benchmark::State& state) { measureBare(state, Until::FirstWindow); }
 
 // The splash's fixed part: seven ticks of 200 ms after the work before it may close.
 void SplashTicksPacing(benchmark::State& state)

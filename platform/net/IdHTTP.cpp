@@ -1,5 +1,6 @@
 #include "IdHTTP.h"
 #include "LiveWait.h"
+#include "Library.h"
 #include "ServiceAddress.h"
 #include <QScopeGuard>
 #include <curl/curl.h>
@@ -9,6 +10,28 @@
 #include <mutex>
 
 namespace {
+// libcurl and the TLS, directory and authentication libraries it depends on are loaded
+// when the first HTTP client is made.
+struct Curl : LoadedLibrary {
+    Curl() : LoadedLibrary("libcurl.so.4") {}
+    TESS_LIBRARY_FUNCTION(curl_global_init)
+    TESS_LIBRARY_FUNCTION(curl_easy_init)
+    TESS_LIBRARY_FUNCTION(curl_easy_cleanup)
+    TESS_LIBRARY_FUNCTION(curl_easy_reset)
+    TESS_LIBRARY_FUNCTION(curl_easy_setopt)
+    TESS_LIBRARY_FUNCTION(curl_easy_perform)
+    TESS_LIBRARY_FUNCTION(curl_easy_getinfo)
+    TESS_LIBRARY_FUNCTION(curl_easy_strerror)
+    TESS_LIBRARY_FUNCTION(curl_slist_append)
+    TESS_LIBRARY_FUNCTION(curl_slist_free_all)
+};
+
+const Curl& libcurl()
+{
+    static const Curl library;
+    return library;
+}
+
 size_t appendAnswer(char* data, size_t size, size_t count, void* answer)
 {
     static_cast<QByteArray*>(answer)->append(data, qsizetype(size * count));
@@ -18,7 +41,7 @@ size_t appendAnswer(char* data, size_t size, size_t count, void* answer)
 void initCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { libcurl().curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // Watches a transfer for a stall: curl reports its progress often while bytes move,
@@ -46,18 +69,18 @@ int watchStall(void* watch, curl_off_t, curl_off_t received, curl_off_t, curl_of
 // Frees the header list however perform() leaves.
 struct HeaderList {
     curl_slist* list = nullptr;
-    void add(const QString& header) { list = curl_slist_append(list, header.toUtf8().constData()); }
-    ~HeaderList() { curl_slist_free_all(list); }
+    void add(const QString& header) { list = libcurl().curl_slist_append(list, header.toUtf8().constData()); }
+    ~HeaderList() { libcurl().curl_slist_free_all(list); }
 };
 }
 
 TIdHTTP::TIdHTTP(TComponent* AOwner) : TComponent(AOwner)
 {
     initCurlOnce();
-    curl_ = curl_easy_init();
+    curl_ = libcurl().curl_easy_init();
 }
 
-TIdHTTP::~TIdHTTP() { curl_easy_cleanup(static_cast<CURL*>(curl_)); }
+TIdHTTP::~TIdHTTP() { libcurl().curl_easy_cleanup(static_cast<CURL*>(curl_)); }
 
 QByteArray TIdHTTP::Post(const QString& url, const QByteArray& body) { return perform(url, &body, true); }
 
@@ -67,17 +90,18 @@ QByteArray TIdHTTP::Download(const QString& url) { return perform(url, nullptr, 
 
 QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool wholeLimited)
 {
+    const Curl& lib = libcurl();
     responseCode_ = 0;
     // A service whose address was never filled in: said at once, not after a time-out.
     if (const QString key = unsetServiceKey(url); !key.isEmpty()) throw EHttpError(unsetServiceMessage(key), 0, false);
     // While a long request keeps the windows alive, a timer may send another one with this
     // client: the client's handle is lent to one request at a time, the others take their own.
     CURL* const lent = static_cast<CURL*>(std::exchange(curl_, nullptr));
-    std::unique_ptr<CURL, void (*)(CURL*)> own(lent ? nullptr : curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, void (*)(CURL*)> own(lent ? nullptr : lib.curl_easy_init(), lib.curl_easy_cleanup);
     CURL* const curl = lent ? lent : own.get();
     const auto giveBack = qScopeGuard([&] { if (lent) curl_ = lent; });
     if (!curl) throw EHttpError(QStringLiteral("HTTP client could not be created"), 0, false);
-    curl_easy_reset(curl);
+    lib.curl_easy_reset(curl);
 
     const QByteArray urlBytes = url.toUtf8();
     QByteArray answer;
@@ -89,41 +113,41 @@ QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool
     if (postBody) headers.add(QStringLiteral("Content-Type: ") + request_.ContentType());
     const QByteArray userAgent = request_.UserAgent().toUtf8();
 
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendAnswer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);   // worker threads: no SIGALRM for time-outs
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, wholeLimited ? long(timeout_) : 0L);
+    lib.curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    lib.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    lib.curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
+    lib.curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendAnswer);
+    lib.curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    lib.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    lib.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);   // worker threads: no SIGALRM for time-outs
+    lib.curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    lib.curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    lib.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_));
+    lib.curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, wholeLimited ? long(timeout_) : 0L);
     StallWatch stall{std::chrono::milliseconds(readTimeout_)};
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchStall);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stall);
+    lib.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchStall);
+    lib.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stall);
     if (postBody) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
+        lib.curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        lib.curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
+        lib.curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
     }
 
-    const auto result = CURLcode(waitWithLiveWindows([curl] { return int(curl_easy_perform(curl)); }));
+    const auto result = CURLcode(waitWithLiveWindows([&lib, curl] { return int(lib.curl_easy_perform(curl)); }));
     // The handle must not keep pointers to this call's locals.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+    lib.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    lib.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    lib.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
 
     if (result != CURLE_OK) {
         const QString detail = stall.stalled ? QStringLiteral("nothing moved for %1 ms").arg(readTimeout_)
-                                             : QString::fromLocal8Bit(error[0] ? error : curl_easy_strerror(result));
+                                             : QString::fromLocal8Bit(error[0] ? error : lib.curl_easy_strerror(result));
         throw EHttpError(QStringLiteral("HTTP request to %1 failed: %2").arg(url, detail), 0,
                          stall.stalled || result == CURLE_OPERATION_TIMEDOUT);
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     responseCode_ = int(status);
     if (status >= 400)
         throw EHttpError(QStringLiteral("HTTP request to %1 answered %2").arg(url).arg(status), int(status), false);

@@ -3,16 +3,17 @@
 
 QStringList installedPrinters()
 {
+    const Cups& cups = libcups();
     QStringList names;
     CupsConnection http = connectToCups();
     if (!http) return names;
-    IppMessage request(ippNewRequest(IPP_OP_CUPS_GET_PRINTERS));
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    IppMessage request(cups.ippNewRequest(IPP_OP_CUPS_GET_PRINTERS));
+    cups.ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
     IppMessage answer = sendRequest(http.get(), std::move(request));
     if (!succeeded(answer)) return names;
-    for (ipp_attribute_t* a = ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME); a;
-         a = ippFindNextAttribute(answer.get(), "printer-name", IPP_TAG_NAME))
-        names << QString::fromUtf8(ippGetString(a, 0, nullptr));
+    for (ipp_attribute_t* a = cups.ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME); a;
+         a = cups.ippFindNextAttribute(answer.get(), "printer-name", IPP_TAG_NAME))
+        names << QString::fromUtf8(cups.ippGetString(a, 0, nullptr));
     return names;
 }
 
@@ -20,7 +21,7 @@ QString defaultPrinter()
 {
     CupsConnection http = connectToCups();
     if (!http) return {};
-    return QString::fromUtf8(cupsGetDefault2(http.get()));
+    return QString::fromUtf8(libcups().cupsGetDefault2(http.get()));
 }
 
 QString resolvePrinter(const QString& name)

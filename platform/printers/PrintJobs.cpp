@@ -38,27 +38,28 @@ struct QueuedJob {
 // `status`, when given, saying why).
 bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp_status_t* status = nullptr)
 {
+    const Cups& cups = libcups();
     IppMessage request = newPrinterRequest(IPP_OP_GET_JOBS, printer);
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    cups.ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
     static const char* const wanted[] = {"job-id", "job-impressions", "job-state"};
-    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    cups.ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     IppMessage answer = sendRequest(http, std::move(request));
-    if (status) *status = answer ? ippGetStatusCode(answer.get()) : cupsLastError();
+    if (status) *status = answer ? cups.ippGetStatusCode(answer.get()) : cups.cupsLastError();
     if (!succeeded(answer)) return false;
     QueuedJob job;
     // Each job is one attribute group; a group ends at an attribute without a name.
-    for (ipp_attribute_t* a = ippFirstAttribute(answer.get());; a = ippNextAttribute(answer.get())) {
-        const char* name = a ? ippGetName(a) : nullptr;
+    for (ipp_attribute_t* a = cups.ippFirstAttribute(answer.get());; a = cups.ippNextAttribute(answer.get())) {
+        const char* name = a ? cups.ippGetName(a) : nullptr;
         if (!name) {
             if (job.id > 0) jobs << job;
             job = {};
             if (!a) break;
             continue;
         }
-        if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
-        if (!strcmp(name, "job-id")) job.id = ippGetInteger(a, 0);
-        if (!strcmp(name, "job-impressions")) job.pages = ippGetInteger(a, 0);
-        if (!strcmp(name, "job-state")) job.state = ipp_jstate_t(ippGetInteger(a, 0));
+        if (cups.ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+        if (!strcmp(name, "job-id")) job.id = cups.ippGetInteger(a, 0);
+        if (!strcmp(name, "job-impressions")) job.pages = cups.ippGetInteger(a, 0);
+        if (!strcmp(name, "job-state")) job.state = ipp_jstate_t(cups.ippGetInteger(a, 0));
     }
     return true;
 }
@@ -67,22 +68,24 @@ bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp
 // know it (any more), -1 when it did not answer.
 int jobState(http_t* http, const QString& printer, int id)
 {
+    const Cups& cups = libcups();
     IppMessage request = newPrinterRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer);
-    ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+    cups.ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    cups.ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     IppMessage answer = sendRequest(http, std::move(request));
-    if (answer && ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND) return 0;
+    if (answer && cups.ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND) return 0;
     if (!succeeded(answer)) return -1;
-    return ippGetInteger(ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM), 0);
+    return cups.ippGetInteger(cups.ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM), 0);
 }
 
 bool printerStopped(http_t* http, const QString& printer)
 {
+    const Cups& cups = libcups();
     IppMessage request = newPrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+    cups.ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
     IppMessage answer = sendRequest(http, std::move(request));
     return succeeded(answer) &&
-           ippGetInteger(ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED;
+           cups.ippGetInteger(cups.ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED;
 }
 
 QString millimetres(int micrometres)
@@ -94,14 +97,15 @@ QString notFound(const QString& printer) { return QStringLiteral("找不到打�
 
 QString submitError(const QString& printer)
 {
-    switch (cupsLastError()) {
+    const Cups& cups = libcups();
+    switch (cups.cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
         return notFound(printer);
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
         return QStringLiteral("打印机“%1”现在不接受打印任务。").arg(printer);
     default:
         return QStringLiteral("打印机“%1”没有收下打印任务：%2")
-            .arg(printer, QString::fromUtf8(cupsLastErrorString()));
+            .arg(printer, QString::fromUtf8(cups.cupsLastErrorString()));
     }
 }
 
@@ -111,6 +115,7 @@ const QString kNoServer = QStringLiteral("无法连接打印服务，请确认�
 
 PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QString& title, QSize pageSizeUm)
 {
+    const Cups& cups = libcups();
     PrintJobResult result;
     if (pdf.isEmpty()) {
         result.error = QStringLiteral("没有要打印的页面。");
@@ -122,34 +127,34 @@ PrintJobResult submitPdf(const QString& printer, const QByteArray& pdf, const QS
         return result;
     }
     IppMessage request = newPrinterRequest(IPP_OP_PRINT_JOB, printer);
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
+    cups.ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.toUtf8().constData());
+    cups.ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, "application/pdf");
     // The queue's page count is read back from here while the job waits.
     if (int pages = pdfPageCount(pdf))
-        ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-impressions", pages);
+        cups.ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-impressions", pages);
     cups_option_t* options = nullptr;
     int optionCount = 0;
     if (!pageSizeUm.isEmpty()) {
         const QString media = QStringLiteral("Custom.%1x%2mm")
                                   .arg(millimetres(pageSizeUm.width()), millimetres(pageSizeUm.height()));
-        optionCount = cupsAddOption("media", media.toUtf8().constData(), optionCount, &options);
+        optionCount = cups.cupsAddOption("media", media.toUtf8().constData(), optionCount, &options);
     }
     // Labels and pre-printed forms only line up at 100 %.
-    optionCount = cupsAddOption("print-scaling", "none", optionCount, &options);
-    optionCount = cupsAddOption("fit-to-page", "false", optionCount, &options);
-    cupsEncodeOptions2(request.get(), optionCount, options, IPP_TAG_JOB);
-    cupsFreeOptions(optionCount, options);
+    optionCount = cups.cupsAddOption("print-scaling", "none", optionCount, &options);
+    optionCount = cups.cupsAddOption("fit-to-page", "false", optionCount, &options);
+    cups.cupsEncodeOptions2(request.get(), optionCount, options, IPP_TAG_JOB);
+    cups.cupsFreeOptions(optionCount, options);
 
     // Print-Job carries the whole file in one request: the job exists complete or not at all.
-    const size_t length = ippLength(request.get()) + size_t(pdf.size());
-    if (cupsSendRequest(http.get(), request.get(), "/", length) == HTTP_STATUS_CONTINUE)
-        cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size()));
-    IppMessage answer(cupsGetResponse(http.get(), "/"));
+    const size_t length = cups.ippLength(request.get()) + size_t(pdf.size());
+    if (cups.cupsSendRequest(http.get(), request.get(), "/", length) == HTTP_STATUS_CONTINUE)
+        cups.cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size()));
+    IppMessage answer(cups.cupsGetResponse(http.get(), "/"));
     if (!answer) {
         result.error = kNoServer;
         return result;
     }
-    const int jobId = ippGetInteger(ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER), 0);
+    const int jobId = cups.ippGetInteger(cups.ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER), 0);
     if (!succeeded(answer) || jobId <= 0) {
         result.error = submitError(printer);
         return result;
@@ -208,7 +213,7 @@ int cancelOwnJobs(const QString& printer)
         const JobKey key(server, printer, job.id);
         queued.insert(key);
         if (!ownJobs().contains(key)) continue;
-        if (cupsCancelJob2(http.get(), printer.toUtf8().constData(), job.id, 0) > IPP_STATUS_OK_CONFLICTING) continue;
+        if (libcups().cupsCancelJob2(http.get(), printer.toUtf8().constData(), job.id, 0) > IPP_STATUS_OK_CONFLICTING) continue;
         ownJobs().remove(key);
         ++cancelled;
     }

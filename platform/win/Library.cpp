@@ -1,4 +1,5 @@
 #include "Library.h"
+#include "SysUtils.h"
 #include <QFile>
 #include <dlfcn.h>
 
@@ -17,4 +18,20 @@ void* GetProcAddress(HMODULE module, const char* name)
 void FreeLibrary(HMODULE module)
 {
     if (module) ::dlclose(module);
+}
+
+LoadedLibrary::LoadedLibrary(const char* soname) : soname_(soname), module_(::dlopen(soname, RTLD_NOW | RTLD_LOCAL))
+{
+    if (!module_)
+        throw Exception(QStringLiteral("The system library %1 cannot be loaded: %2")
+                            .arg(QString::fromLatin1(soname), QString::fromLocal8Bit(::dlerror())));
+}
+
+void* LoadedLibrary::function(const char* name) const
+{
+    void* found = ::dlsym(module_, name);
+    if (!found)
+        throw Exception(QStringLiteral("The system library %1 has no function %2")
+                            .arg(QString::fromLatin1(soname_), QString::fromLatin1(name)));
+    return found;
 }

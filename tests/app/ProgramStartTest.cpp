@@ -126,6 +126,21 @@ TEST_F(AppTest, TheBrowserEngineStartsAfterTheLoginWithTheFirstPageOpened)
     EXPECT_NE(Form17->CppWebBrowser1->Widget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
 }
 
+// What only the network, the printers and the web pages need is loaded on its first use,
+// not with the program, whose splash would otherwise wait for it.
+TEST(ProgramStart, TheLibrariesOfTheNetworkThePrintersAndTheWebPagesAreNotLoadedWithTheProgram)
+{
+    QProcess loader;  // the dynamic loader lists what the program loads, and stops
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(environment);
+    loader.start(builtProgramDir() + QStringLiteral("tessdesk"), {});
+    ASSERT_TRUE(loader.waitForFinished(30000));
+    const QByteArray loaded = loader.readAllStandardOutput();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
+    for (const char* library : {"libcurl", "libcups", "libQt6WebEngineCore"}) EXPECT_FALSE(loaded.contains(library)) << library;
+}
+
 TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)
 {
     collectUnexpectedDialogs = true;
