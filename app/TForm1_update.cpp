@@ -23,7 +23,15 @@ void TForm1::SpeedButton35Click(TObject*)
         return;
     }
     // The start asks the host once; one filled in since, or silent then, is asked now.
-    if (Form3->latestVersion.isEmpty()) Form3->latestVersion = fetchLatestVersion();
+    // A version that cannot be learned is no "latest" either: the seller is told so.
+    if (Form3->latestVersion.isEmpty()) {
+        const std::optional<QString> offered = fetchLatestVersion();
+        if (!offered) {
+            Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示"), MB_OK);
+            return;
+        }
+        Form3->latestVersion = *offered;
+    }
     const QString latest = Form3->latestVersion;
     if (latest.isEmpty() || StrToInt(Form3->ownVersion) >= StrToInt(latest)) {
         Application->MessageBox(QStringLiteral("已是最新版本，无需升级！"), QStringLiteral("提示"), MB_OK);

@@ -147,7 +147,8 @@ void checkOrderTableLayout(TForm1* f)
 void TForm3::FormCreate(TObject*)
 {
     ownVersion = QStringLiteral("360");
-    latestVersion = fetchLatestVersion();
+    // Not learned is as good as none offered here: the start goes on without an update.
+    latestVersion = fetchLatestVersion().value_or(QString());
     const TDateTime now = timeBaseNow(Form1->serverTimeBase);
     setDefaultDateWindows(Form1, now);
     archiveAndPurge(Form1, now);

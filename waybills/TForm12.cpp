@@ -106,6 +106,12 @@ void TForm12::Label7Click(TObject*) { openWebPage(applyPageAddress()); }
 
 void TForm12::SpeedButton12Click(TObject*)
 {
-    Clipboard()->SetAsText(applyPageAddress());
+    const QString page = applyPageAddress();
+    // A placeholder is no page to paste anywhere: the line of services.ini to fill is named.
+    if (const QString key = unsetServiceKey(page); !key.isEmpty()) {
+        ShowMessage(unsetServiceMessage(key));
+        return;
+    }
+    Clipboard()->SetAsText(page);
     ShowMessage(QStringLiteral("链接已复制，请粘贴到一个常用浏览器中打开！"));
 }

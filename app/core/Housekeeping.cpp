@@ -23,7 +23,7 @@ void removeOldUpdateFiles(const QString& folder)
     update::removeLeftovers(folder);
 }
 
-QString fetchLatestVersion()
+std::optional<QString> fetchLatestVersion()
 {
     // Asked once per start, before the login: an unreachable host must not hold it up long.
     TIdHTTP http;
@@ -31,9 +31,9 @@ QString fetchLatestVersion()
     http.SetTimeout(5000);
     try {
         const QString text = Trim(fromGbk(http.Get(ServiceAddress(Service::Download) + QStringLiteral("files/version.txt"))));
-        static const QRegularExpression version(QStringLiteral("^[0-9]{2,9}$"));
+        static const QRegularExpression version(QStringLiteral("^([0-9]{2,9})?$"));
         if (version.match(text).hasMatch()) return text;
     } catch (const Exception&) {
     }
-    return QString();
+    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // What the start-up housekeeping shares with others: the files of the program folder that an update replaces, and where the
 // latest version number comes from.
 #include <QString>
+#include <optional>
 
 // `folder` is the program folder, ending in "/".
 QString printLibraryPath(const QString& folder);      // folder + "libprint.so"
@@ -17,6 +18,7 @@ void restorePrintLibrary(const QString& folder);
 // A set-aside library that is the only copy goes back in place instead.
 void removeOldUpdateFiles(const QString& folder);
 
-// The latest version the download host offers in "files/version.txt" (decimal digits);
-// empty when it cannot be had, which means no update and no notice prompt.
-QString fetchLatestVersion();
+// The latest version the download host offers in "files/version.txt" (decimal digits),
+// empty when the host offers none (an empty file); nothing when it cannot be learned:
+// the host refuses, does not answer in time, or answers what is no version number.
+std::optional<QString> fetchLatestVersion();

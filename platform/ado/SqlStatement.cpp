@@ -92,7 +92,12 @@ void SqlStatement::detach()
 void SqlStatement::prepare()
 {
     stmt_ = takeKeptStatement(db_, sql_);
-    if (!stmt_ && sqlite3_prepare_v2(db_, sql_.constData(), int(sql_.size()), &stmt_, nullptr) != SQLITE_OK) fail();
+    if (!stmt_) {
+        // Preparing reads the schema, which may wait for the file.
+        const int rc = sqlite3_prepare_v2(db_, sql_.constData(), int(sql_.size()), &stmt_, nullptr);
+        endLockWait();
+        if (rc != SQLITE_OK) fail();
+    }
     if (!stmt_) throw Exception(QStringLiteral("Empty statement: %1").arg(shown_));
     writes_ = !sqlite3_stmt_readonly(stmt_);
     if (writes_) waitForPendingReads();
@@ -101,9 +106,13 @@ void SqlStatement::prepare()
 bool SqlStatement::tryReplace(const QByteArray& sql)
 {
     sqlite3_stmt* other = takeKeptStatement(db_, sql);
-    if (!other && (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &other, nullptr) != SQLITE_OK || !other)) {
-        sqlite3_finalize(other);
-        return false;
+    if (!other) {
+        const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &other, nullptr);
+        endLockWait();
+        if (rc != SQLITE_OK || !other) {
+            sqlite3_finalize(other);
+            return false;
+        }
     }
     putBackStatement(db_, stmt_);
     turn_.reset();
@@ -186,6 +195,7 @@ bool SqlStatement::step()
     // Inside a transaction the connection holds the turn already.
     if (writes_ && !turn_ && sqlite3_get_autocommit(db_)) turn_ = std::make_unique<WriteTurn>(db_);
     const int rc = sqlite3_step(stmt_);
+    endLockWait();
     if (rc == SQLITE_ROW) return true;
     // A statement left un-reset may keep its read transaction, and with it a shared
     // lock that holds every other connection's writes back: end it at once.
@@ -228,8 +238,9 @@ void SqlStatement::run(TADOConnection& connection, const QByteArray& sql) { run(
 
 void SqlStatement::run(sqlite3* db, const QByteArray& sql)
 {
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    endLockWait();
+    if (rc != SQLITE_OK) throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 bool SqlStatement::transactionOpen(TADOConnection& connection) { return !sqlite3_get_autocommit(connection.handle()); }

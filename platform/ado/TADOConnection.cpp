@@ -64,12 +64,14 @@ void TADOConnection::Open()
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
-        // Other processes and PCs hold the same file: wait for them rather than fail.
-        // The rollback journal stays (no WAL, which does not work on network shares).
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Other processes and PCs hold the same file, and other threads of this one:
+        // wait for them rather than fail. The rollback journal stays (no WAL, which
+        // does not work on network shares).
+        waitForLocksInTurn(db);
         // Opening is lazy: read the schema now, so that a file that is no
         // database fails here and not at the first statement.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        endLockWait();
     }
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");

@@ -1,18 +1,23 @@
 #include "WriteTurn.h"
 #include "SysUtils.h"
-#include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 struct Turns {
     std::mutex mutex;
     std::condition_variable moved;
     // Per file: the ticket holding the turn first, then those waiting, in order.
     std::map<QByteArray, std::deque<quint64>> queues;
+    // Per file: the connection whose turn it is.
+    std::map<QByteArray, sqlite3*> holders;
     quint64 lastTicket = 0;
 };
 
@@ -30,31 +35,83 @@ void leave(Turns& t, const QByteArray& file, quint64 ticket)
     if (queue->second.empty()) t.queues.erase(queue);
     t.moved.notify_all();
 }
+
+QByteArray mainFile(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    return file ? QByteArray(file) : QByteArray();
+}
+
+// The turn a call into the engine on this thread took while it waited for the file,
+// and when that wait began.
+struct LockWait {
+    Clock::time_point since;
+    std::unique_ptr<WriteTurn> turn;
+};
+thread_local LockWait lockWait;
+
+int waitForLock(void* connection, int tries)
+{
+    auto* db = static_cast<sqlite3*>(connection);
+    const Clock::time_point now = Clock::now();
+    if (tries == 0) lockWait.since = now;
+    const Clock::time_point deadline = lockWait.since + std::chrono::milliseconds(kBusyTimeoutMs);
+    if (now >= deadline) return 0;
+    // Behind a writer of this process: the lock is free again once it gives the turn
+    // back, and the writers after it wait until this call is through.
+    if (!lockWait.turn && !WriteTurn::heldBy(db)) {
+        lockWait.turn = WriteTurn::takeBy(db, deadline);
+        return lockWait.turn ? 1 : 0;
+    }
+    // Another process or PC has the file (or this connection holds the turn already and
+    // waits for readers): look again after a while, more seldom the longer it lasts.
+    static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const auto pause = std::chrono::milliseconds(pauses[std::min<size_t>(size_t(tries), std::size(pauses) - 1)]);
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    return 1;
+}
 }
 
 WriteTurn::WriteTurn(sqlite3* db)
 {
-    const char* file = sqlite3_db_filename(db, "main");
-    if (!file || !*file) return;
+    if (!enter(db, nullptr)) throw Exception(QStringLiteral("database is locked"));
+}
+
+std::unique_ptr<WriteTurn> WriteTurn::takeBy(sqlite3* db, Clock::time_point until)
+{
+    std::unique_ptr<WriteTurn> turn(new WriteTurn);
+    if (!turn->enter(db, &until)) return nullptr;
+    return turn;
+}
+
+bool WriteTurn::enter(sqlite3* db, const Clock::time_point* until)
+{
+    const QByteArray file = mainFile(db);
+    if (file.isEmpty()) return true;
     Turns& t = turns();
     std::unique_lock lock(t.mutex);
-    file_ = file;
-    ticket_ = ++t.lastTicket;
-    std::deque<quint64>& queue = t.queues[file_];
-    queue.push_back(ticket_);
-    // The patience starts again whenever the turn moves on: a queue that moves is waited for.
+    const quint64 ticket = ++t.lastTicket;
+    std::deque<quint64>& queue = t.queues[file];
+    queue.push_back(ticket);
+    // Without a fixed end the patience starts again whenever the turn moves on: a
+    // queue that moves is waited for.
     quint64 ahead = 0;
-    auto deadline = std::chrono::steady_clock::now();
-    while (queue.front() != ticket_) {
-        if (queue.front() != ahead) {
+    Clock::time_point deadline = until ? *until : Clock::now();
+    while (queue.front() != ticket) {
+        if (!until && queue.front() != ahead) {
             ahead = queue.front();
-            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+            deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
         }
-        if (t.moved.wait_until(lock, deadline) == std::cv_status::timeout && queue.front() == ahead) {
-            leave(t, file_, ticket_);
-            throw Exception(QStringLiteral("database is locked"));
+        if (t.moved.wait_until(lock, deadline) == std::cv_status::timeout && queue.front() != ticket &&
+            (until || queue.front() == ahead)) {
+            leave(t, file, ticket);
+            return false;
         }
     }
+    file_ = file;
+    ticket_ = ticket;
+    t.holders[file] = db;
+    return true;
 }
 
 WriteTurn::~WriteTurn()
@@ -62,5 +119,19 @@ WriteTurn::~WriteTurn()
     if (file_.isEmpty()) return;
     Turns& t = turns();
     std::lock_guard lock(t.mutex);
+    t.holders.erase(file_);
     leave(t, file_, ticket_);
 }
+
+bool WriteTurn::heldBy(sqlite3* db)
+{
+    const QByteArray file = mainFile(db);
+    Turns& t = turns();
+    std::lock_guard lock(t.mutex);
+    const auto holder = t.holders.find(file);
+    return holder != t.holders.end() && holder->second == db;
+}
+
+void waitForLocksInTurn(sqlite3* db) { sqlite3_busy_handler(db, waitForLock, db); }
+
+void endLockWait() { lockWait.turn.reset(); }

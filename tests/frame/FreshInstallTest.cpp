@@ -11,7 +11,9 @@
 #include "TForm3.h"
 #include "TForm6.h"
 #include "TForm9.h"
+#include "TForm12.h"
 #include "TWebBrowser.h"
+#include "Clipbrd.h"
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -96,6 +98,7 @@ struct UnsetRoad {
     bool downloadHostSet;
     std::function<void()> act;
     const char* before = "";     // what the message says first
+    const char* shopType = "";   // the current shop's interface ("OTHERS": the logistics platform's)
 };
 
 class UnsetAddressTest : public FreshInstallTest, public ::testing::WithParamInterface<UnsetRoad> {};
@@ -113,8 +116,10 @@ TEST_P(UnsetAddressTest, NamesTheLineToFillAndOpensNothing)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_TRUE(shipped.contains("\nvendor=\n") && shipped.contains("\ndownload=\n") && shipped.contains("\nreinstall=\n"));
+    if (*road.shopType) execSql("order.dba", QStringLiteral("update tuser set type='%1'").arg(QString::fromLatin1(road.shopType)));
     start();
     const QStringList programFiles = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    Clipboard()->SetAsText("before");
 
     const QStringList shown = messagesOf(road.act);
 
@@ -124,6 +129,7 @@ TEST_P(UnsetAddressTest, NamesTheLineToFillAndOpensNothing)
     EXPECT_FALSE(Form3->Timer1->Enabled());
     EXPECT_FALSE(Form9->Visible());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), programFiles);
+    EXPECT_EQ(Clipboard()->AsText(), "before");   // no placeholder to paste anywhere
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [] {
                       Form6->RadioGroup3->SetItemIndex(2);   // 圆通, whose help is a landing page
                       Form6->Label55->Click();
-                  }}),
+                  }},
+        // The e-waybill application page: the shop platform's waybill service for a shop of
+        // the first interface, the logistics platform's sign-in for one of the other.
+        UnsetRoad{"WaybillApplication", "waybillservice", false, [] { Form12->Label7->Click(); }},
+        UnsetRoad{"WaybillApplicationCopied", "waybillservice", false, [] { Form12->SpeedButton12->Click(); }},
+        UnsetRoad{"LogisticsWaybillApplication", "logistics", false, [] { Form12->Label7->Click(); }, "", "OTHERS"},
+        UnsetRoad{"LogisticsWaybillApplicationCopied", "logistics", false, [] { Form12->SpeedButton12->Click(); }, "",
+                  "OTHERS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each help link over what the help holds: without the vendor site the line to fill,

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 
 class SelfUpdateTest : public AppTest {
@@ -98,13 +99,24 @@ protected:
     }
 };
 
-// The download host offers this program's version, none, or an older one.
-class UpToDateTest : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    void answerStartUp() override { service.answer("/files/version.txt", FakeAnswer::gbk(QString::fromLatin1(GetParam()))); }
+// What the download host answers when asked for its version, at the start and again
+// when the button is pressed (the start learned no version then), and what the button
+// says: this program's version, none or an older one is the latest; a host that
+// refuses, answers too late, fails or answers what is no version tells nothing.
+struct HostVersion {
+    const char* name;
+    std::function<void(FakeWebService&)> answer;
+    bool learned;   // a version, or none, was learned
 };
 
-TEST_P(UpToDateTest, TheButtonSaysSoAndDoesNothingElse)
+void PrintTo(const HostVersion& host, std::ostream* os) { *os << host.name; }
+
+class VersionAnswerTest : public SelfUpdateTest, public ::testing::WithParamInterface<HostVersion> {
+protected:
+    void answerStartUp() override { GetParam().answer(service); }
+};
+
+TEST_P(VersionAnswerTest, TheButtonSaysWhatItLearnedAndDoesNothingElse)
 {
     Form1->SpeedButton21->Click();   // the feedback page, its form open
     Form1->SpeedButton36->Click();
@@ -114,7 +126,7 @@ TEST_P(UpToDateTest, TheButtonSaysSoAndDoesNothingElse)
     Form1->SpeedButton35->Click();
 
     ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].text, "已是最新版本，无需升级！");
+    EXPECT_EQ(script.Log()[0].text, GetParam().learned ? "已是最新版本，无需升级！" : "数据获取失败！请检查网络是否已连接？");
     EXPECT_EQ(script.Log()[0].caption, "提示");
     EXPECT_EQ(script.Log()[0].flags, MB_OK);
     EXPECT_FALSE(Form1->Panel38->Visible());
@@ -123,7 +135,34 @@ TEST_P(UpToDateTest, TheButtonSaysSoAndDoesNothingElse)
     EXPECT_FALSE(Form3->Timer2->Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, UpToDateTest, ::testing::Values("360", "", "350"));
+// A host that answers the start's question with what is no version, then as the row says.
+void afterGarbage(FakeWebService& service, const FakeAnswer& answer)
+{
+    service.answer("/files/version.txt", FakeAnswer::gbk("<html>"));
+    service.answer("/files/version.txt", answer);
+}
+
+FakeAnswer lateBy(int ms)
+{
+    FakeAnswer answer = FakeAnswer::gbk("361");
+    answer.delayMs = ms;
+    return answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostAnswers, VersionAnswerTest,
+    ::testing::Values(
+        HostVersion{"ThisVersion", [](FakeWebService& s) { s.answer("/files/version.txt", FakeAnswer::gbk("360")); }, true},
+        HostVersion{"None", [](FakeWebService& s) { s.answer("/files/version.txt", FakeAnswer::gbk("")); }, true},
+        HostVersion{"AnOlderOne", [](FakeWebService& s) { s.answer("/files/version.txt", FakeAnswer::gbk("350")); }, true},
+        HostVersion{"Refused", [](FakeWebService&) { setServiceAddressOverride(Service::Download, "http://127.0.0.1:1/"); },
+                    false},
+        // The start is not held up long by its question, nor is the button.
+        HostVersion{"PastTheTimeOut", [](FakeWebService& s) { afterGarbage(s, lateBy(6000)); }, false},
+        HostVersion{"AnErrorPage", [](FakeWebService& s) { afterGarbage(s, FakeAnswer::gbk("361", 500)); }, false},
+        HostVersion{"NoVersionNumber", [](FakeWebService& s) { s.answer("/files/version.txt", FakeAnswer::gbk("<html>")); },
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelfUpdateTest, TheButtonClearsAnEarlierUpdatesLeftoversAndStartsTheDownloadStep)
 {

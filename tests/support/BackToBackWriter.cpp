@@ -4,17 +4,23 @@
 #include "TADOConnection.h"
 #include <chrono>
 
-BackToBackWriter::BackToBackWriter(const QString& connectionString)
+BackToBackWriter::BackToBackWriter(const QString& connectionString, Holds holds)
 {
-    thread_ = std::thread([this, connectionString] {
+    thread_ = std::thread([this, connectionString, holds] {
         try {
             TADOConnection connection;
             connection.SetConnectionString(connectionString);
             // A table of its own: what the writer writes is nobody's order.
             SqlStatement::run(connection, "CREATE TABLE IF NOT EXISTS back_to_back (n INTEGER)");
-            SqlStatement write(connection, sqliteDialect, "INSERT INTO back_to_back VALUES (1)");
+            // Alone: a row of some 50 pages through a cache of 10 goes to the file at once.
+            if (holds == Holds::Alone) SqlStatement::run(connection, "PRAGMA cache_size=10");
+            SqlStatement clear(connection, sqliteDialect, "DELETE FROM back_to_back");
+            SqlStatement write(connection, sqliteDialect,
+                               holds == Holds::Alone ? "INSERT INTO back_to_back VALUES (zeroblob(200000))"
+                                                     : "INSERT INTO back_to_back VALUES (1)");
             while (!stop_) {
                 connection.BeginTrans();
+                if (holds == Holds::Alone) clear.step();
                 write.step();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 connection.CommitTrans();

@@ -8,7 +8,12 @@
 
 class BackToBackWriter {
 public:
-    explicit BackToBackWriter(const QString& connectionString);
+    // What each transaction holds until its commit: the file for writing (other writers
+    // wait, readers go on), or the file alone, as a large batch does once its writes
+    // outgrow its cache and go to the file before the commit (readers wait too).
+    enum class Holds { ForWriting, Alone };
+
+    explicit BackToBackWriter(const QString& connectionString, Holds holds = Holds::ForWriting);
     // Stops after the transaction under way.
     ~BackToBackWriter();
     BackToBackWriter(const BackToBackWriter&) = delete;

@@ -147,8 +147,11 @@ TEST_F(SubscriptionTest, AnAccountWithoutThisCarrierIsOfferedTheApplyPage)
     EXPECT_FALSE(Form12->Visible());
     EXPECT_TRUE(relay.requests("/waybgeta1.jsp").isEmpty());
 
+    // The copy button, with the page's address set in services.ini (without it the
+    // line to fill is named).
+    setServiceAddressOverride("waybillservice", "http://waybill.example/");
     script.Answer(IDOK);
     Form12->SpeedButton12->Click();
     EXPECT_EQ(script.Texts(), QStringList{"链接已复制，请粘贴到一个常用浏览器中打开！"});
-    EXPECT_TRUE(Clipboard()->AsText().endsWith("activateServiceProviders.htm")) << qPrintable(Clipboard()->AsText());
+    EXPECT_EQ(Clipboard()->AsText(), "http://waybill.example/activateServiceProviders.htm");
 }

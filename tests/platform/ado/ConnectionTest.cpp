@@ -4,10 +4,13 @@
 #include "OrderDb.h"
 #include "SqlStatement.h"
 #include "TestPaths.h"
+#include "WriteTurn.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -252,8 +255,8 @@ TEST_F(ConnectionTest, WorkerWritesWhileUiThreadReads)
         uiError = e.Message();
     }
     worker.join();
-    EXPECT_EQ(workerError, QString());
-    EXPECT_EQ(uiError, QString());
+    EXPECT_EQ(workerError.toStdString(), "");
+    EXPECT_EQ(uiError.toStdString(), "");
     EXPECT_EQ(db.scalar("select count(*) from shou where tid='W'").toInt(), 50);
 }
 // A writer that commits and at once begins again (the merge pass's batches) lets a
@@ -270,4 +273,52 @@ TEST_F(ConnectionTest, AWaitingWriterGetsInBetweenAnotherWritersTransactions)
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString(), "in a transaction");
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=4").toString(), "on its own");
 }
+}  // namespace
+
+namespace {
+// A reader of the file, started while another writer commits and begins again at once
+// with the file held alone: the worker opening its connection (which reads the schema)
+// and a list read on a connection already open.
+struct ReaderRoad {
+    const char* name;
+    std::function<int(ConnectionTest&)> read;   // the rows it counts
+};
+
+void PrintTo(const ReaderRoad& road, std::ostream* os) { *os << road.name; }
+
+class ReaderBetweenTransactionsTest : public ConnectionTest, public ::testing::WithParamInterface<ReaderRoad> {};
+
+TEST_P(ReaderBetweenTransactionsTest, GetsInWithoutWaitingOutItsTimeOut)
+{
+    int rows = -1;
+    QString failure;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        BackToBackWriter other(db.connectionString(), BackToBackWriter::Holds::Alone);
+        try {
+            rows = GetParam().read(*this);
+        } catch (const Exception& e) {
+            failure = e.Message();
+        }
+        EXPECT_EQ(other.failure().toStdString(), "");
+    }
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(rows, 4);
+    // One of the writer's transactions lasts some 20 ms.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBusyTimeoutMs / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ReaderBetweenTransactionsTest,
+    ::testing::Values(
+        ReaderRoad{"OpeningAConnection",
+                   [](ConnectionTest& t) {
+                       TADOConnection own;
+                       own.SetConnectionString(t.db.connectionString());
+                       own.Open();
+                       return openQuery(own, "select * from shou")->RecordCount();
+                   }},
+        ReaderRoad{"OnAnOpenConnection",
+                   [](ConnectionTest& t) { return openQuery(*t.connection, "select * from shou")->RecordCount(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
