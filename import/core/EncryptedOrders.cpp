@@ -48,14 +48,22 @@ int importEncryptedOrders(const QString& listFile, const QString& connectionStri
     writer.readKeys();
     try {
         for (const QStringList& fields : records) {
+            const auto first = writer.firstRowOfOrder(fields[0]);
+            // The list brings no money, and no merge pass follows it to sum again a parcel
+            // one of its orders left: a row of a parcel stays in it, its money untouched,
+            // so that no order's money is counted twice or lost.
+            const bool keepsParcel = first && first->inParcel;
             OrderValues row;
             for (int k = 0; k < 15; ++k)
                 for (const char* column : fieldColumns[k])
-                    if (column) row.insert(QString::fromUtf8(column), fields[k]);
+                    if (column && !(keepsParcel && QLatin1String(column) == QLatin1String("tid")))
+                        row.insert(QString::fromUtf8(column), fields[k]);
             const QString now = DateTimeToStoredText(timeBaseNow(timeBase));
-            row.insert(QStringLiteral("gid"), QStringLiteral("0"));
-            row.insert(QStringLiteral("orderno"), QStringLiteral("1"));
-            row.insert(QStringLiteral("ordercount"), QStringLiteral("1"));
+            if (!keepsParcel) {
+                row.insert(QStringLiteral("gid"), QStringLiteral("0"));
+                row.insert(QStringLiteral("orderno"), QStringLiteral("1"));
+                row.insert(QStringLiteral("ordercount"), QStringLiteral("1"));
+            }
             row.insert(QStringLiteral("channel"), QStringLiteral("OTHERS"));
             row.insert(QStringLiteral("statu"), QStringLiteral("等待发货"));
             row.insert(QStringLiteral("收件网点编码"), QStringLiteral("1"));
@@ -63,10 +71,8 @@ int importEncryptedOrders(const QString& listFile, const QString& connectionStri
             row.insert(QStringLiteral("pay_time"), now);
             row.insert(QStringLiteral("paytime"), now);
             const OrderWriter::Values values = writerValues(writer, row);
-            if (const auto first = writer.firstRowOfOrder(fields[0])) {
-                writer.beforeRewrite(first->id, false);   // the list holds no money
+            if (first) {
                 writer.update(first->id, values);
-                writer.afterRewrite();
             } else {
                 writer.insert(values);
             }

@@ -123,7 +123,7 @@ qint64 OrderWriter::insertFixed(const std::vector<const char*>& columns, quint64
     const qint64 id = s->lastInsertId();
     if (fixedOrderColumn_ >= 0 && ((present >> fixedOrderColumn_) & 1)) {
         const QString& order = values[size_t(fixedOrderColumn_)].text;
-        if (!order.isEmpty() && !byOrder_.contains(order)) byOrder_.insert(order, {id, false});
+        if (!order.isEmpty() && !byOrder_.contains(order)) byOrder_.insert(order, {id, false, false});
     }
     return id;
 }
@@ -153,11 +153,11 @@ void OrderWriter::update(qint64 id, const Values& values)
     remember(id, values);
 }
 
-void OrderWriter::beforeRewrite(qint64 id, bool bringsMoney)
+void OrderWriter::beforeRewrite(qint64 id)
 {
     beginIfNeeded();
     if (!rewrite_) rewrite_ = std::make_unique<OrderRewrite>(*connection_);
-    rewrite_->before(id, bringsMoney);
+    rewrite_->before(id);
 }
 
 void OrderWriter::afterRewrite()
@@ -177,7 +177,7 @@ void OrderWriter::remember(qint64 id, const Values& values)
     if (order.isEmpty()) return;
     if (!oid.isEmpty()) byLine_.insert({order, oid}, id);
     auto first = byOrder_.find(order);
-    if (first == byOrder_.end()) byOrder_.insert(order, {id, multiLine});
+    if (first == byOrder_.end()) byOrder_.insert(order, {id, multiLine, false});
     else if (first->id == id) first->multiLine = first->multiLine || multiLine;
 }
 
@@ -202,13 +202,14 @@ void OrderWriter::readKeys()
 {
     byLine_.clear();
     byOrder_.clear();
-    SqlStatement rows(*connection_, sqliteDialect, "SELECT id, oid, 订单号, odlb FROM shou ORDER BY id");
+    SqlStatement rows(*connection_, sqliteDialect,
+                      "SELECT id, oid, 订单号, odlb, ordercount>1 FROM shou ORDER BY id");
     while (rows.step()) {
         const qint64 id = rows.integer(0);
         const QString order = rows.text(2);
         const QPair<QString, QString> line(order, rows.text(1));
         if (!byLine_.contains(line)) byLine_.insert(line, id);
-        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1});
+        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0});
     }
 }
 

@@ -55,7 +55,7 @@ public:
     void update(qint64 id, const Values& values);
     // Before a stored row is written anew as an order of its own, and after the order's
     // rows are all written (OrderRewrite.h).
-    void beforeRewrite(qint64 id, bool bringsMoney = true);
+    void beforeRewrite(qint64 id);
     void afterRewrite();
 
     // Rows of one fixed list of columns (string literals, at most 64; the same list on
@@ -76,7 +76,8 @@ public:
     std::optional<qint64> line(const QString& orderNumber, const QString& oid) const;
     struct FirstRow {
         qint64 id;
-        bool multiLine;  // odlb 1
+        bool multiLine;       // odlb 1
+        bool inParcel;        // one row of a parcel of several orders
     };
     std::optional<FirstRow> firstRowOfOrder(const QString& orderNumber) const;
 

@@ -60,15 +60,13 @@ std::unique_ptr<OrderRewrite::Left> OrderRewrite::readParcel(const QString& tid)
     return left;
 }
 
-void OrderRewrite::before(qint64 id, bool bringsMoney)
+void OrderRewrite::before(qint64 id)
 {
     SqlStatement& row = statement("SELECT tid, ordercount, ownpaid IS NULL FROM shou WHERE id=?");
     row.bind(1, id);
-    bool parcel = false;
     if (row.step()) {
         const QString tid = row.text(0);
-        const bool rowUnknown = row.integer(2) != 0;
-        parcel = row.integer(1) > 1;
+        const bool parcel = row.integer(1) > 1, rowUnknown = row.integer(2) != 0;
         row.reset();
         if (parcel) {
             auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == tid; });
@@ -77,7 +75,6 @@ void OrderRewrite::before(qint64 id, bool bringsMoney)
             (*found)->orderUnknown = (*found)->orderUnknown || rowUnknown;
         }
     }
-    if (!parcel && !bringsMoney) return;
     SqlStatement& own = statement(showOwnMoneySql());
     own.bind(1, id);
     own.step();

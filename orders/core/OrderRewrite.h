@@ -25,10 +25,8 @@ public:
     OrderRewrite(const OrderRewrite&) = delete;
     OrderRewrite& operator=(const OrderRewrite&) = delete;
 
-    // Before the stored row `id` of the order is written again. A write that brings no
-    // money (an encrypted order file) leaves an order standing on its own as it shows,
-    // a total the seller typed for it included.
-    void before(qint64 id, bool bringsMoney = true);
+    // Before the stored row `id` of the order is written again.
+    void before(qint64 id);
     // After every row of the order has been written.
     void after();
 

@@ -613,7 +613,12 @@ TEST_P(EncryptedFileTest, AnOrderOfAnOlderParcelBroughtByAFileAndThenDownloadedC
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EncryptedFileTest,
-                         ::testing::Values(FileRoadCase{"ThePartnerOfATypedTotal", "B", trousers, Start::TypedAfterTheUpgrade}),
+                         ::testing::Values(FileRoadCase{"ThePartner", "B", trousers}, FileRoadCase{"TheHead", "A", shirt},
+                                           FileRoadCase{"ThePartnerOfAParcelMergedNow", "B", trousers, Start::Merged},
+                                           FileRoadCase{"TheHeadOfAParcelMergedNow", "A", shirt, Start::Merged},
+                                           FileRoadCase{"ThePartnerAfterASplit", "B", trousers, Start::SplitAfterTheUpgrade},
+                                           FileRoadCase{"ThePartnerOfATypedTotal", "B", trousers, Start::TypedAfterTheUpgrade},
+                                           FileRoadCase{"TheLastOfThree", "C", socks, Start::ThreeMergedByAnOlderBuild}),
                          [](const ::testing::TestParamInfo<FileRoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWithoutMoney)
