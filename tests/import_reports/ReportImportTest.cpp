@@ -295,3 +295,38 @@ TEST(LineOid, KeepsTheLastFourDigitsAndCountsOnTheHead)
 }
 
 } // namespace
+
+// Item rows of orders the order report lacks, listed apart: the notice names them in the
+// order their first items come in the report, each order's rows together, and the
+// lines of the orders between are filled as ever.
+TEST_F(ImportTest, UnmatchedItemsListedApartAreNamedInTheOrderTheyFirstCome)
+{
+    const QString three = QStringLiteral("3001002003004005006");
+    const QString single = QStringLiteral("3009008007006005004");
+    const QString x = QStringLiteral("7777777777777777777");
+    const QString y = QStringLiteral("8888888888888888888");
+    const struct {
+        const char* name;
+        QList<ReportItemRow> items;
+        QString says;
+        QList<QStringList> prices;
+    } cases[] = {
+        {"one missing order around the others",
+         {{x, "1"}, {three, "10"}, {three, "20"}, {three, "30"}, {single, "99"}, {x, "2"}},
+         QStringLiteral("2条宝贝记录找不到对应的订单，未导入：\n%1\n%1").arg(x),
+         {{"10.0"}, {"20.0"}, {"30.0"}, {"99.0"}}},
+        {"a missing order around another missing one",
+         {{x, "1"}, {y, "2"}, {three, "10"}, {three, "20"}, {three, "30"}, {single, "99"}, {x, "3"}},
+         QStringLiteral("3条宝贝记录找不到对应的订单，未导入：\n%1\n%1\n%2").arg(x, y),
+         {{"10.0"}, {"20.0"}, {"30.0"}, {"99.0"}}},
+    };
+    const QString orders = writeFile(QStringLiteral("o.csv"), orderReport(twoOrders()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogScript script;
+        script.Answer(IDOK);
+        runImport(ImportMode::Reports, orders, writeFile(QStringLiteral("i.csv"), itemReport(c.items)));
+        EXPECT_EQ(script.Texts(), QStringList(c.says));
+        EXPECT_EQ(rows("单价"), c.prices);
+    }
+}
