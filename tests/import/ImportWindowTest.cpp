@@ -1024,3 +1024,47 @@ TEST_F(ImportWindowTest, AnItemReportThatGrowsWhileReadFillsEachLineFromItsOwnRo
     EXPECT_EQ(queryColumn("order.dba", "select 单价 from shou where tid='" + workerOrderNumber(0) + "' order by orderno"),
               (QStringList{"10.0", "20.0"}));
 }
+
+// A fixed-layout file whose lines fall across the end of the first piece: each order is
+// stored whole and as written, GBK or UTF-8, however the piece ends.
+TEST_F(ImportWindowTest, TemplateLinesCutByTheEndOfAPieceAreReadWhole)
+{
+    constexpr qsizetype piece = 1 << 20;
+    // Lines of one order each, the goods named after the recipient; the first line's
+    // note begins with `pad` ASCII bytes.
+    const auto text = [](int orders, qsizetype pad, bool utf8) {
+        QString t;
+        for (int n = 0; n < orders; ++n)
+            t += QStringLiteral("N%1,13800000000,浙江省杭州市西湖区文三路%1号,货%1,%2,1,备注\r\n")
+                     .arg(n)
+                     .arg(QString(n == 0 ? pad : 0, QChar(u'x')) + QString(200, QChar(u'蓝')));
+        return utf8 ? "\xEF\xBB\xBF" + t.toUtf8() : toGbk(t);
+    };
+    const struct {
+        const char* name;
+        bool utf8;
+        QByteArray mark;   // what begins at `at`
+        qsizetype at;
+    } cases[] = {
+        {"CR last in the piece", false, "\r\n", piece - 1},
+        {"LF first in the next piece", false, "\n", piece},
+        {"GBK character cut", false, toGbk(QStringLiteral("蓝")), piece - 1},
+        {"UTF-8 character cut after its first byte", true, QStringLiteral("蓝").toUtf8(), piece - 1},
+        {"UTF-8 character cut after its second byte", true, QStringLiteral("蓝").toUtf8(), piece - 2},
+        {"UTF-8 CR last in the piece", true, "\r\n", piece - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        constexpr int orders = 3000;
+        const qsizetype found = text(orders, 0, c.utf8).lastIndexOf(c.mark, c.at);
+        ASSERT_GT(found, 1000);
+        const QByteArray bytes = text(orders, c.at - found, c.utf8);
+        ASSERT_EQ(bytes.mid(c.at, c.mark.size()), c.mark);
+        importByWorker(&TForm18::RadioButton2, QString(), source("orders.txt", bytes));
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou").toInt(), orders);
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 品名<>'货'||substr(姓名,2)"), "0");
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    }
+}
