@@ -202,6 +202,9 @@ TEST_F(ImportTest, RefusedFilesWriteNothing)
     const QString headerOnly = writeFile(QStringLiteral("header.csv"), itemReport({}));
     const QString resavedO = writeFile(QStringLiteral("ro.csv"), resavedOrders);
     const QString resavedI = writeFile(QStringLiteral("ri.csv"), resavedItems);
+    const QString five = writeFile(QStringLiteral("five.csv"), "\"\xB6\xA9\xB5\xA5");
+    const QString fiveThenZero = writeFile(QStringLiteral("zero.csv"), QByteArray("\"\xB6\xA9\xB5\xA5\0", 6) + orderReport(twoOrders()));
+    const QString six = writeFile(QStringLiteral("six.csv"), "\"\xB6\xA9\xB5\xA5\"");
 
     const struct {
         QString edit1, edit2, says;
@@ -215,6 +218,10 @@ TEST_F(ImportTest, RefusedFilesWriteNothing)
         {orders, empty, QStringLiteral("宝贝报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
         {orders, resavedI, resavedI + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入！")},
         {orders, orders, orders + QStringLiteral("不是一个宝贝报表文件！")},
+        {five, items, QStringLiteral("订单报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
+        {fiveThenZero, items, QStringLiteral("订单报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
+        {six, items, six + QStringLiteral("不是一个订单报表文件！")},
+        {orders, five, QStringLiteral("宝贝报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
     };
     for (const auto& c : cases) {
         runImport(ImportMode::Reports, c.edit1, c.edit2);
