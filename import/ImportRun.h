@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FilePieces;
@@ -68,5 +69,6 @@ private:
     qint64 batchStartMs_ = 0;
     qint64 lastProgressMs_ = -1;
     QString lastPayTime_, committedPayTime_;
-    QStringList unmatchedItems_;     // order numbers of item rows that found no line
+    // Item rows that found no line: the first item row of their order, and its number.
+    std::vector<std::pair<int, QString>> unmatchedItems_;
 };

@@ -129,6 +129,7 @@ void ImportRun::itemPass()
     // its last one, found by a first pass over the file that keeps only a hash of each
     // order number.
     QHash<QString, int> lastRowOfScattered;
+    int lastRow = 0;   // the file read from here on is the file as this pass found it
     {
         std::unordered_set<size_t> seen;
         QString previous;
@@ -142,6 +143,7 @@ void ImportRun::itemPass()
             }
             const auto scattered = lastRowOfScattered.find(item.orderNumber);
             if (scattered != lastRowOfScattered.end()) *scattered = item.row;
+            lastRow = item.row;
         }
     }
     sourceFile_->rewind();
@@ -149,7 +151,7 @@ void ImportRun::itemPass()
     std::vector<ReportItem> run;                           // the run of rows being read
     QHash<QString, std::vector<ReportItem>> heldItems;     // of orders listed apart
     ItemReportReader reader(*sourceFile_);
-    for (ReportItem item; !stopRequested() && reader.next(item);) {
+    for (ReportItem item; !stopRequested() && reader.next(item) && item.row <= lastRow;) {
         if (!run.empty() && run.front().orderNumber != item.orderNumber) {
             fillOrder(run);
             run.clear();
@@ -166,7 +168,12 @@ void ImportRun::itemPass()
             heldItems.remove(item.orderNumber);
         }
     }
-    if (!stopRequested()) fillOrder(run);
+    if (!stopRequested()) {
+        fillOrder(run);
+        // A file cut short since the first pass: the items read of an order listed
+        // apart are filled all the same.
+        for (const std::vector<ReportItem>& held : std::as_const(heldItems)) fillOrder(held);
+    }
     commitAll();
 }
 
@@ -190,7 +197,7 @@ void ImportRun::fillOrder(const std::vector<ReportItem>& items)
             }
         }
         if (!line) {
-            unmatchedItems_ << orderNumber;
+            unmatchedItems_.emplace_back(items.front().row, orderNumber);
             continue;
         }
         const QString what = QStringLiteral("宝贝报表第%1条记录（%2）").arg(item.row).arg(orderNumber);

@@ -9,6 +9,7 @@
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm18.h"
+#include <algorithm>
 #include "TMyThreadb.h"
 
 #include <QElapsedTimer>
@@ -166,9 +167,16 @@ void ImportRun::execute()
     if (files_.mode == ImportMode::Reports) widenTimeWindow();
     TThread::Synchronize([] { Form14->Close(); });
     if (!stop.isEmpty()) message(stop + QLatin1Char('\n') + done);
-    if (!unmatchedItems_.isEmpty())
+    if (!unmatchedItems_.empty()) {
+        // Named as the report lists them: orders by their first item, each order's
+        // rows together, whenever the order was written.
+        std::stable_sort(unmatchedItems_.begin(), unmatchedItems_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList named;
+        for (size_t k = 0; k < std::min<size_t>(unmatchedItems_.size(), 10); ++k) named << unmatchedItems_[k].second;
         message(QStringLiteral("%1条宝贝记录找不到对应的订单，未导入：\n").arg(unmatchedItems_.size()) +
-                unmatchedItems_.mid(0, 10).join(QLatin1Char('\n')));
+                named.join(QLatin1Char('\n')));
+    }
     handOver();
 }
 

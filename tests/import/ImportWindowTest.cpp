@@ -909,3 +909,173 @@ TEST_F(ImportWindowTest, WorkerFilesAreReadAsTheyComeAndKeepWholeOrders)
         }
     }
 }
+
+namespace {
+
+// An order report of single-line orders, each recipient its own order number and each
+// message 200 GBK characters; the first message begins with `pad` ASCII bytes, which
+// move every later byte by as many.
+QByteArray cutOrderReport(int orders, qsizetype pad, qsizetype longAddress = 0)
+{
+    QList<ReportOrderRow> rows;
+    for (int n = 0; n < orders; ++n) {
+        ReportOrderRow row;
+        row.number = row.recipient = workerOrderNumber(n);
+        row.message = QString(n == 0 ? pad : 0, QChar(u'x')) + QString(200, QChar(u'快'));
+        if (n == 1 && longAddress > 0) row.address += QString(longAddress, QChar(u'x'));
+        rows << row;
+    }
+    return orderReport(rows);
+}
+
+} // namespace
+
+// An order report whose rows fall across the end of the first piece at every byte that
+// matters: each order is stored whole and as written, however the piece ends.
+TEST_F(ImportWindowTest, ReportRowsCutByTheEndOfAPieceAreReadWhole)
+{
+    constexpr qsizetype piece = 1 << 20;
+    const QByteArray fast = toGbk(QStringLiteral("快"));
+    enum Where { MarkAt, CrAt, LeadByteAt, FileSize, ZeroAt };
+    const struct {
+        const char* name;
+        Where where;
+        qsizetype at;           // the byte that falls there
+        qsizetype longAddress;  // bytes added to the second order's address
+    } cases[] = {
+        {"row mark's LF last in the piece", MarkAt, piece - 1, 0},
+        {"row mark cut after its =", MarkAt, piece - 2, 0},
+        {"row mark ends the piece", MarkAt, piece - 3, 0},
+        {"row mark begins the next piece", MarkAt, piece, 0},
+        {"CR last in the piece, LF in the next", CrAt, piece - 1, 0},
+        {"GBK character cut", LeadByteAt, piece - 1, 0},
+        {"file of exactly one piece", FileSize, piece, 0},
+        {"file of one piece and a byte", FileSize, piece + 1, 0},
+        {"zero byte last in the piece", ZeroAt, piece - 1, 0},
+        {"zero byte first in the next piece", ZeroAt, piece, 0},
+        {"a row three pieces long", MarkAt, piece - 2, 3 * piece},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        int orders = 1700;
+        QByteArray bytes = cutOrderReport(orders, 0, c.longAddress);
+        while (c.where == FileSize && bytes.size() > c.at - 2000) bytes = cutOrderReport(orders -= 20, 0, c.longAddress);
+        const qsizetype at = c.at;
+        const qsizetype found = c.where == MarkAt     ? bytes.lastIndexOf("\n=\"", at)
+                                : c.where == LeadByteAt ? bytes.lastIndexOf(fast, at)
+                                : c.where == FileSize   ? bytes.size()
+                                                        : bytes.lastIndexOf("\r\n=\"", at);
+        ASSERT_GT(found, 0);
+        const qsizetype pad = at - found;
+        bytes = cutOrderReport(orders, pad, c.longAddress);
+        int kept = orders;
+        if (c.where == ZeroAt) {
+            ASSERT_EQ(bytes.mid(at, 4), "\r\n=\"");
+            kept = int(bytes.left(at).count("\n=\""));
+            bytes[at] = '\0';
+        }
+        if (c.where == FileSize) {
+            ASSERT_EQ(bytes.size(), c.at);
+        }
+        if (c.where == LeadByteAt) {
+            ASSERT_EQ(bytes.mid(at, 2), fast);
+        }
+        if (c.where == MarkAt) {
+            ASSERT_EQ(bytes.mid(at, 3), "\n=\"");
+        }
+        importByWorker(&TForm18::RadioButton1, source("orders.csv", bytes), QString());
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou").toInt(), kept);
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 姓名<>tid"), "0");
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where replace(买家留言,'x','')<>'" +
+                                              QString(200, QChar(u'快')) + "'"),
+                  "0");
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    }
+}
+
+// The item report written to while the worker reads it (the shop's export saving over
+// it): an order's lines are filled once, each from its own item row; a row that comes
+// late never lands on a line another row filled.
+TEST_F(ImportWindowTest, AnItemReportThatGrowsWhileReadFillsEachLineFromItsOwnRow)
+{
+    constexpr int orders = 20000;
+    QList<ReportOrderRow> orderRows;
+    QList<ReportItemRow> itemRows;
+    for (int n = 0; n < orders; ++n) {
+        ReportOrderRow row;
+        row.number = row.recipient = workerOrderNumber(n);
+        row.lineCount = n == 0 ? QStringLiteral("2") : QStringLiteral("1");
+        orderRows << row;
+        itemRows << ReportItemRow{workerOrderNumber(n), QStringLiteral("10")};
+        if (n == 0) itemRows << ReportItemRow{workerOrderNumber(n), QStringLiteral("20")};
+    }
+    const QByteArray late = itemReport({{workerOrderNumber(0), QStringLiteral("30")}});
+    const QString itemFile = source("items.csv", itemReport(itemRows));
+    Form1->SpeedButton57->Click();   // 订单导入
+    Form18->RadioButton1->SetChecked(true);
+    Form18->Edit1->SetText(source("orders.csv", orderReport(orderRows)));
+    Form18->Edit2->SetText(itemFile);
+    script.Answer(IDOK);
+    Form18->SpeedButton6->Click();
+    ASSERT_TRUE(QtWindowDriver::waitFor([] {
+        const QString counting = QStringLiteral("已导入宝贝数量：");
+        const QString caption = Form14->Label1->Caption();
+        return !TMyThread::running() || (caption.startsWith(counting) && caption.mid(counting.size()).toInt() > 0);
+    }, 120000));
+    ASSERT_TRUE(TMyThread::running()) << "the item pass ended before the file grew";
+    QFile grow(itemFile);
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    grow.write(late.mid(late.indexOf("=\"")) + "\r\n");   // the item file ends in CR LF
+    grow.close();
+    ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }, 120000));
+
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 单价=10").toInt(), orders);
+    EXPECT_EQ(queryColumn("order.dba", "select 单价 from shou where tid='" + workerOrderNumber(0) + "' order by orderno"),
+              (QStringList{"10.0", "20.0"}));
+}
+
+// A fixed-layout file whose lines fall across the end of the first piece: each order is
+// stored whole and as written, GBK or UTF-8, however the piece ends.
+TEST_F(ImportWindowTest, TemplateLinesCutByTheEndOfAPieceAreReadWhole)
+{
+    constexpr qsizetype piece = 1 << 20;
+    // Lines of one order each, the goods named after the recipient; the first line's
+    // note begins with `pad` ASCII bytes.
+    const auto text = [](int orders, qsizetype pad, bool utf8) {
+        QString t;
+        for (int n = 0; n < orders; ++n)
+            t += QStringLiteral("N%1,13800000000,浙江省杭州市西湖区文三路%1号,货%1,%2,1,备注\r\n")
+                     .arg(n)
+                     .arg(QString(n == 0 ? pad : 0, QChar(u'x')) + QString(200, QChar(u'蓝')));
+        return utf8 ? "\xEF\xBB\xBF" + t.toUtf8() : toGbk(t);
+    };
+    const struct {
+        const char* name;
+        bool utf8;
+        QByteArray mark;   // what begins at `at`
+        qsizetype at;
+    } cases[] = {
+        {"CR last in the piece", false, "\r\n", piece - 1},
+        {"LF first in the next piece", false, "\n", piece},
+        {"GBK character cut", false, toGbk(QStringLiteral("蓝")), piece - 1},
+        {"UTF-8 character cut after its first byte", true, QStringLiteral("蓝").toUtf8(), piece - 1},
+        {"UTF-8 character cut after its second byte", true, QStringLiteral("蓝").toUtf8(), piece - 2},
+        {"UTF-8 CR last in the piece", true, "\r\n", piece - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        constexpr int orders = 3000;
+        const qsizetype found = text(orders, 0, c.utf8).lastIndexOf(c.mark, c.at);
+        ASSERT_GT(found, 1000);
+        const QByteArray bytes = text(orders, c.at - found, c.utf8);
+        ASSERT_EQ(bytes.mid(c.at, c.mark.size()), c.mark);
+        importByWorker(&TForm18::RadioButton2, QString(), source("orders.txt", bytes));
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou").toInt(), orders);
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 品名<>'货'||substr(姓名,2)"), "0");
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    }
+}

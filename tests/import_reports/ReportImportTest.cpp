@@ -202,6 +202,9 @@ TEST_F(ImportTest, RefusedFilesWriteNothing)
     const QString headerOnly = writeFile(QStringLiteral("header.csv"), itemReport({}));
     const QString resavedO = writeFile(QStringLiteral("ro.csv"), resavedOrders);
     const QString resavedI = writeFile(QStringLiteral("ri.csv"), resavedItems);
+    const QString five = writeFile(QStringLiteral("five.csv"), "\"\xB6\xA9\xB5\xA5");
+    const QString fiveThenZero = writeFile(QStringLiteral("zero.csv"), QByteArray("\"\xB6\xA9\xB5\xA5\0", 6) + orderReport(twoOrders()));
+    const QString six = writeFile(QStringLiteral("six.csv"), "\"\xB6\xA9\xB5\xA5\"");
 
     const struct {
         QString edit1, edit2, says;
@@ -215,6 +218,10 @@ TEST_F(ImportTest, RefusedFilesWriteNothing)
         {orders, empty, QStringLiteral("宝贝报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
         {orders, resavedI, resavedI + QStringLiteral("是淘宝订单不允许编辑，请导出后直接导入！")},
         {orders, orders, orders + QStringLiteral("不是一个宝贝报表文件！")},
+        {five, items, QStringLiteral("订单报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
+        {fiveThenZero, items, QStringLiteral("订单报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
+        {six, items, six + QStringLiteral("不是一个订单报表文件！")},
+        {orders, five, QStringLiteral("宝贝报表文件打开失败,请输入正确的文件名或关闭已打开的Excel！")},
     };
     for (const auto& c : cases) {
         runImport(ImportMode::Reports, c.edit1, c.edit2);
@@ -295,3 +302,38 @@ TEST(LineOid, KeepsTheLastFourDigitsAndCountsOnTheHead)
 }
 
 } // namespace
+
+// Item rows of orders the order report lacks, listed apart: the notice names them in the
+// order their first items come in the report, each order's rows together, and the
+// lines of the orders between are filled as ever.
+TEST_F(ImportTest, UnmatchedItemsListedApartAreNamedInTheOrderTheyFirstCome)
+{
+    const QString three = QStringLiteral("3001002003004005006");
+    const QString single = QStringLiteral("3009008007006005004");
+    const QString x = QStringLiteral("7777777777777777777");
+    const QString y = QStringLiteral("8888888888888888888");
+    const struct {
+        const char* name;
+        QList<ReportItemRow> items;
+        QString says;
+        QList<QStringList> prices;
+    } cases[] = {
+        {"one missing order around the others",
+         {{x, "1"}, {three, "10"}, {three, "20"}, {three, "30"}, {single, "99"}, {x, "2"}},
+         QStringLiteral("2条宝贝记录找不到对应的订单，未导入：\n%1\n%1").arg(x),
+         {{"10.0"}, {"20.0"}, {"30.0"}, {"99.0"}}},
+        {"a missing order around another missing one",
+         {{x, "1"}, {y, "2"}, {three, "10"}, {three, "20"}, {three, "30"}, {single, "99"}, {x, "3"}},
+         QStringLiteral("3条宝贝记录找不到对应的订单，未导入：\n%1\n%1\n%2").arg(x, y),
+         {{"10.0"}, {"20.0"}, {"30.0"}, {"99.0"}}},
+    };
+    const QString orders = writeFile(QStringLiteral("o.csv"), orderReport(twoOrders()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogScript script;
+        script.Answer(IDOK);
+        runImport(ImportMode::Reports, orders, writeFile(QStringLiteral("i.csv"), itemReport(c.items)));
+        EXPECT_EQ(script.Texts(), QStringList(c.says));
+        EXPECT_EQ(rows("单价"), c.prices);
+    }
+}
