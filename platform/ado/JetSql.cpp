@@ -175,10 +175,16 @@ void rewritePlus(Nodes& seq, const Context& ctx)
     const auto inRun = [&](size_t k) { return isOperand(seq[k]) || isArithmetic(seq[k]); };
     // '+' or '-' right after an operand is binary; anywhere else it is a sign.
     std::vector<bool> binary(seq.size());
-    for (size_t k = 1; k < seq.size(); ++k)
+    bool joins = false;
+    for (size_t k = 1; k < seq.size(); ++k) {
         binary[k] = (seq[k].isOp("+") || seq[k].isOp("-")) && isOperand(seq[k - 1]);
+        joins = joins || (binary[k] && seq[k].isOp("+"));
+    }
+    // Nothing to join (a long IN list, most statements): the level stays as it is.
+    if (!joins) return;
 
     Nodes out;
+    out.reserve(seq.size());
     size_t i = 0;
     while (i < seq.size()) {
         if (!inRun(i)) {

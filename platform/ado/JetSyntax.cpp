@@ -15,6 +15,26 @@ bool isNameChar(QChar c)
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// The operators' texts are made once and shared by every node that holds one: a long
+// IN list holds as many commas as values.
+const QString* twoCharOp(QChar c, QChar next)
+{
+    static const QString ops[] = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"), QStringLiteral("!=")};
+    for (const QString& op : ops)
+        if (op[0] == c && op[1] == next) return &op;
+    return nullptr;
+}
+
+const QString* oneCharOp(QChar c)
+{
+    static const QString ops[] = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("+"),
+                                  QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"), QStringLiteral(","),
+                                  QStringLiteral("."), QStringLiteral(";")};
+    for (const QString& op : ops)
+        if (op[0] == c) return &op;
+    return nullptr;
+}
+
 Node makeNode(Node::Kind kind, const QString& text, bool spaced)
 {
     Node n;
@@ -121,19 +141,14 @@ Nodes parse(const QString& sql)
             openSpaced.pop_back();
             push(std::move(g));
             ++i;
+        } else if (const QString* two = twoCharOp(c, i + 1 < n ? sql[i + 1] : QChar())) {
+            push(makeNode(Node::Op, *two, spaced));
+            i += 2;
+        } else if (const QString* one = oneCharOp(c)) {
+            push(makeNode(Node::Op, *one, spaced));
+            ++i;
         } else {
-            static const QStringList twoChar = {QStringLiteral("<="), QStringLiteral(">="),
-                                                QStringLiteral("<>"), QStringLiteral("!=")};
-            const QString two = sql.mid(i, 2);
-            if (twoChar.contains(two)) {
-                push(makeNode(Node::Op, two, spaced));
-                i += 2;
-            } else if (QStringLiteral("=<>+-*/,.;").contains(c)) {
-                push(makeNode(Node::Op, QString(c), spaced));
-                ++i;
-            } else {
-                refuse(QStringLiteral("字符 %1").arg(c), sql);
-            }
+            refuse(QStringLiteral("字符 %1").arg(c), sql);
         }
     }
     if (open.size() != 1) refuse(QStringLiteral("括号不配对"), sql);

@@ -53,6 +53,10 @@ TEST(JetTranslate, ConstructsBehaveAsInJet)
         {"select n+1, n+0.5, '1'+2 from t where id=1", nullptr, "6|5.5|3"},
         {"select 1-2+3, 2*3+1, 1+2*3, 10-(2+3), -n+1 from t where id=1", nullptr, "2|7|7|5|-4"},
         {"select id from t where 'Abcdef' like '%'+s+'%' and n>0", nullptr, "1"},
+        // every operator of the dialect, the last one ending the statement
+        {"select id from t where n<=5 and n>=-2 and n!=-2 and n<>4 order by id", nullptr, "1"},
+        {"select n/5, n*2, n<5, n>5, n=5, t.id from t where id=1;", nullptr, "1|10|0|0|1|1"},
+        {"select id from t where id in (1,2,3) and n+1>0 order by id", nullptr, "1"},
         // left() counts characters
         {"select left(s,2), left('内蒙古自治区',2) from t where id=1", nullptr, "Ab|内蒙"},
         // bare group and index are names, GROUP BY stays a clause
