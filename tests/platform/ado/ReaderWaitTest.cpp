@@ -171,6 +171,7 @@ TEST_P(ManyReadersTest, EveryReaderGetsInWhileTwoWritersWriteBackToBack)
     constexpr auto kFor = 3s;
     std::atomic<bool> stop{false};
     std::atomic<int> committed{0};
+    db.exec("CREATE TABLE batch (b BLOB)");
     QString failures[kReaders + 2];
     std::vector<std::thread> threads;
     for (int w = 0; w < 2; ++w) {
@@ -178,8 +179,7 @@ TEST_P(ManyReadersTest, EveryReaderGetsInWhileTwoWritersWriteBackToBack)
             try {
                 TADOConnection c;
                 c.SetConnectionString(db.connectionString());
-                if (GetParam().alone)
-                    SqlStatement::run(c, "CREATE TABLE IF NOT EXISTS batch (b BLOB); PRAGMA cache_size=10");
+                if (GetParam().alone) SqlStatement::run(c, "PRAGMA cache_size=10");
                 while (!stop) {
                     c.BeginTrans();
                     if (GetParam().alone) {
