@@ -1,9 +1,11 @@
 // How long a reader waits for the file while writers of this process queue for it.
+#include "BackToBackWriter.h"
 #include "DatabaseHolder.h"
 #include "OrderDb.h"
 #include "SqlStatement.h"
 #include "WriteTurn.h"
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -317,4 +319,40 @@ INSTANTIATE_TEST_SUITE_P(
                                        SqlStatement(c, sqliteDialect, "UPDATE shou SET 卖家备注='written' WHERE id=1").step();
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+// The windows' thread opens a long list (its rest read on behind) and at once saves an
+// edit through another connection, while a worker writes back to back with the file held
+// alone: the save waits for the list's rest and the worker's commit, never its time-out.
+TEST(ListAndSaveOnOneThreadTest, SaveWhileTheListIsReadOnBehindAndAWorkerWrites)
+{
+    OrderDb db;
+    db.exec("INSERT INTO shou (tid) WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM c WHERE i<5000) "
+            "SELECT 'L' || i FROM c");
+    auto list = connect(db);
+    auto save = connect(db);
+    BackToBackWriter worker(db.connectionString(), BackToBackWriter::Holds::Alone);
+    qint64 longest = 0;
+    QString failure;
+    try {
+        for (int i = 0; i < 10; ++i) {
+            const auto start = Clock::now();
+            auto q = openQuery(*list, "select * from shou order by id");
+            TADOQuery edit;
+            edit.SetConnection(save.get());
+            edit.SQL()->Add("update shou set 卖家备注=:m where id=1");
+            edit.Parameters()->ParamByName("m")->SetValue(QString::number(i));
+            edit.ExecSQL();
+            EXPECT_EQ(q->RecordCount(), 5004);
+            longest = std::max<qint64>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        }
+    } catch (const Exception& e) {
+        failure = e.Message();
+    }
+    EXPECT_EQ(failure.toStdString(), "");
+    EXPECT_EQ(worker.failure().toStdString(), "");
+    EXPECT_LT(longest, 2000);
+    EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "9");
+}
 }  // namespace
