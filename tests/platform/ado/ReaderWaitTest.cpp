@@ -332,7 +332,7 @@ TEST(ListAndSaveOnOneThreadTest, SaveWhileTheListIsReadOnBehindAndAWorkerWrites)
             "SELECT 'L' || i FROM c");
     auto list = connect(db);
     auto save = connect(db);
-    BackToBackWriter worker(db.connectionString(), BackToBackWriter::Holds::Alone);
+    auto worker = std::make_unique<BackToBackWriter>(db.connectionString(), BackToBackWriter::Holds::Alone);
     qint64 longest = 0;
     QString failure;
     try {
@@ -351,8 +351,9 @@ TEST(ListAndSaveOnOneThreadTest, SaveWhileTheListIsReadOnBehindAndAWorkerWrites)
         failure = e.Message();
     }
     EXPECT_EQ(failure.toStdString(), "");
-    EXPECT_EQ(worker.failure().toStdString(), "");
+    EXPECT_EQ(worker->failure().toStdString(), "");
     EXPECT_LT(longest, 2000);
+    worker.reset();   // the raw read below takes no turn
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "9");
 }
 }  // namespace
