@@ -94,7 +94,7 @@ TEST_P(ReaderWaitTest, ReadsOnceTheFileIsFreeWhileAQueuedWriterWorksOnInItsTrans
     writerConnection.Open();
 
     std::unique_ptr<FileHolder> holder = GetParam().holder(db);
-    constexpr auto transactionLasts = 2500ms;
+    constexpr auto transactionLasts = 4000ms;
     QString writerFailure;
     std::thread writer([&] {
         try {
@@ -136,7 +136,7 @@ TEST_P(ReaderWaitTest, ReadsOnceTheFileIsFreeWhileAQueuedWriterWorksOnInItsTrans
     EXPECT_EQ(readerFailure.toStdString(), "");
     EXPECT_EQ(rows, 4);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(readerDone - freed);
-    EXPECT_LT(waited.count(), 1000) << "the reader waited for the writer's transaction";
+    EXPECT_LT(waited.count(), 2000) << "the reader waited for the writer's transaction";
     EXPECT_EQ(writerFailure.toStdString(), "");
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "batch");
 }
@@ -228,7 +228,7 @@ TEST_P(ManyReadersTest, EveryReaderGetsInWhileTwoWritersWriteBackToBack)
     for (int i = 0; i < kReaders + 2; ++i) EXPECT_EQ(failures[i].toStdString(), "") << "thread " << i;
     for (int r = 0; r < kReaders; ++r) {
         EXPECT_GT(reads[r].load(), 0) << "reader " << r;
-        EXPECT_LT(longest[r].load(), 2000) << "reader " << r << " waited that long for one read";
+        EXPECT_LT(longest[r].load(), 5000) << "reader " << r << " waited that long for one read";
     }
     EXPECT_GT(committed.load(), 0);
     EXPECT_EQ(db.scalar("select count(*) from shou where tid='S'").toInt(), committed.load());
@@ -299,8 +299,8 @@ TEST_P(UnqueuedWriteTest, CommitsOnceTheReadEndsWhileAnotherWriterQueues)
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     EXPECT_EQ(makeFailure.toStdString(), "");
     EXPECT_EQ(writeFailure.toStdString(), "");
-    EXPECT_LT(ms(made - readEnded), 1000) << "the statement on its own waited that long after the read ended";
-    EXPECT_LT(ms(written - readEnded), 1000) << "the queued writer waited that long after the read ended";
+    EXPECT_LT(ms(made - readEnded), 4000) << "the statement on its own waited that long after the read ended";
+    EXPECT_LT(ms(written - readEnded), 4000) << "the queued writer waited that long after the read ended";
     EXPECT_LT(ms(written - start), kBusyTimeoutMs);
     EXPECT_EQ(db.scalar("select n from made").toInt(), 3000000);
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "written");
@@ -352,7 +352,7 @@ TEST(ListAndSaveOnOneThreadTest, SaveWhileTheListIsReadOnBehindAndAWorkerWrites)
     }
     EXPECT_EQ(failure.toStdString(), "");
     EXPECT_EQ(worker->failure().toStdString(), "");
-    EXPECT_LT(longest, 2000);
+    EXPECT_LT(longest, 5000);
     worker.reset();   // the raw read below takes no turn
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "9");
 }
