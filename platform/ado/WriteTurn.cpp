@@ -57,14 +57,14 @@ int waitForLock(void* connection, int tries)
     if (tries == 0) lockWait.since = now;
     const Clock::time_point deadline = lockWait.since + std::chrono::milliseconds(kBusyTimeoutMs);
     if (now >= deadline) return 0;
-    // Behind a writer of this process: the lock is free again once it gives the turn
-    // back, and the writers after it wait until this call is through.
-    if (!lockWait.turn && !WriteTurn::heldBy(db)) {
-        lockWait.turn = WriteTurn::takeBy(db, deadline);
-        return lockWait.turn ? 1 : 0;
-    }
-    // Another process or PC has the file (or this connection holds the turn already and
-    // waits for readers): look again after a while, more seldom the longer it lasts.
+    // A call that holds no lock for writing takes a place among the writers of this
+    // process: once it is first, the writers after it wait until it is through, so
+    // writers following each other never shut it out. Meanwhile it looks at the file
+    // again, for a writer still writing lets it read. One holding the file for writing
+    // (its turn, or a statement that wrote without one) waits for readers only.
+    if (!lockWait.turn && !WriteTurn::heldBy(db) && sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE)
+        lockWait.turn = WriteTurn::placeFor(db);
+    // Look again after a while, more seldom the longer it lasts.
     static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     const auto pause = std::chrono::milliseconds(pauses[std::min<size_t>(size_t(tries), std::size(pauses) - 1)]);
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
@@ -74,17 +74,23 @@ int waitForLock(void* connection, int tries)
 
 WriteTurn::WriteTurn(sqlite3* db)
 {
-    if (!enter(db, nullptr)) throw Exception(QStringLiteral("database is locked"));
+    if (!enter(db)) throw Exception(QStringLiteral("database is locked"));
 }
 
-std::unique_ptr<WriteTurn> WriteTurn::takeBy(sqlite3* db, Clock::time_point until)
+std::unique_ptr<WriteTurn> WriteTurn::placeFor(sqlite3* db)
 {
-    std::unique_ptr<WriteTurn> turn(new WriteTurn);
-    if (!turn->enter(db, &until)) return nullptr;
-    return turn;
+    std::unique_ptr<WriteTurn> place(new WriteTurn);
+    const QByteArray file = mainFile(db);
+    if (file.isEmpty()) return place;
+    Turns& t = turns();
+    std::lock_guard lock(t.mutex);
+    place->file_ = file;
+    place->ticket_ = ++t.lastTicket;
+    t.queues[file].push_back(place->ticket_);
+    return place;
 }
 
-bool WriteTurn::enter(sqlite3* db, const Clock::time_point* until)
+bool WriteTurn::enter(sqlite3* db)
 {
     const QByteArray file = mainFile(db);
     if (file.isEmpty()) return true;
@@ -93,23 +99,22 @@ bool WriteTurn::enter(sqlite3* db, const Clock::time_point* until)
     const quint64 ticket = ++t.lastTicket;
     std::deque<quint64>& queue = t.queues[file];
     queue.push_back(ticket);
-    // Without a fixed end the patience starts again whenever the turn moves on: a
-    // queue that moves is waited for.
+    // The patience starts again whenever the turn moves on: a queue that moves is waited for.
     quint64 ahead = 0;
-    Clock::time_point deadline = until ? *until : Clock::now();
+    Clock::time_point deadline = Clock::now();
     while (queue.front() != ticket) {
-        if (!until && queue.front() != ahead) {
+        if (queue.front() != ahead) {
             ahead = queue.front();
             deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
         }
-        if (t.moved.wait_until(lock, deadline) == std::cv_status::timeout && queue.front() != ticket &&
-            (until || queue.front() == ahead)) {
+        if (t.moved.wait_until(lock, deadline) == std::cv_status::timeout && queue.front() == ahead) {
             leave(t, file, ticket);
             return false;
         }
     }
     file_ = file;
     ticket_ = ticket;
+    holder_ = db;
     t.holders[file] = db;
     return true;
 }
@@ -119,7 +124,7 @@ WriteTurn::~WriteTurn()
     if (file_.isEmpty()) return;
     Turns& t = turns();
     std::lock_guard lock(t.mutex);
-    t.holders.erase(file_);
+    if (holder_) t.holders.erase(file_);
     leave(t, file_, ticket_);
 }
 

@@ -29,18 +29,20 @@ public:
     WriteTurn(const WriteTurn&) = delete;
     WriteTurn& operator=(const WriteTurn&) = delete;
 
-    // The turn, taken by `until` at the latest; nullptr when it did not come by then.
-    static std::unique_ptr<WriteTurn> takeBy(sqlite3* db, std::chrono::steady_clock::time_point until);
+    // A place in the queue of `db`'s file, taken without waiting for it: the writers
+    // that come after it wait for it to go once it is first.
+    static std::unique_ptr<WriteTurn> placeFor(sqlite3* db);
     // Whether the turn at `db`'s file is `db`'s own now.
     static bool heldBy(sqlite3* db);
 
 private:
     WriteTurn() = default;
     // Queues and waits; false (out of the queue again) when the patience ran out.
-    bool enter(sqlite3* db, const std::chrono::steady_clock::time_point* until);
+    bool enter(sqlite3* db);
 
     QByteArray file_;
     quint64 ticket_ = 0;
+    sqlite3* holder_ = nullptr;   // the connection whose turn it is, once it was waited for
 };
 
 // Has `db` wait up to kBusyTimeoutMs for its file's locks. While a writer of this
