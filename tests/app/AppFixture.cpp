@@ -125,6 +125,16 @@ void AppTest::installPrintLibrary(const QString& library)
     ASSERT_TRUE(QFile::copy(library, file(QStringLiteral("libprint.so"))));
 }
 
+void AppTest::typeTotal(const QString& paid, const QString& postage)
+{
+    if (!Form10) Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    if (!postage.isEmpty()) Form10->Edit16->SetText(postage);
+    Form10->Edit4->SetText(paid);
+    Form10->SpeedButton8->Click();   // 确定
+}
+
 void AppTest::printWaybillsTo(const QString& queue)
 {
     TIniFile rm(file(QStringLiteral("rm.dba")));

@@ -32,6 +32,9 @@ protected:
     QStringList printCalls() const;
     void removePrintLibrary();
     void installPrintLibrary(const QString& library);
+    // 修改订单 on the first listed order (or parcel) as the seller edits it: `paid` typed as
+    // its total, and `postage` when given, then 确定.
+    void typeTotal(const QString& paid, const QString& postage = {});
     // The waybill template zt01.rmf prints to `queue`, as the printer setup stores it.
     void printWaybillsTo(const QString& queue);
     // Runs one statement on a database: a file of the program folder, or an absolute path.

@@ -158,13 +158,7 @@ TEST_P(TypedTotalTest, ATotalTypedInTheEditorStaysUntilAnOrderOfTheParcelChanges
 {
     downloadParcel({order(QStringLiteral("A"), "100.00", "衬衫"), order(QStringLiteral("B"), "101.00", "裤子")});
     ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
-    Application->CreateForm(Form10);
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-
-    Form1->MenuItem3Click(nullptr);   // 修改订单
-    Form10->Edit16->SetText(QStringLiteral("20"));
-    Form10->Edit4->SetText(QStringLiteral("250"));
-    Form10->SpeedButton8->Click();   // 确定
+    typeTotal(QStringLiteral("250"), QStringLiteral("20"));
     ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
 
     downloadAgain(GetParam().later);
@@ -374,12 +368,7 @@ protected:
             start == Start::ThreeMergedByAnOlderBuild || start == Start::TypedAfterTheUpgrade)
             olderOrderLayoutUpgraded();
         if (start == Start::TypedAfterTheUpgrade) {
-            Application->CreateForm(Form10);
-            ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-            Form1->MenuItem3Click(nullptr);   // 修改订单
-            Form10->Edit16->SetText(QStringLiteral("20"));
-            Form10->Edit4->SetText(QStringLiteral("250"));
-            Form10->SpeedButton8->Click();   // 确定
+            typeTotal(QStringLiteral("250"), QStringLiteral("20"));
             ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
         }
     }
@@ -463,15 +452,8 @@ class TypedOnOneOrderTest : public PartnersTest, public ::testing::WithParamInte
 
 TEST_P(TypedOnOneOrderTest, ATotalTypedOnASingleOrderStaysUntilTheOrderChanges)
 {
-    servePages(QStringLiteral("order.jsp"), {{order(QStringLiteral("A"), "60.00", "衬衫")}});
-    openOrdersPage();
-    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
-    download();
-    Application->CreateForm(Form10);
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    Form1->MenuItem3Click(nullptr);   // 修改订单
-    Form10->Edit4->SetText(QStringLiteral("55"));
-    Form10->SpeedButton8->Click();   // 确定
+    downloadParcel({order(QStringLiteral("A"), "60.00", "衬衫")});
+    typeTotal(QStringLiteral("55"));
     ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"}));
 
     downloadAgain(GetParam().later);
@@ -624,15 +606,8 @@ INSTANTIATE_TEST_SUITE_P(Files, EncryptedFileTest,
 TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWithoutMoney)
 {
     if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
-    servePages(QStringLiteral("order.jsp"), {{order(QStringLiteral("A"), "60.00", "衬衫")}});
-    openOrdersPage();
-    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
-    download();
-    Application->CreateForm(Form10);
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    Form1->MenuItem3Click(nullptr);   // 修改订单
-    Form10->Edit4->SetText(QStringLiteral("55"));
-    Form10->SpeedButton8->Click();   // 确定
+    downloadParcel({order(QStringLiteral("A"), "60.00", "衬衫")});
+    typeTotal(QStringLiteral("55"));
     ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"}));
 
     importEncrypted(QStringLiteral("A"));

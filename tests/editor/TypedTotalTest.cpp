@@ -5,7 +5,6 @@
 #include "QtWindowDriver.h"
 #include "ReportFiles.h"
 #include "TForm1.h"
-#include "TForm10.h"
 #include "TForm18.h"
 #include "TMyThread.h"
 #include <QFile>
@@ -63,11 +62,7 @@ TEST_F(TypedTotalTest, ATotalTypedOverImportedOrdersStaysUntilOneOfThemChanges)
     ASSERT_EQ(parcelMoney(), (QStringList{"201", "16"}));
 
     showWaitingOrders();
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    Form1->MenuItem3Click(nullptr);   // 修改订单
-    Form10->Edit16->SetText(QStringLiteral("20"));
-    Form10->Edit4->SetText(QStringLiteral("300"));
-    Form10->SpeedButton8->Click();   // 确定
+    typeTotal(QStringLiteral("300"), QStringLiteral("20"));
     ASSERT_EQ(parcelMoney(), (QStringList{"300", "20"}));
 
     importReport({second});
@@ -86,11 +81,7 @@ TEST_F(TypedTotalTest, ATotalTypedOverImportedOrdersTakesInTheOwnMoneyOfANewcome
     Form1->CheckBox47->SetChecked(true);   // 订单自动合并
     importReport({paid("3001002003004005001", "100"), paid("3001002003004005002", "101")});
     showWaitingOrders();
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    Form1->MenuItem3Click(nullptr);   // 修改订单
-    Form10->Edit16->SetText(QStringLiteral("20"));
-    Form10->Edit4->SetText(QStringLiteral("250"));
-    Form10->SpeedButton8->Click();   // 确定
+    typeTotal(QStringLiteral("250"), QStringLiteral("20"));
     ASSERT_EQ(parcelMoney(), (QStringList{"250", "20"}));
 
     importReport({paid("3001002003004005003", "50")});
@@ -103,10 +94,7 @@ TEST_F(TypedTotalTest, ATotalTypedOnOneImportedOrderStaysUntilTheOrderChanges)
     startWith();
     importReport({paid("3001002003004005001", "60")});
     showWaitingOrders();
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    Form1->MenuItem3Click(nullptr);   // 修改订单
-    Form10->Edit4->SetText(QStringLiteral("55"));
-    Form10->SpeedButton8->Click();   // 确定
+    typeTotal(QStringLiteral("55"));
     ASSERT_EQ(parcelMoney(), (QStringList{"55", "8"}));
 
     importReport({paid("3001002003004005001", "60")});
@@ -173,11 +161,7 @@ TEST_P(OlderParcelImportTest, EveryOrderCountsOnceThroughImportsOfAParcelFromAnO
     olderOrderLayoutUpgraded();
     if (c.start == ImportStart::TypedAfterTheUpgrade) {
         showWaitingOrders();
-        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-        Form1->MenuItem3Click(nullptr);   // 修改订单
-        Form10->Edit16->SetText(QStringLiteral("20"));
-        Form10->Edit4->SetText(QStringLiteral("250"));
-        Form10->SpeedButton8->Click();   // 确定
+        typeTotal(QStringLiteral("250"), QStringLiteral("20"));
         ASSERT_EQ(parcelMoney(), (QStringList{"250", "20"}));
     }
 
@@ -235,11 +219,7 @@ TEST_P(OddTypedTotalTest, ATypedTotalOutlivesImportsWhateverTheOrderNumbersAndAm
     importReport({first, second});
     ASSERT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"});
     showWaitingOrders();
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    Form1->MenuItem3Click(nullptr);   // 修改订单
-    Form10->Edit16->SetText(QStringLiteral("20"));
-    Form10->Edit4->SetText(QString::fromLatin1(c.typed));
-    Form10->SpeedButton8->Click();   // 确定
+    typeTotal(QString::fromLatin1(c.typed), QStringLiteral("20"));
     const QStringList typed{QString::number(QString::fromLatin1(c.typed).toDouble()), QStringLiteral("20")};
     ASSERT_EQ(parcelMoney(), typed);
 
