@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-class FilePieces;
+class FileChunks;
 class OrderWriter;
 struct ReportItem;
 
@@ -59,8 +59,8 @@ private:
     ImportFiles files_;
     Settings settings_;
     std::unique_ptr<OrderWriter> writer_;
-    std::unique_ptr<FilePieces> orderFile_;    // the order report
-    std::unique_ptr<FilePieces> sourceFile_;   // the item report or the fixed-layout file
+    std::unique_ptr<FileChunks> orderFile_;    // the order report
+    std::unique_ptr<FileChunks> sourceFile_;   // the item report or the fixed-layout file
     int counter_ = 0;                // rows read in this pass
     int stored_ = 0;                 // of them, written
     int committed_ = 0;              // of them, stored for good

@@ -1,7 +1,7 @@
 // The report-file passes of the import worker: one row per order line from the order
 // report, the lines' prices, quantities and variants from the item report, and the
 // list's time window widened to the orders imported.
-#include "FilePieces.h"
+#include "FileChunks.h"
 #include "ImportAddress.h"
 #include "ImportRun.h"
 #include "ListCondition.h"

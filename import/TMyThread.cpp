@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
-#include "FilePieces.h"
+#include "FileChunks.h"
 #include "ImportRun.h"
 #include "OrderWriter.h"
 #include "SysUtils.h"

@@ -1,6 +1,6 @@
 // The fixed-layout pass of the import worker: each data line a new waiting order of
 // one line, with a generated order number.
-#include "FilePieces.h"
+#include "FileChunks.h"
 #include "FixedTemplate.h"
 #include "ImportRun.h"
 #include "OrderNumbers.h"

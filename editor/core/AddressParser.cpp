@@ -471,13 +471,13 @@ void AddressParser::addr(const QByteArray& text)
         p = pos(a, GB("地区")) + 4;
         regionKind = true;
     }
-    const QByteArray cityPiece = cut(a, 1, p - 1);
-    f_.city = cityPiece;
+    const QByteArray cityChunk = cut(a, 1, p - 1);
+    f_.city = cityChunk;
     if (isMunicipality(f_.province)) {
         if (f_.city == f_.province) a = from(a, p);
         else f_.city = f_.province;
     } else if (!regionKind) {
-        if (host_.codeRows(H::City, {{H::City, cityPiece}}).isEmpty()) f_.city.clear();
+        if (host_.codeRows(H::City, {{H::City, cityChunk}}).isEmpty()) f_.city.clear();
         else a = gbk::trim(from(a, p));
     } else if (p == 4) {
         f_.city.clear();
@@ -603,11 +603,11 @@ void AddressParser::retry()
     ++recognitionPass;
     // The province's position was found in the prepared text and is applied to the
     // box's text as it stands.
-    const QByteArray piece = cut(memo_, provincePos, 4);
+    const QByteArray chunk = cut(memo_, provincePos, 4);
     const QByteArray tail = from(memo_, provincePos);
     QByteArray next = memo_;
-    if (recognitionPass < 3) gbk::removeFirst(next, piece);
-    QByteArray head = phonePos > provincePos ? f_.name : cut(f_.province, 1, pos(f_.province, piece) - 1);
+    if (recognitionPass < 3) gbk::removeFirst(next, chunk);
+    QByteArray head = phonePos > provincePos ? f_.name : cut(f_.province, 1, pos(f_.province, chunk) - 1);
     if (recognitionPass >= 3) {
         gbk::removeFirst(next, GB("省"));
         gbk::removeFirst(next, GB("自治区"));
@@ -771,10 +771,10 @@ void AddressParser::checkRegions()
         const bool shared = f_.city.startsWith(GB("张家")) || f_.city.startsWith(GB("阿拉"));
         const QList<QByteArray> rows = host_.codeRows(H::District, {{H::City, cut(f_.city, 1, shared ? 6 : 4), true}});
         QByteArray& source = f_.street.size() >= 4 ? f_.street : f_.detail;
-        const QByteArray piece = cut(source, 1, 4);
+        const QByteArray chunk = cut(source, 1, 4);
         for (const QByteArray& row : rows) {
-            if (holds(piece, cut(row, 1, 4))) {
-                f_.district = piece;
+            if (holds(chunk, cut(row, 1, 4))) {
+                f_.district = chunk;
                 source.remove(0, 4);
                 break;
             }

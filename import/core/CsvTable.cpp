@@ -1,27 +1,27 @@
-// CSV sources of the mapped import, read from the file piece by piece.
+// CSV sources of the mapped import, read from the file chunk by chunk.
 #include "AutoMap.h"
 #include "CsvText.h"
-#include "FilePieces.h"
+#include "FileChunks.h"
 #include "SourceTable.h"
 #include "SysUtils.h"
 
 namespace {
 
-// The text of the file in pieces that end after a line break, CR or LF, so that no
-// character is cut: a file whose lines end in CR alone is read a piece at a time as well.
+// The text of the file in chunks that end after a line break, CR or LF, so that no
+// character is cut: a file whose lines end in CR alone is read a chunk at a time as well.
 class CsvFile {
 public:
-    CsvFile(std::unique_ptr<FilePieces> file, ImportedEncoding encoding)
+    CsvFile(std::unique_ptr<FileChunks> file, ImportedEncoding encoding)
         : file_(std::move(file)), encoding_(encoding)
     {
     }
 
-    QString piece()
+    QString chunk()
     {
         for (;;) {
             const QByteArray bytes = file_->takeLines("\r\n");
             if (bytes.isNull()) return {};
-            const QString text = decodeImportedPiece(bytes, encoding_, first_);
+            const QString text = decodeImportedChunk(bytes, encoding_, first_);
             first_ = false;
             if (!text.isEmpty()) return text;
         }
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    std::unique_ptr<FilePieces> file_;
+    std::unique_ptr<FileChunks> file_;
     ImportedEncoding encoding_;
     bool first_ = true;
 };
@@ -43,7 +43,7 @@ class CsvTable : public SourceTable {
 public:
     explicit CsvTable(CsvRecords records) : records_(std::move(records)) { readHeader(); }
     CsvTable(std::unique_ptr<CsvFile> file)
-        : file_(std::move(file)), records_([f = file_.get()] { return f->piece(); })
+        : file_(std::move(file)), records_([f = file_.get()] { return f->chunk(); })
     {
         readHeader();
     }
@@ -83,7 +83,7 @@ std::unique_ptr<SourceTable> openCsvTable(const QString& path, const std::functi
     // One pass over the whole file first: a zero byte anywhere refuses it (text files
     // hold none; a workbook or a picture renamed .csv does), and the encoding is told
     // from all of its bytes.
-    std::unique_ptr<FilePieces> file = FilePieces::open(path);
+    std::unique_ptr<FileChunks> file = FileChunks::open(path);
     if (!file) throw Exception(QStringLiteral("无法打开文件：") + path);
     const std::optional<ImportedEncoding> encoding = readEncoding(*file, cancelled);
     if (!encoding) return nullptr;

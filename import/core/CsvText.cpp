@@ -49,7 +49,7 @@ bool CsvRecords::record(QStringList& fields)
         const QChar c = text_.at(pos_++);
         if (c == u',') continue;
         if (c == u'\r') {
-            if (pos_ >= n) cut_ = true;   // its LF may open the next piece
+            if (pos_ >= n) cut_ = true;   // its LF may open the next chunk
             else if (text_.at(pos_) == u'\n') ++pos_;
         }
         return true;
@@ -61,18 +61,18 @@ bool CsvRecords::takeMore()
     dropped_ += pos_;
     text_.remove(0, pos_);
     pos_ = 0;
-    // At least as much again as is held: a record longer than a piece is split again
-    // a few times, not once per piece.
+    // At least as much again as is held: a record longer than a chunk is split again
+    // a few times, not once per chunk.
     const qsizetype want = qMax<qsizetype>(text_.size(), 1);
     qsizetype got = 0;
     while (got < want) {
-        const QString piece = more_();
-        if (piece.isEmpty()) {
+        const QString chunk = more_();
+        if (chunk.isEmpty()) {
             ended_ = true;
             break;
         }
-        text_ += piece;
-        got += piece.size();
+        text_ += chunk;
+        got += chunk.size();
     }
     return got > 0;
 }

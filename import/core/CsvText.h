@@ -13,13 +13,13 @@
 // doubled quote in it is one quote.
 class CsvRecords {
 public:
-    // The next piece of the text; an empty one at its end.
+    // The next chunk of the text; an empty one at its end.
     using MoreText = std::function<QString()>;
 
     // Over a text held whole.
     explicit CsvRecords(QString text) : text_(std::move(text)) {}
-    // Over a text read piece by piece as the records need it: only the record being
-    // split and the piece it lies in are held.
+    // Over a text read chunk by chunk as the records need it: only the record being
+    // split and the chunk it lies in are held.
     explicit CsvRecords(MoreText more) : more_(std::move(more)), ended_(false) {}
 
     // The next record's fields; false at the end of the text.

@@ -1,6 +1,6 @@
 #include "FixedTemplate.h"
 
-#include "FilePieces.h"
+#include "FileChunks.h"
 
 #include "Gbk.h"
 #include "GbkBytes.h"
@@ -149,7 +149,7 @@ void splitTemplateAddress(ImportedAddress& a)
     a.street = fromGbkKeepingAll(u);
 }
 
-FixedTemplateReader::FixedTemplateReader(FilePieces& file, bool textFile) : file_(file), textFile_(textFile)
+FixedTemplateReader::FixedTemplateReader(FileChunks& file, bool textFile) : file_(file), textFile_(textFile)
 {
     encoding_ = *readEncoding(file);
     file.rewind();
@@ -169,7 +169,7 @@ bool FixedTemplateReader::nextLines()
 {
     QByteArray lines = file_.takeLines("\n");
     if (lines.isNull()) return false;
-    lines = importedPieceAsGbk(lines, encoding_, first_);
+    lines = importedChunkAsGbk(lines, encoding_, first_);
     first_ = false;
     if (textFile_) gbk::replaceAll(lines, gbkOf("，"), ",");
     text_.remove(0, at_);

@@ -28,14 +28,14 @@ struct TemplateOrder {
     std::optional<QString> note;   // 卖家备注: the rest of the line, when the line goes on
 };
 
-class FilePieces;
+class FileChunks;
 
 class FixedTemplateReader {
 public:
     // `file`: GBK or UTF-8, told from all its bytes (one pass over it first), then read
     // as it comes, a run of whole lines at a time. `textFile`: full-width commas
     // separate fields too (a file typed in a text editor).
-    FixedTemplateReader(FilePieces& file, bool textFile);
+    FixedTemplateReader(FileChunks& file, bool textFile);
     // The next order; false at the end. A line that is empty, holds no comma or begins
     // with one (an empty spreadsheet row) is passed over and not counted.
     // The split of a one-column address asks `regions` nothing; the caller adds the
@@ -46,7 +46,7 @@ private:
     // The next run of whole lines as GBK; false at the end of the file.
     bool nextLines();
 
-    FilePieces& file_;
+    FileChunks& file_;
     ImportedEncoding encoding_;
     bool textFile_;
     bool first_ = true;

@@ -4,12 +4,12 @@
 
 namespace {
 
-// The file with its first piece read; null when it cannot be opened or read, or its
+// The file with its first chunk read; null when it cannot be opened or read, or its
 // text (up to its first zero byte) holds fewer than 6 bytes.
-std::unique_ptr<FilePieces> openText(const QString& path)
+std::unique_ptr<FileChunks> openText(const QString& path)
 {
     try {
-        return FilePieces::open(path, 6);
+        return FileChunks::open(path, 6);
     } catch (const Exception&) {
         return nullptr;
     }
@@ -17,8 +17,8 @@ std::unique_ptr<FilePieces> openText(const QString& path)
 
 } // namespace
 
-bool openImportFiles(const ImportFiles& files, std::unique_ptr<FilePieces>& orderFile,
-                     std::unique_ptr<FilePieces>& sourceFile, QString& refusal)
+bool openImportFiles(const ImportFiles& files, std::unique_ptr<FileChunks>& orderFile,
+                     std::unique_ptr<FileChunks>& sourceFile, QString& refusal)
 {
     if (files.mode == ImportMode::FixedTemplate) {
         sourceFile = openText(files.source);

@@ -1,6 +1,6 @@
 #pragma once
 // The files an import is started on, read and checked before anything is written.
-#include "FilePieces.h"
+#include "FileChunks.h"
 
 #include <QString>
 #include <memory>
@@ -17,9 +17,9 @@ struct ImportFiles {
 };
 
 // The files opened, to be read as the passes go: the order report, and the item report
-// or the fixed-layout file (null when there is none), each with its first piece read
+// or the fixed-layout file (null when there is none), each with its first chunk read
 // and its text up to its first zero byte. Two reports typed into each other's box are
 // taken the right way round. False, with the message that refuses them in `refusal`,
 // when a file cannot be read or is not the report its box asks for.
-bool openImportFiles(const ImportFiles& files, std::unique_ptr<FilePieces>& orderFile,
-                     std::unique_ptr<FilePieces>& sourceFile, QString& refusal);
+bool openImportFiles(const ImportFiles& files, std::unique_ptr<FileChunks>& orderFile,
+                     std::unique_ptr<FileChunks>& sourceFile, QString& refusal);

@@ -1,6 +1,6 @@
 #include "ReportFile.h"
 
-#include "FilePieces.h"
+#include "FileChunks.h"
 
 #include "Gbk.h"
 #include "GbkBytes.h"
@@ -21,7 +21,7 @@ const QByteArray kNull("null");
 // The bytes of the next row, from after `start` (the mark its row begins with) up to
 // the next line that begins a row, or the end of the text; null when no row is left.
 // The row is let go of from the window.
-QByteArray rowText(FilePieces& file, const QByteArray& start)
+QByteArray rowText(FileChunks& file, const QByteArray& start)
 {
     if (!file.skipTo(start)) return {};
     const qsizetype begin = start.size();

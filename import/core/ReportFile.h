@@ -9,7 +9,7 @@
 #include <QString>
 #include <optional>
 
-class FilePieces;
+class FileChunks;
 
 enum class ReportHeader {
     OrderReport,         // "订单编号","买家会员名"
@@ -69,20 +69,20 @@ struct ReportItem {
 // cannot swallow the rows after it; a row is let go of once it has been read.
 class OrderReportReader {
 public:
-    explicit OrderReportReader(FilePieces& file) : file_(file) {}
+    explicit OrderReportReader(FileChunks& file) : file_(file) {}
     bool next(ReportOrder& order);
 
 private:
-    FilePieces& file_;
+    FileChunks& file_;
     int row_ = 0;
 };
 
 class ItemReportReader {
 public:
-    explicit ItemReportReader(FilePieces& file) : file_(file) {}
+    explicit ItemReportReader(FileChunks& file) : file_(file) {}
     bool next(ReportItem& item);
 
 private:
-    FilePieces& file_;
+    FileChunks& file_;
     int row_ = 0;
 };

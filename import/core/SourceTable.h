@@ -21,7 +21,7 @@ public:
 // Opens a CSV file: all of it is checked first, then its header is read; its rows are
 // read from the file as they are asked for, so the file is never held whole. A file
 // that cannot be read, holds no text or is no text (a binary file renamed) raises
-// Exception with the message for the seller. `cancelled` is asked between pieces of
+// Exception with the message for the seller. `cancelled` is asked between chunks of
 // the check; once it says true the open ends with a null table.
 std::unique_ptr<SourceTable> openCsvTable(const QString& path, const std::function<bool()>& cancelled = {});
 // A CSV table over text already read.

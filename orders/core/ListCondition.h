@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the order list's statement that do not depend on the window:
+// The chunks of the order list's statement that do not depend on the window:
 // the two heads, the form test, and the conditions of the tab rows and the
 // time window. User text reaches these statements only as quoted literals.
 #include <QString>

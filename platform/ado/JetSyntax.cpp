@@ -159,15 +159,15 @@ QString print(const Nodes& nodes)
 {
     QString out;
     for (const Node& node : nodes) {
-        const QString piece = printNode(node);
-        if (!out.isEmpty() && !piece.isEmpty()) {
-            const QChar last = out.back(), first = piece.front();
+        const QString chunk = printNode(node);
+        if (!out.isEmpty() && !chunk.isEmpty()) {
+            const QChar last = out.back(), first = chunk.front();
             // Keep apart what would otherwise run into one token or start a comment.
             const bool glue = (isNameChar(last) && (isNameChar(first) || first == u'"'))
                               || (last == u'-' && first == u'-');
             if (node.spaced || glue) out += u' ';
         }
-        out += piece;
+        out += chunk;
     }
     return out;
 }

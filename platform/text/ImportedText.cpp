@@ -51,14 +51,14 @@ QString decodeImportedText(const QByteArray& bytes)
     return fromGb18030(bytes);
 }
 
-QString decodeImportedPiece(const QByteArray& bytes, ImportedEncoding encoding, bool first)
+QString decodeImportedChunk(const QByteArray& bytes, ImportedEncoding encoding, bool first)
 {
     if (!encoding.utf8) return fromGb18030(bytes);
     const qsizetype skip = first && encoding.byteOrderMark && bytes.startsWith(kMark) ? kMark.size() : 0;
     return QString::fromUtf8(QByteArrayView(bytes).sliced(skip));
 }
 
-QByteArray importedPieceAsGbk(const QByteArray& bytes, ImportedEncoding encoding, bool first)
+QByteArray importedChunkAsGbk(const QByteArray& bytes, ImportedEncoding encoding, bool first)
 {
-    return encoding.utf8 ? toGbkKeepingAll(decodeImportedPiece(bytes, encoding, first)) : bytes;
+    return encoding.utf8 ? toGbkKeepingAll(decodeImportedChunk(bytes, encoding, first)) : bytes;
 }

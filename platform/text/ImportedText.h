@@ -11,8 +11,8 @@
 // as such), none cut off by the end.
 bool isUtf8Text(const char* data, quint64 count);
 
-// The same test over bytes given piece by piece, for a file read in parts: utf8() after
-// the last piece says what isUtf8Text says of the whole.
+// The same test over bytes given chunk by chunk, for a file read in parts: utf8() after
+// the last chunk says what isUtf8Text says of the whole.
 class Utf8Sniffer {
 public:
     void add(const char* data, quint64 count);
@@ -29,13 +29,13 @@ struct ImportedEncoding {
     bool utf8 = false;
     bool byteOrderMark = false;   // UTF-8 with its mark at the start
 };
-// A piece of a file of that encoding, cut where no character is cut (after a line
+// A chunk of a file of that encoding, cut where no character is cut (after a line
 // break); the mark is dropped when `first`.
-QString decodeImportedPiece(const QByteArray& bytes, ImportedEncoding encoding, bool first);
+QString decodeImportedChunk(const QByteArray& bytes, ImportedEncoding encoding, bool first);
 
-// The same piece as GBK bytes, for readers that count GBK bytes: a GBK piece comes back
+// The same chunk as GBK bytes, for readers that count GBK bytes: a GBK chunk comes back
 // as it is, a UTF-8 one converted (a character GBK lacks keeps its GB18030 form).
-QByteArray importedPieceAsGbk(const QByteArray& bytes, ImportedEncoding encoding, bool first);
+QByteArray importedChunkAsGbk(const QByteArray& bytes, ImportedEncoding encoding, bool first);
 
 // The text of an imported file; the byte-order mark is dropped.
 QString decodeImportedText(const QByteArray& bytes);

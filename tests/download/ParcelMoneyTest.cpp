@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MoneyCase>& info) { return std::string(info.param.name); });
 
 namespace {
-// One line of `title`, `quantity` pieces, paid `payment` with postage 8.
+// One line of `title`, `quantity` chunks, paid `payment` with postage 8.
 FakeTrade order(const QString& tid, const char* payment, const char* title, int quantity = 1)
 {
     FakeTrade t = trade(tid, payment);
@@ -198,7 +198,7 @@ const FakeTrade shirt = order(QStringLiteral("A"), "100.00", "衬衫");
 const FakeTrade trousers = order(QStringLiteral("B"), "101.00", "裤子", 2);
 const FakeTrade socks = order(QStringLiteral("C"), "102.00", "袜子", 3);
 
-// Order A with a second line, socks, one piece of each: paid 100, postage 8.
+// Order A with a second line, socks, one chunk of each: paid 100, postage 8.
 FakeTrade shirtAndSocks()
 {
     FakeTrade t = order(QStringLiteral("A"), "100.00", "衬衫");

@@ -81,10 +81,10 @@ struct FakeWebService::Impl {
         }
         res.set_content_provider(size_t(a.body.size()), a.contentType.toStdString(),
                                  [this, body = a.body, pause = a.pauseMs](size_t offset, size_t, httplib::DataSink& sink) {
-                                     const size_t piece = std::min<size_t>(1024, size_t(body.size()) - offset);
-                                     sink.write(body.constData() + offset, piece);
+                                     const size_t chunk = std::min<size_t>(1024, size_t(body.size()) - offset);
+                                     sink.write(body.constData() + offset, chunk);
                                      std::unique_lock lock(mutex);
-                                     const int wait = offset + piece < size_t(body.size()) ? pause : 0;
+                                     const int wait = offset + chunk < size_t(body.size()) ? pause : 0;
                                      stopping.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopped; });
                                      return !stopped;
                                  });

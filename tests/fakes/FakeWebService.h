@@ -13,7 +13,7 @@ struct FakeAnswer {
     int status = 200;
     int delayMs = 0;   // the answer leaves only after this wait (time-out tests)
     QByteArray contentType = "text/html";
-    int pauseMs = 0;   // the body leaves in pieces of 1 KB, this long apart (a slow line)
+    int pauseMs = 0;   // the body leaves in chunks of 1 KB, this long apart (a slow line)
 
     static FakeAnswer gbk(const QString& text, int status = 200);
     static FakeAnswer utf8(const QString& text, int status = 200);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const WaybillMarks kdn = readKdnNumberAnswer(answer, carrier);
         expectFrom(answer, kdn.number);
         expectFrom(answer, kdn.hubCode);
-        // A parcel's destination code is a piece of its sorting text.
+        // A parcel's destination code is a chunk of its sorting text.
         const WaybillMarks parcel = readKdnParcelAnswer(answer, carrier);
         expectFrom(answer, parcel.number);
         if (parcel.destinationCode && !parcel.destination->contains(*parcel.destinationCode)) std::abort();

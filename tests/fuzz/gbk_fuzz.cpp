@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype n = size > 1 ? qsizetype(data[1]) - 8 : 0;
 
     // The helpers on raw bytes: whatever they hold.
-    const QByteArray piece = gbk::cut(raw, p, n);
-    check(piece.size() <= qMax<qsizetype>(n, 0));
+    const QByteArray chunk = gbk::cut(raw, p, n);
+    check(chunk.size() <= qMax<qsizetype>(n, 0));
     const QByteArray safe = gbk::safeCut(raw, n);
     check(safe.size() <= qMax<qsizetype>(n, 0) && (n < 1 || n >= raw.size() || safe.size() >= n - 1));
     const QByteArray sub = gbk::cut(raw, p, 2);

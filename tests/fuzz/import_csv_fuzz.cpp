@@ -1,8 +1,8 @@
 // Any bytes as an imported CSV file: the encoding sniff, the record splitter, the
 // header mapping and the row builder. Besides crashes, checks that the splitter always
 // moves on and never gives more text than it was given, and that the text handed over
-// in pieces (as a file is read) splits into the same records as the whole, and that the
-// file's bytes cut after line breaks and decoded piece by piece give the whole's text.
+// in chunks (as a file is read) splits into the same records as the whole, and that the
+// file's bytes cut after line breaks and decoded chunk by chunk give the whole's text.
 #include "AutoMap.h"
 #include "CsvText.h"
 #include "ImportedText.h"
@@ -69,24 +69,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     check(records.position() == records.size());
 
-    // The first byte chooses the pieces' size, so that every cut is tried somewhere.
-    const qsizetype pieceSize = size == 0 ? 1 : 1 + data[0] % 8;
+    // The first byte chooses the chunks' size, so that every cut is tried somewhere.
+    const qsizetype chunkSize = size == 0 ? 1 : 1 + data[0] % 8;
     qsizetype at = 0;
     CsvRecords whole(text);
-    CsvRecords pieces([&] {
-        const QString piece = text.mid(at, pieceSize);
-        at += piece.size();
-        return piece;
+    CsvRecords chunks([&] {
+        const QString chunk = text.mid(at, chunkSize);
+        at += chunk.size();
+        return chunk;
     });
     QStringList a, b;
     for (;;) {
-        const bool gotA = whole.next(a), gotB = pieces.next(b);
+        const bool gotA = whole.next(a), gotB = chunks.next(b);
         check(gotA == gotB && a == b);
         if (!gotA) break;
     }
 
     // The bytes cut where the file reader may cut them: after a CR or LF, wherever the
-    // reader's piece happened to end.
+    // reader's chunk happened to end.
     ImportedEncoding encoding;
     encoding.byteOrderMark = raw.startsWith("\xEF\xBB\xBF");
     Utf8Sniffer sniffer;
@@ -96,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype from = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         if ((raw[i] != '\n' && raw[i] != '\r') || (i + data[i]) % 3 != 0) continue;
-        joined += decodeImportedPiece(raw.sliced(from, i + 1 - from), encoding, from == 0);
+        joined += decodeImportedChunk(raw.sliced(from, i + 1 - from), encoding, from == 0);
         from = i + 1;
     }
-    joined += decodeImportedPiece(raw.sliced(from), encoding, from == 0);
+    joined += decodeImportedChunk(raw.sliced(from), encoding, from == 0);
     check(joined == text);
     return 0;
 }

@@ -1,11 +1,11 @@
 // Any bytes as the import's files: the platform's order and item reports, the fixed
 // layout (as a CSV and as a text file), and the split of an address text against a
-// small region table. The files are read as the import reads them, a piece at a time:
-// the first byte of the input chooses a piece of 1 to 16 bytes, and every row must come
-// out as it does from one piece holding the whole file. Besides crashes, checks that
+// small region table. The files are read as the import reads them, a chunk at a time:
+// the first byte of the input chooses a chunk of 1 to 16 bytes, and every row must come
+// out as it does from one chunk holding the whole file. Besides crashes, checks that
 // every row read carries its number.
 #include "ADODB.h"
-#include "FilePieces.h"
+#include "FileChunks.h"
 #include "FixedTemplate.h"
 #include "ImportAddress.h"
 #include "RegionTable.h"
@@ -59,14 +59,14 @@ QString fileOf(const QByteArray& bytes)
     return path;
 }
 
-// The file read by two readers of one kind, in small pieces and in one; every row the
+// The file read by two readers of one kind, in small chunks and in one; every row the
 // same from both.
 template <typename Reader, typename Row, typename Same, typename... Args>
-void readBoth(const QString& path, qsizetype piece, Same same, Args... args)
+void readBoth(const QString& path, qsizetype chunk, Same same, Args... args)
 {
-    const auto small = FilePieces::open(path, 0, piece);
+    const auto small = FileChunks::open(path, 0, chunk);
     // Larger than any input -max_len lets through.
-    const auto whole = FilePieces::open(path, 0, 1 << 16);
+    const auto whole = FileChunks::open(path, 0, 1 << 16);
     check(small && whole);
     Reader a(*small, args...), b(*whole, args...);
     Row ra, rb;
@@ -84,25 +84,25 @@ void readBoth(const QString& path, qsizetype piece, Same same, Args... args)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const qsizetype piece = 1 + data[0] % 16;
+    const qsizetype chunk = 1 + data[0] % 16;
     const QByteArray text(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     reportHeader(text);
     const QString path = fileOf(text);
 
-    readBoth<OrderReportReader, ReportOrder>(path, piece, [](const ReportOrder& a, const ReportOrder& b) {
+    readBoth<OrderReportReader, ReportOrder>(path, chunk, [](const ReportOrder& a, const ReportOrder& b) {
         lineOid(a.orderNumber, a.lineCount.toInt(), 2);
         return a.orderNumber == b.orderNumber && a.buyer == b.buyer && a.paid == b.paid && a.status == b.status &&
                a.message == b.message && a.address == b.address && a.street == b.street && a.town == b.town &&
                a.phones == b.phones && a.title == b.title && a.lineCount == b.lineCount && a.memo == b.memo &&
                a.carrier == b.carrier && a.variant == b.variant && a.tradeFrom == b.tradeFrom;
     });
-    readBoth<ItemReportReader, ReportItem>(path, piece, [](const ReportItem& a, const ReportItem& b) {
+    readBoth<ItemReportReader, ReportItem>(path, chunk, [](const ReportItem& a, const ReportItem& b) {
         return a.orderNumber == b.orderNumber && a.price == b.price && a.quantity == b.quantity &&
                a.merchantCode == b.merchantCode && a.variant == b.variant && a.closed == b.closed;
     });
     for (bool textFile : {false, true}) {
         readBoth<FixedTemplateReader, TemplateOrder>(
-            path, piece,
+            path, chunk,
             [](const TemplateOrder& a, const TemplateOrder& b) {
                 check(!a.address.street.isEmpty());
                 return a.recipient == b.recipient && a.phones == b.phones && a.address.address == b.address.address &&

@@ -773,7 +773,7 @@ TEST_F(ImportWindowTest, AnImportGetsInBetweenTheBatchesOfAnotherWriter)
 namespace {
 
 // The worker's files of `orders` orders of three lines (the template's, of one), each
-// order's recipient its own number, so that a row read across two pieces shows in the
+// order's recipient its own number, so that a row read across two chunks shows in the
 // values stored. Item reports list every order's first items, then the second ones,
 // then the third.
 QString workerOrderNumber(int n) { return QString::number(4000000000000000000LL + qint64(n) * 10000); }
@@ -811,9 +811,9 @@ QByteArray workerTextFile(int orders)
     return toGbk(text);
 }
 
-// Where a row (a line of the text file) begins a little past the first piece; the bytes
+// Where a row (a line of the text file) begins a little past the first chunk; the bytes
 // before it are the rows kept when a zero byte stands there.
-qsizetype rowStartPastFirstPiece(const QByteArray& bytes, bool report)
+qsizetype rowStartPastFirstChunk(const QByteArray& bytes, bool report)
 {
     const qsizetype from = (1 << 20) + 1000;
     return report ? bytes.indexOf("\r\n=\"", from) : bytes.indexOf('\n', from) + 1;
@@ -821,18 +821,18 @@ qsizetype rowStartPastFirstPiece(const QByteArray& bytes, bool report)
 
 } // namespace
 
-// The worker's files are read as they come, a piece at a time: a row cut by the end of
-// a piece is read whole, the first zero byte ends the file wherever it stands, and 取消
+// The worker's files are read as they come, a chunk at a time: a row cut by the end of
+// a chunk is read whole, the first zero byte ends the file wherever it stands, and 取消
 // keeps whole orders (an order's items filled all or none, though the report lists them
 // apart); over every kind of file the worker reads.
 TEST_F(ImportWindowTest, WorkerFilesAreReadAsTheyComeAndKeepWholeOrders)
 {
     enum Kind { OrdersOnly, OrdersAndItems, TextFile };
-    enum State { Small, AcrossPieces, ZeroByte, Cancelled };
+    enum State { Small, AcrossChunks, ZeroByte, Cancelled };
     const char* const kindNames[] = {"order report", "order and item report", "text file"};
-    const char* const stateNames[] = {"small", "across pieces", "zero byte", "cancelled"};
+    const char* const stateNames[] = {"small", "across chunks", "zero byte", "cancelled"};
     for (const Kind kind : {OrdersOnly, OrdersAndItems, TextFile}) {
-        for (const State state : {Small, AcrossPieces, ZeroByte, Cancelled}) {
+        for (const State state : {Small, AcrossChunks, ZeroByte, Cancelled}) {
             SCOPED_TRACE(std::string(kindNames[kind]) + ", " + stateNames[state]);
             execSql("order.dba", "delete from shou");
             script.ClearLog();
@@ -844,13 +844,13 @@ TEST_F(ImportWindowTest, WorkerFilesAreReadAsTheyComeAndKeepWholeOrders)
                                                            : QByteArray();
             QByteArray& read = kind == OrdersOnly ? orderBytes : sourceBytes;   // the file the state is about
             int rowsKept = orders * lines;   // of the file the state is about
-            if (state == AcrossPieces) {
+            if (state == AcrossChunks) {
                 ASSERT_GT(read.size(), 1 << 20);
                 const QByteArray aroundCut = read.mid((1 << 20) - 4, 8);
-                ASSERT_FALSE(aroundCut.contains('\n')) << "the first piece ends inside a row";
+                ASSERT_FALSE(aroundCut.contains('\n')) << "the first chunk ends inside a row";
             }
             if (state == ZeroByte) {
-                const qsizetype at = rowStartPastFirstPiece(read, kind != TextFile);
+                const qsizetype at = rowStartPastFirstChunk(read, kind != TextFile);
                 const int rowsBefore = int(read.left(at).count(kind == TextFile ? "\n" : "\n=\""));
                 rowsKept = kind == OrdersOnly ? rowsBefore * 3 : rowsBefore;
                 read[at] = '\0';
@@ -930,11 +930,11 @@ QByteArray cutOrderReport(int orders, qsizetype pad, qsizetype longAddress = 0)
 
 } // namespace
 
-// An order report whose rows fall across the end of the first piece at every byte that
-// matters: each order is stored whole and as written, however the piece ends.
-TEST_F(ImportWindowTest, ReportRowsCutByTheEndOfAPieceAreReadWhole)
+// An order report whose rows fall across the end of the first chunk at every byte that
+// matters: each order is stored whole and as written, however the chunk ends.
+TEST_F(ImportWindowTest, ReportRowsCutByTheEndOfAChunkAreReadWhole)
 {
-    constexpr qsizetype piece = 1 << 20;
+    constexpr qsizetype chunk = 1 << 20;
     const QByteArray fast = toGbk(QStringLiteral("快"));
     enum Where { MarkAt, CrAt, LeadByteAt, FileSize, ZeroAt };
     const struct {
@@ -943,17 +943,17 @@ TEST_F(ImportWindowTest, ReportRowsCutByTheEndOfAPieceAreReadWhole)
         qsizetype at;           // the byte that falls there
         qsizetype longAddress;  // bytes added to the second order's address
     } cases[] = {
-        {"row mark's LF last in the piece", MarkAt, piece - 1, 0},
-        {"row mark cut after its =", MarkAt, piece - 2, 0},
-        {"row mark ends the piece", MarkAt, piece - 3, 0},
-        {"row mark begins the next piece", MarkAt, piece, 0},
-        {"CR last in the piece, LF in the next", CrAt, piece - 1, 0},
-        {"GBK character cut", LeadByteAt, piece - 1, 0},
-        {"file of exactly one piece", FileSize, piece, 0},
-        {"file of one piece and a byte", FileSize, piece + 1, 0},
-        {"zero byte last in the piece", ZeroAt, piece - 1, 0},
-        {"zero byte first in the next piece", ZeroAt, piece, 0},
-        {"a row three pieces long", MarkAt, piece - 2, 3 * piece},
+        {"row mark's LF last in the chunk", MarkAt, chunk - 1, 0},
+        {"row mark cut after its =", MarkAt, chunk - 2, 0},
+        {"row mark ends the chunk", MarkAt, chunk - 3, 0},
+        {"row mark begins the next chunk", MarkAt, chunk, 0},
+        {"CR last in the chunk, LF in the next", CrAt, chunk - 1, 0},
+        {"GBK character cut", LeadByteAt, chunk - 1, 0},
+        {"file of exactly one chunk", FileSize, chunk, 0},
+        {"file of one chunk and a byte", FileSize, chunk + 1, 0},
+        {"zero byte last in the chunk", ZeroAt, chunk - 1, 0},
+        {"zero byte first in the next chunk", ZeroAt, chunk, 0},
+        {"a row three chunks long", MarkAt, chunk - 2, 3 * chunk},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1036,11 +1036,11 @@ TEST_F(ImportWindowTest, AnItemReportThatGrowsWhileReadFillsEachLineFromItsOwnRo
               (QStringList{"10.0", "20.0"}));
 }
 
-// A fixed-layout file whose lines fall across the end of the first piece: each order is
-// stored whole and as written, GBK or UTF-8, however the piece ends.
-TEST_F(ImportWindowTest, TemplateLinesCutByTheEndOfAPieceAreReadWhole)
+// A fixed-layout file whose lines fall across the end of the first chunk: each order is
+// stored whole and as written, GBK or UTF-8, however the chunk ends.
+TEST_F(ImportWindowTest, TemplateLinesCutByTheEndOfAChunkAreReadWhole)
 {
-    constexpr qsizetype piece = 1 << 20;
+    constexpr qsizetype chunk = 1 << 20;
     // Lines of one order each, the goods named after the recipient; the first line's
     // note begins with `pad` ASCII bytes.
     const auto text = [](int orders, qsizetype pad, bool utf8) {
@@ -1057,12 +1057,12 @@ TEST_F(ImportWindowTest, TemplateLinesCutByTheEndOfAPieceAreReadWhole)
         QByteArray mark;   // what begins at `at`
         qsizetype at;
     } cases[] = {
-        {"CR last in the piece", false, "\r\n", piece - 1},
-        {"LF first in the next piece", false, "\n", piece},
-        {"GBK character cut", false, toGbk(QStringLiteral("蓝")), piece - 1},
-        {"UTF-8 character cut after its first byte", true, QStringLiteral("蓝").toUtf8(), piece - 1},
-        {"UTF-8 character cut after its second byte", true, QStringLiteral("蓝").toUtf8(), piece - 2},
-        {"UTF-8 CR last in the piece", true, "\r\n", piece - 1},
+        {"CR last in the chunk", false, "\r\n", chunk - 1},
+        {"LF first in the next chunk", false, "\n", chunk},
+        {"GBK character cut", false, toGbk(QStringLiteral("蓝")), chunk - 1},
+        {"UTF-8 character cut after its first byte", true, QStringLiteral("蓝").toUtf8(), chunk - 1},
+        {"UTF-8 character cut after its second byte", true, QStringLiteral("蓝").toUtf8(), chunk - 2},
+        {"UTF-8 CR last in the chunk", true, "\r\n", chunk - 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,13 +27,13 @@ QList<QStringList> records(const QString& text)
 }
 
 // The same text handed over `size` characters at a time.
-QList<QStringList> recordsInPieces(const QString& text, qsizetype size)
+QList<QStringList> recordsInChunks(const QString& text, qsizetype size)
 {
     qsizetype at = 0;
     CsvRecords r([&] {
-        const QString piece = text.mid(at, size);
-        at += piece.size();
-        return piece;
+        const QString chunk = text.mid(at, size);
+        at += chunk.size();
+        return chunk;
     });
     return allRecords(r);
 }
@@ -68,10 +68,10 @@ TEST(CsvRecords, SplitsAsSpreadsheetProgramsWrite)
     EXPECT_EQ(records("h\n\"" + big + "\",2\n"), (QList<QStringList>{{"h"}, {big, "2"}}));
 }
 
-// A file is read a piece at a time: wherever a piece ends (inside a quoted field, between
+// A file is read a chunk at a time: wherever a chunk ends (inside a quoted field, between
 // the CR and LF of a line end, between two quotes of a doubled one), the records are
 // those of the whole text.
-TEST(CsvRecords, PiecesSplitAsTheWholeText)
+TEST(CsvRecords, ChunksSplitAsTheWholeText)
 {
     const QString texts[] = {
         "a,b\r\nc,d\ne,f\rg,h",
@@ -83,12 +83,12 @@ TEST(CsvRecords, PiecesSplitAsTheWholeText)
     };
     for (const QString& text : texts)
         for (qsizetype size : {1, 2, 3, 5, 64})
-            EXPECT_EQ(recordsInPieces(text, size), records(text)) << text.toStdString() << " in pieces of " << size;
+            EXPECT_EQ(recordsInChunks(text, size), records(text)) << text.toStdString() << " in chunks of " << size;
 }
 
-// Files of several pieces read from the disk: the rows are those of the whole text,
-// and the encoding is told from all the bytes, not from the first piece.
-TEST(CsvRecords, AFileReadInPiecesGivesTheRowsOfItsWholeText)
+// Files of several chunks read from the disk: the rows are those of the whole text,
+// and the encoding is told from all the bytes, not from the first chunk.
+TEST(CsvRecords, AFileReadInChunksGivesTheRowsOfItsWholeText)
 {
     QTemporaryDir dir;
     QString body;
@@ -102,8 +102,8 @@ TEST(CsvRecords, AFileReadInPiecesGivesTheRowsOfItsWholeText)
         {"GBK", toGbk(QStringLiteral("订单号,收件人,地址,备注\r\n") + body)},
         {"UTF-8", (QStringLiteral("订单号,收件人,地址,备注\r\n") + body).toUtf8()},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + (QStringLiteral("订单号,收件人,地址,备注\r\n") + body).toUtf8()},
-        {"UTF-8 past the first piece", (ascii + QStringLiteral("长,\"短\r\n\"")).toUtf8()},
-        {"GBK past the first piece", toGbk(ascii + QStringLiteral("长,\"短\r\n\""))},
+        {"UTF-8 past the first chunk", (ascii + QStringLiteral("长,\"短\r\n\"")).toUtf8()},
+        {"GBK past the first chunk", toGbk(ascii + QStringLiteral("长,\"短\r\n\""))},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
@@ -121,9 +121,9 @@ TEST(CsvRecords, AFileReadInPiecesGivesTheRowsOfItsWholeText)
 }
 
 // Whatever ends its lines (LF, CR LF, CR alone as old spreadsheet programs write, a mix,
-// a CR inside a quoted field), a file of many pieces is not read whole before its first
+// a CR inside a quoted field), a file of many chunks is not read whole before its first
 // row, and its rows are those of the whole text.
-TEST(CsvRecords, AFileIsReadAPieceAtATimeWhateverEndsItsLines)
+TEST(CsvRecords, AFileIsReadAChunkAtATimeWhateverEndsItsLines)
 {
     QTemporaryDir dir;
     const struct {

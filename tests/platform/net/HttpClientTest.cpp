@@ -123,7 +123,7 @@ TEST(HttpClient, ADownloadRunsAsLongAsBytesKeepComingAndEndsWhenTheyStall)
     FakeWebService web;
     const QByteArray archive(6 * 1024, 'z');
     web.answer("/slow.zip", {archive, 200, 0, "application/zip", 200});       // a slow line: about a second
-    web.answer("/stalled.zip", {archive, 200, 0, "application/zip", 20000});  // one piece, then nothing
+    web.answer("/stalled.zip", {archive, 200, 0, "application/zip", 20000});  // one chunk, then nothing
     TIdHTTP http;
     http.SetTimeout(500);
     http.SetReadTimeout(700);

@@ -19,7 +19,7 @@ const QByteArray kTrailBackslash = "\xD5\x5C";
 
 } // namespace
 
-TEST(GbkBytes, Pieces)
+TEST(GbkBytes, Chunks)
 {
     struct Case { const char* what; QByteArray got; QByteArray want; };
     const QByteArray zh = g(u"中国");

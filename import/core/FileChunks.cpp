@@ -1,4 +1,4 @@
-#include "FilePieces.h"
+#include "FileChunks.h"
 
 #include "ImportedText.h"
 #include "SysUtils.h"
@@ -7,31 +7,31 @@
 #include <QFileInfo>
 #include <algorithm>
 
-FilePieces::FilePieces(std::FILE* file, QString path, qint64 size, qsizetype pieceBytes)
-    : file_(file, &std::fclose), path_(std::move(path)), size_(size), pieceBytes_(std::max<qsizetype>(pieceBytes, 1))
+FileChunks::FileChunks(std::FILE* file, QString path, qint64 size, qsizetype chunkBytes)
+    : file_(file, &std::fclose), path_(std::move(path)), size_(size), chunkBytes_(std::max<qsizetype>(chunkBytes, 1))
 {
 }
 
-std::unique_ptr<FilePieces> FilePieces::open(const QString& path, qsizetype shortest, qsizetype pieceBytes)
+std::unique_ptr<FileChunks> FileChunks::open(const QString& path, qsizetype shortest, qsizetype chunkBytes)
 {
     if (path.isEmpty()) return nullptr;
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file) return nullptr;
-    std::unique_ptr<FilePieces> pieces(new FilePieces(file, path, QFileInfo(path).size(), pieceBytes));
-    while (pieces->window().size() < std::max<qsizetype>(shortest, 1) && pieces->readMore()) {}
-    if (pieces->window().size() < shortest) return nullptr;
-    return pieces;
+    std::unique_ptr<FileChunks> chunks(new FileChunks(file, path, QFileInfo(path).size(), chunkBytes));
+    while (chunks->window().size() < std::max<qsizetype>(shortest, 1) && chunks->readMore()) {}
+    if (chunks->window().size() < shortest) return nullptr;
+    return chunks;
 }
 
-bool FilePieces::readMore()
+bool FileChunks::readMore()
 {
     if (ended_) return false;
-    // What was let go of goes now, once per piece rather than once per row.
+    // What was let go of goes now, once per chunk rather than once per row.
     held_.remove(0, start_);
     start_ = 0;
     const qsizetype had = held_.size();
-    held_.resize(had + pieceBytes_);
-    const std::size_t got = std::fread(held_.data() + had, 1, std::size_t(pieceBytes_), file_.get());
+    held_.resize(had + chunkBytes_);
+    const std::size_t got = std::fread(held_.data() + had, 1, std::size_t(chunkBytes_), file_.get());
     if (std::ferror(file_.get())) throw Exception(QStringLiteral("无法读取文件：") + path_);
     held_.truncate(had + qsizetype(got));
     read_ += qint64(got);
@@ -42,23 +42,23 @@ bool FilePieces::readMore()
     } else if (got == 0) {
         ended_ = true;
     }
-    // A piece held and let go of must not keep its room: the window stays a piece or two.
-    if (held_.capacity() > 4 * std::max(held_.size(), pieceBytes_)) held_.squeeze();
+    // A chunk held and let go of must not keep its room: the window stays a chunk or two.
+    if (held_.capacity() > 4 * std::max(held_.size(), chunkBytes_)) held_.squeeze();
     return held_.size() > had;
 }
 
-qsizetype FilePieces::find(QByteArrayView mark, qsizetype from)
+qsizetype FileChunks::find(QByteArrayView mark, qsizetype from)
 {
     for (qsizetype searched = from;;) {
         const qsizetype at = window().indexOf(mark, searched);
         if (at >= 0) return at;
-        // A mark cut by the end of what is held is found again once the next piece is in.
+        // A mark cut by the end of what is held is found again once the next chunk is in.
         searched = std::max(from, window().size() - mark.size() + 1);
         if (!readMore()) return -1;
     }
 }
 
-bool FilePieces::skipTo(QByteArrayView mark)
+bool FileChunks::skipTo(QByteArrayView mark)
 {
     for (;;) {
         const qsizetype at = window().indexOf(mark);
@@ -66,13 +66,13 @@ bool FilePieces::skipTo(QByteArrayView mark)
             release(at);
             return true;
         }
-        // Only the last bytes can be the beginning of a mark cut by the end of a piece.
+        // Only the last bytes can be the beginning of a mark cut by the end of a chunk.
         release(std::max<qsizetype>(0, window().size() - mark.size() + 1));
         if (!readMore()) return false;
     }
 }
 
-QByteArray FilePieces::takeLines(QByteArrayView lineEnds)
+QByteArray FileChunks::takeLines(QByteArrayView lineEnds)
 {
     for (qsizetype searched = 0;;) {
         // The bytes before `searched` hold none: they are not searched again.
@@ -93,7 +93,7 @@ QByteArray FilePieces::takeLines(QByteArrayView lineEnds)
     return rest;
 }
 
-void FilePieces::rewind()
+void FileChunks::rewind()
 {
     std::rewind(file_.get());
     held_.clear();
@@ -102,7 +102,7 @@ void FilePieces::rewind()
     ended_ = zero_ = false;
 }
 
-std::optional<ImportedEncoding> readEncoding(FilePieces& file, const std::function<bool()>& cancelled)
+std::optional<ImportedEncoding> readEncoding(FileChunks& file, const std::function<bool()>& cancelled)
 {
     ImportedEncoding encoding;
     encoding.byteOrderMark = file.window().startsWith("\xEF\xBB\xBF");
