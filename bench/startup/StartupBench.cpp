@@ -11,9 +11,10 @@
 // Every launch of ours has a launch of the bare one beside it, in turns (ours first, then
 // the bare one first), so that both meet the same machine: the other work on it, the
 // same cached files. Each launch starts as a seller's does, on a quiet display from
-// databases already on the disk: the files are synced after they are put back, and the
-// display gets time to clear away the windows of the run killed before (it takes tens of
-// milliseconds of the display server's time, which a launch right after would pay).
+// databases already on the disk that the program has started on before: the files are
+// synced after they are put back, and the display gets time to clear away the windows of
+// the run killed before (it takes tens of milliseconds of the display server's time,
+// which a launch right after would pay).
 #include "BareSqlite.h"
 #include "IniFiles.h"
 #include "JetSql.h"
@@ -38,47 +39,6 @@ constexpr int kRetentionDays = 60;
 const char* const kDatabases[] = {"order.dba", "backup.dba", "zered.dba"};
 
 void exec(sqlite3* db, const QString& sql) { check(db, sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr)); }
-
-// The shipped data files with `lines` order lines of the last month: a fifth waiting,
-// the rest printed and archived; one in a hundred printed since the last start, to be archived.
-const TempProgramDir& templateFolder(int lines)
-{
-    static std::map<int, TempProgramDir*> folders;
-    TempProgramDir*& dir = folders[lines];
-    if (dir) return *dir;
-    dir = new TempProgramDir;
-    sqlite3* db = nullptr;
-    check(db, sqlite3_open(QFile::encodeName(dir->file(QStringLiteral("order.dba"))).constData(), &db));
-    exec(db, QStringLiteral(
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1)"
-                 " INSERT INTO shou (tid,gid,orderno,ordercount,refound,昵称,姓名,pay_time,paytime,地址,电话,快递,"
-                 "品名,规格,数量,内件信息,statu,快单打印,outb,printime)"
-                 " SELECT 'T'||i, 0, 1, 1, 0, 'nick'||i, '收件人'||i,"
-                 " datetime('now','localtime','-'||(i%30)||' days'), datetime('now','localtime','-'||(i%30)||' days'),"
-                 " '浙江省杭州市西湖区文三路'||i||'号', '1380000'||i, '中通', '连衣裙', '红色 L', 1, '连衣裙*1',"
-                 " CASE WHEN i%5=0 THEN '等待发货' ELSE '卖家已发货' END,"
-                 " CASE WHEN i%5=0 THEN 0 ELSE -1 END,"
-                 " CASE WHEN i%5=0 THEN 0 WHEN i%100=1 THEN 1 ELSE 2 END,"
-                 " CASE WHEN i%5=0 THEN NULL ELSE datetime('now','localtime','-'||(i%30)||' days') END FROM n")
-                 .arg(lines));
-    sqlite3_close(db);
-    // Printed orders stay for the whole month of lines.
-    TIniFile(dir->file(QStringLiteral("zered.dba"))).WriteInteger(QStringLiteral("secm"), QStringLiteral("days"), kRetentionDays);
-    return *dir;
-}
-
-// Puts the template's databases into `folder`, as they were before any start, and on the
-// disk, so that their writing back does not fall into the launch.
-void restoreDatabases(const QString& folder, int lines)
-{
-    for (const char* name : kDatabases) {
-        const QString file = folder + QString::fromLatin1(name);
-        QFile::remove(file);
-        QFile::copy(templateFolder(lines).file(QString::fromLatin1(name)), file);
-        QFile copy(file);
-        if (copy.open(QIODevice::ReadWrite)) ::fsync(copy.handle());
-    }
-}
 
 // A program folder with the built program, its print library and its web engine.
 const TempProgramDir& runFolder()
@@ -149,6 +109,67 @@ double launch(Program which, Until until, const QString& folder, QString& error)
     if (seconds < 0) error = QStringLiteral("no window painted: ") + QString::fromLocal8Bit(said.right(400));
     return seconds;
 }
+
+// Copies the data files of one program folder into another, and onto the disk, so that
+// their writing back does not fall into a launch.
+void copyDatabases(const QString& from, const QString& to)
+{
+    for (const char* name : kDatabases) {
+        const QString file = to + QString::fromLatin1(name);
+        QFile::remove(file);
+        QFile::copy(from + QString::fromLatin1(name), file);
+        QFile copy(file);
+        if (copy.open(QIODevice::ReadWrite)) ::fsync(copy.handle());
+    }
+}
+
+// The shipped data files as the program leaves them once it has started on them (its
+// first start makes the editor's tables and the first user). Orders reach a database
+// through a started program, so each launch times the start a seller has every day.
+const TempProgramDir& startedFolder()
+{
+    static TempProgramDir* dir = [] {
+        auto* d = new TempProgramDir;
+        copyDatabases(d->path(), runFolder().path());
+        QString error;
+        if (launch(Program::Ours, Until::Login, runFolder().path(), error) < 0) qFatal("%s", qPrintable(error));
+        copyDatabases(runFolder().path(), d->path());
+        return d;
+    }();
+    return *dir;
+}
+
+// The shipped data files with `lines` order lines of the last month: a fifth waiting,
+// the rest printed and archived; one in a hundred printed since the last start, to be archived.
+const TempProgramDir& templateFolder(int lines)
+{
+    static std::map<int, TempProgramDir*> folders;
+    TempProgramDir*& dir = folders[lines];
+    if (dir) return *dir;
+    dir = new TempProgramDir;
+    copyDatabases(startedFolder().path(), dir->path());
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(dir->file(QStringLiteral("order.dba"))).constData(), &db));
+    exec(db, QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1)"
+                 " INSERT INTO shou (tid,gid,orderno,ordercount,refound,昵称,姓名,pay_time,paytime,地址,电话,快递,"
+                 "品名,规格,数量,内件信息,statu,快单打印,outb,printime)"
+                 " SELECT 'T'||i, 0, 1, 1, 0, 'nick'||i, '收件人'||i,"
+                 " datetime('now','localtime','-'||(i%30)||' days'), datetime('now','localtime','-'||(i%30)||' days'),"
+                 " '浙江省杭州市西湖区文三路'||i||'号', '1380000'||i, '中通', '连衣裙', '红色 L', 1, '连衣裙*1',"
+                 " CASE WHEN i%5=0 THEN '等待发货' ELSE '卖家已发货' END,"
+                 " CASE WHEN i%5=0 THEN 0 ELSE -1 END,"
+                 " CASE WHEN i%5=0 THEN 0 WHEN i%100=1 THEN 1 ELSE 2 END,"
+                 " CASE WHEN i%5=0 THEN NULL ELSE datetime('now','localtime','-'||(i%30)||' days') END FROM n")
+                 .arg(lines));
+    sqlite3_close(db);
+    // Printed orders stay for the whole month of lines.
+    TIniFile(dir->file(QStringLiteral("zered.dba"))).WriteInteger(QStringLiteral("secm"), QStringLiteral("days"), kRetentionDays);
+    return *dir;
+}
+
+// Puts the template's databases into `folder`, as they were before the launch.
+void restoreDatabases(const QString& folder, int lines) { copyDatabases(templateFolder(lines).path(), folder); }
 
 // Restores the databases of the program's folder, lets the display and the disk settle,
 // and launches the program: seconds until `until` painted.
