@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 #include <sqlite3.h>
+#include <thread>
 
 namespace {
 QByteArray contents(const QString& path)
@@ -189,6 +190,34 @@ TEST_P(OrderDatabaseInUseTest, TheStartLeavesTheFileToItAndItsLaterSavesLand)
 
 INSTANTIATE_TEST_SUITE_P(Holders, OrderDatabaseInUseTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AnotherPcThroughTheShare" : "AnotherInstance"; });
+
+// A program that is none of ours (a database tool, a script) is writing to the order
+// database as this one starts, and commits a moment later: its write is not lost to
+// the compaction, and lands in the database this program works on.
+TEST_F(AppTest, AWriteOfAnotherProgramUnderWayAtTheStartLands)
+{
+    // Free pages enough for the start to compact the file.
+    execSql("order.dba", "insert into shou (tid, 买家留言) select 'K' || i, hex(randomblob(250)) from "
+                         "(with recursive n(i) as (select 1 union all select i+1 from n where i<20000) select i from n)");
+    execSql("order.dba", "delete from shou where tid like 'K%'");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file("order.dba")).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate; insert into shou (tid) values ('outside')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    int committed = -1;
+    std::thread commitLater([&] {
+        QThread::msleep(1500);
+        committed = sqlite3_exec(other, "commit", nullptr, nullptr, nullptr);
+    });
+
+    createMainWindow();
+    commitLater.join();
+
+    EXPECT_EQ(committed, SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou where tid='outside'"), QStringList{"outside"});
+    EXPECT_TRUE(Form1->ADOTable1->Active());
+}
 
 TEST_F(AppTest, ALanServerIsUsedForBothDatabasesAndNamedToThePrintLibrary)
 {

@@ -16,6 +16,7 @@
 #include "TForm3.h"
 #include "TMyThreadb.h"
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -139,6 +140,45 @@ TEST(ProgramStart, TheLibrariesOfTheNetworkThePrintersAndTheWebPagesAreNotLoaded
     const QByteArray loaded = loader.readAllStandardOutput();
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
     for (const char* library : {"libcurl", "libcups", "libQt6WebEngineCore"}) EXPECT_FALSE(loaded.contains(library)) << library;
+}
+
+// Run by the test below, in a process of its own whose loader finds only a broken copy
+// of the network library.
+TEST_F(AppTest, BrokenNetworkLibraryChild)
+{
+    if (qEnvironmentVariableIsEmpty("TESS_BROKEN_NETWORK_LIBRARY_CHILD"))
+        GTEST_SKIP() << "run by ProgramStart.WithoutItsNetworkLibraryTheProgramStillStartsToTheLogin";
+    bool loginShown = false;
+    DialogScript script;
+    script.Modal([&](TForm*) { loginShown = true; }, mrOk);
+
+    startProgram();
+
+    EXPECT_TRUE(loginShown);
+    EXPECT_EQ(Application->MainForm(), Form1);
+    EXPECT_FALSE(Application->Terminated());
+}
+
+// The network library is loaded on its first use: a PC on which it cannot be loaded
+// still starts, and the seller can work on the orders and print offline; only what
+// needs the network says that it cannot.
+TEST(ProgramStart, WithoutItsNetworkLibraryTheProgramStillStartsToTheLogin)
+{
+    QTemporaryDir broken;
+    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
+    fake.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
+    environment.insert(QStringLiteral("TESS_BROKEN_NETWORK_LIBRARY_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppTest.BrokenNetworkLibraryChild")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray said = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
 }
 
 TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)
