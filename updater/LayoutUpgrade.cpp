@@ -1,5 +1,6 @@
 #include "LayoutUpgrade.h"
 #include "ArchiveIndexSql.h"
+#include "DatabaseUse.h"
 #include "OrderLayoutSql.h"
 #include "RenamedTemplates.h"
 #include <QDir>
@@ -21,8 +22,11 @@ struct SqlError : std::runtime_error {
 
 class Database {
 public:
-    Database(const QString& file, int flags)
+    // Marked as in use while open, as the program's connections are: a start of the
+    // program meanwhile does not compact the file from under the upgrade.
+    Database(const QString& file, int flags) : use_(file)
     {
+        use_.share();
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, nullptr) != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(db_);
             sqlite3_close(db_);
@@ -77,6 +81,7 @@ public:
     }
 
 private:
+    DatabaseUse use_;
     sqlite3* db_ = nullptr;
 };
 

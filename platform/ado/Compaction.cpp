@@ -14,6 +14,33 @@ void syncPath(const QString& path)
     if (!syncToDisk(path)) throw Exception(QStringLiteral("Cannot sync '%1'").arg(path));
 }
 
+// The file's write lock, taken at once or not at all. Another program's write under way
+// would otherwise go on into the file the copy replaces, and be lost; one that begins
+// while the lock is held waits, and one that begins once the copy has replaced the file
+// finds the file moved and fails instead of writing into the old one.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_close_v2(db_);
+            throw Exception(QStringLiteral("Database '%1' is in use: %2").arg(path, message));
+        }
+    }
+    ~WriteLock()
+    {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 void copyCompacted(const QString& path, const QString& tempPath)
 {
     sqlite3* db = nullptr;
@@ -65,6 +92,7 @@ void compactDatabase(const QString& path, const QString& tempPath)
     if (!use.tryAlone()) throw Exception(QStringLiteral("Database '%1' is in use").arg(path));
     if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
         throw Exception(QStringLiteral("Cannot remove '%1'").arg(tempPath));
+    const WriteLock lock(path);
     try {
         copyCompacted(path, tempPath);
         syncPath(tempPath);

@@ -74,13 +74,12 @@ struct HeaderList {
 };
 }
 
-TIdHTTP::TIdHTTP(TComponent* AOwner) : TComponent(AOwner)
-{
-    initCurlOnce();
-    curl_ = libcurl().curl_easy_init();
-}
+TIdHTTP::TIdHTTP(TComponent* AOwner) : TComponent(AOwner) {}
 
-TIdHTTP::~TIdHTTP() { libcurl().curl_easy_cleanup(static_cast<CURL*>(curl_)); }
+TIdHTTP::~TIdHTTP()
+{
+    if (curl_) libcurl().curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
 
 QByteArray TIdHTTP::Post(const QString& url, const QByteArray& body) { return perform(url, &body, true); }
 
@@ -90,10 +89,18 @@ QByteArray TIdHTTP::Download(const QString& url) { return perform(url, nullptr, 
 
 QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool wholeLimited)
 {
-    const Curl& lib = libcurl();
     responseCode_ = 0;
     // A service whose address was never filled in: said at once, not after a time-out.
     if (const QString key = unsetServiceKey(url); !key.isEmpty()) throw EHttpError(unsetServiceMessage(key), 0, false);
+    // The windows hold their clients from the start: the library is loaded, and the
+    // client's handle made, by the first request, so a program that never goes online
+    // neither waits for them nor needs them.
+    const Curl& lib = libcurl();
+    if (!handleMade_) {
+        initCurlOnce();
+        curl_ = lib.curl_easy_init();
+        handleMade_ = true;
+    }
     // While a long request keeps the windows alive, a timer may send another one with this
     // client: the client's handle is lent to one request at a time, the others take their own.
     CURL* const lent = static_cast<CURL*>(std::exchange(curl_, nullptr));

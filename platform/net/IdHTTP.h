@@ -77,5 +77,6 @@ private:
     int readTimeout_ = 10000;
     int timeout_ = 15000;
     int responseCode_ = 0;
-    void* curl_;   // one handle per client, reused for each request
+    void* curl_ = nullptr;   // one handle per client, made by its first request and reused
+    bool handleMade_ = false;
 };

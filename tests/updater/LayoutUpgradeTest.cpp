@@ -1,6 +1,9 @@
 // "update 3695" on an order database made by an older version: what the program and
 // the archive copy rely on afterwards.
 #include "RunUpdate.h"
+#include "Compaction.h"
+#include "DatabaseUse.h"
+#include "SysUtils.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
@@ -152,6 +155,29 @@ TEST_F(LayoutUpgradeTest, OlderDatabaseGetsTheLayoutAndKeepsItsRows)
     archive.exec("INSERT INTO shou SELECT * FROM o.shou WHERE outb=1");
     EXPECT_EQ(archive.rows("SELECT tid, 姓名, 手机, sendphone, outb FROM main.shou ORDER BY id"),
               (QStringList{"T1|张三|13800000001|0571-1|1", "T2|李四|13800000002|0571-2|1"}));
+}
+
+// A start of the program while the tool still works on a large database (a quick
+// restart after the start that launched it) leaves the file to the tool: the start's
+// compaction would otherwise replace it under the tool's writes.
+TEST_F(LayoutUpgradeTest, AStartMeanwhileDoesNotCompactTheFileFromUnderTheTool)
+{
+    Db(file).exec("INSERT INTO shou (tid, 买家留言) SELECT 'B' || i, hex(randomblob(100)) FROM"
+                  " (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200000) SELECT i FROM n)");
+    QProcess tool;
+    tool.start(builtProgramDir() + "update", {"3695", file});
+    ASSERT_TRUE(tool.waitForStarted());
+    bool held = false;
+    while (!held && tool.state() == QProcess::Running) held = !DatabaseUse(file).tryAlone();
+    ASSERT_TRUE(held) << "the tool ended before it was seen at work";
+
+    EXPECT_THROW(compactDatabase(file, dir.filePath("item.de")), Exception);
+
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    Db db(file);
+    EXPECT_EQ(db.rows("SELECT count(*) FROM shou"), QStringList{"200002"});
+    EXPECT_TRUE(db.columns("shou").contains("sendname"));
 }
 
 TEST_F(LayoutUpgradeTest, TheArchiveBesideItGetsTheOrderTablesNewColumnsAndKeepsItsRowsAndIndexes)

@@ -90,6 +90,48 @@ TEST_F(CompactionTest, AFileAnotherProgramHasOpenIsLeftToIt)
     }
 }
 
+// A program that is none of ours (a database tool, a script) leaves no mark: a write it
+// has under way keeps the file as it is, and one it begins after the compaction either
+// lands in the compacted file or fails; none is reported done and lost.
+TEST_F(CompactionTest, AWriteOfAProgramNotOursIsNeverLost)
+{
+    struct Case {
+        const char* name;
+        const char* before;  // run before the compaction
+        const char* after;   // and after it
+        bool compacted;
+    };
+    const Case cases[] = {
+        {"in the middle of a write", "begin immediate; insert into shou (tid) values ('outside')", "commit", false},
+        {"open and idle", "select 1", "insert into shou (tid) values ('outside')", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("delete from shou where tid='outside'");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.before, nullptr, nullptr, nullptr), SQLITE_OK);
+        const QByteArray before = contents();
+
+        bool compacted = true;
+        try {
+            compactDatabase(db.path(), temp);
+        } catch (const Exception&) {
+            compacted = false;
+        }
+        const bool landed = sqlite3_exec(other, c.after, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(other);
+
+        EXPECT_EQ(compacted, c.compacted);
+        if (!compacted) {
+            EXPECT_EQ(contents().size(), before.size());
+        }
+        EXPECT_EQ(db.scalar("select count(*) from shou where tid='outside'").toInt(), landed ? 1 : 0);
+        EXPECT_EQ(db.scalar("select count(*) from shou where tid<>'outside'").toInt(), 4);
+        EXPECT_FALSE(QFile::exists(temp));
+    }
+}
+
 // A connection of this process (the print library's) counts too; once the last one
 // has closed, the file is compacted again.
 TEST_F(CompactionTest, TheFileIsCompactedOnceTheLastConnectionHasClosed)
