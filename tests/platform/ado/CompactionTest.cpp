@@ -104,10 +104,20 @@ TEST_F(CompactionTest, AWriteOfAProgramNotOursIsNeverLost)
     const Case cases[] = {
         {"in the middle of a write", "begin immediate; insert into shou (tid) values ('outside')", "commit", false},
         {"open and idle", "select 1", "insert into shou (tid) values ('outside')", true},
+        {"in the middle of a read", "begin; select count(*) from shou", "insert into shou (tid) values ('outside'); commit", true},
+        // A tool that switches the file to a write-ahead log: its log beside the file must
+        // not be laid over the compacted copy, whose pages are numbered anew.
+        {"writing through a log",
+         "insert into shou (tid,买家留言) select 'gap', hex(randomblob(500)) from"
+         " (with recursive n(i) as (select 1 union all select i+1 from n where i<2000) select i from n);"
+         " delete from shou where tid='gap' and id % 2 = 0; pragma journal_mode=wal",
+         "delete from shou where tid='gap' and id % 3 = 0; insert into shou (tid,买家留言) select 'gap', hex(randomblob(300))"
+         " from (with recursive n(i) as (select 1 union all select i+1 from n where i<500) select i from n);"
+         " insert into shou (tid) values ('outside')", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec("delete from shou where tid='outside'");
+        db.exec("delete from shou where tid in ('outside', 'gap')");
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(db.path()).constData(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, c.before, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -127,8 +137,9 @@ TEST_F(CompactionTest, AWriteOfAProgramNotOursIsNeverLost)
             EXPECT_EQ(contents().size(), before.size());
         }
         EXPECT_EQ(db.scalar("select count(*) from shou where tid='outside'").toInt(), landed ? 1 : 0);
-        EXPECT_EQ(db.scalar("select count(*) from shou where tid<>'outside'").toInt(), 4);
+        EXPECT_EQ(db.scalar("select count(*) from shou where tid not in ('outside', 'gap')").toInt(), 4);
         EXPECT_FALSE(QFile::exists(temp));
+        EXPECT_EQ(db.scalar("pragma integrity_check").toString().toStdString(), "ok");
     }
 }
 
