@@ -5,6 +5,7 @@
 #include "DatabaseUse.h"
 #include "SysUtils.h"
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -178,6 +179,19 @@ TEST_F(LayoutUpgradeTest, AStartMeanwhileDoesNotCompactTheFileFromUnderTheTool)
     Db db(file);
     EXPECT_EQ(db.rows("SELECT count(*) FROM shou"), QStringList{"200002"});
     EXPECT_TRUE(db.columns("shou").contains("sendname"));
+}
+
+// The program starts the tool in the program folder: the tool leaves there nothing but
+// the databases it worked on and their in-use marks.
+TEST_F(LayoutUpgradeTest, TheToolLeavesNoStrayFileInTheFolderItRunsIn)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(builtProgramDir() + "update", {"3695", file});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"order.dba", "order.dba-lock"}));
 }
 
 TEST_F(LayoutUpgradeTest, TheArchiveBesideItGetsTheOrderTablesNewColumnsAndKeepsItsRowsAndIndexes)
