@@ -219,6 +219,28 @@ TEST_F(AppTest, AWriteOfAnotherProgramUnderWayAtTheStartLands)
     EXPECT_TRUE(Form1->ADOTable1->Active());
 }
 
+// The same tool having switched the file to a write-ahead log, open and idle as this
+// program starts, writing a moment later: the file this program works on stays whole
+// (the tool's write either lands in it or fails).
+TEST_F(AppTest, AToolWritingThroughALogBesideTheFileLeavesItWholeAtTheStart)
+{
+    execSql("order.dba", "insert into shou (tid, 买家留言) select 'K' || i, hex(randomblob(250)) from "
+                         "(with recursive n(i) as (select 1 union all select i+1 from n where i<20000) select i from n)");
+    execSql("order.dba", "delete from shou where tid like 'K%' and cast(substr(tid, 2) as int) <= 15000");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file("order.dba")).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "pragma journal_mode=wal; select count(*) from shou", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    createMainWindow();
+    const bool landed = sqlite3_exec(other, "delete from shou where tid like 'K%' and id % 3 = 0;"
+                                            " insert into shou (tid) values ('outside')", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+
+    EXPECT_EQ(queryValue("order.dba", "pragma integrity_check").toStdString(), "ok");
+    EXPECT_EQ(queryColumn("order.dba", "select tid from shou where tid='outside'"), landed ? QStringList{"outside"} : QStringList());
+    EXPECT_TRUE(Form1->ADOTable1->Active());
+}
+
 TEST_F(AppTest, ALanServerIsUsedForBothDatabasesAndNamedToThePrintLibrary)
 {
     const QString share = lanRoot() + "srv/Tessaly/";
