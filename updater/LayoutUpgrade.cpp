@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
@@ -24,9 +25,9 @@ class Database {
 public:
     // Marked as in use while open, as the program's connections are: a start of the
     // program meanwhile does not compact the file from under the upgrade.
-    Database(const QString& file, int flags) : use_(file)
+    Database(const QString& file, int flags)
     {
-        use_.share();
+        if (file != QLatin1String(":memory:")) use_.emplace(file).share();
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, nullptr) != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(db_);
             sqlite3_close(db_);
@@ -81,7 +82,7 @@ public:
     }
 
 private:
-    DatabaseUse use_;
+    std::optional<DatabaseUse> use_;
     sqlite3* db_ = nullptr;
 };
 

@@ -41,6 +41,16 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A program that keeps the file in write-ahead-log mode has its latest writes in the log
+// beside the file, which would be played over the compacted copy's different pages.
+bool usesWriteAheadLog(const QString& path)
+{
+    QFile file(path);
+    // The header's write and read version bytes are 2 in that mode.
+    return QFileInfo::exists(path + QStringLiteral("-wal"))
+           || (file.open(QIODevice::ReadOnly) && file.read(20).mid(18, 2) == QByteArray("\x02\x02", 2));
+}
+
 void copyCompacted(const QString& path, const QString& tempPath)
 {
     sqlite3* db = nullptr;
@@ -93,6 +103,7 @@ void compactDatabase(const QString& path, const QString& tempPath)
     if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
         throw Exception(QStringLiteral("Cannot remove '%1'").arg(tempPath));
     const WriteLock lock(path);
+    if (usesWriteAheadLog(path)) throw Exception(QStringLiteral("Database '%1' is in use through a log").arg(path));
     try {
         copyCompacted(path, tempPath);
         syncPath(tempPath);

@@ -32,6 +32,17 @@ const Curl& libcurl()
     return library;
 }
 
+// A request that cannot be made for want of the library fails as one that found no
+// server, so that every caller ends its run as it ends a failed request.
+const Curl& libcurlForRequest()
+{
+    try {
+        return libcurl();
+    } catch (const Exception& e) {
+        throw EHttpError(e.Message(), 0, false);
+    }
+}
+
 size_t appendAnswer(char* data, size_t size, size_t count, void* answer)
 {
     static_cast<QByteArray*>(answer)->append(data, qsizetype(size * count));
@@ -74,6 +85,16 @@ struct HeaderList {
 };
 }
 
+QString networkLibraryProblem()
+{
+    try {
+        libcurl();
+        return QString();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
 TIdHTTP::TIdHTTP(TComponent* AOwner) : TComponent(AOwner) {}
 
 TIdHTTP::~TIdHTTP()
@@ -95,7 +116,7 @@ QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool
     // The windows hold their clients from the start: the library is loaded, and the
     // client's handle made, by the first request, so a program that never goes online
     // neither waits for them nor needs them.
-    const Curl& lib = libcurl();
+    const Curl& lib = libcurlForRequest();
     if (!handleMade_) {
         initCurlOnce();
         curl_ = lib.curl_easy_init();

@@ -21,6 +21,10 @@ private:
     bool timedOut_;
 };
 
+// Why no request can be made on this PC (the network library cannot be loaded, named
+// with the loader's reason); empty when requests can be made.
+QString networkLibraryProblem();
+
 // The request headers every call sends.
 class TIdHTTPRequest {
 public:

@@ -1,4 +1,5 @@
 #include "ServiceAddress.h"
+#include "IdHTTP.h"
 #include "IniFiles.h"
 #include "ProgramDir.h"
 #include <QHash>
@@ -41,8 +42,9 @@ QString unsetServiceMessage(const QString& key)
 
 QString requestFailureMessage(const QString& url, const QString& networkMessage)
 {
-    const QString key = unsetServiceKey(url);
-    return key.isEmpty() ? networkMessage : unsetServiceMessage(key);
+    if (const QString key = unsetServiceKey(url); !key.isEmpty()) return unsetServiceMessage(key);
+    const QString problem = networkLibraryProblem();
+    return problem.isEmpty() ? networkMessage : problem;
 }
 
 void setServiceAddressOverride(const QString& key, const QString& address)

@@ -35,7 +35,8 @@ QString unsetServiceKey(const QString& url);
 // What the seller is told of a service whose address is not set: the key to fill in.
 QString unsetServiceMessage(const QString& key);
 // What the seller is told when a request to `url` failed: which line of services.ini
-// to fill when its service's address is not set, else `networkMessage`.
+// to fill when its service's address is not set, the library missing when requests
+// cannot be made on this PC, else `networkMessage`.
 QString requestFailureMessage(const QString& url, const QString& networkMessage);
 
 // A value of the same section as written; empty when the file lacks it.

@@ -105,15 +105,15 @@ TEST_F(CompactionTest, AWriteOfAProgramNotOursIsNeverLost)
         {"in the middle of a write", "begin immediate; insert into shou (tid) values ('outside')", "commit", false},
         {"open and idle", "select 1", "insert into shou (tid) values ('outside')", true},
         {"in the middle of a read", "begin; select count(*) from shou", "insert into shou (tid) values ('outside'); commit", true},
-        // A tool that switches the file to a write-ahead log: its log beside the file must
-        // not be laid over the compacted copy, whose pages are numbered anew.
+        // A tool that switches the file to a write-ahead log: its log beside the file would
+        // be laid over the compacted copy, whose pages are numbered anew; the file is left.
         {"writing through a log",
          "insert into shou (tid,买家留言) select 'gap', hex(randomblob(500)) from"
          " (with recursive n(i) as (select 1 union all select i+1 from n where i<2000) select i from n);"
          " delete from shou where tid='gap' and id % 2 = 0; pragma journal_mode=wal",
          "delete from shou where tid='gap' and id % 3 = 0; insert into shou (tid,买家留言) select 'gap', hex(randomblob(300))"
          " from (with recursive n(i) as (select 1 union all select i+1 from n where i<500) select i from n);"
-         " insert into shou (tid) values ('outside')", true},
+         " insert into shou (tid) values ('outside')", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
