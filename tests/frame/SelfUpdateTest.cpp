@@ -7,9 +7,11 @@
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TForm3.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
@@ -366,4 +368,57 @@ TEST_F(SelfUpdateTest, ALibrarySetAsideAsTheOnlyCopyIsKeptByTheNextUpdate)
 
     EXPECT_EQ(contents("libprint.so"), library);
     EXPECT_TRUE(Form3->Timer2->Enabled());
+}
+
+namespace {
+const char* const NoNetworkLibraryFlag = "TESS_UPDATE_NO_NETWORK_LIBRARY_CHILD";
+}
+
+// On a PC whose network library cannot be loaded no version can be learned and no
+// archive fetched: the button says that the library is missing rather than blaming the
+// network, and the download step ends with the busy window gone and nothing unpacked.
+class SelfUpdateNoNetworkLibraryChild : public SelfUpdateTest {};
+
+// Runs only as the child of the test below.
+TEST_F(SelfUpdateNoNetworkLibraryChild, TheButtonAndTheDownloadEndNamingTheLibrary)
+{
+    if (qEnvironmentVariableIsEmpty(NoNetworkLibraryFlag))
+        GTEST_SKIP() << "run by SelfUpdateTest.WithoutTheNetworkLibraryTheUpdateSaysSo";
+    script.Answer(IDOK);
+    pressUpdate();
+    ASSERT_EQ(script.Log().size(), 1u);
+    EXPECT_TRUE(script.Log()[0].text.contains("libcurl")) << script.Log()[0].text.toStdString();
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Form3->Timer2->Enabled());
+
+    Form3->latestVersion = "361";   // learned before the library went missing
+    pressUpdate();
+    ASSERT_TRUE(Form3->Timer2->Enabled());
+    script.Answer(IDOK);
+    Form3->Timer2Timer(Form3->Timer2);
+    EXPECT_EQ(script.Log().size(), 2u);
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(QFile::exists(file("app.zip")));
+    EXPECT_FALSE(QFileInfo::exists(file("update.new")));
+}
+
+TEST_F(SelfUpdateTest, WithoutTheNetworkLibraryTheUpdateSaysSo)
+{
+    QTemporaryDir broken;
+    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
+    fake.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
+    environment.insert(QString::fromLatin1(NoNetworkLibraryFlag), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SelfUpdateNoNetworkLibraryChild.TheButtonAndTheDownloadEndNamingTheLibrary")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray said = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
 }
