@@ -1,9 +1,11 @@
 // The browser control against local files and a small web server on 127.0.0.1.
 // Starting the engine costs seconds, so every case lives in this one program.
 #include "TWebBrowser.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -187,6 +189,49 @@ TEST_F(BrowserTest, APageThatCannotBeShownGivesOurChineseMessage)
         settle();
         EXPECT_EQ(b.completed.size(), 1) << "our page is no load of the handlers'";
     }
+}
+
+namespace {
+const char* const NoNetworkLibraryFlag = "TESS_BROWSER_NO_NETWORK_LIBRARY_CHILD";
+}
+
+// The pages are fetched by the engine, not by the requests' network library: on a PC
+// without that library a page that cannot be reached says so, and blames no library.
+TEST_F(BrowserTest, APageThatCannotBeReachedWithoutTheNetworkLibraryChild)
+{
+    if (qEnvironmentVariableIsEmpty(NoNetworkLibraryFlag))
+        GTEST_SKIP() << "run by BrowserTest.WithoutTheNetworkLibraryAPageSaysWhyItFailed";
+    Browser b;
+    b.load(QStringLiteral("http://127.0.0.1:1/closed"));
+    QString shown;
+    EXPECT_TRUE(waitUntil([&] {
+        const auto doc = b.control.Document();
+        shown = doc ? doc->bodyText : QString();
+        return shown.contains(QStringLiteral("网页无法显示"));
+    })) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("libcurl"))) << shown.toStdString();
+}
+
+TEST_F(BrowserTest, WithoutTheNetworkLibraryAPageSaysWhyItFailed)
+{
+    QTemporaryDir broken;
+    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
+    fake.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
+    environment.insert(QString::fromLatin1(NoNetworkLibraryFlag), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=BrowserTest.APageThatCannotBeReachedWithoutTheNetworkLibraryChild")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray said = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
 }
 
 TEST_F(BrowserTest, ReadsTheLiveDocument)
