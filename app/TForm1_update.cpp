@@ -27,7 +27,9 @@ void TForm1::SpeedButton35Click(TObject*)
     if (Form3->latestVersion.isEmpty()) {
         const std::optional<QString> offered = fetchLatestVersion();
         if (!offered) {
-            Application->MessageBox(QStringLiteral("数据获取失败！请检查网络是否已连接？"), QStringLiteral("提示"), MB_OK);
+            Application->MessageBox(requestFailureMessage(ServiceAddress(Service::Download),
+                                                          QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+                                    QStringLiteral("提示"), MB_OK);
             return;
         }
         Form3->latestVersion = *offered;

@@ -132,7 +132,7 @@ void TWebBrowser::loadFinished(const QUrl& url, bool succeeded)
     loadSucceeded_ = succeeded;
     // A page that sends on to a service whose address is not set (a grant's landing
     // page) names the line of services.ini to fill, as a navigation to it does.
-    if (!loadSucceeded_) showMessage(requestFailureMessage(url.toString(), loadFailedText(url)), url);
+    if (!loadSucceeded_) showMessage(unreachedServiceMessage(url.toString(), loadFailedText(url)), url);
     complete(url.toString());
 }
 

@@ -40,11 +40,16 @@ QString unsetServiceMessage(const QString& key)
         .arg(key);
 }
 
+QString unreachedServiceMessage(const QString& url, const QString& otherwise)
+{
+    const QString key = unsetServiceKey(url);
+    return key.isEmpty() ? otherwise : unsetServiceMessage(key);
+}
+
 QString requestFailureMessage(const QString& url, const QString& networkMessage)
 {
-    if (const QString key = unsetServiceKey(url); !key.isEmpty()) return unsetServiceMessage(key);
-    const QString problem = networkLibraryProblem();
-    return problem.isEmpty() ? networkMessage : problem;
+    const QString problem = unsetServiceKey(url).isEmpty() ? networkLibraryProblem() : QString();
+    return unreachedServiceMessage(url, problem.isEmpty() ? networkMessage : problem);
 }
 
 void setServiceAddressOverride(const QString& key, const QString& address)

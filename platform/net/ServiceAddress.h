@@ -34,9 +34,11 @@ QString ServiceAddress(const QString& key);
 QString unsetServiceKey(const QString& url);
 // What the seller is told of a service whose address is not set: the key to fill in.
 QString unsetServiceMessage(const QString& key);
-// What the seller is told when a request to `url` failed: which line of services.ini
-// to fill when its service's address is not set, the library missing when requests
-// cannot be made on this PC, else `networkMessage`.
+// What the seller is told when `url` could not be reached: which line of services.ini
+// to fill when its service's address is not set, else `otherwise`.
+QString unreachedServiceMessage(const QString& url, const QString& otherwise);
+// The same for a request of the HTTP client, which names the library missing when no
+// request can be made on this PC before it blames the network (`networkMessage`).
 QString requestFailureMessage(const QString& url, const QString& networkMessage);
 
 // A value of the same section as written; empty when the file lacks it.
