@@ -1,6 +1,7 @@
 // Start and stop: the single-instance rule, the creation order, the splash's
 // hand-over to the login and the close query.
 #include "AppFixture.h"
+#include "WithoutNetworkLibrary.h"
 #include "FakeWebService.h"
 #include "QtWindowDriver.h"
 #include "Program.h"
@@ -164,21 +165,8 @@ TEST_F(AppTest, BrokenNetworkLibraryChild)
 // needs the network says that it cannot.
 TEST(ProgramStart, WithoutItsNetworkLibraryTheProgramStillStartsToTheLogin)
 {
-    QTemporaryDir broken;
-    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
-    fake.close();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
-    environment.insert(QStringLiteral("TESS_BROKEN_NETWORK_LIBRARY_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppTest.BrokenNetworkLibraryChild")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray said = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    const ChildVerdict child = runWithoutNetworkLibrary("TESS_BROKEN_NETWORK_LIBRARY_CHILD", QStringLiteral("1"), QStringLiteral("AppTest.BrokenNetworkLibraryChild"));
+    EXPECT_TRUE(child.passed) << child.said.toStdString();
 }
 
 TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)

@@ -3,6 +3,7 @@
 // missing instead of blaming the network. The run goes on in a child process (this
 // test program, on the child test below) whose loader finds only a broken copy of it.
 #include "DownloadFixture.h"
+#include "WithoutNetworkLibrary.h"
 #include "TForm14.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -32,21 +33,6 @@ TEST_F(DownloadNoNetworkLibraryChild, TheRunEndsNamingTheLibrary)
 
 TEST_F(DownloadTest, WithoutTheNetworkLibraryTheRunSaysSo)
 {
-    QTemporaryDir broken;
-    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
-    fake.close();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
-    environment.insert(QString::fromLatin1(ChildFlag), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=DownloadNoNetworkLibraryChild.TheRunEndsNamingTheLibrary")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray said = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    const ChildVerdict child = runWithoutNetworkLibrary(ChildFlag, QStringLiteral("1"), QStringLiteral("DownloadNoNetworkLibraryChild.TheRunEndsNamingTheLibrary"));
+    EXPECT_TRUE(child.passed) << child.said.toStdString();
 }

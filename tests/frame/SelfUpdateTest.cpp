@@ -1,6 +1,7 @@
 // The self-update road: the update button, the download step with its relay fallback
 // and its failure, and the hand-over to the upgrade tool.
 #include "AppFixture.h"
+#include "WithoutNetworkLibrary.h"
 #include "FakeWebService.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
@@ -404,21 +405,6 @@ TEST_F(SelfUpdateNoNetworkLibraryChild, TheButtonAndTheDownloadEndNamingTheLibra
 
 TEST_F(SelfUpdateTest, WithoutTheNetworkLibraryTheUpdateSaysSo)
 {
-    QTemporaryDir broken;
-    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
-    fake.close();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
-    environment.insert(QString::fromLatin1(NoNetworkLibraryFlag), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SelfUpdateNoNetworkLibraryChild.TheButtonAndTheDownloadEndNamingTheLibrary")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray said = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    const ChildVerdict child = runWithoutNetworkLibrary(NoNetworkLibraryFlag, QStringLiteral("1"), QStringLiteral("SelfUpdateNoNetworkLibraryChild.TheButtonAndTheDownloadEndNamingTheLibrary"));
+    EXPECT_TRUE(child.passed) << child.said.toStdString();
 }

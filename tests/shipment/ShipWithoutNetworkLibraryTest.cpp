@@ -4,6 +4,7 @@
 // in a child process (this test program, on the child test below) whose loader finds
 // only a broken copy of the library.
 #include "ShipmentFixture.h"
+#include "WithoutNetworkLibrary.h"
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm11.h"
@@ -70,24 +71,9 @@ TEST_F(ShipNoNetworkLibraryChild, EachRoadEndsItsRunAndCanBeTakenAgain)
 
 TEST_F(ShipmentTest, WithoutTheNetworkLibraryARunEndsAsAFailedRequestEndsIt)
 {
-    QTemporaryDir broken;
-    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
-    fake.close();
     for (const char* road : {"发货", "可达"}) {
         SCOPED_TRACE(road);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
-        environment.insert(QString::fromLatin1(ChildFlag), QString::fromUtf8(road));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ShipNoNetworkLibraryChild.EachRoadEndsItsRunAndCanBeTakenAgain")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QByteArray said = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-        EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+        const ChildVerdict child = runWithoutNetworkLibrary(ChildFlag, QString::fromUtf8(road), QStringLiteral("ShipNoNetworkLibraryChild.EachRoadEndsItsRunAndCanBeTakenAgain"));
+        EXPECT_TRUE(child.passed) << child.said.toStdString();
     }
 }

@@ -1,6 +1,7 @@
 // The browser control against local files and a small web server on 127.0.0.1.
 // Starting the engine costs seconds, so every case lives in this one program.
 #include "TWebBrowser.h"
+#include "WithoutNetworkLibrary.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -215,23 +216,8 @@ TEST_F(BrowserTest, APageThatCannotBeReachedWithoutTheNetworkLibraryChild)
 
 TEST_F(BrowserTest, WithoutTheNetworkLibraryAPageSaysWhyItFailed)
 {
-    QTemporaryDir broken;
-    QFile fake(broken.filePath(QStringLiteral("libcurl.so.4")));
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly) && fake.write("not a library") > 0);
-    fake.close();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), broken.path());
-    environment.insert(QString::fromLatin1(NoNetworkLibraryFlag), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=BrowserTest.APageThatCannotBeReachedWithoutTheNetworkLibraryChild")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray said = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    const ChildVerdict child = runWithoutNetworkLibrary(NoNetworkLibraryFlag, QStringLiteral("1"), QStringLiteral("BrowserTest.APageThatCannotBeReachedWithoutTheNetworkLibraryChild"));
+    EXPECT_TRUE(child.passed) << child.said.toStdString();
 }
 
 TEST_F(BrowserTest, ReadsTheLiveDocument)
