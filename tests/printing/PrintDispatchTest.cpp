@@ -221,23 +221,35 @@ TEST_F(PrintDispatchTest, AnOrderOfSeveralParcelsPrintedAloneOffersItsNumbers)
     std::vector<OrderLine> lines = fiveOrders();
     lines[2].waybill = QStringLiteral(" 7001 7002 ");
     lines[2].extra[QStringLiteral("重量")] = 2;
-    lines[3].waybill = QStringLiteral("8001 8002");
-    lines[3].extra[QStringLiteral("重量")] = 1;
+    lines[3].waybill = QStringLiteral("8001");
+    lines[3].extra[QStringLiteral("重量")] = 3;
+    // Two numbers are two parcels though 重量 says one.
+    lines[4].waybill = QStringLiteral("9001 9002");
+    lines[4].extra[QStringLiteral("重量")] = 1;
     start(lines);
     chooseTab(0);
 
-    tickOrders(QStringLiteral("tid='T004'"));   // one parcel: straight to the dialog
+    tickOrders(QStringLiteral("tid='T004'"));   // one number: nothing to choose, straight to the dialog
     script.Modal([](TForm* f) { EXPECT_EQ(f, Form5); });
     pressPrint();
     EXPECT_FALSE(Form28->Visible());
     EXPECT_EQ(script.Pending(), 0);
 
-    tickOrders(QStringLiteral("tid in ('T004','T003')"));   // T004's tick off, T003's on
+    tickOrders(QStringLiteral("tid in ('T004','T005')"));   // T004's tick off, T005's on
     pressPrint();
     ASSERT_TRUE(Form28->Visible());
-    QStringList offered;
-    for (int i = 0; i < Form28->ComboBox1->Items()->Count(); ++i) offered << Form28->ComboBox1->Items()->Strings(i);
-    EXPECT_EQ(offered, (QStringList{"全部", "7001", "7002"}));
+    auto offered = [] {
+        QStringList entries;
+        for (int i = 0; i < Form28->ComboBox1->Items()->Count(); ++i) entries << Form28->ComboBox1->Items()->Strings(i);
+        return entries;
+    };
+    EXPECT_EQ(offered(), (QStringList{"全部", "9001", "9002"}));
+    Form28->Hide();
+
+    tickOrders(QStringLiteral("tid in ('T005','T003')"));   // T005's tick off, T003's on
+    pressPrint();
+    ASSERT_TRUE(Form28->Visible());
+    EXPECT_EQ(offered(), (QStringList{"全部", "7001", "7002"}));
 
     QString parcel;
     script.Modal([&](TForm*) { parcel = Form5->parcelNumber; });

@@ -6,6 +6,9 @@
 #include "CupsTest.h"
 #include "OrderGenerator.h"
 #include "QtWindowDriver.h"
+#include "IniFiles.h"
+#include "TForm28.h"
+#include "TestPdf.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
@@ -134,6 +137,80 @@ TEST_F(PrintRoadTest, OneTickedOrderPrintsFromThePrintDialogAndIsMarked)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pdfText(pages[0]).contains(QStringLiteral("乙二"))) << pdfText(pages[0]).toStdString();
     EXPECT_EQ(marked(), QStringList({"乙二"}));
+}
+
+// An order holding several numbers with no parcel count, printed alone from the orders
+// page on a thermal template: the chooser offers each number; 全部 prints a page per
+// number at its place, an entry chosen prints alone at its place (the second place of
+// a number listed twice too), and the preview shows the first parcel. Every page's bar
+// code is its own number, never the numbers joined.
+TEST_F(PrintRoadTest, AnOrderOfSeveralNumbersPrintsEachAtItsPlaceThroughTheChooserAndThePreview)
+{
+    const QString a = QStringLiteral("ZT751000000003"), b = QStringLiteral("ZT752000000003");
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快递='中通热敏',目的地='杭州',目的地编码='300',重量=null,"
+                                                        "快递单号='%1 %2 %1' where tid='T2'").arg(a, b));
+    TIniFile rm(file(QStringLiteral("rm.dba")));
+    rm.WriteString(QStringLiteral("zt100.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
+    rm.UpdateFile();
+    Form1->reopenList();
+    const QList<QToolButton*> tabs = Form1->TabControl1->Widget()->findChildren<QToolButton*>();
+    const auto thermal = std::find_if(tabs.begin(), tabs.end(), [](QToolButton* t) { return t->text() == QStringLiteral("中通热敏"); });
+    ASSERT_NE(thermal, tabs.end());
+    QTest::mouseClick(*thermal, Qt::LeftButton);
+
+    struct Page {
+        QString number, counter;
+    };
+    struct Road {
+        const char* what;
+        int entry;   // of the chooser; -1: the preview
+        QList<Page> pages;
+    };
+    const Road roads[] = {
+        {"全部", 0, {{a, "1/3"}, {b, "2/3"}, {a, "3/3"}}},
+        {"the number listed twice, at its second place", 3, {{a, "3/3"}}},
+        {"the second number", 2, {{b, "2/3"}}},
+        {"the preview", -1, {{a, "1/3"}}},
+    };
+    static const QRegularExpression counter(QStringLiteral("(?:^|\\s)(\\d+/\\d+)(?=\\s|$)"));
+    int done = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=false,outb=0,printime=null,gid=0 where tid='T2'"));
+        Form1->reopenList();
+        tickOrders(QStringLiteral("tid='T2'"));
+        if (road.entry < 0) {
+            QtWindowDriver driver;
+            driver.onWindow(QStringLiteral("打印预览"), [](QWidget* preview) {
+                click(preview, QStringLiteral("打印"));
+                click(preview, QStringLiteral("关闭"));
+            });
+            QTest::mouseClick(Form1->SpeedButton8->Widget(), Qt::LeftButton);
+            EXPECT_TRUE(marked().isEmpty());
+        } else {
+            pressPrint();
+            ASSERT_TRUE(Form28->Visible());
+            QStringList offered;
+            for (int i = 0; i < Form28->ComboBox1->Items()->Count(); ++i) offered << Form28->ComboBox1->Items()->Strings(i);
+            EXPECT_EQ(offered, (QStringList{"全部", a, b, a}));
+            Form28->ComboBox1->SetItemIndex(road.entry);
+            script.Modal([&](TForm* f) {
+                ASSERT_EQ(f, Form5);
+                Form5->BitBtn2->Click();
+            });
+            QTest::mouseClick(Form28->BitBtn2->Widget(), Qt::LeftButton);
+            EXPECT_EQ(marked(), QStringList({"乙二"}));
+        }
+        const QStringList pages = printed(done + int(road.pages.size())).mid(done);
+        done += int(pages.size());
+        ASSERT_EQ(pages.size(), road.pages.size());
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString text = pdfText(pages[i]);
+            EXPECT_EQ(counter.match(text).captured(1), road.pages[i].counter) << i << ": " << text.toStdString();
+            EXPECT_EQ(pdfBarCode(pages[i]), road.pages[i].number.toStdString()) << i;
+        }
+    }
+    EXPECT_EQ(script.Pending(), 0);
 }
 
 // The print library's own message boxes carry the program's title, as the program's do:

@@ -91,8 +91,19 @@ INSTANTIATE_TEST_SUITE_P(, PrintTaskCase, ::testing::Values(
          "OT", "", "A1 A2", "A1", {"encrypted:E-A1", "area:561843", "encrypted:E-A2", "area:561843"}, {"A1", "A2"}},
     Case{"ThreeParcelsWithOneChosenNumber", {{"id", "1"}, {"重量", "3"}, {"目的地编码", "571"}},
          "", "", "A2", "A2", {"plain:A2", "area:561843"}, {}},
-    Case{"TrailingBlankGivesAnEmptyLastNumber", {{"id", "1"}, {"重量", "2"}, {"目的地", "北京"}},
-         "", "", "A1 A2 ", "A1", {"plain:A1", "area:561843", "plain:A2", "area:561843", "plain:", "area:561843"}, {}},
+    Case{"BlanksAroundTheNumbersAddNoLabelWithoutANumber", {{"id", "1"}, {"重量", "2"}, {"目的地", "北京"}},
+         "", "", " A1  A2 ", "A1", {"plain:A1", "area:561843", "plain:A2", "area:561843"}, {}},
+    // The parcels are the order's numbers when 重量 is missing or says fewer: each
+    // number its own waybill, never one waybill over two numbers.
+    Case{"TwoNumbersWithoutAParcelCountPrintEach", {{"id", "1"}, {"重量", ""}, {"快递单号", "ZT751 ZT752"}, {"目的地", "北京"}},
+         "", "", "ZT751 ZT752", "ZT751", {"plain:ZT751", "area:561843", "plain:ZT752", "area:561843"}, {}},
+    Case{"TwoNumbersOfWeightZeroPrintTheOneChosen", {{"id", "1"}, {"重量", "0"}, {"快递单号", "ZT751 ZT752"}, {"目的地", "北京"}},
+         "", "", "ZT752", "ZT752", {"plain:ZT752", "area:561843"}, {}},
+    Case{"TwoNumbersOfWeightOneAsARunPassesThem", {{"id", "1"}, {"重量", "1"}, {"快递单号", " ZT751  ZT752 "}},
+         "OT", "", " ZT751  ZT752 ", "ZT751", {"encrypted:E-ZT751", "area:561843", "encrypted:E-ZT752", "area:561843"},
+         {"ZT751", "ZT752"}},
+    Case{"ANumberListedTwiceChosenAtItsSecondPlace", {{"id", "1"}, {"重量", "5"}, {"快递单号", "ZT751 ZT752 ZT751"}, {"目的地", "北京"}},
+         "", "", "ZT751#3", "ZT751", {"plain:ZT751", "area:561843"}, {}},
     Case{"OwnAccountNeverFetches", {{"id", "1"}, {"重量", "2"}},
          "KT", "", "A1 A2", "A1", {"plain:A1", "area:561843", "plain:A2", "area:561843"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });

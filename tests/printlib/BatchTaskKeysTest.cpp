@@ -249,6 +249,42 @@ TEST_F(BatchTaskKeysTest, NothingOfOneOrdersLabelCarriesOverToTheNext)
     }
 }
 
+// In a batch too the parcels of an order are its numbers when 重量 is missing or says
+// fewer: each number gets its own page, bar code and place, a number listed twice each
+// of its places, and an order of another carrier keeps its numbers (no number is
+// requested over them); every order is marked once its pages went out.
+TEST_F(BatchTaskKeysTest, OrdersWithoutAParcelCountPrintEachNumberAtItsPlace)
+{
+    const QString a = QStringLiteral("ZT751000000003"), b = QStringLiteral("ZT752000000003");
+    execSql(QStringLiteral("update shou set 重量=null,快递单号='%1 %2' where 姓名='甲'").arg(a, b));
+    execSql(QStringLiteral("update shou set 重量=0,快递单号='%1 %2 %1' where 姓名='丙'").arg(a, b));
+    execSql(QStringLiteral("update shou set 重量=1,快递单号=' %2  %1 ',快递='圆通' where 姓名='丁'").arg(a, b));
+    struct Page {
+        QString name, number, counter;
+    };
+    const QList<Page> expected{{"甲", a, "1/2"}, {"甲", b, "2/2"}, {"丙", a, "1/3"}, {"丙", b, "2/3"},
+                               {"丙", a, "3/3"}, {"丁", b, "1/2"}, {"丁", a, "2/2"}};
+    EXPECT_EQ(printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+                  click(dialog, QStringLiteral("全部"));
+                  ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+                  click(dialog, QStringLiteral("完成"));
+              }), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    const QStringList pdfs = printedPdfs(int(expected.size()) + 1, 3000);
+    ASSERT_EQ(pdfs.size(), expected.size());
+    static const QRegularExpression counter(QStringLiteral("(?:^|\\s)(\\d+/\\d+)(?=\\s|$)"));
+    for (int i = 0; i < expected.size(); ++i) {
+        const QString text = pdfText(pdfs[i]);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(shows(text, expected[i].name)) << i;
+        EXPECT_EQ(counter.match(text).captured(1), expected[i].counter) << i;
+        EXPECT_EQ(barCode(pdfs[i]), expected[i].number.toStdString()) << i;
+    }
+    for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")})
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), name), QStringLiteral("true")) << name.toStdString();
+    EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("丁")), QStringLiteral(" %2  %1 ").arg(a, b).toLower());
+}
+
 // Each page's counter is its number's place in its own order, whatever the order
 // before it printed: a three-parcel order after a two-parcel one reads 1/3, 2/3, 3/3,
 // in a run, when the seller steps through the batch one order at a time, and when a

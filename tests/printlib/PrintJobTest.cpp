@@ -143,6 +143,66 @@ TEST_F(PrintLibraryTest, HostileNumberListsPrintOnePageSetPerNumberAtItsPlace)
     }
 }
 
+// The parcels of an order are its numbers, or 重量 when it says more: an order whose
+// 重量 is missing or too small prints one page set per number, each with its own bar
+// code and its place over the parcels, never one label over two numbers; a number
+// chosen prints alone at its place, also the second of a number listed twice.
+TEST_F(PrintLibraryTest, EveryNumberPrintsItsOwnPageSetWhateverTheParcelCountSays)
+{
+    struct Page {
+        QString number;
+        QString counter;   // empty: no counter on the page
+    };
+    struct Case {
+        const char* what;
+        QString weight;    // 重量 as the order holds it
+        QString numbers;   // 快递单号
+        QString text2;     // what the print dialog passes
+        QList<Page> pages;
+    };
+    const QString a = QStringLiteral("ZT751000000003"), b = QStringLiteral("ZT752000000003"), c = QStringLiteral("ZT753000000003");
+    const QString two = a + QLatin1Char(' ') + b, twice = a + QLatin1Char(' ') + b + QLatin1Char(' ') + a;
+    const Case cases[] = {
+        {"no 重量, two numbers, all", QStringLiteral("null"), two, QString(), {{a, "1/2"}, {b, "2/2"}}},
+        {"重量 0, two numbers, all", QStringLiteral("0"), two, QStringLiteral("nall"), {{a, "1/2"}, {b, "2/2"}}},
+        {"重量 0, two numbers, the second chosen", QStringLiteral("0"), two, b, {{b, "2/2"}}},
+        {"重量 1, two numbers, the first chosen", QStringLiteral("1"), two, a, {{a, "1/2"}}},
+        {"重量 2 below three numbers, all", QStringLiteral("2"), two + QLatin1Char(' ') + c, QString(),
+         {{a, "1/3"}, {b, "2/3"}, {c, "3/3"}}},
+        {"重量 5 above two numbers, all", QStringLiteral("5"), two, QStringLiteral("nall"), {{a, "1/5"}, {b, "2/5"}}},
+        {"重量 5 above two numbers, the second chosen", QStringLiteral("5"), two, b, {{b, "2/5"}}},
+        {"no 重量, one number", QStringLiteral("null"), a, QString(), {{a, QString()}}},
+        {"重量 0, one number", QStringLiteral("0"), a, QStringLiteral("nall"), {{a, QString()}}},
+        {"重量 1, one number", QStringLiteral("1"), a, QString(), {{a, QString()}}},
+        {"重量 5 above one number", QStringLiteral("5"), a, QString(), {{a, "1/5"}}},
+        {"no 重量, a number listed twice, all", QStringLiteral("null"), twice, QString(), {{a, "1/3"}, {b, "2/3"}, {a, "3/3"}}},
+        {"重量 0, a number listed twice, its second place chosen", QStringLiteral("0"), twice, a + QStringLiteral("#3"), {{a, "3/3"}}},
+        {"重量 2, a number listed twice, its first place chosen", QStringLiteral("2"), twice, a, {{a, "1/3"}}},
+        {"重量 5, a number listed twice, its second place chosen", QStringLiteral("5"), twice, a + QStringLiteral("#3"), {{a, "3/5"}}},
+    };
+    static const QRegularExpression counter(QStringLiteral("(?:^|\\s)(\\d+/\\d+)(?=\\s|$)"));
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    int printed = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int order = addOrder(QStringLiteral("姓名='赵六',快递单号='%1',目的地='杭州',目的地编码='300',快递='中通',重量=%2")
+                                       .arg(k.numbers, k.weight));
+        EXPECT_EQ(taskKeys(23, 1, QString::number(order), k.text2), 1);
+        const qsizetype count = k.pages.size();
+        const QStringList pdfs = printedPdfs(printed + count + 1, 3000).mid(printed);
+        printed += pdfs.size();
+        ASSERT_EQ(pdfs.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QString text = pdfText(pdfs[i]);
+            QStringList counters;
+            for (auto m = counter.globalMatch(text); m.hasNext();) counters << m.next().captured(1);
+            EXPECT_EQ(counters.join(' '), k.pages[i].counter) << i << ": " << text.toStdString();
+            EXPECT_EQ(barCode(pdfs[i]), k.pages[i].number.toStdString()) << i;
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
 TEST_F(PrintLibraryTest, DeliveryNoteListsEveryGoodsLineOfTheMergedOrder)
 {
     // The rows of one merged parcel; the note is printed for its head row.

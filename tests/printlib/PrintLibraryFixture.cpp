@@ -5,6 +5,7 @@
 #include "Library.h"
 #include "ProgramDir.h"
 #include "TForm1.h"
+#include "TestPdf.h"
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -12,8 +13,6 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QElapsedTimer>
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 
 PrivateCups* PrintLibraryTest::cups = nullptr;
 
@@ -177,42 +176,13 @@ QString PrintLibraryTest::pdfText(const QString& file)
     return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
-namespace {
-// The PNG images a poppler tool writes for the PDF `file` (its last argument is where
-// they go, named `prefix`...), in grey, in the order written.
-std::vector<QImage> greyImages(const QString& tool, QStringList args, const QString& prefix)
-{
-    QTemporaryDir out;
-    QProcess run;
-    run.start(tool, args << out.filePath(prefix));
-    run.waitForFinished(60000);
-    std::vector<QImage> images;
-    for (const QString& name : QDir(out.path()).entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
-        images.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
-    return images;
-}
-}
+std::vector<QImage> PrintLibraryTest::pages(const QString& file) { return pdfPages(file); }
 
-std::vector<QImage> PrintLibraryTest::pages(const QString& file)
-{
-    return greyImages(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"), QStringLiteral("-png"), file},
-                      QStringLiteral("page"));
-}
-
-std::string PrintLibraryTest::barCode(const QString& file)
-{
-    const std::vector<QImage> rendered = pages(file);
-    if (rendered.empty()) return {};
-    const QImage& grey = rendered.front();
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code128));
-    return result.isValid() ? result.text() : std::string();
-}
+std::string PrintLibraryTest::barCode(const QString& file) { return pdfBarCode(file); }
 
 std::vector<QImage> PrintLibraryTest::pictures(const QString& file)
 {
-    return greyImages(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file}, QStringLiteral("picture"));
+    return pdfImages(QStringLiteral("pdfimages"), {QStringLiteral("-png"), file}, QStringLiteral("picture"));
 }
 
 PrintLibraryTest::Ink PrintLibraryTest::inkOf(const QImage& picture)

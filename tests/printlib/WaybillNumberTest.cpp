@@ -178,6 +178,30 @@ TEST_F(WaybillNumberTest, MultiParcelOrderIsMarkedButKeepsItsNumbers)
     EXPECT_EQ(rows.Fields(2)->AsInteger(), 2);
 }
 
+// The parcels are the order's numbers when 重量 is missing or says fewer: a number
+// requested for such an order's routing leaves its parcels' numbers as they are; an
+// order of one number takes the new one.
+TEST_F(WaybillNumberTest, AnOrderOfSeveralNumbersKeepsThemWhateverItsParcelCountSays)
+{
+    struct Case {
+        const char* weight;
+        const char* numbers;
+        const char* after;
+    };
+    for (const Case& c : {Case{"null", "A B", "A B"}, Case{"0", "A B", "A B"}, Case{"1", "A B A", "A B A"},
+                          Case{"0", "A", "999"}, Case{"null", "", "999"}}) {
+        SCOPED_TRACE(std::string(c.weight) + " / " + c.numbers);
+        exec("delete from shou");
+        addOrder("T1", 1, 0);
+        exec(QString("update shou set 重量=%1,快递单号='%2'").arg(c.weight, c.numbers));
+        freshService();
+        service->answer("/waybgeta1.jsp", {platformAnswer("{\"sortation\":{\"name\":\"南宁A\"},\"waybillCode\":\"999\"}")});
+        EXPECT_EQ(request(""), WaybillObtained);
+        EXPECT_EQ(cell("快递单号"), c.after);
+        EXPECT_EQ(cell("目的地"), QString::fromUtf8("南宁A"));
+    }
+}
+
 TEST_F(WaybillNumberTest, ChannelByNumboAndShopType)
 {
     const QByteArray linkAnswer = platformAnswer("{\"waybillCode\":\"L1\"}");

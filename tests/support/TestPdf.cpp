@@ -1,8 +1,13 @@
 #include "TestPdf.h"
 #include <QBuffer>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
 
 QByteArray makePdf(int pages, double widthMm, double heightMm)
 {
@@ -48,4 +53,33 @@ PdfContent readPdf(const PrivateCups& cups, const QString& file)
         content.words << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
     return content;
+}
+
+std::vector<QImage> pdfImages(const QString& tool, QStringList args, const QString& prefix)
+{
+    QTemporaryDir out;
+    QProcess run;
+    run.start(tool, args << out.filePath(prefix));
+    run.waitForFinished(60000);
+    std::vector<QImage> images;
+    for (const QString& name : QDir(out.path()).entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        images.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
+    return images;
+}
+
+std::vector<QImage> pdfPages(const QString& file)
+{
+    return pdfImages(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"), QStringLiteral("-png"), file},
+                     QStringLiteral("page"));
+}
+
+std::string pdfBarCode(const QString& file)
+{
+    const std::vector<QImage> rendered = pdfPages(file);
+    if (rendered.empty()) return {};
+    const QImage& grey = rendered.front();
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code128));
+    return result.isValid() ? result.text() : std::string();
 }
