@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ListCondition.h"
 #include "MakeControls.h"
+#include "Parcels.h"
 #include "PrintSetup.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
@@ -27,12 +28,12 @@ const QString NoLibrary = QStringLiteral("文件缺失，请重新安装程序�
 
 QString text(TDataSet* rows, const char* field) { return rows->FieldByName(QString::fromUtf8(field))->AsString(); }
 
-// The parcel chooser for an order with several numbers; true when it took over.
+// The parcel chooser for an order with several numbers, whatever its 重量 says; true
+// when it took over.
 bool offerParcels(TDataSet* order)
 {
     const QString numbers = text(order, "快递单号");
-    if (order->FieldByName(QStringLiteral("重量"))->AsInteger() <= 1 || !numbers.contains(QLatin1Char(' ')))
-        return false;
+    if (orderParcels(order).numbers.size() < 2) return false;
     Form28->offer(numbers);
     Form28->Show();
     return true;

@@ -15,6 +15,7 @@
 #include <memory>
 
 class TForm2;
+struct ParcelPage;
 
 class TForm1 : public TForm {
 public:
@@ -48,7 +49,7 @@ public:
     int64_t serverTimeBase = 0;
     int32_t taskResult = 0;         // what TaskKeys returns: 0, 1 or 2
     int32_t fillPending = 0;        // 1: fill the report variables at the next report event
-    int32_t parcelCounter = 0;      // the place among the order's numbers of the one last printed
+    int32_t parcelCounter = 0;      // the place among the order's parcels of the page set printed
     int32_t watermarkMode = 0;      // destination-code block: 0 none, 1 bitmap, 2 grey memo
     QString relayWaybillUrl;        // waybgeta1.jsp on the shop's relay base
     QString templateSection;        // "<id>.rmf": the file in rept/ and the section in rm.dba
@@ -122,6 +123,8 @@ public:
     void printPageSet();
     // Every page set of the single order in ADOQuery1, one per waybill number it prints.
     void printOrder();
+    // The next page set carries this parcel's number and place.
+    void takeParcel(const ParcelPage& parcel);
     // The current order as the seller knows it, for messages.
     QString orderName() const;
     // id and group of the waybill template in use (ADOQuery2).

@@ -2,6 +2,7 @@
 // picking list.
 #include "TForm1.h"
 #include "IniFiles.h"
+#include "Parcels.h"
 #include "PrintedMarks.h"
 #include <optional>
 
@@ -48,11 +49,8 @@ void TForm1::Button2Click(TObject*)
     ADOQuery1->Close();
     ADOQuery1->SQL()->SetText(QStringLiteral("select * from shou where id=") + orderIdText(taskText1));
     ADOQuery1->Open();
-    // A multi-parcel order is previewed with its first number.
-    if (ADOQuery1->FieldByName(QStringLiteral("重量"))->AsInteger() < 2)
-        printWaybillNo.clear();
-    else
-        printWaybillNo = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed().section(QLatin1Char(' '), 0, 0);
+    // An order of several parcels is previewed with its first.
+    takeParcel(parcelPages(orderParcels(ADOQuery1), QString()).first());
     RMReport1->ShowPreview();
 }
 
@@ -80,7 +78,7 @@ void TForm1::Button3Click(TObject*)
         const bool needsNumber = text("快递单号").isEmpty() ||
                                  (text("目的地").isEmpty() && text("目的地编码").isEmpty()) ||
                                  (text("快递") != ADOQuery2->FieldByName(QStringLiteral("name"))->AsString() &&
-                                  ADOQuery1->FieldByName(QStringLiteral("重量"))->AsFloat() < 2);
+                                  !orderParcels(ADOQuery1).several());
         if (needsNumber) {
             unnumbered = PrintedMarks::of(ADOQuery1, ADOQuery7, false);
             requestOutcome = getwayb();
@@ -106,24 +104,18 @@ void TForm1::Button3Click(TObject*)
 void TForm1::printOrder()
 {
     RMReport1->SetPrinterName(TIniFile(settingsPath()).ReadString(templateSection, QStringLiteral("PrinterName"), defaultPrinter));
-    fillPending = 1;
-    if (ADOQuery1->FieldByName(QStringLiteral("重量"))->AsInteger() <= 1) {
-        printWaybillNo.clear();
+    // One page set per parcel asked for, in the order asked.
+    for (const ParcelPage& parcel : parcelPages(orderParcels(ADOQuery1), taskText2)) {
+        takeParcel(parcel);
         printPageSet();
-    } else {
-        // One page set per number, in the order of the list; doubled blanks part
-        // numbers as one does, never make a page set without a number.
-        QString numbers = taskText2;
-        if (taskText1.isEmpty() || taskText2.isEmpty() || taskText2 == QStringLiteral("nall"))
-            numbers = ADOQuery1->FieldByName(QStringLiteral("快递单号"))->AsString();
-        QStringList list = numbers.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (list.isEmpty()) list << QString();   // the order's own number, as stored
-        for (const QString& number : list) {
-            printWaybillNo = number;
-            fillPending = 1;
-            printPageSet();
-        }
     }
+}
+
+void TForm1::takeParcel(const ParcelPage& parcel)
+{
+    printWaybillNo = parcel.number;
+    parcelCounter = parcel.place;
+    fillPending = 1;
 }
 
 void TForm1::Button4Click(TObject*)

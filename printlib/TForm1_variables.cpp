@@ -2,6 +2,7 @@
 // of a waybill or delivery note, once per page set (at every event while designing).
 #include "TForm1.h"
 #include "DestinationCode.h"
+#include "Parcels.h"
 #include "SysUtils.h"
 #include <QDate>
 #include <algorithm>
@@ -25,16 +26,6 @@ void setText(Report& report, const char* name, const QString& text)
 void setWidth(Report& report, const char* name, int width)
 {
     if (ReportView* view = report.FindView(QString::fromLatin1(name))) view->width = width;
-}
-
-// The place (from 1) of `number` among the order's `numbers`. A number listed twice
-// takes its places in turn, the search going on after the place printed before; a
-// number the order does not list (numbers typed in the print dialog) counts on from it.
-int parcelPlace(const QStringList& numbers, const QString& number, int previous)
-{
-    qsizetype at = numbers.indexOf(number, previous);
-    if (at < 0) at = numbers.indexOf(number);
-    return at >= 0 ? int(at) + 1 : previous + 1;
 }
 
 // Puts every view back as `from` holds it; the two are the same template, view for view.
@@ -153,15 +144,13 @@ void TForm1::RMReport1BeforePrint(ReportView&)
         setText(report, zeroId ? "memo11" : "memo55", payment);
     }
 
-    // The parcel counter is the place of the printed number among the order's numbers,
-    // over 重量: a box carries its own place whether all the numbers print, one chosen
+    // The parcel counter: the place the job gave the printed parcel, over the order's
+    // parcels, so a box carries its own place whether all its numbers print, one chosen
     // number prints alone, or the order is sent again after a stop.
     if (printWaybillNo.isEmpty()) {
         parcelCounter = 0;
     } else if (zeroId) {
-        const int parcels = qMax(1, ADOQuery1->FieldByName(QStringLiteral("重量"))->AsInteger());
-        parcelCounter = parcelPlace(order("快递单号").split(QLatin1Char(' '), Qt::SkipEmptyParts), printWaybillNo.trimmed(),
-                                    parcelCounter);
+        const int parcels = qMax(orderParcels(ADOQuery1).count, int(parcelCounter));
         setText(report, "memo18", QString::number(parcelCounter) + QLatin1Char('/') + QString::number(parcels));
     }
 

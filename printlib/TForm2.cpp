@@ -5,6 +5,7 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "MarkPrinted.h"
+#include "Parcels.h"
 #include "Printers.h"
 #include "TForm1.h"
 #include "WaybillNumber.h"
@@ -167,7 +168,7 @@ bool TForm2::needsNumber() const
     if (Form1->templateGroup() != QStringLiteral("热敏")) return false;
     return field(orders, "快递单号").isEmpty() || (field(orders, "目的地").isEmpty() && field(orders, "目的地编码").isEmpty()) ||
            (field(orders, "快递") != field(Form1->ADOQuery2, "name") &&
-            orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2.0);
+            !orderParcels(orders).several());
 }
 
 void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before)
@@ -218,20 +219,13 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
 TForm1::PageSetSent TForm2::printWaybill(QList<int>& jobs)
 {
     TADOQuery* orders = Form1->ADOQuery1;
-    QStringList numbers;
-    if (orders->FieldByName(QStringLiteral("重量"))->AsInteger() >= 2)
-        numbers = field(orders, "快递单号").trimmed().split(' ', Qt::SkipEmptyParts);
-    if (numbers.isEmpty()) numbers << QString();   // the order's own number, as stored
-    // The parcel counter goes by each number's place in this order alone, whatever the
-    // order before it printed.
-    Form1->parcelCounter = 0;
+    const QList<ParcelPage> parcels = parcelPages(orderParcels(orders), QString());
     // Sent again after a stop: the parcels whose pages came out are not printed twice.
     const QList<int> out = parcelsOut_.value(orders->RecNo());
     TForm1::PageSetSent sent;
-    for (int place = 0; place < numbers.size(); ++place) {
+    for (int place = 0; place < parcels.size(); ++place) {
         if (out.contains(place)) continue;
-        Form1->printWaybillNo = numbers[place];
-        Form1->fillPending = 1;
+        Form1->takeParcel(parcels[place]);
         sent = Form1->sendPageSet(runPrinter());
         if (sent.outcome != TForm1::PageSetSent::Accepted) break;
         jobs << sent.jobId;

@@ -5,6 +5,7 @@
 #include "GbkBytes.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
+#include "Parcels.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
 #include "WaybillRequest.h"
@@ -162,7 +163,9 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         set(orders, "地址", withPostcode(col(orders, "地址"), order.postcode));
     }
     orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
-    if (orders->FieldByName(QStringLiteral("重量"))->AsFloat() < 2) {
+    // An order of several parcels keeps the numbers of its parcels; the number comes
+    // for its routing marks only.
+    if (!orderParcels(orders).several()) {
         marks = marksOfNewNumber(marks, !col(orders, "快递单号").trimmed().isEmpty());
         set(orders, "快递单号", *marks.number);
     }

@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
+#include "Parcels.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -172,7 +173,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     auto written = [&] {
         order->Post();
         if (toGrid) {
-            if (order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2)
+            if (!orderParcels(order).several())
                 copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
             else
                 copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递"});

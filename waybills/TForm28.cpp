@@ -1,5 +1,6 @@
 #include "TForm28.h"
 #include "MakeControls.h"
+#include "Parcels.h"
 #include "TForm5.h"
 
 TForm28* Form28 = nullptr;
@@ -39,10 +40,10 @@ TForm28::TForm28(TComponent* AOwner) : TForm(AOwner)
 
 void TForm28::offer(const QString& waybills)
 {
+    numbers_ = orderParcels(waybills, 0).numbers;
     ComboBox1->Clear();
     ComboBox1->Items()->Add(All);
-    for (const QString& number : waybills.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        ComboBox1->Items()->Add(number);
+    for (const QString& number : numbers_) ComboBox1->Items()->Add(number);
     ComboBox1->SetItemIndex(0);
 }
 
@@ -50,7 +51,11 @@ void TForm28::BitBtn2Click(TObject*)
 {
     Hide();
     const QString chosen = ComboBox1->Text();
-    Form5->parcelNumber = chosen == All ? QStringLiteral("nall") : chosen;
+    // An entry of the list is that parcel, also when its number stands twice; a typed
+    // text is taken as typed.
+    const int entry = ComboBox1->ItemIndex();
+    const bool listed = entry >= 1 && entry <= numbers_.size() && numbers_[entry - 1] == chosen;
+    Form5->parcelNumber = chosen == All ? QStringLiteral("nall") : listed ? parcelChoice(numbers_, entry) : chosen;
     Form5->ShowModal();
 }
 

@@ -21,6 +21,9 @@ public:
     void BitBtn2Click(TObject* Sender);
     void BitBtn3Click(TObject* Sender);
     void SpeedButton4Click(TObject* Sender);
+
+private:
+    QStringList numbers_;   // the numbers offered, in the list's order
 };
 
 extern TForm28* Form28;

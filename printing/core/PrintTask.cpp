@@ -1,5 +1,6 @@
 #include "PrintTask.h"
 #include "JsonText.h"
+#include "Parcels.h"
 #include "ServiceAddress.h"
 #include "TDataSet.h"
 #include "TField.h"
@@ -141,7 +142,8 @@ PrintTask composePrintTask(const PrintTaskInput& in)
     QString documentId;
     QStringList contents;
 
-    if (in.order(QStringLiteral("重量")).toInt() < 2) {
+    const Parcels parcels = orderParcels(in.order(QStringLiteral("快递单号")), in.order(QStringLiteral("重量")).toInt());
+    if (!parcels.several()) {
         documentId = in.parcelNumber;
         if (in.order(QStringLiteral("快递单号")).isEmpty() || !hasRouting(in.order)) {
             if (!printData.belongsTo(orderId, in.parcelNumber)) {
@@ -160,16 +162,11 @@ PrintTask composePrintTask(const PrintTaskInput& in)
         }
     } else {
         const bool fetchEach = !hasRouting(in.order) && in.tmpl.numbo != QLatin1String("KT") && in.fetch;
-        QString rest = in.parcelNumber;
-        qsizetype blank = 0;
-        bool first = true;
-        do {
-            blank = rest.indexOf(QLatin1Char(' '));
-            const QString number = blank < 0 ? rest : rest.left(blank);
-            rest = blank < 0 ? QString() : rest.mid(blank + 1);
-            if (first)
-                documentId = number;
-            first = false;
+        // One document content per parcel asked for, each with its own number.
+        const QList<ParcelPage> pages = parcelPages(parcels, in.parcelNumber);
+        documentId = pages.first().number;
+        for (const ParcelPage& page : pages) {
+            const QString& number = page.number;
             if (fetchEach && !fetchPrintData(in, number, printData))
                 return {PrintTask::NetworkFailed, QString(), QString()};
             if (fetchEach && !printData.data.isEmpty())
@@ -177,7 +174,7 @@ PrintTask composePrintTask(const PrintTaskInput& in)
                          << customAreaContent(in, sellerArea(in.tmpl), AreaAfter::Encrypted);
             else
                 contents << plainContent(in, number) << customAreaContent(in, defaultCustomArea, AreaAfter::Plain);
-        } while (blank >= 0);
+        }
     }
 
     const bool preview = in.printer.isEmpty();

@@ -46,7 +46,7 @@ struct PrintTaskInput {
     RowValues order;          // the order's head row
     RowValues shop;
     TaskTemplate tmpl;
-    QString parcelNumber;     // one number, or several separated by single blanks
+    QString parcelNumber;     // the number of an order of one parcel; of several: the parcels asked for (Parcels.h)
     QString printer;          // empty for a preview
     qint64 taskId = 0;        // program time in seconds plus the order's place in the run
     PrintData* printData = nullptr;   // the last print data obtained; fetches replace it

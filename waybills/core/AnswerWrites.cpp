@@ -1,5 +1,6 @@
 #include "AnswerWrites.h"
 #include "Gbk.h"
+#include "Parcels.h"
 #include "TDataSet.h"
 #include "TField.h"
 
@@ -27,7 +28,7 @@ void writeMarks(TDataSet* order, const WaybillMarks& marks)
 
 void writeNumber(TDataSet* order, const WaybillMarks& marks, const QString& carrierName)
 {
-    const bool oneParcel = order->FieldByName(QStringLiteral("重量"))->AsInteger() < 2;
+    const bool oneParcel = !orderParcels(order).several();
     const bool replaces = !order->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed().isEmpty();
     writeMarks(order, oneParcel ? marksOfNewNumber(marks, replaces) : marks);
     if (oneParcel) setColumn(order, "快递单号", *marks.number);

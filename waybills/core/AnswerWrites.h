@@ -15,7 +15,7 @@ QByteArray squeezedKdnAnswer(const QString& answer);
 void writeMarks(TDataSet* order, const WaybillMarks& marks);
 
 // A number that came (marks.number) into the order row (in edit), 快递 the template
-// tab's name. An order of one parcel (重量 below 2) takes it as its 快递单号 with the
+// tab's name. An order of one parcel (orderParcels) takes it as its 快递单号 with the
 // routing marks that belong to it (marksOfNewNumber: those of the number it replaces
 // go); an order of several keeps its numbers and takes the marks its answer has.
 void writeNumber(TDataSet* order, const WaybillMarks& marks, const QString& carrierName);
