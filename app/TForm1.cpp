@@ -201,6 +201,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     createNoticeControls();
     createUsersButton();
     createNoteButtons();
+    createPrintJobWatch();
     createDownloadButtons();
     createGoodsBox();
     createShipButton();  // waybills/

@@ -19,6 +19,8 @@
 #include "StdCtrls.h"
 #include <QSet>
 #include <cstdint>
+
+class TTimer;
 #include <vector>
 
 class TMyThreada;
@@ -446,6 +448,18 @@ public:
     // What the print library appends to "select * from shou where gid=1 and " to take
     // the ticked orders of the list, in list order.
     QString batchTail() const;
+
+    // ---------------- Print jobs after the call (printing/TForm1_printjobs.cpp) ----------------
+    // Settles the recorded prints whose jobs have ended (PrintRecord.h), at start and after
+    // each print, then on a timer while some stay open, naming the orders set back or to
+    // check; not while a print library call runs, nor under a window or box open over the list.
+    TTimer* printJobTimer = nullptr;
+    TADOQuery* printJobQuery = nullptr;   // its own statements: a tick may come inside any handler
+    int printCallDepth = 0;               // taskKeys calls under way
+    void createPrintJobWatch();
+    // Settles now, and goes on watching while prints stay open: at start and after a print.
+    void watchPrintJobs();
+    void settlePrintJobs();
 
     // ---------------- Delivery notes (printing/TForm1_notes.cpp) ----------------
     TSpeedButton* SpeedButton13;     // 发货单打印

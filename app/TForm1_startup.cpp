@@ -12,6 +12,7 @@
 #include "TForm1.h"
 #include "TMyThreada.h"
 #include "TimeBase.h"
+#include "Timers.h"
 #include <QFileInfo>
 
 namespace {
@@ -69,6 +70,8 @@ void TForm1::FormCreate(TObject*)
 
     DBLookupComboBox1CloseUp(this);
     bindPrintLibrary();
+    // What a run left open when the program was closed or killed.
+    watchPrintJobs();
 }
 
 void TForm1::compactOrderDatabase()
@@ -152,6 +155,11 @@ int TForm1::taskKeys(int kind, int tplRow, const QString& text1, const QString& 
     const QByteArray bytes1 = toGbk(text1);
     const QByteArray bytes2 = toGbk(text2);
     const auto base = quint64(timeBase);
-    return taskKeysFn(kind, tplRow, bytes1.constData(), bytes2.constData(), shopRow, dpi, uint32_t(base & 0xFFFFFFFFu),
-                      uint32_t(base >> 32));
+    ++printCallDepth;
+    const int result = taskKeysFn(kind, tplRow, bytes1.constData(), bytes2.constData(), shopRow, dpi,
+                                  uint32_t(base & 0xFFFFFFFFu), uint32_t(base >> 32));
+    --printCallDepth;
+    // A print may have left jobs whose end is still to come.
+    if (kind == 23 || kind == 26) printJobTimer->SetEnabled(true);
+    return result;
 }

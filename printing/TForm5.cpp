@@ -4,6 +4,7 @@
 #include "OrderHeadRow.h"
 #include "PrintSetup.h"
 #include "MarkPrinted.h"
+#include "PrintRecord.h"
 #include "PrinterSettings.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -289,6 +290,9 @@ void TForm5::markOrder(const QString& column, bool waybill)
 {
     TADOQuery* orders = Form1->ADOQuery1;
     const TDateTime now = timeBaseNow(Form1->serverTimeBase);
+    // The print library recorded the order's jobs: the marks set here are what a job
+    // the printer fails later sets back.
+    stampCallerMarks(Form1->ADOQuery3, orders->FieldByName(QStringLiteral("id"))->AsInteger(), now);
     if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
         // Every row of a merged order went onto the one page.
         TADOQuery* q = Form1->ADOQuery3;

@@ -119,8 +119,10 @@ public:
         int jobId = 0;
     };
     PageSetSent sendPageSet(const QString& printer = QString());
-    // The same for a single job: any refusal raises its message.
+    // The same for a single job: any refusal raises its message; an accepted one
+    // joins sentJobs.
     void printPageSet();
+    QList<int> sentJobs;
     // Every page set of the single order in ADOQuery1, one per waybill number it prints.
     void printOrder();
     // The next page set carries this parcel's number and place.

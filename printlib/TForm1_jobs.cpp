@@ -3,6 +3,7 @@
 #include "TForm1.h"
 #include "IniFiles.h"
 #include "Parcels.h"
+#include "PrintRecord.h"
 #include "PrintedMarks.h"
 #include <optional>
 
@@ -90,6 +91,8 @@ void TForm1::Button3Click(TObject*)
         }
     }
 
+    const PrintedMarks before = unnumbered ? *unnumbered : PrintedMarks::of(ADOQuery1, ADOQuery7, !waybill);
+    sentJobs.clear();
     try {
         printOrder();
     } catch (...) {
@@ -97,7 +100,9 @@ void TForm1::Button3Click(TObject*)
         throw;
     }
     // The main program marks a single order printed only on this: every page set of
-    // it reached the printer. A refused page set threw before here.
+    // it reached the printer. A refused page set threw before here. Its jobs are on
+    // record first, so that one the printer aborts or cancels later sets it back.
+    recordPrint(ADOQuery7, {RMReport1->ResolvedPrinter(), sentJobs, before, orderName()}, std::nullopt);
     taskResult = 1;
 }
 
@@ -152,6 +157,7 @@ void TForm1::printPageSet()
 {
     const PageSetSent sent = sendPageSet();
     if (sent.outcome != PageSetSent::Accepted) throw Exception(sent.message);
+    sentJobs << sent.jobId;
 }
 
 QString TForm1::orderName() const

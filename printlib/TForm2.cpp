@@ -6,6 +6,7 @@
 #include "MakeControls.h"
 #include "MarkPrinted.h"
 #include "Parcels.h"
+#include "PrintRecord.h"
 #include "Printers.h"
 #include "TForm1.h"
 #include "WaybillNumber.h"
@@ -184,6 +185,7 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
                                        [&](const MarkedOrder& o) { return o.before.rowKey == order.before.rowKey; });
         if (same == list->end()) continue;
         order.before = same->before;
+        dropPrint(Form1->ADOQuery7, same->printKey);
         list->erase(same);
     }
     order.name = Form1->orderName();
@@ -192,6 +194,8 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
     order.held = printerStopped_;
 
     const TDateTime now = TDateTime::FromQDateTime(Form1->now());
+    // On record before the marks: whatever ends this run, a job that fails later sets them back.
+    order.printKey = recordPrint(Form1->ADOQuery7, {runPrinter(), jobs, order.before, order.name}, now);
     orders->Edit();
     orders->FieldByName(note ? QStringLiteral("货单打印") : QStringLiteral("快单打印"))->SetAsBoolean(true);
     if (!note) {
@@ -294,6 +298,7 @@ void TForm2::watch(const QueueState& queue)
         o.waiting = !waiting.isEmpty();
         if (o.failed) continue;
         o.printed = o.completed.size() == o.jobs.size();
+        if (o.printed) dropPrint(Form1->ADOQuery7, o.printKey);
         o.forgotten = !o.printed && std::all_of(o.jobs.begin(), o.jobs.end(), [&](int id) {
             return o.completed.contains(id) || queue.forgottenJobIds.contains(id);
         });
@@ -318,7 +323,7 @@ QString TForm2::failedOrders() const
     for (const MarkedOrder& o : marked_)
         if (o.failed) names << o.name;
     if (names.isEmpty()) return {};
-    return QStringLiteral("打印机中止或取消了订单%1的打印任务，它们没有打印出来。").arg(names.join(QStringLiteral("、")));
+    return failedPrintsText(names);
 }
 
 bool TForm2::printedByRun(int row) const
@@ -362,7 +367,7 @@ void TForm2::stopRun(const QString& problem)
     int resumeAt = nextRow();
     QStringList unknown;
     for (const MarkedOrder& o : purged_) {
-        restore(o.before);
+        restore(o);
         resumeAt = qMin(resumeAt, o.recNo);
     }
     purged_.clear();
@@ -372,7 +377,7 @@ void TForm2::stopRun(const QString& problem)
             continue;
         }
         if (!o->held && !o->failed) unknown << o->name;
-        restore(o->before);
+        restore(*o);
         for (int id : o->completed)
             if (jobParcel_.contains(id)) parcelsOut_[o->recNo] << jobParcel_.value(id);
         // Its pages left the queue: sent again they could come out twice.
@@ -387,7 +392,7 @@ void TForm2::stopRun(const QString& problem)
     BitBtn3->SetEnabled(true);
     SpeedButton2->SetEnabled(true);
     QString text = problem + QStringLiteral("\n打印已停止，没有打印出来的订单仍是未打印，可以再次打印。");
-    if (!unknown.isEmpty()) text += QStringLiteral("\n订单") + unknown.join(QStringLiteral("、")) + QStringLiteral("可能已打印，请核对。");
+    if (!unknown.isEmpty()) text += QLatin1Char('\n') + unsurePrintsText(unknown);
     Application->MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
 }
 
@@ -483,7 +488,9 @@ void TForm2::Timer1Timer(TObject*)
     TADOQuery* orders = Form1->ADOQuery1;
     const QString printer = runPrinter();
     const QueueState queue = readPrintQueue(printer, watchedJobs());
-    queuedPages = queue.pages;
+    // Only this run's own pages pace it and end it: another program's job on the same
+    // queue, held or waiting, is none of its business.
+    queuedPages = queue.watchedPages;
     watch(queue);
     const bool running = BitBtn2->Caption() == QStringLiteral("暂停") && Visible();
     if (!queue.problem.isEmpty() && running && (!allSent() || unsettledMarks())) {
@@ -574,11 +581,17 @@ void TForm2::Timer1Timer(TObject*)
 void TForm2::cancelRun()
 {
     Form1->ADOQuery1->SetFiltered(false);
-    for (const MarkedOrder& o : purged_) restore(o.before);
+    for (const MarkedOrder& o : purged_) restore(o);
     purged_.clear();
 }
 
 void TForm2::restore(const PrintedMarks& marks) { marks.restore(Form1->ADOQuery1, Form1->ADOQuery7); }
+
+void TForm2::restore(const MarkedOrder& order)
+{
+    restore(order.before);
+    dropPrint(Form1->ADOQuery7, order.printKey);
+}
 
 void TForm2::BitBtn3Click(TObject*)
 {

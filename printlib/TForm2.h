@@ -105,6 +105,7 @@ private:
         QString name;              // as the seller knows it, for messages
         int recNo = 0;             // its row in the batch
         QList<int> jobs;           // the print jobs of its pages
+        QString printKey;          // its lasting record (PrintRecord.h), until this run settles it
         bool printed = false;      // the queue says every job of it completed
         bool failed = false;       // it says one was aborted or cancelled
         QList<int> completed;      // the jobs it says completed
@@ -115,6 +116,8 @@ private:
                                    // or sent to a printer that read stopped
     };
     void restore(const PrintedMarks& marks);
+    // Sets an order of this run back and takes its print off the record.
+    void restore(const MarkedOrder& order);
     QString pinnedName_;           // the report's printer as the seller chose it
     QString runPrinter_;
     bool printerStopped_ = false;  // at the last read of its queue

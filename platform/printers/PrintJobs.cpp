@@ -3,6 +3,7 @@
 #include "Printers.h"
 #include <QMutex>
 #include <QSet>
+#include <QSysInfo>
 
 namespace {
 
@@ -64,18 +65,22 @@ bool readQueue(http_t* http, const QString& printer, QList<QueuedJob>& jobs, ipp
     return true;
 }
 
-// The state of one job by its id, wherever it is queued; 0 when the server does not
-// know it (any more), -1 when it did not answer.
-int jobState(http_t* http, const QString& printer, int id)
+// Where one job stands, by its id, wherever it is queued.
+JobEnd endOf(http_t* http, const QString& printer, int id)
 {
     const Cups& cups = libcups();
     IppMessage request = newPrinterRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer);
     cups.ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
     cups.ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
     IppMessage answer = sendRequest(http, std::move(request));
-    if (answer && cups.ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND) return 0;
-    if (!succeeded(answer)) return -1;
-    return cups.ippGetInteger(cups.ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM), 0);
+    if (answer && cups.ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND) return JobEnd::Forgotten;
+    if (!succeeded(answer)) return JobEnd::Unanswered;
+    switch (cups.ippGetInteger(cups.ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM), 0)) {
+    case IPP_JSTATE_COMPLETED: return JobEnd::Completed;
+    case IPP_JSTATE_ABORTED:
+    case IPP_JSTATE_CANCELED: return JobEnd::Failed;
+    default: return JobEnd::Open;
+    }
 }
 
 bool printerStopped(http_t* http, const QString& printer)
@@ -184,20 +189,44 @@ QueueState readPrintQueue(const QString& printer, const QList<int>& watched)
     queue.read = true;
     queue.stopped = printerStopped(http.get(), printer);
     for (const QueuedJob& job : jobs) {
-        queue.pages += job.pages > 0 ? job.pages : 1;
+        const int pages = job.pages > 0 ? job.pages : 1;
+        queue.pages += pages;
+        if (watched.contains(job.id)) queue.watchedPages += pages;
         queue.jobIds << job.id;
         if (job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && queue.stopped)) queue.heldJobIds << job.id;
     }
     // Leaving the queue says only that a job ended: its final state says whether it printed.
     for (int id : watched) {
         if (queue.jobIds.contains(id)) continue;
-        const int state = jobState(http.get(), printer, id);
-        if (state == IPP_JSTATE_COMPLETED) queue.completedJobIds << id;
-        else if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED) queue.failedJobIds << id;
-        else if (state == 0) queue.forgottenJobIds << id;
-        else if (state > 0) queue.jobIds << id;
+        switch (endOf(http.get(), printer, id)) {
+        case JobEnd::Completed: queue.completedJobIds << id; break;
+        case JobEnd::Failed: queue.failedJobIds << id; break;
+        case JobEnd::Forgotten: queue.forgottenJobIds << id; break;
+        case JobEnd::Open:
+            queue.jobIds << id;
+            ++queue.watchedPages;
+            break;
+        case JobEnd::Unanswered: break;
+        }
     }
     return queue;
+}
+
+QHash<int, JobEnd> jobEnds(const QString& printer, const QList<int>& ids)
+{
+    QHash<int, JobEnd> ends;
+    CupsConnection http = connectToCups();
+    for (int id : ids) ends.insert(id, http ? endOf(http.get(), printer, id) : JobEnd::Unanswered);
+    return ends;
+}
+
+QString printServerId()
+{
+    libcups().cupsSetServer(nullptr);   // as every call looks it up afresh
+    const QString server = QString::fromUtf8(libcups().cupsServer());
+    const bool local = server.startsWith(QLatin1Char('/')) || server == QStringLiteral("localhost") ||
+                       server == QStringLiteral("127.0.0.1") || server == QStringLiteral("::1");
+    return local ? QSysInfo::machineHostName() + QLatin1Char('|') + cupsServerKey() : cupsServerKey();
 }
 
 int cancelOwnJobs(const QString& printer)

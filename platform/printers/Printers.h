@@ -3,6 +3,7 @@
 // the print server (CUPS, wherever CUPS_SERVER or the client settings point).
 // Every call opens its own connection with time-outs, so none of them hangs.
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -40,6 +41,7 @@ int queuedPages(const QString& printer);
 struct QueueState {
     bool read = false;      // the job list was read: the rest is the queue's
     int pages = 0;
+    int watchedPages = 0;   // the pages of the watched jobs among them, counted alike
     QList<int> jobIds;
     QList<int> heldJobIds;
     QList<int> completedJobIds;
@@ -49,6 +51,16 @@ struct QueueState {
     QString problem;
 };
 QueueState readPrintQueue(const QString& printer, const QList<int>& watched = {});
+// Where a job stands, looked up by its id alone: still to print (waiting, held or
+// printing, on whatever printer it went to), completed, aborted or cancelled, no
+// longer known to the server (it keeps no job history, or purged it), or not
+// answered (no server, or no answer in time).
+enum class JobEnd { Open, Completed, Failed, Forgotten, Unanswered };
+QHash<int, JobEnd> jobEnds(const QString& printer, const QList<int>& ids);
+// The print server the calls go to, told apart from another machine's server of the
+// same address (its own local one): a job id means something only on its own server.
+QString printServerId();
+
 // Cancels the jobs this program submitted to the printer that are not finished yet,
 // never another program's; returns how many.
 int cancelOwnJobs(const QString& printer);

@@ -2,9 +2,8 @@
 // page, ticked, 快递单打印 pressed, the print run worked through its window, and the
 // pages arriving in a print queue with the orders' own texts on them. The real print
 // library prints, to a private print server whose PDF queue reads the pages back.
-#include "AppFixture.h"
 #include "CupsTest.h"
-#include "OrderGenerator.h"
+#include "PrintRoadFixture.h"
 #include "QtWindowDriver.h"
 #include "IniFiles.h"
 #include "TForm28.h"
@@ -12,89 +11,16 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
-#include "WaitingOrdersList.h"
-#include <QAbstractButton>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTest>
-#include <QToolButton>
-#include <algorithm>
 
-namespace {
-int jobNumber(const QString& file)
-{
-    static const QRegularExpression id(QStringLiteral("job-(\\d+)\\.pdf$"));
-    return id.match(file).captured(1).toInt();
-}
-
-// The text of a printed page; some CJK fonts give back the radicals' forms.
-QString pdfText(const QString& file)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-    text.waitForFinished();
-    return QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
-void click(QWidget* window, const QString& caption)
-{
-    QAbstractButton* button = QtWindowDriver::button(window, caption);
-    ASSERT_TRUE(button) << caption.toStdString();
-    button->click();
-}
-}  // namespace
-
-class PrintRoadTest : public WithSuiteCups<AppTest> {
+class PrintRoadTest : public WithSuiteCups<PrintRoadFixture> {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
+        PrintRoadFixture::SetUp();
         ASSERT_TRUE(cups->started()) << cups->error().toStdString();
-        installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
-        std::vector<OrderLine> lines;
-        const QStringList names{"甲一", "乙二", "丙三", "丁四", "戊五"};
-        for (int n = 0; n < names.size(); ++n) {
-            OrderLine o;
-            o.tid = QStringLiteral("T%1").arg(n + 1);
-            o.payTime = QStringLiteral("2024-05-03 10:0%1:00").arg(n + 1);
-            o.name = names[n];
-            o.waybill = QStringLiteral("ZT%1").arg(n + 1);
-            o.carrier = QStringLiteral("中通快递");
-            lines.push_back(o);
-        }
-        insertOrders(file(QStringLiteral("order.dba")), lines);
-        printWaybillsTo(cups->pdfQueue());
-        before = cups->printedFiles();
-        answerLogin(script);
-        startProgram();
-        listWaitingOrdersOfMay();
-        Form1->reopenList();
-        // The paper template 中通快递, first in the shipped strip.
-        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
-        script.ClearLog();
+        startOnOrders(cups->pdfQueue(), cups->printedFiles());
     }
-    void pressPrint() { QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton); }
-    // The pages printed since the test began, in job order, once `count` have come.
-    QStringList printed(int count)
-    {
-        QStringList fresh;
-        QtWindowDriver::waitFor([&] {
-            fresh.clear();
-            for (const QString& f : cups->printedFiles())
-                if (!before.contains(f) && !pdfText(f).isEmpty()) fresh << f;
-            return fresh.size() >= count;
-        }, 30000);
-        std::sort(fresh.begin(), fresh.end(), [](const QString& a, const QString& b) { return jobNumber(a) < jobNumber(b); });
-        return fresh;
-    }
-    QStringList marked() const
-    {
-        return queryColumn(QStringLiteral("order.dba"),
-                           QStringLiteral("select 姓名 from shou where 快单打印 and outb=1 order by tid"));
-    }
-
-    QStringList before;
-    DialogScript script;
+    QStringList printed(int count) { return PrintRoadFixture::printed([] { return cups->printedFiles(); }, count); }
 };
 
 TEST_F(PrintRoadTest, TickedOrdersPrintInListOrderThroughTheBatchRun)

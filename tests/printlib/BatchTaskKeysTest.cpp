@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMap>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QThread>
 #include <cmath>
@@ -733,5 +735,53 @@ TEST_F(BatchTaskKeysTest, AnAbortedPageOfASingleStepLeavesItsOrderUnprinted)
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(std::count_if(pdfs.begin(), pdfs.end(), [&](const QString& pdf) { return shows(pdfText(pdf), name); }), 1);
         EXPECT_EQ(mark(QStringLiteral("快单打印"), name), QStringLiteral("true"));
+    }
+}
+
+// Another program's job held on the same queue for good: the run follows its own jobs
+// by their ids alone, so the held job neither paces it nor keeps it from ending; every
+// order prints and is marked, the run ends with 完成 and leaves no print of its own on
+// record; in a run and in single steps alike. The other program's job stays queued.
+TEST_F(BatchTaskKeysTest, AnotherProgramsHeldJobNeitherHoldsNorKeepsOpenTheRun)
+{
+    const QString foreignFile = dir.path() + QStringLiteral("/foreign.pdf");
+    {
+        QPdfWriter writer(foreignFile);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("foreign"));
+    }
+    ASSERT_TRUE(cups->run(QStringLiteral("lp"), {QStringLiteral("-d"), cups->pdfQueue(), QStringLiteral("-H"),
+                                                 QStringLiteral("hold"), foreignFile}));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return cups->queuedJobs(cups->pdfQueue()).size() == 1; }));
+    const int foreign = cups->queuedJobs(cups->pdfQueue()).value(0);
+    struct Road {
+        const char* how;
+        std::function<void(QWidget*)> send;
+    };
+    const Road roads[] = {
+        {"全部", [](QWidget* dialog) { click(dialog, QStringLiteral("全部")); }},
+        {"单张", [](QWidget* dialog) {
+             click(dialog, QStringLiteral("单张"));
+             click(dialog, QStringLiteral("下一张"));
+             click(dialog, QStringLiteral("下一张"));
+         }},
+    };
+    int printed = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.how);
+        untouched();
+        const int result = printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            road.send(dialog);
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")) != nullptr; }));
+            click(dialog, QStringLiteral("完成"));
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        printed += 3;
+        EXPECT_EQ(printedPdfs(printed).size(), printed);
+        for (const QString& name : {QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")})
+            EXPECT_EQ(mark(QStringLiteral("快单打印"), name), QStringLiteral("true")) << name.toStdString();
+        EXPECT_EQ(queryValue(QStringLiteral("select count(*) from printjob")), QStringLiteral("0"));
+        EXPECT_EQ(cups->queuedJobs(cups->pdfQueue()), QList<int>{foreign});
     }
 }

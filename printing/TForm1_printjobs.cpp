@@ -1,0 +1,48 @@
+// The prints the print library sent are settled when their jobs end, also after the
+// call returned, after the batch dialog was closed mid-run and after a kill: at start,
+// and on a timer while the program runs.
+#include "Dialogs.h"
+#include "MakeControls.h"
+#include "PrintRecord.h"
+#include "TForm1.h"
+#include "Timers.h"
+#include <QApplication>
+
+namespace {
+// Soon enough that the seller hears of a failed label while the parcel is on the desk.
+constexpr int kSettleMs = 3000;
+// A print server that does not answer holds the window up to its connect time-out.
+constexpr int kUnansweredMs = 60000;
+}  // namespace
+
+void TForm1::createPrintJobWatch()
+{
+    printJobQuery = makeData<TADOQuery>(this, "printJobQuery");
+    printJobQuery->SetConnection(ADOConnection2);
+    printJobTimer = makeData<TTimer>(this, "printJobTimer");
+    printJobTimer->SetEnabled(false);
+    printJobTimer->SetInterval(kSettleMs);
+    printJobTimer->OnTimer = [this](TObject*) { settlePrintJobs(); };
+}
+
+void TForm1::watchPrintJobs()
+{
+    printJobTimer->SetEnabled(true);
+    settlePrintJobs();
+}
+
+void TForm1::settlePrintJobs()
+{
+    // A run of the print library follows its own jobs; a window or box open over the
+    // list may be working on its rows; the connection is closed for a backup or update:
+    // the timer tries again.
+    if (printCallDepth > 0 || QApplication::activeModalWidget() || !ADOConnection2->Connected()) return;
+    const SettledPrints settled = settlePrints(printJobQuery);
+    // Nothing left open: nothing to look at until the next print.
+    printJobTimer->SetEnabled(settled.open);
+    printJobTimer->SetInterval(settled.unanswered ? kUnansweredMs : kSettleMs);
+    if (!settled.changed()) return;
+    if (MemTableEh1->Active()) keepRowReload();
+    if (const QString text = settled.message(); !text.isEmpty())
+        Application->MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
+}

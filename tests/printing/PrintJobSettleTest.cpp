@@ -1,0 +1,299 @@
+// A print's jobs followed to their end after the print returned: the order marked
+// printed stays so when its job completes, goes back to how it was and is named when
+// the printer aborts or cancels it, and is named for checking when the server forgets
+// the job; whether the print was a single order, or a batch closed with × mid-run, or
+// a batch whose program was killed. The main window settles them while it runs, the
+// next start what a killed run left.
+#include "ChildRun.h"
+#include "CupsTest.h"
+#include "PrintRoadFixture.h"
+#include "QtWindowDriver.h"
+#include "TForm1.h"
+#include "TForm5.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char* const ChildInfo = "TESS_PRINT_KILL_INFO";
+
+// The print's record and marks, as a test reads them.
+const char* const OpenPrints = "select count(*) from printjob";
+const QString Tables = QStringLiteral("select count(*) from sqlite_master where name='printjob'");
+
+// An order as the messages name it: its tid (T1 ... T5) and its name.
+QString named(const QString& name)
+{
+    return QStringLiteral("“T%1”（%2）").arg(QStringLiteral("甲一乙二丙三丁四戊五").indexOf(name) / 2 + 1).arg(name);
+}
+
+QString failedText(const QString& name)
+{
+    return QStringLiteral("打印机中止或取消了订单%1的打印任务，它们没有打印出来。\n这些订单已恢复为未打印，可以再次打印。").arg(named(name));
+}
+}  // namespace
+
+class PrintJobSettleTest : public WithSuiteCups<PrintRoadFixture> {
+protected:
+    void SetUp() override
+    {
+        PrintRoadFixture::SetUp();
+        ASSERT_TRUE(cups->started()) << cups->error().toStdString();
+        startOnOrders(cups->pdfQueue(), cups->printedFiles());
+    }
+    void TearDown() override
+    {
+        cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()});
+        cups->run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups->pdfQueue()});
+        setErrorPolicy(QStringLiteral("stop-printer"));
+        PrintRoadFixture::TearDown();
+    }
+    void setErrorPolicy(const QString& policy)
+    {
+        ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), cups->pdfQueue(), QStringLiteral("-o"),
+                                                          QStringLiteral("printer-error-policy=") + policy}));
+    }
+    QString openPrints() const { return queryValue(QStringLiteral("order.dba"), QString::fromUtf8(OpenPrints)); }
+    // The seller's roads that send pages and leave jobs unfinished when they return.
+    // Each ticks its orders itself and hands back the orders it left on the queue.
+    struct Road {
+        const char* how;
+        std::function<void()> send;
+        QString first;          // the order of the oldest job it left queued
+        QStringList printed;    // its orders that end marked when every job completes
+    };
+    void batch(const QString& ticked, const std::function<void(QWidget*)>& drive)
+    {
+        tickOrders(ticked);
+        QtWindowDriver driver;
+        driver.onWindow(QStringLiteral("打印"), [&](QWidget* run) {
+            drive(run);
+            click(run, QStringLiteral("×"));
+        });
+        pressPrint();
+        EXPECT_TRUE(driver.boxTexts().isEmpty()) << driver.boxTexts().join('|').toStdString();
+    }
+    // On `server`, whose PDF queue the template prints to.
+    std::vector<Road> roads(PrivateCups& on)
+    {
+        PrivateCups* server = &on;
+        const QString three = QStringLiteral("tid in ('T1','T3','T4')");   // listed 丁四, 丙三, 甲一
+        auto queued = [server](int n) {
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return server->queuedJobs(server->pdfQueue()).size() == n; }));
+        };
+        return {
+            {"快递单打印 of one order", [this] {
+                 tickOrders(QStringLiteral("tid='T2'"));
+                 script.Modal([](TForm*) { Form5->BitBtn2->Click(); });
+                 pressPrint();
+             }, QStringLiteral("乙二"), {QStringLiteral("乙二")}},
+            {"全部, closed by × mid-run", [=, this] {
+                 batch(three, [&](QWidget* run) {
+                     click(run, QStringLiteral("全部"));
+                     queued(2);
+                 });
+             }, QStringLiteral("丁四"), {QStringLiteral("丙三"), QStringLiteral("丁四")}},
+            {"单张, closed by ×", [=, this] { batch(three, [&](QWidget* run) {
+                 click(run, QStringLiteral("单张"));
+                 queued(1);
+             }); }, QStringLiteral("丁四"), {QStringLiteral("丁四")}},
+            // 丁四 prints, the pause takes 丙三's page off, 继续 sends it again with 甲一.
+            {"继续 after 暂停, closed by ×", [=, this] { batch(three, [&](QWidget* run) {
+                 click(run, QStringLiteral("全部"));
+                 queued(2);
+                 ASSERT_GT(server->printOldest(server->pdfQueue()), 0);
+                 click(run, QStringLiteral("暂停"));
+                 queued(0);
+                 click(run, QStringLiteral("继续"));
+                 queued(2);
+             }); }, QStringLiteral("丙三"), {QStringLiteral("甲一"), QStringLiteral("丙三"), QStringLiteral("丁四")}},
+        };
+    }
+    void untouched()
+    {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=false,outb=0,printime=null,gid=0"));
+        Form1->reopenList();
+    }
+};
+
+// Every road, every end of its oldest job; the jobs after it complete. A completed job
+// keeps its order marked without a word; an aborted or cancelled one sets its order
+// back to waiting and names it, while the others stay marked. The main window does it
+// while the program runs, with no print under way, and keeps no record after.
+TEST_F(PrintJobSettleTest, AJobEndingAfterThePrintReturnedIsSettledByTheMainWindow)
+{
+    EXPECT_EQ(queryValue(QStringLiteral("order.dba"), Tables), QStringLiteral("0"));   // an older database
+    setErrorPolicy(QStringLiteral("abort-job"));
+    struct End {
+        const char* how;
+        int exitCode;   // the device's: 0 prints, 1 fails (the queue aborts), 5 cancels
+    };
+    for (const End& end : {End{"completed", 0}, End{"aborted", 1}, End{"cancelled", 5}}) {
+        for (const Road& road : roads(*cups)) {
+            SCOPED_TRACE(testing::Message() << road.how << ", " << end.how);
+            untouched();
+            script.ClearLog();
+            ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+            road.send();
+            for (const QString& name : road.printed)
+                EXPECT_TRUE(marked().contains(name)) << name.toStdString() << " is marked ahead of its paper";
+            ASSERT_NE(openPrints(), QStringLiteral("0"));
+            if (end.exitCode) {
+                script.Answer(IDOK);
+                cups->failJob(cups->queuedJobs(cups->pdfQueue()).value(0), end.exitCode);
+            }
+            ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+            QStringList stay = road.printed;
+            if (end.exitCode) {
+                stay.removeAll(road.first);
+                EXPECT_EQ(boxes(), QStringList{failedText(road.first)});
+                EXPECT_EQ(marks(QStringLiteral("姓名='%1'").arg(road.first)), QStringLiteral("0,0,-"));
+            } else {
+                EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+            }
+            stay.sort();
+            QStringList now = marked();
+            now.sort();
+            EXPECT_EQ(now, stay);
+            EXPECT_EQ(script.Pending(), 0);
+        }
+    }
+}
+
+// A merged order printed alone, its job aborted after the print returned: each row goes
+// back to its own marks (the head waiting, the further row archived with its own time),
+// except where the row no longer carries this print's marks: a later print's, or the
+// seller's own, stay.
+TEST_F(PrintJobSettleTest, AnAbortedMergedOrderIsSetBackRowByRow)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set ordercount=2 where tid='T2'"));
+    execSql(QStringLiteral("order.dba"),
+            QStringLiteral("insert into shou (tid,orderno,ordercount,gid,姓名,快递单号,快递,快单打印,outb,printime) "
+                           "select tid,2,2,3,姓名,快递单号,快递,-1,2,'2024-05-01 08:00:00' from shou where tid='T2'"));
+    Form1->reopenList();
+    struct Case {
+        const char* how;
+        QString laterHead;   // what the seller's later print left on the head row; "" none
+        QString head;        // the head row's marks once settled
+    };
+    for (const Case& c : {Case{"nothing since", QString(), QStringLiteral("0,0,-")},
+                          Case{"printed again since", QStringLiteral("2024-06-01 09:00:00"), QStringLiteral("1,1,2024-06-01 09:00:00")}}) {
+        SCOPED_TRACE(c.how);
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=false,outb=0,printime=null where tid='T2' and orderno=1"));
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=true,outb=2,printime='2024-05-01 08:00:00' where tid='T2' and orderno=2"));
+        Form1->reopenList();
+        script.ClearLog();
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+        roads(*cups).front().send();
+        EXPECT_EQ(marks(QStringLiteral("tid='T2' and orderno=2")).section(',', 0, 1), QStringLiteral("1,2"));
+        EXPECT_NE(marks(QStringLiteral("tid='T2' and orderno=2")), QStringLiteral("1,2,2024-05-01 08:00:00"));
+        if (!c.laterHead.isEmpty())
+            execSql(QStringLiteral("order.dba"),
+                    QStringLiteral("update shou set printime='%1' where tid='T2' and orderno=1").arg(c.laterHead));
+        script.Answer(IDOK);
+        cups->failJob(cups->queuedJobs(cups->pdfQueue()).value(0), 1);
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+        EXPECT_EQ(marks(QStringLiteral("tid='T2' and orderno=1")), c.head);
+        EXPECT_EQ(marks(QStringLiteral("tid='T2' and orderno=2")), QStringLiteral("1,2,2024-05-01 08:00:00"));
+        EXPECT_EQ(boxes(), QStringList{failedText(QStringLiteral("乙二"))});
+    }
+}
+
+// A print server that keeps no job history forgets each job as it ends: whether the
+// page came out cannot be told, so the order keeps its marks, is named for the seller
+// to check, and is not sent again.
+TEST_F(PrintJobSettleTest, AJobTheServerForgotNamesItsOrderAndKeepsItsMarks)
+{
+    PrivateCups forgetful(QStringLiteral("PreserveJobHistory No\n"));
+    ASSERT_TRUE(forgetful.started()) << forgetful.error().toStdString();
+    std::vector<Road> all = roads(forgetful);
+    for (const Road& road : {all[0], all[2]}) {   // one order alone, one single step of a batch
+        SCOPED_TRACE(road.how);
+        untouched();
+        script.ClearLog();
+        const qsizetype before = forgetful.printedFiles().size();
+        ASSERT_TRUE(forgetful.run(QStringLiteral("cupsdisable"), {forgetful.pdfQueue()}));
+        road.send();
+        script.Answer(IDOK);
+        ASSERT_TRUE(forgetful.run(QStringLiteral("cupsenable"), {forgetful.pdfQueue()}));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("订单%1可能已打印，请核对。").arg(named(road.first))});
+        EXPECT_EQ(marked(), road.printed);
+        EXPECT_EQ(forgetful.printedFiles().size() - before, 1);
+        EXPECT_EQ(script.Pending(), 0);
+    }
+}
+
+// The program killed while its batch's jobs wait on the printer; one of them is aborted
+// while it is down. The next start sets that order back and names it, before the start
+// archives the printed orders; the order whose job completed stays printed, and
+// nothing stays on record.
+class PrintKillChild : public PrintRoadFixture {};
+
+// Runs only as the child of the test below, on the parent's print server.
+TEST_F(PrintKillChild, PrintsTheTickedOrdersInARun)
+{
+    const QString info = qEnvironmentVariable(ChildInfo);
+    if (info.isEmpty()) GTEST_SKIP() << "run by PrintKillTest.AKilledRunsAbortedJobIsSetBackAtTheNextStart";
+    startOnOrders(QStringLiteral("tess-pdf"), {});
+    QFile out(info);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QFile::encodeName(file(QStringLiteral("order.dba"))));
+    out.close();
+    tickOrders(QStringLiteral("tid in ('T1','T3','T4')"));
+    QtWindowDriver driver;
+    driver.onWindow(QStringLiteral("打印"), [&](QWidget* run) {
+        click(run, QStringLiteral("全部"));
+        QtWindowDriver::waitFor([] { return false; }, 600000);   // killed meanwhile
+    });
+    pressPrint();
+}
+
+class PrintKillTest : public WithSuiteCups<PrintRoadFixture> {
+protected:
+    void TearDown() override
+    {
+        cups->run(QStringLiteral("cancel"), {QStringLiteral("-a"), cups->pdfQueue()});
+        cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), cups->pdfQueue(), QStringLiteral("-o"),
+                                              QStringLiteral("printer-error-policy=stop-printer")});
+        PrintRoadFixture::TearDown();
+    }
+};
+
+TEST_F(PrintKillTest, AKilledRunsAbortedJobIsSetBackAtTheNextStart)
+{
+    ASSERT_TRUE(cups->started()) << cups->error().toStdString();
+    ASSERT_TRUE(cups->run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), cups->pdfQueue(), QStringLiteral("-o"),
+                                                      QStringLiteral("printer-error-policy=abort-job")}));
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+    ChildRun child(ChildInfo, QStringLiteral("PrintKillChild.PrintsTheTickedOrdersInARun"));
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitUntil([&](const QString&) {
+        return cups->queuedJobs(cups->pdfQueue()).size() == 2 && child.peek(OpenPrints).value(0) == QStringLiteral("2");
+    }, 120000)) << "the child never sent two orders";
+    child.kill();
+    const QList<int> jobs = cups->queuedJobs(cups->pdfQueue());
+    cups->failJob(jobs.value(0), 1);   // 丁四's
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return cups->queuedJobs(cups->pdfQueue()).isEmpty(); }));
+
+    // The killed program's order database, as it left it, is the one the next start opens.
+    const QString killedFolder = QFileInfo(child.database()).path();
+    for (const QString& name : QDir(killedFolder).entryList({QStringLiteral("order.dba*")}, QDir::Files)) {
+        QFile::remove(file(name));
+        ASSERT_TRUE(QFile::copy(killedFolder + QLatin1Char('/') + name, file(name))) << name.toStdString();
+    }
+    QDir(killedFolder).removeRecursively();
+    installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
+    script.Answer(IDOK);   // the start names the order it set back
+    answerLogin(script);
+    startProgram();
+    EXPECT_EQ(boxes(), QStringList{failedText(QStringLiteral("丁四"))});
+    EXPECT_EQ(marks(QStringLiteral("姓名='丁四'")), QStringLiteral("0,0,-"));
+    // 丙三's job completed: it stays printed, and the start archives it as every printed order.
+    EXPECT_EQ(marks(QStringLiteral("姓名='丙三'")).section(',', 0, 1), QStringLiteral("1,2"));
+    EXPECT_EQ(queryValue(QStringLiteral("order.dba"), QString::fromUtf8(OpenPrints)), QStringLiteral("0"));
+}
