@@ -5,5 +5,5 @@
 #include "PrintTask.h"
 
 // Each call posts waybget (message TMS_WAYBILL_UPDATE) for one number under the shop's
-// provider id.
+// provider id; a number GBK cannot carry is not asked about (no print data).
 PrintDataFetch gatewayPrintDataFetch(const QString& providerId, const QString& carrierCode);

@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "GbkHolds.h"
+#include "HeldBackOrders.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
 #include "Parcels.h"
@@ -16,7 +18,7 @@ namespace {
 
 enum class Channel { Relay, Link, Kdn };
 
-QByteArray col(TADOQuery* q, const char* name) { return toGbk(q->FieldByName(QString::fromUtf8(name))->AsString()); }
+QByteArray col(TADOQuery* q, const char* name) { return toGbkKeepingAll(q->FieldByName(QString::fromUtf8(name))->AsString()); }
 
 // The postcode of a postal order from the region table, and how many rows of the
 // city came before the district's (the destination's two digits).
@@ -60,7 +62,7 @@ QByteArray withPostcode(const QByteArray& address, const QByteArray& code)
 
 void set(TADOQuery* q, const char* name, const QByteArray& gbkValue)
 {
-    q->FieldByName(QString::fromUtf8(name))->SetAsString(fromGbk(gbkValue));
+    q->FieldByName(QString::fromUtf8(name))->SetAsString(fromGbkKeepingAll(gbkValue));
 }
 
 void setIfPresent(TADOQuery* q, const char* name, const std::optional<QByteArray>& value)
@@ -114,16 +116,23 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
 
     const QByteArray templateUrl =
         ServiceAddress(Service::CloudPrint).toLatin1() + "getStandardTemplate.json?template_id=301";
+    // The relay and the gateway read GBK: a request that GBK cannot carry whole would ask
+    // for a number for another order's values.
+    const QByteArray platformRequest = channel == Channel::Relay  ? relayWaybillRequest(order, sender, templateUrl)
+                                       : channel == Channel::Link ? linkWaybillRequest(order, sender, templateUrl)
+                                                                  : QByteArray();
+    if (!plainGbk(platformRequest))
+        return fail(job, heldBackOrdersText({orders->FieldByName(QStringLiteral("tid"))->AsString()})), WaybillFailed;
     std::optional<QByteArray> answer;
     WaybillMarks marks;
     switch (channel) {
     case Channel::Relay:
-        answer = relaypost(job.relayUrl, sess, relayWaybillRequest(order, sender, templateUrl));
+        answer = relaypost(job.relayUrl, sess, platformRequest);
         if (!answer) return fail(job, requestFailureMessage(job.relayUrl, QStringLiteral("请检查网络是否已连接？"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Link:
-        answer = linkpost(sesst, linkWaybillRequest(order, sender, templateUrl), "TMS_WAYBILL_GET");
+        answer = linkpost(sesst, platformRequest, "TMS_WAYBILL_GET");
         if (!answer) return fail(job, requestFailureMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;

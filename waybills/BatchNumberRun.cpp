@@ -4,6 +4,8 @@
 #include "ADODB.h"
 #include "Dialogs.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
+#include "HeldBackOrders.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
 #include "ServiceAddress.h"
@@ -13,6 +15,17 @@
 #include "TForm2.h"
 #include "WaybillSenders.h"
 #include "WaybillMessages.h"
+
+namespace {
+// What ends a run tells of it, the orders it held back named first.
+QString runReport(const QStringList& heldBack, const QString& message)
+{
+    QStringList report;
+    if (!heldBack.isEmpty()) report << heldBackOrdersText(heldBack);
+    if (!message.isEmpty()) report << message;
+    return report.join(QLatin1Char('\n'));
+}
+}  // namespace
 
 void TForm12::Timer2Timer(TObject*)
 {
@@ -49,10 +62,14 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     int districtIndex = 0;
     if (channel == 3 && postal) districtIndex = writePostalPostcode(order, main->ADOQuery3);
     const QByteArray message = batchOrderMessage(channel, batchRequestHead, readWaybillOrderFields(order), setup.sender);
+    if (channel != 3 && !plainGbk(message)) {
+        batchHeldBack << column("tid");
+        return true;
+    }
 
     QByteArray answer;
     if (channel == 3) {
-        const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
+        const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err"))
             return stopBatch(requestFailureMessage(kdnUrl(), QStringLiteral("单号获取失败！请检查网络是否已连接？"))), false;
         answer = squeezedKdnAnswer(reply);
@@ -113,15 +130,17 @@ void TForm12::endBatch()
     Form14->SetCaption(QString());
     Form14->Button1->Show();
     Close();
-    if (batchFailed > 0)
-        ShowMessage(QString::number(batchFailed) + QStringLiteral("个单号获取失败！请检查地址是否规范以及可用单号数量。"));
+    const QString report = runReport(
+        batchHeldBack, batchFailed > 0 ? QString::number(batchFailed) + QStringLiteral("个单号获取失败！请检查地址是否规范以及可用单号数量。")
+                                       : QString());
+    if (!report.isEmpty()) ShowMessage(report);
 }
 
 void TForm12::stopBatch(const QString& message)
 {
     Timer2->SetEnabled(false);
     batchOrders.finish();
-    Application->MessageBox(message, QStringLiteral("提示信息"), MB_OK);
+    Application->MessageBox(runReport(batchHeldBack, message), QStringLiteral("提示信息"), MB_OK);
     Form14->Close();
 }
 
@@ -133,7 +152,7 @@ void TForm12::stopForLackOfNumbers()
     Form1->reloadListRows(batchFocusRecNo);
     Form14->SetCaption(QString());
     Form14->Button1->Show();
-    ShowMessage(QStringLiteral("没有足够的可用单号数量！"));
+    ShowMessage(runReport(batchHeldBack, QStringLiteral("没有足够的可用单号数量！")));
     Form1->CheckBox1->SetChecked(false);
     Form1->N3Click(Form1);
 }

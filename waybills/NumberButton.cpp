@@ -3,6 +3,8 @@
 #include "ADODB.h"
 #include "Dialogs.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
+#include "HeldBackOrders.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
 #include "Parcels.h"
@@ -86,6 +88,7 @@ void TForm12::startBatch()
     batchObtained = 0;
     batchFailed = 0;
     batchFocusRecNo = 1;
+    batchHeldBack.clear();
     Form14->Label1->SetCaption(QString());
     Form14->SetCaption(QStringLiteral("数据处理中，请稍等..."));
     Form14->Show();
@@ -167,6 +170,10 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const QByteArray message = waybillMessage(channel, readWaybillOrderFields(order), sender, tmpl);
 
     restoreShop();
+    if (channel != 3 && !plainGbk(message)) {
+        ShowMessage(heldBackOrdersText({orderColumn("tid")}));
+        return fail(1);
+    }
     const QByteArray carrier = toGbk(shops->FieldByName(QStringLiteral("快递"))->AsString());
     const int attempts = mode == 2 ? 2 : 1;
     // The number and marks posted: the grid shows them, the window has done its work.
@@ -185,7 +192,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     };
 
     if (channel == 3) {
-        const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
+        const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err")) return fail(1);
         const QByteArray answer = squeezedKdnAnswer(reply);
         if (!answer.contains("LogisticCode")) {

@@ -4,6 +4,8 @@
 #include "ADODB.h"
 #include "Dialogs.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
+#include "HeldBackOrders.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
 #include "Rights.h"
@@ -120,9 +122,10 @@ void TForm27::BitBtn1Click(TObject*)
             if (parcels >= 2) fields.order.serial = QByteArray::number(pass);
             message = waybillMessage(channel, fields, readWaybillSender(shops), tmpl, MessageForm::Parcel);
         }
+        if (channel != 3 && !plainGbk(message)) return ShowMessage(heldBackOrdersText({column(order, "tid")}));
 
         if (channel == 3) {
-            const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
+            const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
             const QByteArray answer = squeezedKdnAnswer(reply);
             order->SetRecNo(head);
             if (!answer.contains("LogisticCode")) {

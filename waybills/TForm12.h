@@ -11,6 +11,7 @@
 #include "Timers.h"
 #include "WaybillMessages.h"
 #include <QByteArray>
+#include <QStringList>
 
 class TADOQuery;
 class WaybillAccountRow;
@@ -54,6 +55,7 @@ public:
     int batchObtained = 0;
     int batchFailed = 0;
     int batchFocusRecNo = 1;
+    QStringList batchHeldBack;    // tids of orders the run could not send as they stand
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);

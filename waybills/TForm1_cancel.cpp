@@ -7,6 +7,7 @@
 #include "ServiceAddress.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "GbkHolds.h"
 #include "IdHTTP.h"
 #include "JsonText.h"
 #include "NumberRequest.h"
@@ -59,14 +60,23 @@ bool refused(const QString& answer, bool gateway)
     return answer.contains(QStringLiteral("error")) || (gateway && answer.contains(QStringLiteral("false")));
 }
 
-// A value as the update message carries it: the services' own guards, then escaped.
-QString value(QString v)
-{
-    v.replace(QLatin1Char('%'), QStringLiteral("％")).replace(QLatin1Char('&'), QStringLiteral("＆"));
-    v.remove(QLatin1Char('?')).remove(QLatin1Char('\\'));
-    return QLatin1Char('"') + jsonEscaped(v) + QLatin1Char('"');
-}
-QString bytesOf(const QString& v, int n) { return fromGbk(gbk::safeCut(toGbk(v), n)); }
+// The values of an update message, each as it stands and JSON-escaped. One that GBK
+// cannot carry (the relay and the gateway read GBK) is named instead: the issuer would
+// read another text, and its digest would fail.
+struct UpdateValues {
+    QStringList untravelled;
+
+    QString operator()(const QString& field, const QString& v)
+    {
+        if (!gbkHolds(v)) untravelled << field;
+        return QLatin1Char('"') + jsonEscaped(v) + QLatin1Char('"');
+    }
+    // The first n bytes of the value's GBK form, no character cut in two.
+    QString cut(const QString& field, const QString& v, int n)
+    {
+        return (*this)(field, gbkHolds(v) ? fromGbk(gbk::safeCut(toGbk(v), n)) : v);
+    }
+};
 QString member(const char* key, const QString& v) { return QLatin1Char('"') + QLatin1String(key) + QStringLiteral("\":") + v; }
 }  // namespace
 
@@ -89,6 +99,11 @@ void TForm1::N10Click(TObject*)
         const QString sess = text(ADOTable1, "sess"), sesst = text(ADOTable1, "sesst");
         for (const QString& number : text(ADOQuery1, "快递单号").trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (tmpl.numbo == QStringLiteral("KT")) continue;
+            // A number the issuer would read as another is not cancelled; it stays.
+            if (!gbkHolds(number) || !gbkHolds(tmpl.code)) {
+                kept << number;
+                continue;
+            }
             if (tmpl.numbo == QStringLiteral("OT")) {
                 answerText = waybget(sesst,
                                      QStringLiteral("{\"cpCode\":\"%1\",\"waybillCode\":\"%2\"}").arg(jsonEscaped(tmpl.code), jsonEscaped(number)),
@@ -149,38 +164,49 @@ void TForm1::N12Click(TObject*)
 
     const bool gateway = tmpl.numbo == QStringLiteral("OT");
     QString message;
+    QStringList untravelled;
     QString sess, sesst;
     {
         WaybillAccountRow account(ADOTable1);
         sess = text(ADOTable1, "sess");
         sesst = text(ADOTable1, "sesst");
         auto key = [gateway](const char* relay, const char* link) { return gateway ? link : relay; };
-        const QByteArray items = toGbk(text(ADOQuery1, "内件信息"));
-        QString item = gateway ? fromGbk(gbk::safeCut(items, 100)) : text(ADOQuery1, "内件信息");
-        if (!gateway)
-            item = bytesOf(item.replace(QLatin1Char('&'), QStringLiteral("＆")).replace(QLatin1Char('%'), QStringLiteral("％")), 128);
-        const QString district = text(ADOQuery1, "国家").isEmpty() ? text(ADOQuery1, "区") : text(ADOQuery1, "国家");
-        message = QLatin1Char('{') + member(key("cp_code", "cpCode"), value(tmpl.code)) + QLatin1Char(',')
-                  + member("sender", QLatin1Char('{') + member("phone", value(bytesOf(text(ADOTable1, "电话"), 20))) + QLatin1Char(',')
-                                         + member("name", value(text(ADOTable1, "姓名"))) + QLatin1Char('}'))
+        UpdateValues value;
+        const char* district = text(ADOQuery1, "国家").isEmpty() ? "区" : "国家";
+        message = QLatin1Char('{') + member(key("cp_code", "cpCode"), value(QStringLiteral("快递编码"), tmpl.code)) + QLatin1Char(',')
+                  + member("sender", QLatin1Char('{') + member("phone", value.cut(QStringLiteral("发件人电话"), text(ADOTable1, "电话"), 20))
+                                         + QLatin1Char(',') + member("name", value(QStringLiteral("发件人姓名"), text(ADOTable1, "姓名")))
+                                         + QLatin1Char('}'))
                   + QLatin1Char(',');
         if (ADOQuery1->FieldByName(QStringLiteral("cod"))->AsBoolean())
             message += member(key("logistics_services", "logisticsServices"),
-                              QStringLiteral("{\"SVC-COD\":{\"value\":") + value(text(ADOQuery1, "代收金额")) + QStringLiteral("}}"))
+                              QStringLiteral("{\"SVC-COD\":{\"value\":") + value(QStringLiteral("代收金额"), text(ADOQuery1, "代收金额"))
+                                  + QStringLiteral("}}"))
                        + QLatin1Char(',');
         message += member(key("package_info", "packageInfo"),
-                          QStringLiteral("{\"items\":[{\"count\":") + text(ADOQuery1, "总数量") + QLatin1Char(',') + member("name", value(item))
+                          QStringLiteral("{\"items\":[{\"count\":") + text(ADOQuery1, "总数量") + QLatin1Char(',')
+                              + member("name", value.cut(QStringLiteral("内件信息"), text(ADOQuery1, "内件信息"), gateway ? 100 : 128))
                               + QStringLiteral("}]}"))
                    + QLatin1Char(',')
-                   + member("recipient", QStringLiteral("{\"address\": {") + member("district", value(district)) + QLatin1Char(',')
-                                             + member("province", value(text(ADOQuery1, "省"))) + QLatin1Char(',')
-                                             + member("city", value(text(ADOQuery1, "城市"))) + QLatin1Char(',')
-                                             + member("detail", value(text(ADOQuery1, "详细地址"))) + QStringLiteral("},")
-                                             + member("phone", value(bytesOf(text(ADOQuery1, "电话"), 20))) + QLatin1Char(',')
-                                             + member("name", value(text(ADOQuery1, "姓名"))) + QLatin1Char('}'))
-                   + QLatin1Char(',') + member(key("waybill_code", "waybillCode"), value(text(ADOQuery1, "快递单号"))) + QLatin1Char('}');
+                   + member("recipient", QStringLiteral("{\"address\": {") + member("district", value(QString::fromUtf8(district), text(ADOQuery1, district)))
+                                             + QLatin1Char(',') + member("province", value(QStringLiteral("省"), text(ADOQuery1, "省")))
+                                             + QLatin1Char(',') + member("city", value(QStringLiteral("城市"), text(ADOQuery1, "城市")))
+                                             + QLatin1Char(',')
+                                             + member("detail", value(QStringLiteral("详细地址"), text(ADOQuery1, "详细地址")))
+                                             + QStringLiteral("},")
+                                             + member("phone", value.cut(QStringLiteral("电话"), text(ADOQuery1, "电话"), 20))
+                                             + QLatin1Char(',') + member("name", value(QStringLiteral("姓名"), text(ADOQuery1, "姓名")))
+                                             + QLatin1Char('}'))
+                   + QLatin1Char(',')
+                   + member(key("waybill_code", "waybillCode"), value(QStringLiteral("快递单号"), text(ADOQuery1, "快递单号")))
+                   + QLatin1Char('}');
+        untravelled = value.untravelled;
     }
 
+    if (!untravelled.isEmpty())
+        return void(Application->MessageBox(QStringLiteral("更新失败!以下内容含有无法原样发送的字符，请修改后重试：\n")
+                                                + untravelled.join(QLatin1Char('\n')),
+                                            InfoCaption, MB_OK));
     if (gateway) {
         answerText = waybget(sesst, message, QStringLiteral("TMS_WAYBILL_UPDATE"));
         if (answerText.isEmpty()) return;

@@ -39,8 +39,7 @@ QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content,
     QByteArray digest;
     if (Form1->md5BasegwFn)
         digest = QByteArray(Form1->md5BasegwFn(providerId.constData(), content.constData(), msgType.constData()));
-    return "logistic_provider_id=" + providerId + "&msg_type=" + msgType + "&logistics_interface=" + content +
-           "&data_digest=" + digest;
+    return gatewayForm(providerId, msgType, content, digest);
 }
 
 void openAuthorisationWindow() { Form1->SpeedButton7->Click(); }
@@ -65,7 +64,7 @@ QString TForm1::waybgetk(const QString& requestData, const QString& requestType)
     data.replace(QStringLiteral("\r\n"), QStringLiteral(";"));
     // The print library's client: the signed envelope, sent once more when the first
     // post fails, the answer trimmed and back in GBK.
-    const auto answer = kdnpost(toGbk(data), requestType.toLatin1());
+    const auto answer = kdnpost(toGbkKeepingAll(data), requestType.toLatin1());
     if (!answer) {
         ShowMessage(requestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！")));
         return QStringLiteral("err");

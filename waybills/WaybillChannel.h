@@ -33,8 +33,8 @@ bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarr
 // Moves the shop table to the e-waybill account row as above, without coming back.
 void moveToWaybillAccountRow(TADOTable* shops);
 
-// The LINK gateway's form body: the content in GBK as it is, and its data_digest from
-// the print library's md5Basegw (empty when no library is bound).
+// The LINK gateway's form body (gatewayForm): the content in GBK, and its data_digest
+// from the print library's md5Basegw (empty when no library is bound).
 QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType);
 
 // Opens the authorisation window, prepared for the current shop as its button does,

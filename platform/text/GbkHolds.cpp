@@ -2,3 +2,5 @@
 #include "Gbk.h"
 
 bool gbkHolds(const QString& text) { return fromGbk(toGbk(text)) == text; }
+
+bool plainGbk(const QByteArray& bytes) { return toGbk(fromGbk(bytes)) == bytes; }

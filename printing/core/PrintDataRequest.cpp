@@ -1,5 +1,6 @@
 #include "PrintDataRequest.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
 #include "IdHTTP.h"
 #include "RelayForm.h"
 #include "JsonText.h"
@@ -8,6 +9,8 @@ PrintDataFetch relayPrintDataFetch(TIdHTTP* http, const QString& relayBase, cons
                                    const QString& carrierCode)
 {
     return [=](const QString& number) -> std::optional<QString> {
+        // The relay would read another number: no request, and so no print data.
+        if (!gbkHolds(number) || !gbkHolds(carrierCode)) return QString();
         const QString argument = QStringLiteral("{\"cp_code\":\"") + jsonEscaped(carrierCode)
             + QStringLiteral("\",\"object_id\":\"1\",\"waybill_code\":\"") + jsonEscaped(number) + QStringLiteral("\"}");
         try {

@@ -7,6 +7,7 @@
 class TIdHTTP;
 
 // Each call posts waybgetcode.jsp for one number and gives the answer without
-// leading white space, or nothing when the request failed on the line.
+// leading white space, or nothing when the request failed on the line. A number GBK
+// cannot carry is not asked about: its answer holds no print data.
 PrintDataFetch relayPrintDataFetch(TIdHTTP* http, const QString& relayBase, const QString& session,
                                    const QString& carrierCode);

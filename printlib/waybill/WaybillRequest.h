@@ -1,7 +1,8 @@
 #pragma once
 // The three waybill-number request messages, composed from an order, the e-waybill
 // account row and the template's carrier account. Texts are GBK bytes throughout,
-// as the services read them; KDNiao's text is converted to UTF-8 only when sent.
+// as the services read them (a character GBK lacks in its GB18030 form, WaybillRows.h);
+// KDNiao's text is converted to UTF-8 only when sent.
 #include <QByteArray>
 
 // The order row's columns the requests carry.
@@ -47,9 +48,15 @@ struct CarrierAccount {
     QByteArray sendSite;
 };
 
-// The item text: full-width ％ and ＆, no double quotes, at most 128 bytes with no
-// character cut in two.
+// The item text: 内件信息 as the seller wrote it, at most 128 bytes with no character
+// cut in two.
 QByteArray waybillItemText(const QByteArray& items);
+
+// A value as it stands inside a request's quotes: JSON-escaped, an apostrophe too (the
+// e-order service reads one as a string's end), with nothing left out or replaced. A
+// character GBK lacks stays in its GB18030 form, so a request that must go as GBK can
+// tell it cannot (plainGbk) and the e-order service, read as UTF-8, gets it whole.
+QByteArray waybillJsonText(const QByteArray& value);
 
 // Carriers whose numbers come with a postcode and postal routing marks.
 bool isPostalCarrier(const QByteArray& carrier);

@@ -3,7 +3,7 @@
 #include "TDataSet.h"
 
 namespace {
-QByteArray col(TDataSet* q, const char* name) { return toGbk(q->FieldByName(QString::fromUtf8(name))->AsString()); }
+QByteArray col(TDataSet* q, const char* name) { return toGbkKeepingAll(q->FieldByName(QString::fromUtf8(name))->AsString()); }
 }
 
 WaybillOrder readWaybillOrder(TDataSet* q)

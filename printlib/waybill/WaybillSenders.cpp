@@ -53,18 +53,23 @@ std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, 
     return answer;
 }
 
+QByteArray gatewayForm(const QByteArray& providerId, const QByteArray& msgType, const QByteArray& content,
+                       const QByteArray& digest)
+{
+    return relayGbkForm({{"logistic_provider_id", providerId}, {"msg_type", msgType}, {"logistics_interface", content}}) +
+           "&data_digest=" + digest;
+}
+
 std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType)
 {
-    const QByteArray body = "logistic_provider_id=" + providerId + "&msg_type=" + msgType +
-                            "&logistics_interface=" + content + "&data_digest=" + gatewayDigest(content);
-    auto answer = postTwice(gatewayUrl(), body);
+    auto answer = postTwice(gatewayUrl(), gatewayForm(providerId, msgType, content, gatewayDigest(content)));
     if (answer) *answer = toGbk(fromUtf8OrGbk(gbk::trim(*answer)));
     return answer;
 }
 
 std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& requestType)
 {
-    const QByteArray utf8 = fromGbk(content).toUtf8();
+    const QByteArray utf8 = fromGbkKeepingAll(content).toUtf8();
     // The service reads a form: a typed "&", "%" or "+" in the data, and the "+" and "/"
     // of the signature, reach it only URL-encoded. The signature is of the data as sent
     // before the coding, which is what the service decodes.

@@ -16,8 +16,14 @@ std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, 
 // The gateway's link.do: content and its digest; the answer trimmed, in GBK (the
 // gateway writes UTF-8 or GBK).
 std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType);
-// The e-order service: content sent as UTF-8 with its signature, both form-encoded;
-// the answer trimmed and back in GBK.
+// The gateway's form body: provider, message type and content form-encoded as their
+// GBK bytes, so the gateway decodes the very content the digest (form-encoded by its
+// maker) was taken over.
+QByteArray gatewayForm(const QByteArray& providerId, const QByteArray& msgType, const QByteArray& content,
+                       const QByteArray& digest);
+
+// The e-order service: content (GBK, a character GBK lacks in its GB18030 form) sent
+// as UTF-8 with its signature, both form-encoded; the answer trimmed and back in GBK.
 std::optional<QByteArray> kdnpost(const QByteArray& content, const QByteArray& requestType);
 
 // The e-order service's DataSign of a UTF-8 content.

@@ -2,6 +2,7 @@
 // the logistics access code proven at the gateway, the carrier's own account, and
 // the carrier's template moved to the front of the strip.
 #include "AccountsFixture.h"
+#include "FormBody.h"
 #include "Gbk.h"
 #include "IniFiles.h"
 #include "Shell.h"
@@ -147,9 +148,10 @@ TEST_F(ConfirmationTest, AccessCodeIsStoredOnlyWhenTheGatewayProvesIt)
     confirm(code);
     EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
     const QByteArray body = web.requests(path).last().body;
-    EXPECT_TRUE(body.startsWith("logistic_provider_id=" + code.toLatin1() +
-                                "&msg_type=TMS_WAYBILL_SUBSCRIPTION_QUERY&logistics_interface={}&data_digest="))
-        << body.toStdString();
+    const auto form = decodedForm(body);
+    EXPECT_EQ(form["logistic_provider_id"], code.toLatin1());
+    EXPECT_EQ(form["msg_type"], "TMS_WAYBILL_SUBSCRIPTION_QUERY");
+    EXPECT_EQ(form["logistics_interface"], "{}");
     const QString admin = "admin";
     EXPECT_EQ(shopValue(admin, "sesst"), code);
     EXPECT_EQ(shopValue(admin, "密码"), "1");

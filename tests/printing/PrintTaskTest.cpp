@@ -201,6 +201,15 @@ TEST(PrintTaskData, RelayIsAskedForEachNumbersPrintData)
     FakeWebService down;
     down.answer("/waybgetcode.jsp", FakeAnswer::gbk("down", 500));
     EXPECT_FALSE(relayPrintDataFetch(&http, down.url("/"), "SESS", "YTO")("A2").has_value());
+
+    // A typed number goes as it stands; one the relay would read as another is not
+    // asked about, and its answer holds no print data.
+    EXPECT_EQ(fetch("A3+&x=%41").value_or("<failed>"), issuerAnswer("A1"));
+    ASSERT_EQ(relay.requests().size(), 2);
+    EXPECT_EQ(decodedForm(relay.requests()[1].body)["argu"],
+              "{\"cp_code\":\"YTO\",\"object_id\":\"1\",\"waybill_code\":\"A3+&x=%41\"}");
+    EXPECT_EQ(fetch(QStringLiteral("A4😀")).value_or("<failed>"), QString());
+    EXPECT_EQ(relay.requests().size(), 2);
 }
 
 } // namespace

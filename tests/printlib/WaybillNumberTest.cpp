@@ -6,11 +6,16 @@
 #include "FakeWebService.h"
 #include "FormBody.h"
 #include "Gbk.h"
+#include "GbkBytes.h"
+#include "HeldBackOrders.h"
 #include "ServiceAddress.h"
 #include "TestPaths.h"
 #include "WaybillNumber.h"
 #include "WaybillSenders.h"
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -315,4 +320,81 @@ TEST_F(WaybillNumberTest, PostalCarrierGetsPostcodeAndPostalMarks)
     EXPECT_EQ(request("KT"), WaybillObtained);
     EXPECT_EQ(cell("邮编"), "100000");
     EXPECT_EQ(cell("详细地址"), QString::fromUtf8("民族大道1号(530022) 100000"));
+}
+
+// The print run's own requests carry the order's values as they stand, on every
+// channel; where the service reads GBK, an order holding a character GBK lacks is not
+// sent, not marked, and named.
+TEST_F(WaybillNumberTest, EveryValueTravelsAsItStandsOrTheOrderIsHeldBack)
+{
+    const QString values[] = {QStringLiteral("H2&sess=EVIL&x="), QStringLiteral("上衣+裤子 3+1号"), QStringLiteral("50%41%,;="),
+                              QStringLiteral("王\"小\"二\\1'"), QStringLiteral("a\tb\r\nc"), QString(300, u'长'),
+                              QStringLiteral("H4😀")};
+    const struct {
+        const char* column;
+        const char* relayPath;   // in the relay's and the gateway's message (camelCase there)
+        const char* kdnPath;
+    } fields[] = {{"订单号", "order_info/trade_order_list/0", nullptr},
+                  {"姓名", "recipient/name", "Receiver/Name"},
+                  {"详细地址", "recipient/address/detail", "Receiver/Address"},
+                  {"内件信息", "package_info/items/0/name", "Commodity/0/GoodsName"}};
+    const auto at = [](QJsonValue v, const QString& path) {
+        for (const QString& step : path.split('/')) {
+            bool index = false;
+            const int i = step.toInt(&index);
+            v = index ? v.toArray().at(i) : v.toObject().value(step);
+        }
+        return v;
+    };
+    const auto camel = [](QString path) {
+        return path.replace("order_info/trade_order_list", "orderInfo/tradeOrderList").replace("package_info", "packageInfo");
+    };
+    service->answer("/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"123\"}")});
+    service->answer("/gateway/link.do", {platformAnswer("{\"waybillCode\":\"123\"}")});
+    service->answer("/api/Eorderservice", FakeAnswer::utf8("{\"LogisticCode\":\"123\"}"));
+    for (const char* numbo : {"", "OT", "KT"})
+        for (const auto& f : fields)
+            for (const QString& value : values) {
+                SCOPED_TRACE(testing::Message() << "numbo " << numbo << " " << f.column << " " << value.toStdString());
+                exec(QStringLiteral("update shou set gid=1, 快递单号='', 快单打印=false, outb=0, 订单号='NOT1', 姓名='张三',"
+                                        " 详细地址='民族大道1号', 内件信息='', %1='%2'")
+                         .arg(QString::fromUtf8(f.column), QString(value).replace('\'', "''")));
+                const bool gbkRoad = *numbo != 'K';
+                const bool travels = !gbkRoad || !value.contains(QStringLiteral("😀"));
+                const QString path = *numbo == 'K' ? QString() : QString::fromLatin1(*numbo ? "/gateway/link.do" : "/waybgeta1.jsp");
+                const QString endpoint = *numbo == 'K' ? QStringLiteral("/api/Eorderservice") : path;
+                const qsizetype before = service->requests(endpoint).size();
+                DialogScript script;
+                if (!travels) script.Answer(IDOK);
+                const WaybillResult result = request(QString::fromLatin1(numbo));
+                const auto sent = service->requests(endpoint).mid(before);
+                if (!travels) {
+                    EXPECT_EQ(result, WaybillFailed);
+                    EXPECT_TRUE(sent.isEmpty());
+                    EXPECT_EQ(cell("outb"), "0");
+                    EXPECT_EQ(cell("快递单号"), "");
+                    EXPECT_EQ(script.Texts(), QStringList{heldBackOrdersText({"T1"})});
+                    continue;
+                }
+                EXPECT_EQ(result, WaybillObtained);
+                ASSERT_EQ(sent.size(), 1);
+                const auto form = decodedForm(sent[0].body);
+                const QString expected = QString::fromUtf8(f.column) == QStringLiteral("内件信息")
+                                             ? fromGbkKeepingAll(gbk::safeCut(toGbkKeepingAll(value), 128))
+                                             : value;
+                if (*numbo == 'K') {
+                    QString data = QString::fromUtf8(form["RequestData"]);
+                    const QJsonObject m = QJsonDocument::fromJson(data.replace('\'', '"').toUtf8()).object();
+                    // OrderCode: the carrier's first letter, the trade id, the serial.
+                    EXPECT_EQ(f.kdnPath ? at(m, QString::fromLatin1(f.kdnPath)).toString() : at(m, "OrderCode").toString().mid(1),
+                              expected);
+                    continue;
+                }
+                const QByteArray content = form[*numbo ? "logistics_interface" : "argu"];
+                const QJsonObject m = QJsonDocument::fromJson(fromGbk(content).toUtf8()).object();
+                const QString trade = *numbo ? "tradeOrderInfoDtos/0/" + camel(f.relayPath)
+                                             : "trade_order_info_dtos/0/" + QString::fromLatin1(f.relayPath);
+                EXPECT_EQ(at(m, trade).toString(), expected);
+                EXPECT_EQ(cell("快单打印").toLower(), "true");
+            }
 }

@@ -62,17 +62,6 @@ QJsonObject parse(const QByteArray& gbkJson)
     return doc.object();
 }
 
-// A form body as the services read it: split at "&" and "=", nothing decoded.
-QMap<QByteArray, QByteArray> formFields(const QByteArray& body)
-{
-    QMap<QByteArray, QByteArray> fields;
-    for (const QByteArray& pair : body.split('&')) {
-        const qsizetype eq = pair.indexOf('=');
-        fields.insert(pair.left(eq), pair.mid(eq + 1));
-    }
-    return fields;
-}
-
 // The value at a "/"-separated path of keys and array indexes.
 QJsonValue at(const QJsonValue& root, const char* path)
 {
@@ -143,7 +132,7 @@ TEST(WaybillRequest, KdnMessageFields)
     EXPECT_EQ(at(m, "PayType").toInt(), 2);
     EXPECT_EQ(at(m, "OrderCode").toString(), "Y20017");
     EXPECT_EQ(at(m, "Receiver/ExpAreaName").toString(), QString::fromUtf8("西湖区"));
-    EXPECT_EQ(at(m, "Receiver/Address").toString(), QString::fromUtf8("文三路1号"));
+    EXPECT_EQ(at(m, "Receiver/Address").toString(), QString::fromUtf8("文三路\"1\"号"));
     EXPECT_EQ(at(m, "Sender/Tel").toString(), "0571-88888888");
     EXPECT_EQ(at(m, "Commodity/0/GoodsName").toString(), QString::fromUtf8("连衣裙*2"));
     EXPECT_EQ(at(m, "Quantity").toInt(), 2);
@@ -156,30 +145,38 @@ TEST(WaybillRequest, KdnMessageFields)
 }
 
 // Names and addresses are typed by people: every channel's message stays valid JSON
-// and keeps the services' own guards.
-TEST(WaybillRequest, AwkwardTextsStayValidJson)
+// and carries each value as it stands.
+TEST(WaybillRequest, AwkwardTextsTravelAsTheyStand)
 {
     WaybillOrder o = anOrder();
+    o.orderNo = g("H2&sess=EVIL&x=");
     o.name = g("O'Neil \"Bob\"\t");
-    o.detail = g("路\\1号\r\n2楼 100%+&");
-    o.items = g("a\"b%c&d");
+    o.detail = g("路\\1号\r\n2楼 100%+&3+1号");
+    o.items = g("上衣+裤子\"%c&d");
     WaybillSender s = aSender();
     s.sellerId = "12\"}";
-    const QByteArray texts[] = {relayWaybillRequest(o, s, "u"), linkWaybillRequest(o, s, "u"),
-                                kdnWaybillRequest(o, s, {})};
-    for (const QByteArray& text : texts) {
-        parse(text);
-        EXPECT_FALSE(text.contains('%')) << text.toStdString();
-        EXPECT_FALSE(text.contains('&')) << text.toStdString();
+    const struct {
+        QByteArray text;
+        const char *name, *detail, *items, *trade;   // trade: none on KDNiao (its OrderCode holds it)
+    } cases[] = {
+        {relayWaybillRequest(o, s, "u"), "trade_order_info_dtos/0/recipient/name",
+         "trade_order_info_dtos/0/recipient/address/detail", "trade_order_info_dtos/0/package_info/items/0/name",
+         "trade_order_info_dtos/0/order_info/trade_order_list/0"},
+        {linkWaybillRequest(o, s, "u"), "tradeOrderInfoDtos/0/recipient/name",
+         "tradeOrderInfoDtos/0/recipient/address/detail", "tradeOrderInfoDtos/0/packageInfo/items/0/name",
+         "tradeOrderInfoDtos/0/orderInfo/tradeOrderList/0"},
+        {kdnWaybillRequest(o, s, {}), "Receiver/Name", "Receiver/Address", "Commodity/0/GoodsName", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject m = parse(c.text);
+        EXPECT_EQ(at(m, c.name).toString(), QString::fromUtf8("O'Neil \"Bob\"\t"));
+        EXPECT_EQ(at(m, c.detail).toString(), QString::fromUtf8("路\\1号\r\n2楼 100%+&3+1号"));
+        EXPECT_EQ(at(m, c.items).toString(), QString::fromUtf8("上衣+裤子\"%c&d"));
+        if (c.trade) EXPECT_EQ(at(m, c.trade).toString(), "H2&sess=EVIL&x=");
+        else EXPECT_EQ(at(m, "OrderCode").toString(), "YH2&sess=EVIL&x=7");
     }
-    const QJsonObject relay = parse(texts[0]);
-    const QJsonObject trade = at(relay, "trade_order_info_dtos/0").toObject();
-    EXPECT_EQ(at(trade, "recipient/name").toString(), QString::fromUtf8("O'Neil \"Bob\"\t"));
-    EXPECT_EQ(at(trade, "recipient/address/detail").toString(), QString::fromUtf8("路1号\r\n2楼 100％+＆"));
-    EXPECT_EQ(at(trade, "package_info/items/0/name").toString(), QString::fromUtf8("ab％c＆d"));
-    EXPECT_EQ(at(trade, "user_id").toString(), "12\"}");
-    EXPECT_FALSE(texts[1].contains('+'));
-    EXPECT_FALSE(texts[2].contains('+'));
+    EXPECT_EQ(at(parse(cases[0].text), "trade_order_info_dtos/0/user_id").toString(), "12\"}");
 }
 
 TEST(WaybillRequest, ItemTextIsCutOnACharacterBoundary)
@@ -188,7 +185,7 @@ TEST(WaybillRequest, ItemTextIsCutOnACharacterBoundary)
     const QByteArray cut = waybillItemText(ascii127 + g("中") + QByteArray(71, 'b'));
     EXPECT_EQ(cut.size(), 127);
     EXPECT_EQ(waybillItemText(QByteArray(200, 'x')).size(), 128);
-    EXPECT_EQ(fromGbk(waybillItemText(g("50%&\"off\""))), QString::fromUtf8("50％＆off"));
+    EXPECT_EQ(waybillItemText(g("50%&\"off\"")), g("50%&\"off\""));
 }
 
 class WaybillChannels : public ::testing::Test {
@@ -235,14 +232,15 @@ TEST_F(WaybillChannels, LinkPostsDigestOfTheGbkContent)
     EXPECT_EQ(*answer, "{\"success\":\"true\"}");
     const auto sent = service.requests("/gateway/link.do");
     ASSERT_EQ(sent.size(), 1);
-    const auto fields = formFields(sent[0].body);
+    // As the gateway decodes the form: the content in GBK as it was signed.
+    const auto fields = decodedForm(sent[0].body);
     EXPECT_EQ(fields["logistic_provider_id"], "TOKEN");
     EXPECT_EQ(fields["msg_type"], "TMS_WAYBILL_GET");
-    EXPECT_EQ(fields["logistics_interface"], content);   // GBK, not URL-encoded
+    EXPECT_EQ(fields["logistics_interface"], content);
     // The gateway's own check: Base64 of MD5(content + secret), URL-encoded.
     const QByteArray expected = md5Raw(content + "0123456789abcdefABCDEF0123456789").toBase64();
-    EXPECT_EQ(QUrl::fromPercentEncoding(fields["data_digest"]).toLatin1(), expected);
-    EXPECT_TRUE(fields["data_digest"].endsWith("%3d%3d"));
+    EXPECT_EQ(fields["data_digest"], expected);
+    EXPECT_TRUE(sent[0].body.endsWith("%3d%3d"));
 }
 
 TEST_F(WaybillChannels, KdnPostsUtf8WithSignatureAndReadsUtf8Back)

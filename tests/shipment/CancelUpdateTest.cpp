@@ -67,6 +67,21 @@ TEST_F(CancelUpdateTest, ANumberTheIssuerDidNotCancelStaysWithTheOrder)
     EXPECT_EQ(script.Texts(), QStringList{"以下单号未能取消，仍保留在订单中：N2"});
 }
 
+// A hand-typed number goes to the relay as it stands; one the relay would read as
+// another number (a character GBK lacks) is not sent and stays with the order.
+TEST_F(CancelUpdateTest, ANumberIsCancelledAsItStandsOrKeptWhenItCannotTravel)
+{
+    startOn({thermal(QStringLiteral("N1+2&x=%41 H4😀"))});
+    relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
+    script.Answer(IDOK);
+    Form1->N10->Click();
+    const auto sent = relay.requests("/cancel1.jsp");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(decodedForm(sent[0].body)["outid"], "N1+2&x=%41");
+    EXPECT_EQ(orderValue("快递单号"), "H4😀");
+    EXPECT_EQ(script.Texts(), QStringList{"以下单号未能取消，仍保留在订单中：H4😀"});
+}
+
 TEST_F(CancelUpdateTest, AnOwnAccountNumberIsDroppedWithoutARequestAndItsSerialAdvances)
 {
     // The template authorised for the carrier's own account in an earlier session; T1 has
@@ -140,7 +155,7 @@ TEST_F(CancelUpdateTest, TheUpdateSendsTheOrdersPresentDataAndTellsTheVerdict)
         EXPECT_EQ(message["waybill_code"].toString(), "N1 N2");
         EXPECT_EQ(message["recipient"]["name"].toString(), "王\"小\"二");
         EXPECT_EQ(message["recipient"]["address"]["detail"].toString(), "文三路1号\n2楼");
-        EXPECT_EQ(message["package_info"]["items"][0]["name"].toString(), "围巾 A＆B 50％");
+        EXPECT_EQ(message["package_info"]["items"][0]["name"].toString(), "围巾 A&B 50%");
         EXPECT_EQ(message["package_info"]["items"][0]["count"].toInt(), 1);
         EXPECT_TRUE(body.contains("\"recipient\":{\"address\": {\"district\""));
     }

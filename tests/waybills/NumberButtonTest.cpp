@@ -81,9 +81,11 @@ TEST_P(EachChannelTest, BringsTheNumberIntoTheOrderAndTheGrid)
             EXPECT_EQ(trade["recipient"].toObject()["address"].toObject()["detail"].toString(), "文三路2号");
             EXPECT_EQ(trade["package_info"].toObject()["items"].toArray()[0].toObject()["name"].toString(), "商品2");
         } else if (*c.numbo == 'O') {
-            EXPECT_TRUE(body.startsWith("logistic_provider_id=P-ADMIN&msg_type=TMS_WAYBILL_GET&logistics_interface={"))
-                << body.constData();
-            const QJsonObject m = json(fromGbk(formValue(body, "logistics_interface", "data_digest")));
+            const auto form = decodedForm(body);
+            EXPECT_EQ(form.keys(), (QList<QByteArray>{"data_digest", "logistic_provider_id", "logistics_interface", "msg_type"}));
+            EXPECT_EQ(form["logistic_provider_id"], "P-ADMIN");
+            EXPECT_EQ(form["msg_type"], "TMS_WAYBILL_GET");
+            const QJsonObject m = json(fromGbk(form["logistics_interface"]));
             EXPECT_EQ(m["cpCode"].toString(), "ZTO");
             EXPECT_EQ(m["tradeOrderInfoDtos"].toArray()[0].toObject()["recipient"].toObject()["name"].toString(), "收件人2");
             EXPECT_TRUE(body.contains("&data_digest="));

@@ -137,10 +137,3 @@ QJsonObject json(const QString& text)
     EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
     return doc.object();
 }
-
-QByteArray formValue(const QByteArray& body, const QByteArray& name, const QByteArray& next)
-{
-    const qsizetype start = body.indexOf(name + "=") + name.size() + 1;
-    const qsizetype end = next.isEmpty() ? body.size() : body.indexOf("&" + next + "=", start);
-    return body.mid(start, end - start);
-}

@@ -48,5 +48,3 @@ OrderLine waitingOrder(int n);
 
 // A request message as JSON (a failed parse fails the test).
 QJsonObject json(const QString& text);
-// The value of a form field of a body that is not URL-encoded: up to the next known field.
-QByteArray formValue(const QByteArray& body, const QByteArray& name, const QByteArray& next);

@@ -89,8 +89,7 @@ TEST_P(ParcelChannelTest, ThreeParcelsGetThreeNumbersInRequestOrder)
             continue;
         }
         const bool relayed = *c.numbo == 0;
-        const QJsonObject m = json(fromGbk(relayed ? decodedForm(body)["argu"]
-                                                   : formValue(body, "logistics_interface", "data_digest")));
+        const QJsonObject m = json(fromGbk(decodedForm(body)[relayed ? "argu" : "logistics_interface"]));
         const QJsonObject sender = m["sender"].toObject();
         EXPECT_EQ(sender["name"].toString(), "李四");
         EXPECT_EQ(sender["phone"].toString(), "0571-99999999");
@@ -98,7 +97,7 @@ TEST_P(ParcelChannelTest, ThreeParcelsGetThreeNumbersInRequestOrder)
         const QJsonObject trade = m[relayed ? "trade_order_info_dtos" : "tradeOrderInfoDtos"].toArray()[0].toObject();
         const QJsonObject package = trade[relayed ? "package_info" : "packageInfo"].toObject();
         EXPECT_EQ(package["id"].toString(), parcel);
-        EXPECT_EQ(package["items"].toArray()[0].toObject()["name"].toString(), "商品2") << "the quote is left out";
+        EXPECT_EQ(package["items"].toArray()[0].toObject()["name"].toString(), "商品\"2");
         EXPECT_TRUE(trade[relayed ? "template_url" : "templateUrl"].toString().endsWith("template_id=301"));
     }
 }

@@ -67,9 +67,10 @@ TEST_F(SubscriptionTest, TheGatewayIsAskedAgainWhenItsFirstAnswerIsShortAndEmpty
 
     const auto sent = gateway.requests("/gateway/link.do");
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_TRUE(sent[1].body.startsWith(
-        "logistic_provider_id=P-ACCT&msg_type=TMS_WAYBILL_SUBSCRIPTION_QUERY&logistics_interface={\"cpCode\":\"ZTO\"}&data_digest="))
-        << sent[1].body.constData();
+    const auto form = decodedForm(sent[1].body);
+    EXPECT_EQ(form["logistic_provider_id"], "P-ACCT");
+    EXPECT_EQ(form["msg_type"], "TMS_WAYBILL_SUBSCRIPTION_QUERY");
+    EXPECT_EQ(form["logistics_interface"], "{\"cpCode\":\"ZTO\"}");
     EXPECT_TRUE(Form12->Visible());
     EXPECT_EQ(Form12->Label6->Caption(), "35");
     EXPECT_EQ(account("branch_code"), "G7");

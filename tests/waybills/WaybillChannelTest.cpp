@@ -63,8 +63,10 @@ TEST_F(WaybillChannelTest, GatewayEnvelopeIsSignedByThePrintLibrary)
     const QByteArray content = g("{\"cpCode\":\"YTO\",\"x\":\"上海 +&%\"}");
     const QByteArray digest = formUrlEncode(base64Encode(md5Raw(content + secret)).left(24));
     EXPECT_EQ(sent[0].method, "POST");
+    // Every value form-encoded, so the gateway reads the content as it was signed.
     EXPECT_EQ(sent[0].body, "logistic_provider_id=PROV1&msg_type=TMS_WAYBILL_SUBSCRIPTION_QUERY&logistics_interface=" +
-                                content + "&data_digest=" + digest);
+                                formUrlEncode(content) + "&data_digest=" + digest);
+    EXPECT_EQ(decodedForm(sent[0].body)["logistics_interface"], content);
     EXPECT_EQ(sent[0].header("Content-Type"), "application/x-www-form-urlencoded;charset=gbk");
     EXPECT_EQ(answer, "{\"success\":\"true\",\"cpCode\":\"YTO\"}");
     EXPECT_EQ(answerText, answer);
@@ -149,8 +151,12 @@ TEST_F(WaybillChannelTest, APrintTaskAsksTheGatewayForTheIssuersPrintDataOfANumb
     const std::optional<QString> answer = gatewayPrintDataFetch(QStringLiteral("PROV1"), QStringLiteral("ZTO"))(QStringLiteral("7300\"1"));
     const auto sent = gateway.requests("/gateway/link.do");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].body.startsWith("logistic_provider_id=PROV1&msg_type=TMS_WAYBILL_UPDATE&logistics_interface="
-                                        "{\"cpCode\":\"ZTO\",\"waybillCode\":\"7300\\\"1\"}&data_digest="))
-        << sent[0].body.toStdString();
+    const auto form = decodedForm(sent[0].body);
+    EXPECT_EQ(form["msg_type"], "TMS_WAYBILL_UPDATE");
+    EXPECT_EQ(form["logistics_interface"], "{\"cpCode\":\"ZTO\",\"waybillCode\":\"7300\\\"1\"}");
     EXPECT_EQ(answer, QStringLiteral("{\"printData\":\"ENC\"}"));
+
+    // One the gateway would read as another number is not asked about.
+    EXPECT_EQ(gatewayPrintDataFetch(QStringLiteral("PROV1"), QStringLiteral("ZTO"))(QStringLiteral("7300😀")), QString());
+    EXPECT_EQ(gateway.requests("/gateway/link.do").size(), 1);
 }

@@ -1,7 +1,7 @@
 // The three request messages as the services read them: every member in its order,
-// the values each channel must not carry, and JSON that stays whole whatever the
-// seller typed into a name or an address.
+// and every value as the seller typed it, in JSON that stays whole.
 #include "Gbk.h"
+#include "GbkHolds.h"
 #include "ServiceAddress.h"
 #include "WaybillMessages.h"
 #include <QJsonArray>
@@ -136,57 +136,64 @@ TEST_F(WaybillMessagesTest, SenderOverridesEncryptionAndPackageDefaults)
     EXPECT_EQ(kdn["Receiver"].toObject()["ExpAreaName"].toString(), "滨江区");
 }
 
-TEST_F(WaybillMessagesTest, WhatEachChannelCannotCarryIsReplacedOrRemovedAndTheJsonStaysWhole)
+TEST_F(WaybillMessagesTest, EveryValueTravelsAsItStandsAndTheJsonStaysWhole)
 {
-    struct Case {
-        int channel;
-        MessageForm form;
-        const char* name;      // 姓名
-        const char* items;     // 内件信息
-        const char* detail;    // 详细地址
-        const char* sentName, *sentItems, *sentDetail;
-    };
-    const Case cases[] = {
-        {1, MessageForm::Single, "a+b\"c", "x\"y&z%", "路\"1\\号\t2\r\n3'", "a+b\"c", "x”y＆z％", "路1号\t2\r\n3'"},
-        {2, MessageForm::Single, "a+b\"c", "x\"y&z%", "路\"1\\号\t2\r\n3'", "ab\"c", "x”y＆z％", "路1号\t2\r\n3'"},
-        {3, MessageForm::Single, "a+b'c", "x'y&z%", "路'1\\号\"2\n", "ab'c", "x‘y＆z％", "路1号\"2\n"},
-        {1, MessageForm::Batch, "a+b%c&", "x\"y&z%", "路&1%号", "a+bc", "xyz", "路1号"},
-        {3, MessageForm::Batch, "a+b%c&", "x'y&z%", "路'1号", "abc", "xyz", "路1号"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "channel " << c.channel << (c.form == MessageForm::Batch ? " batch" : ""));
-        WaybillOrderFields order = anOrder();
-        order.order.name = g(c.name);
-        order.order.items = g(c.items);
-        order.order.detail = g(c.detail);
-        const QByteArray text = c.form == MessageForm::Single
-                                    ? waybillMessage(c.channel, order, aSender(), aTemplate())
-                                    : batchOrderMessage(c.channel, batchRequestHead(c.channel, aSender(), aTemplate()),
-                                                        order, aSender());
-        const QJsonObject m = parse(text, c.channel);
-        if (c.channel == 3) {
-            const QJsonObject receiver = m["Receiver"].toObject();
-            EXPECT_EQ(receiver["Name"].toString(), QString::fromUtf8(c.sentName));
-            EXPECT_EQ(receiver["Address"].toString(), QString::fromUtf8(c.sentDetail));
-            EXPECT_EQ(m["Commodity"].toArray()[0].toObject()["GoodsName"].toString(), QString::fromUtf8(c.sentItems));
-        } else {
-            const QJsonObject trade = m[c.channel == 1 ? "trade_order_info_dtos" : "tradeOrderInfoDtos"].toArray()[0].toObject();
-            const QJsonObject recipient = trade["recipient"].toObject();
-            EXPECT_EQ(recipient["name"].toString(), QString::fromUtf8(c.sentName));
-            EXPECT_EQ(recipient["address"].toObject()["detail"].toString(), QString::fromUtf8(c.sentDetail));
-            const QJsonObject package = trade[c.channel == 1 ? "package_info" : "packageInfo"].toObject();
-            EXPECT_EQ(package["items"].toArray()[0].toObject()["name"].toString(), QString::fromUtf8(c.sentItems));
+    // The separators of the forms and of JSON, line ends, the apostrophe KDNiao quotes
+    // with and a long value: each message carries them all, on every channel and form.
+    const QString name = QStringLiteral("a+b\"c&d=e%41;f,g\\h'") + QString(300, u'长');
+    const QString items = QStringLiteral("上衣+裤子 \"50%&off\"\t'x'");
+    const QString detail = QStringLiteral("路\"1\\号\t2\r\n3'+1号&sess=EVIL&x=");
+    for (const int channel : {1, 2, 3})
+        for (const MessageForm form : {MessageForm::Single, MessageForm::Batch, MessageForm::Parcel}) {
+            SCOPED_TRACE(testing::Message() << "channel " << channel << " form " << int(form));
+            WaybillOrderFields order = anOrder();
+            order.order.orderNo = g("H2&sess=EVIL&x=");
+            order.order.name = toGbk(name);
+            order.order.items = toGbk(items);
+            order.order.detail = toGbk(detail);
+            const QByteArray text = form == MessageForm::Batch
+                                        ? batchOrderMessage(channel, batchRequestHead(channel, aSender(), aTemplate()),
+                                                            order, aSender())
+                                        : waybillMessage(channel, order, aSender(), aTemplate(), form);
+            const QJsonObject m = parse(text, channel);
+            if (channel == 3) {
+                const QJsonObject receiver = m["Receiver"].toObject();
+                EXPECT_EQ(receiver["Name"].toString(), name);
+                EXPECT_EQ(receiver["Address"].toString(), detail);
+                EXPECT_EQ(m["Commodity"].toArray()[0].toObject()["GoodsName"].toString(), items);
+                EXPECT_TRUE(m["OrderCode"].toString().contains("H2&sess=EVIL&x="));
+            } else {
+                const QJsonObject trade = m[channel == 1 ? "trade_order_info_dtos" : "tradeOrderInfoDtos"].toArray()[0].toObject();
+                const QJsonObject recipient = trade["recipient"].toObject();
+                EXPECT_EQ(recipient["name"].toString(), name);
+                EXPECT_EQ(recipient["address"].toObject()["detail"].toString(), detail);
+                const QJsonObject package = trade[channel == 1 ? "package_info" : "packageInfo"].toObject();
+                EXPECT_EQ(package["items"].toArray()[0].toObject()["name"].toString(), items);
+                const QJsonObject info = trade[channel == 1 ? "order_info" : "orderInfo"].toObject();
+                EXPECT_EQ(info[channel == 1 ? "trade_order_list" : "tradeOrderList"].toArray()[0].toString(), "H2&sess=EVIL&x=");
+            }
+            EXPECT_TRUE(plainGbk(text));
         }
+}
+
+TEST_F(WaybillMessagesTest, ACharacterGbkLacksIsKeptSoTheGbkRoadsCanTellAndKdniaoGetsItWhole)
+{
+    WaybillOrderFields order = anOrder();
+    order.order.orderNo = toGbkKeepingAll(QStringLiteral("H4😀"));
+    for (const int channel : {1, 2, 3}) {
+        SCOPED_TRACE(channel);
+        const QByteArray text = waybillMessage(channel, order, aSender(), aTemplate());
+        EXPECT_FALSE(plainGbk(text));
+        EXPECT_TRUE(fromGbkKeepingAll(text).contains(QStringLiteral("H4😀")));
     }
 }
 
 TEST_F(WaybillMessagesTest, ItemNamesAreCutAtByte128WithoutSplittingACharacter)
 {
     const QByteArray ascii127 = QByteArray(127, 'a');
-    EXPECT_EQ(waybillItemName(ascii127 + g("中") + "b", 1, MessageForm::Single), ascii127);
-    EXPECT_EQ(waybillItemName(QByteArray(126, 'a') + g("中") + "b", 1, MessageForm::Single), QByteArray(126, 'a') + g("中"));
-    // The full-width replacement comes first and counts its two bytes.
-    EXPECT_EQ(waybillItemName(QByteArray(126, 'a') + "%x", 2, MessageForm::Single), QByteArray(126, 'a') + g("％"));
+    EXPECT_EQ(waybillItemText(ascii127 + g("中") + "b"), ascii127);
+    EXPECT_EQ(waybillItemText(QByteArray(126, 'a') + g("中") + "b"), QByteArray(126, 'a') + g("中"));
+    EXPECT_EQ(waybillItemText(QByteArray(126, 'a') + "%&x"), QByteArray(126, 'a') + "%&");
 }
 
 TEST_F(WaybillMessagesTest, BatchHeadsCarryTheAccountsOwnSenderAndNoEncryption)

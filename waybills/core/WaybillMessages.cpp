@@ -14,19 +14,12 @@ struct Writer {
     int channel;
     MessageForm form;
 
-    // The services' guards on a value, then JSON escaping inside the channel's quotes.
-    QByteArray str(QByteArray value) const
+    // Every value as it stands, escaped inside the channel's quotes; KDNiao's strings
+    // stand in apostrophes.
+    QByteArray str(const QByteArray& value) const
     {
-        if (channel != 1) gbk::removeAll(value, "+");
-        const bool batch = form == MessageForm::Batch;
-        gbk::replaceAll(value, "%", batch ? QByteArray() : fullWidth("％"));
-        gbk::replaceAll(value, "&", batch ? QByteArray() : fullWidth("＆"));
-        gbk::removeAll(value, "\\");
-        QString escaped = jsonEscaped(fromGbk(value));
-        if (channel != 3) return '"' + toGbk(escaped) + '"';
-        // KDNiao's strings stand in apostrophes.
-        escaped.replace(u'\'', QStringLiteral("\\u0027"));
-        return '\'' + toGbk(escaped) + '\'';
+        const char quote = channel == 3 ? '\'' : '"';
+        return quote + waybillJsonText(value) + quote;
     }
     QByteArray key(const char* name) const { return channel == 3 ? QByteArray("'") + name + "':" : QByteArray("\"") + name + "\":"; }
     // Relay and gateway spell the same member two ways.
@@ -83,16 +76,14 @@ QByteArray platformOrderPart(const Writer& w, const WaybillOrderFields& f)
     part += w.member("package_info", "packageInfo",
                      "{" + w.member("id", w.str(o.serial.isEmpty() ? QByteArray("1") : o.serial)) + "," +
                          w.member("items", "[{" + w.member("count", QByteArray::number(o.quantity)) + "," +
-                                               w.member("name", w.str(waybillItemName(o.items, w.channel, w.form))) + "}]") +
+                                               w.member("name", w.str(waybillItemText(o.items))) + "}]") +
                          "}") + ",";
-    QByteArray detail = o.detail;
-    gbk::removeAll(detail, "\"");
     part += w.member("recipient", "{" + w.member("phone", w.str(first(o.phone, 20))) + "," + w.member("name", w.str(o.name)) +
                                       "," + w.member("address", "{" + w.member("district", w.str(recipientDistrict(o))) + "," +
                                                                     w.member("province", w.str(o.province)) + "," +
                                                                     w.member("city", w.str(o.city)) + "," +
                                                                     w.member("town", w.str(f.town)) + "," +
-                                                                    w.member("detail", w.str(detail)) + "}") + "}");
+                                                                    w.member("detail", w.str(o.detail)) + "}") + "}");
     return part + "}]}";
 }
 
@@ -114,39 +105,22 @@ QByteArray kdnHead(const Writer& w, const WaybillSender& s, const WaybillTemplat
 QByteArray kdnOrderPart(const Writer& w, const WaybillOrderFields& f, const WaybillSender& s)
 {
     const WaybillOrder& o = f.order;
-    QByteArray address = o.detail;
-    gbk::removeAll(address, "'");
     const QByteArray receiver = "{" + w.member("Tel", w.str(first(o.phone, 20))) + "," + w.member("Name", w.str(o.name)) + "," +
                                 w.member("ExpAreaName", w.str(recipientDistrict(o))) + "," +
                                 w.member("ProvinceName", w.str(o.province)) + "," + w.member("CityName", w.str(o.city)) + "," +
-                                w.member("Address", w.str(address)) +
+                                w.member("Address", w.str(o.detail)) +
                                 (w.form == MessageForm::Parcel ? QByteArray() : "," + w.member("PostCode", w.str(o.postcode))) +
                                 "}";
     return w.member("PayType", o.type == "d2" ? "2" : "1") + "," +
            w.member("OrderCode", w.str(gbk::cut(s.carrier, 1, 3) + gbk::cut(s.phone, 1, 11) + o.orderNo + o.serial)) + "," +
            w.member("Receiver", receiver) + "," +
-           w.member("Commodity", "[{" + w.member("GoodsName", w.str(waybillItemName(o.items, 3, w.form))) + "}]") + "," +
+           w.member("Commodity", "[{" + w.member("GoodsName", w.str(waybillItemText(o.items))) + "}]") + "," +
            w.member("Quantity", QByteArray::number(o.quantity)) + "," + w.member("IsReturnPrintTemplate", "0") + "}";
 }
 
-QByteArray col(TDataSet* row, const char* name) { return toGbk(row->FieldByName(QString::fromUtf8(name))->AsString()); }
+QByteArray col(TDataSet* row, const char* name) { return toGbkKeepingAll(row->FieldByName(QString::fromUtf8(name))->AsString()); }
 
 }  // namespace
-
-QByteArray waybillItemName(const QByteArray& items, int channel, MessageForm form)
-{
-    QByteArray text = items;
-    const char* quote = channel == 3 ? "'" : "\"";
-    if (form != MessageForm::Batch) {
-        gbk::replaceAll(text, "&", fullWidth("＆"));
-        gbk::replaceAll(text, "%", fullWidth("％"));
-    }
-    if (form == MessageForm::Single)
-        gbk::replaceAll(text, quote, fullWidth(channel == 3 ? "‘" : "”"));
-    else
-        gbk::removeAll(text, quote);
-    return gbk::safeCut(text, 128);
-}
 
 // The sender as a batch head and a parcel carry it: no mobile, no per-order sender.
 QByteArray accountSender(const Writer& w, const WaybillSender& s)
@@ -219,12 +193,12 @@ int writePostalPostcode(TDataSet* order, TADOQuery* regions)
         if (code.isEmpty()) code = firstCode;
     }
     order->Edit();
-    order->FieldByName(QStringLiteral("邮编"))->SetAsString(fromGbk(code));
+    order->FieldByName(QStringLiteral("邮编"))->SetAsString(fromGbkKeepingAll(code));
     const QByteArray detail = col(order, "详细地址");
     const QByteArray head = code.left(3);
     if (!detail.contains(fullWidth("，") + head) && !detail.contains("(" + head) && !detail.contains(code)) {
-        order->FieldByName(QStringLiteral("详细地址"))->SetAsString(fromGbk(detail + " " + code));
-        order->FieldByName(QStringLiteral("地址"))->SetAsString(fromGbk(col(order, "地址") + " " + code));
+        order->FieldByName(QStringLiteral("详细地址"))->SetAsString(fromGbkKeepingAll(detail + " " + code));
+        order->FieldByName(QStringLiteral("地址"))->SetAsString(fromGbkKeepingAll(col(order, "地址") + " " + code));
     }
     order->Post();
     return index;

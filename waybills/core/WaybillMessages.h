@@ -1,9 +1,11 @@
 #pragma once
 // The waybill-number request of each channel, as the relay (1), the LINK gateway (2)
 // and the KDNiao service (3) read it: one compact JSON text in GBK, members in the
-// services' order. Every value first gets the services' own guards (full-width ％
-// and ＆, no backslash, no "+" for the gateway and KDNiao) and is then written as a
-// JSON string, so a quote, a line break or a tab in an address cannot break it.
+// services' order. Every value is written as it stands, as a JSON string, so a quote,
+// a separator of the form it travels in, a line break or a tab reaches the service as
+// the seller wrote it. A character GBK lacks stays in its GB18030 form (waybillJsonText):
+// the relay and the gateway cannot carry it (the caller checks plainGbk and holds the
+// order back), KDNiao gets it whole.
 #include "WaybillRequest.h"
 #include "WaybillRows.h"
 #include <QByteArray>
@@ -27,11 +29,9 @@ struct WaybillTemplate {
     CarrierAccount account;  // typtext1..3
 };
 
-// The item name as sent: 内件信息 without what the channel's quotes cannot hold,
-// at most 128 bytes with no character cut in two. Parcel: the request of one parcel
-// of an order sent as several, with the batch's sender, the standard template 301 for
-// the relay and no recipient postcode; its package id is the order's 付款方式, which
-// the caller sets to the parcel index.
+// Parcel: the request of one parcel of an order sent as several, with the batch's
+// sender, the standard template 301 for the relay and no recipient postcode; its
+// package id is the order's 付款方式, which the caller sets to the parcel index.
 enum class MessageForm { Single, Batch, Parcel };
 
 // The request of one order from the seller's number window or a print (Single), or of
@@ -40,12 +40,9 @@ QByteArray waybillMessage(int channel, const WaybillOrderFields& order, const Wa
                           const WaybillTemplate& tmpl, MessageForm form = MessageForm::Single);
 
 // A batch builds the sender and template part once and adds each order's part to it.
-// Its item names and the whole text lose "%" and "&" instead of taking full-width ones.
 QByteArray batchRequestHead(int channel, const WaybillSender& sender, const WaybillTemplate& tmpl);
 QByteArray batchOrderMessage(int channel, const QByteArray& head, const WaybillOrderFields& order,
                              const WaybillSender& sender);
-
-QByteArray waybillItemName(const QByteArray& items, int channel, MessageForm form);
 
 // Reading the rows the messages are built from (the account row: readWaybillSender).
 WaybillOrderFields readWaybillOrderFields(TDataSet* order);
