@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(, PrintTaskCase, ::testing::Values(
     Case{"TwoNumbersOfWeightOneAsARunPassesThem", {{"id", "1"}, {"重量", "1"}, {"快递单号", " ZT751  ZT752 "}},
          "OT", "", " ZT751  ZT752 ", "ZT751", {"encrypted:E-ZT751", "area:561843", "encrypted:E-ZT752", "area:561843"},
          {"ZT751", "ZT752"}},
+    // Numbers parted by a tab as imports leave them, and a 重量 of text: still one
+    // waybill per number.
+    Case{"NumbersPartedByATabWithAParcelCountOfTextPrintEach", {{"id", "1"}, {"重量", "两件"}, {"快递单号", "ZT751\tZT752"}, {"目的地", "北京"}},
+         "", "", "ZT751\tZT752", "ZT751", {"plain:ZT751", "area:561843", "plain:ZT752", "area:561843"}, {}},
     Case{"ANumberListedTwiceChosenAtItsSecondPlace", {{"id", "1"}, {"重量", "5"}, {"快递单号", "ZT751 ZT752 ZT751"}, {"目的地", "北京"}},
          "", "", "ZT751#3", "ZT751", {"plain:ZT751", "area:561843"}, {}},
     Case{"OwnAccountNeverFetches", {{"id", "1"}, {"重量", "2"}},
