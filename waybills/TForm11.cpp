@@ -5,6 +5,7 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "NamedTemplate.h"
+#include "Parcels.h"
 #include "RelayForm.h"
 #include "RelayRecord.h"
 #include "ServiceAddress.h"
@@ -30,8 +31,8 @@ bool marksShipped(int mode, const QString& number)
     return mode == 5 || ((mode == 0 || mode == 1 || mode == 4) && !number.isEmpty());
 }
 
-// Only the first of the order's blank-separated numbers is reported.
-QString firstNumber(const QString& waybills) { return waybills.trimmed().section(QLatin1Char(' '), 0, 0); }
+// Only the first of the order's numbers is reported.
+QString firstNumber(const QString& waybills) { return waybillNumbers(waybills).value(0); }
 
 // The code of the waybill template named as the order's carrier; empty when no
 // template has that name (the relay then reports the order).

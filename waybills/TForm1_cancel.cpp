@@ -11,6 +11,7 @@
 #include "IdHTTP.h"
 #include "JsonText.h"
 #include "NumberRequest.h"
+#include "Parcels.h"
 #include "Rights.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -97,7 +98,7 @@ void TForm1::N10Click(TObject*)
     {
         WaybillAccountRow account(ADOTable1);
         const QString sess = text(ADOTable1, "sess"), sesst = text(ADOTable1, "sesst");
-        for (const QString& number : text(ADOQuery1, "快递单号").trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString& number : waybillNumbers(text(ADOQuery1, "快递单号"))) {
             if (tmpl.numbo == QStringLiteral("KT")) continue;
             // A number the issuer would read as another is not cancelled; it stays.
             if (!gbkHolds(number) || !gbkHolds(tmpl.code)) {

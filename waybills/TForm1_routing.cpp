@@ -8,6 +8,7 @@
 #include "JetSql.h"
 #include "NamedTemplate.h"
 #include "NumberRequest.h"
+#include "Parcels.h"
 #include "RelayForm.h"
 #include "RelayRecord.h"
 #include "Registry.h"
@@ -230,8 +231,8 @@ void TForm1::N41Click(TObject*)
 void TForm1::N38Click(TObject*)
 {
     if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
-    // Several parcels keep their numbers blank-separated; the first one is tracked.
-    const QString number = rowText(MemTableEh1, "快递单号").split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+    // Of several parcels the first is tracked.
+    const QString number = waybillNumbers(rowText(MemTableEh1, "快递单号")).value(0);
     if (number.isEmpty()) {
         Application->MessageBox(QStringLiteral("请先录入或获取快递单号！"), QStringLiteral("提示"), MB_OK);
         return;

@@ -40,7 +40,7 @@ TForm28::TForm28(TComponent* AOwner) : TForm(AOwner)
 
 void TForm28::offer(const QString& waybills)
 {
-    numbers_ = orderParcels(waybills, 0).numbers;
+    numbers_ = waybillNumbers(waybills);
     ComboBox1->Clear();
     ComboBox1->Items()->Add(All);
     for (const QString& number : numbers_) ComboBox1->Items()->Add(number);

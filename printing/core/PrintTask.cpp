@@ -142,7 +142,7 @@ PrintTask composePrintTask(const PrintTaskInput& in)
     QString documentId;
     QStringList contents;
 
-    const Parcels parcels = orderParcels(in.order(QStringLiteral("快递单号")), in.order(QStringLiteral("重量")).toInt());
+    const Parcels parcels = orderParcels(in.order(QStringLiteral("快递单号")), in.order(QStringLiteral("重量")));
     if (!parcels.several()) {
         documentId = in.parcelNumber;
         if (in.order(QStringLiteral("快递单号")).isEmpty() || !hasRouting(in.order)) {

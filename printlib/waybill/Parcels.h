@@ -16,8 +16,14 @@ struct Parcels {
     bool several() const { return count >= 2; }
 };
 
-Parcels orderParcels(const QString& numbers, int weight);
-// Of the current row, by its 快递单号 and 重量 (NULL reads as 0).
+// The numbers a 快递单号 holds. Any blank parts them: tabs, line breaks and full-width
+// blanks come in with imports and other programs, and no waybill number holds one.
+QStringList waybillNumbers(const QString& text);
+
+// By 快递单号 and 重量 as the row holds them; a 重量 missing, not a number or below 1
+// leaves the count to the numbers.
+Parcels orderParcels(const QString& numbers, const QString& weight);
+// Of the current row.
 Parcels orderParcels(const TDataSet* order);
 
 struct ParcelPage {
@@ -33,5 +39,6 @@ struct ParcelPage {
 QList<ParcelPage> parcelPages(const Parcels& parcels, const QString& choice);
 
 // The choice that asks for the order's parcel at `place` (1-based): its number, with
-// the place written after it when the same number stands at an earlier place too.
+// the place written after it when the same number stands at an earlier place too, or
+// when the number holds the mark itself and could be read as another's place.
 QString parcelChoice(const QStringList& numbers, int place);

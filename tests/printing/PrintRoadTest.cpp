@@ -139,6 +139,64 @@ TEST_F(PrintRoadTest, AnOrderOfSeveralNumbersPrintsEachAtItsPlaceThroughTheChoos
     EXPECT_EQ(script.Pending(), 0);
 }
 
+// Numbers as imports and hand typing leave them, printed alone through the chooser:
+// numbers parted by a tab or a line break are offered one by one, and a number holding
+// the place mark itself ("…#2", beside the same number without it) prints itself at
+// its own place, never the other number.
+TEST_F(PrintRoadTest, TheChooserPrintsEachNumberAloneWhateverItsTextHolds)
+{
+    const QString a = QStringLiteral("ZT751000000003"), b = QStringLiteral("ZT752000000003"), marked2 = a + QStringLiteral("#2");
+    TIniFile rm(file(QStringLiteral("rm.dba")));
+    rm.WriteString(QStringLiteral("zt100.rmf"), QStringLiteral("PrinterName"), cups->pdfQueue());
+    rm.UpdateFile();
+    struct Road {
+        const char* what;
+        QString numbers;   // 快递单号, 重量 missing
+        QStringList offered;
+        int entry;
+        QString number, counter;
+    };
+    const Road roads[] = {
+        {"parted by a tab, the second chosen", a + QLatin1Char('\t') + b, {a, b}, 2, b, "2/2"},
+        {"parted by a line break, the first chosen", a + QStringLiteral("\r\n") + b, {a, b}, 1, a, "1/2"},
+        {"a number holding the mark, chosen", marked2 + QLatin1Char(' ') + a, {marked2, a}, 1, marked2, "1/2"},
+        {"the number without the mark, chosen", marked2 + QLatin1Char(' ') + a, {marked2, a}, 2, a, "2/2"},
+        {"the same number twice after one holding the mark", a + QLatin1Char(' ') + a + QLatin1Char(' ') + marked2,
+         {a, a, marked2}, 3, marked2, "3/3"},
+    };
+    static const QRegularExpression counter(QStringLiteral("(?:^|\\s)(\\d+/\\d+)(?=\\s|$)"));
+    int done = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快递='中通热敏',目的地='杭州',目的地编码='300',重量=null,"
+                                                            "快单打印=false,outb=0,printime=null,gid=0,快递单号='%1' where tid='T2'")
+                                                 .arg(road.numbers));
+        Form1->reopenList();
+        const QList<QToolButton*> tabs = Form1->TabControl1->Widget()->findChildren<QToolButton*>();
+        const auto thermal = std::find_if(tabs.begin(), tabs.end(), [](QToolButton* t) { return t->text() == QStringLiteral("中通热敏"); });
+        ASSERT_NE(thermal, tabs.end());
+        QTest::mouseClick(*thermal, Qt::LeftButton);
+        tickOrders(QStringLiteral("tid='T2'"));
+        pressPrint();
+        ASSERT_TRUE(Form28->Visible());
+        QStringList offered;
+        for (int i = 1; i < Form28->ComboBox1->Items()->Count(); ++i) offered << Form28->ComboBox1->Items()->Strings(i);
+        EXPECT_EQ(offered, road.offered);
+        Form28->ComboBox1->SetItemIndex(road.entry);
+        script.Modal([&](TForm* f) {
+            ASSERT_EQ(f, Form5);
+            Form5->BitBtn2->Click();
+        });
+        QTest::mouseClick(Form28->BitBtn2->Widget(), Qt::LeftButton);
+        const QStringList pages = printed(done + 1).mid(done);
+        done += int(pages.size());
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_EQ(counter.match(pdfText(pages[0])).captured(1), road.counter);
+        EXPECT_EQ(pdfBarCode(pages[0]), road.number.toStdString());
+    }
+    EXPECT_EQ(script.Pending(), 0);
+}
+
 // The print library's own message boxes carry the program's title, as the program's do:
 // here one order is printed while the print service is down.
 TEST_F(PrintRoadTest, ASinglePrintsMessageBoxesCarryTheProgramsTitle)

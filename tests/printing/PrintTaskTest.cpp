@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(, PrintTaskCase, ::testing::Values(
     Case{"TwoNumbersOfWeightOneAsARunPassesThem", {{"id", "1"}, {"重量", "1"}, {"快递单号", " ZT751  ZT752 "}},
          "OT", "", " ZT751  ZT752 ", "ZT751", {"encrypted:E-ZT751", "area:561843", "encrypted:E-ZT752", "area:561843"},
          {"ZT751", "ZT752"}},
+    // Numbers parted by a tab as imports leave them, and a 重量 of text: still one
+    // waybill per number.
+    Case{"NumbersPartedByATabWithAParcelCountOfTextPrintEach", {{"id", "1"}, {"重量", "两件"}, {"快递单号", "ZT751\tZT752"}, {"目的地", "北京"}},
+         "", "", "ZT751\tZT752", "ZT751", {"plain:ZT751", "area:561843", "plain:ZT752", "area:561843"}, {}},
     Case{"ANumberListedTwiceChosenAtItsSecondPlace", {{"id", "1"}, {"重量", "5"}, {"快递单号", "ZT751 ZT752 ZT751"}, {"目的地", "北京"}},
          "", "", "ZT751#3", "ZT751", {"plain:ZT751", "area:561843"}, {}},
     Case{"OwnAccountNeverFetches", {{"id", "1"}, {"重量", "2"}},
@@ -146,12 +150,14 @@ TEST(PrintTaskData, AnyTextGivesAValidTask)
 {
     const QString nasty = QStringLiteral("a\"b\\c\td\r\ne'f");
     const QString shownNasty = QString(nasty).replace('"', QStringLiteral("”"));
-    QMap<QString, QString> row{{"id", "1"}, {"重量", "1"}, {"代收金额", "12.5"}};
+    // A blank of any kind parts waybill numbers, so the number carries the rest.
+    const QString nastyNumber = QStringLiteral("a\"b\\c'f");
+    QMap<QString, QString> row{{"id", "1"}, {"重量", "1"}, {"代收金额", "12.5"}, {"快递单号", nastyNumber}};
     for (const char* column : {"城市", "详细地址", "区", "省", "town", "手机", "姓名", "固话", "集包地", "集包地编码", "目的地",
-                               "目的地编码", "sendphone", "sendname", "内件信息", "昵称", "卖家备注", "买家留言", "快递单号"})
+                               "目的地编码", "sendphone", "sendname", "内件信息", "昵称", "卖家备注", "买家留言"})
         row[QString::fromUtf8(column)] = nasty;
     QMap<QString, QString> sender{{"地址", nasty}, {"prov", nasty}, {"自定义1", nasty}};
-    PrintTaskInput in{valuesOf(row), valuesOf(sender), {"YTO", nasty, nasty, ""}, nasty, nasty, 1, nullptr, {}};
+    PrintTaskInput in{valuesOf(row), valuesOf(sender), {"YTO", nasty, nasty, ""}, nastyNumber, nasty, 1, nullptr, {}};
 
     const QJsonObject command = parsed(composePrintTask(in));
     const QJsonObject plain = contentsOf(command).at(0).toObject().value("data").toObject();
@@ -159,14 +165,14 @@ TEST(PrintTaskData, AnyTextGivesAValidTask)
     EXPECT_EQ(plain.value("routingInfo").toObject().value("routeCode").toString(), nasty) << "passed on unchanged";
     EXPECT_EQ(plain.value("shippingOption").toObject().value("services").toObject().value("SVC-COD").toObject()
                   .value("value").toString(), "12.5");
-    EXPECT_EQ(plain.value("waybillCode").toString(), nasty);
+    EXPECT_EQ(plain.value("waybillCode").toString(), nastyNumber);
     EXPECT_EQ(command.value("task").toObject().value("printer").toString(), nasty);
     const QJsonObject area = contentsOf(command).at(1).toObject().value("data").toObject();
     EXPECT_EQ(area.value("sn_memo").toString(), shownNasty);
 
     // The encrypted single-parcel task keeps the item text's quotes.
     row["目的地"] = row["目的地编码"] = QString();
-    PrintData data{"1", nasty, "\"encryptedData\":\"E\""};
+    PrintData data{"1", nastyNumber, "\"encryptedData\":\"E\""};
     in.order = valuesOf(row);
     in.printData = &data;
     const QJsonArray encrypted = contentsOf(parsed(composePrintTask(in)));

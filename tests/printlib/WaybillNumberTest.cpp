@@ -194,7 +194,8 @@ TEST_F(WaybillNumberTest, AnOrderOfSeveralNumbersKeepsThemWhateverItsParcelCount
         const char* after;
     };
     for (const Case& c : {Case{"null", "A B", "A B"}, Case{"0", "A B", "A B"}, Case{"1", "A B A", "A B A"},
-                          Case{"0", "A", "999"}, Case{"null", "", "999"}}) {
+                          Case{"0", "A\tB", "A\tB"}, Case{"'两件'", "A\r\nB", "A\r\nB"}, Case{"0", "A", "999"},
+                          Case{"null", "", "999"}}) {
         SCOPED_TRACE(std::string(c.weight) + " / " + c.numbers);
         exec("delete from shou");
         addOrder("T1", 1, 0);
