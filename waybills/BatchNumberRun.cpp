@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
+#include "OrderNames.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -55,7 +56,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
         const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err"))
             return stopBatch(requestFailureMessage(kdnUrl(), QStringLiteral("单号获取失败！请检查网络是否已连接？"))), false;
-        answer = squeezedKdnAnswer(reply);
+        answer = toGbk(reply);
     } else {
         const auto posted = postNumberRequest(channel, setup.credential, message, 2);
         if (!posted)
@@ -82,6 +83,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
 
     if (!marks.number) {
         ++batchFailed;
+        batchFailedOrders << column("tid");
         batchFocusRecNo = recNo;
         if (channel != 3) {
             main->MemTableEh1->SetRecNo(batchFocusRecNo);
@@ -114,7 +116,8 @@ void TForm12::endBatch()
     Form14->Button1->Show();
     Close();
     if (batchFailed > 0)
-        ShowMessage(QString::number(batchFailed) + QStringLiteral("个单号获取失败！请检查地址是否规范以及可用单号数量。"));
+        ShowMessage(namingOrders(QString::number(batchFailed) + QStringLiteral("个单号获取失败！请检查地址是否规范以及可用单号数量。"),
+                                 batchFailedOrders));
 }
 
 void TForm12::stopBatch(const QString& message)

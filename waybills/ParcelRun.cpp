@@ -123,16 +123,16 @@ void TForm27::BitBtn1Click(TObject*)
 
         if (channel == 3) {
             const QString reply = main->waybgetk(fromGbk(message), QStringLiteral("1007"));
-            const QByteArray answer = squeezedKdnAnswer(reply);
+            const WaybillMarks marks = readKdnParcelAnswer(toGbk(reply), toGbk(column(shops, "快递")));
             order->SetRecNo(head);
-            if (!answer.contains("LogisticCode")) {
+            // Nothing of an answer without a readable number is kept; the numbers before it stay.
+            if (!marks.number) {
                 ShowMessage(reply);
                 break;
             }
-            const WaybillMarks marks = readKdnParcelAnswer(answer, toGbk(column(shops, "快递")));
             order->Edit();
             writeMarks(order, marks);
-            if (marks.number) storeNumber(order, pass, *marks.number);
+            storeNumber(order, pass, *marks.number);
             order->Post();
             copyToGrid({"集包地编码", "目的地编码", "集包地", "目的地", "快递单号", "快递"});
             continue;

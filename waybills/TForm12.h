@@ -11,6 +11,7 @@
 #include "Timers.h"
 #include "WaybillMessages.h"
 #include <QByteArray>
+#include <QStringList>
 
 class TADOQuery;
 class WaybillAccountRow;
@@ -53,6 +54,7 @@ public:
     QString batchTotal;
     int batchObtained = 0;
     int batchFailed = 0;
+    QStringList batchFailedOrders;   // tid of the orders counted in batchFailed, named at the end
     int batchFocusRecNo = 1;
 
     void FormCreate(TObject* Sender);
