@@ -58,7 +58,8 @@ std::optional<Json::Value> parseAnswer(const QByteArray& gbk)
 
 std::optional<Json::Value> parseUtf8Answer(const QByteArray& utf8)
 {
-    return parseUtf8(utf8.toStdString());
+    // Broken bytes become U+FFFD, which no value GBK must hold survives.
+    return parseUtf8(QString::fromUtf8(utf8).toStdString());
 }
 
 std::vector<Json::Value> embeddedDocuments(const Json::Value& root)
