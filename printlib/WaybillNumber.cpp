@@ -4,7 +4,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "GbkHolds.h"
-#include "HeldBackOrders.h"
+#include "OrderNames.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
 #include "Parcels.h"
@@ -141,7 +141,6 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
                                      col(job.templates, "typtext3")};
         answer = kdnpost(kdnWaybillRequest(order, sender, account), "1007");
         if (!answer) return fail(job, requestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
-        answer->replace(" ", "").replace("\\", "");
         marks = readKdnAnswer(*answer, sender.carrier == "YTO");
         if (marks.number && postal) {
             marks.destination = postalDestination(order.district, order.city, postcode.rowsBefore);
@@ -156,10 +155,9 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     if (!marks.number) {
         if (channel != Channel::Kdn) return fail(job, platformFailureMessage(*answer)), WaybillFailed;
         // The service says why in its Reason; the seller hears it.
-        const qsizetype reason = answer->indexOf("\"Reason\":\"");
-        const qsizetype end = reason < 0 ? -1 : answer->indexOf('"', reason + 10);
-        fail(job, end < 0 ? QStringLiteral("获取电子面单号失败,请点右键-获取电子面单号重试！")
-                          : QStringLiteral("获取电子面单号失败：") + fromGbk(answer->mid(reason + 10, end - reason - 10)));
+        const QString reason = kdnReason(*answer);
+        fail(job, reason.isEmpty() ? QStringLiteral("获取电子面单号失败,请点右键-获取电子面单号重试！")
+                                   : QStringLiteral("获取电子面单号失败：") + reason);
         return WaybillFailed;
     }
 

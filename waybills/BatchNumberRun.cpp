@@ -5,9 +5,9 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
-#include "HeldBackOrders.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
+#include "OrderNames.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -72,7 +72,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
         const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err"))
             return stopBatch(requestFailureMessage(kdnUrl(), QStringLiteral("单号获取失败！请检查网络是否已连接？"))), false;
-        answer = squeezedKdnAnswer(reply);
+        answer = toGbk(reply);
     } else {
         const auto posted = postNumberRequest(channel, setup.credential, message, 2);
         if (!posted)
@@ -99,6 +99,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
 
     if (!marks.number) {
         ++batchFailed;
+        batchFailedOrders << column("tid");
         batchFocusRecNo = recNo;
         if (channel != 3) {
             main->MemTableEh1->SetRecNo(batchFocusRecNo);
@@ -130,10 +131,10 @@ void TForm12::endBatch()
     Form14->SetCaption(QString());
     Form14->Button1->Show();
     Close();
-    const QString report = runReport(
-        batchHeldBack, batchFailed > 0 ? QString::number(batchFailed) + QStringLiteral("个单号获取失败！请检查地址是否规范以及可用单号数量。")
-                                       : QString());
-    if (!report.isEmpty()) ShowMessage(report);
+    const QString failed = batchFailed > 0 ? namingOrders(QString::number(batchFailed) + QStringLiteral("个单号获取失败！请检查地址是否规范以及可用单号数量。"),
+                                                          batchFailedOrders)
+                                           : QString();
+    if (const QString report = runReport(batchHeldBack, failed); !report.isEmpty()) ShowMessage(report);
 }
 
 void TForm12::stopBatch(const QString& message)

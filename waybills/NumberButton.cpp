@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
-#include "HeldBackOrders.h"
+#include "OrderNames.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
 #include "Parcels.h"
@@ -73,7 +73,13 @@ void TForm12::SpeedButton5Click(TObject*)
     int count = 1;
     if (mode == 0) {
         count = tickedOrders();
-        if (count == 1) ShowMessage(QStringLiteral("单个订单不必勾选！"));
+        // The message stops the request: going on would number the grid's current
+        // order, which need not be the one ticked.
+        if (count == 1) {
+            account->restore();
+            ShowMessage(QStringLiteral("单个订单不必勾选！"));
+            return;
+        }
     }
     batchTotal = QString::number(count);
     if (count >= 2) {
@@ -87,6 +93,7 @@ void TForm12::startBatch()
 {
     batchObtained = 0;
     batchFailed = 0;
+    batchFailedOrders.clear();
     batchFocusRecNo = 1;
     batchHeldBack.clear();
     Form14->Label1->SetCaption(QString());
@@ -194,8 +201,9 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     if (channel == 3) {
         const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err")) return fail(1);
-        const QByteArray answer = squeezedKdnAnswer(reply);
-        if (!answer.contains("LogisticCode")) {
+        WaybillMarks marks = readKdnNumberAnswer(toGbk(reply), carrier);
+        // An answer without a readable number is a failure: the order keeps its number and marks.
+        if (!marks.number) {
             ShowMessage(reply);
             if (mode == 0) {
                 Form14->Hide();
@@ -205,7 +213,6 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
             }
             return;
         }
-        WaybillMarks marks = readKdnNumberAnswer(answer, carrier);
         if (isPostalCarrier(carrier)) {
             const WaybillMarks routing =
                 postalRouting(toGbk(orderColumn("区")), toGbk(orderColumn("城市")), toGbk(orderColumn("省")), districtIndex);
@@ -213,10 +220,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
             marks.hub = routing.hub;
         }
         order->Edit();
-        if (marks.number)
-            writeNumber(order, marks, templateTabCaption());
-        else
-            writeMarks(order, marks);
+        writeNumber(order, marks, templateTabCaption());
         return written();
     }
 

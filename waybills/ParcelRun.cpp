@@ -5,7 +5,7 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
-#include "HeldBackOrders.h"
+#include "OrderNames.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
 #include "Rights.h"
@@ -126,16 +126,16 @@ void TForm27::BitBtn1Click(TObject*)
 
         if (channel == 3) {
             const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
-            const QByteArray answer = squeezedKdnAnswer(reply);
+            const WaybillMarks marks = readKdnParcelAnswer(toGbk(reply), toGbk(column(shops, "快递")));
             order->SetRecNo(head);
-            if (!answer.contains("LogisticCode")) {
+            // Nothing of an answer without a readable number is kept; the numbers before it stay.
+            if (!marks.number) {
                 ShowMessage(reply);
                 break;
             }
-            const WaybillMarks marks = readKdnParcelAnswer(answer, toGbk(column(shops, "快递")));
             order->Edit();
             writeMarks(order, marks);
-            if (marks.number) storeNumber(order, pass, *marks.number);
+            storeNumber(order, pass, *marks.number);
             order->Post();
             copyToGrid({"集包地编码", "目的地编码", "集包地", "目的地", "快递单号", "快递"});
             continue;

@@ -5,6 +5,7 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "NamedTemplate.h"
+#include "OrderNames.h"
 #include "Parcels.h"
 #include "RelayForm.h"
 #include "RelayRecord.h"
@@ -378,7 +379,7 @@ void TForm11::stop(const QString& message, const QString& caption)
 
 QString TForm11::untravelledReport() const
 {
-    return QStringLiteral("以下订单的订单号或快递单号含有无法原样发送的字符，未发货：") + untravelledTids.join(QLatin1Char(','));
+    return namingOrders(QStringLiteral("以下订单的订单号或快递单号含有无法原样发送的字符，未发货："), untravelledTids);
 }
 
 void TForm11::endRun()

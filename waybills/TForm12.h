@@ -54,6 +54,7 @@ public:
     QString batchTotal;
     int batchObtained = 0;
     int batchFailed = 0;
+    QStringList batchFailedOrders;   // tid of the orders counted in batchFailed, named at the end
     int batchFocusRecNo = 1;
     QStringList batchHeldBack;    // tids of orders the run could not send as they stand
 

@@ -14,6 +14,7 @@
 #include "Registry.h"
 #include "Rights.h"
 #include "ServiceAddress.h"
+#include "OrderNames.h"
 #include "SortingMark.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -42,7 +43,7 @@ std::optional<QString> reachRecord(TDataSet* row)
 
 QString untravelledMessage(const QStringList& tids)
 {
-    return QStringLiteral("以下订单含有无法原样发送的字符，未查询是否可达：") + tids.join(QLatin1Char(','));
+    return namingOrders(QStringLiteral("以下订单含有无法原样发送的字符，未查询是否可达："), tids);
 }
 
 // The tracking page's code of a carrier: a few carriers are known there by codes of
@@ -98,7 +99,14 @@ void TForm1::getdtb()
                                 QStringLiteral("提示信息"), MB_OK);
         return;
     }
-    ADOQuery1->FieldByName(QStringLiteral("目的地"))->SetAsString(sortingMark(answer, Form2->field("code").contains(QStringLiteral("ZTO"))));
+    const std::optional<QString> mark = sortingMark(answer, Form2->field("code").contains(QStringLiteral("ZTO")));
+    // An answer without a readable mark leaves the order's mark as it was.
+    if (!mark) {
+        Application->MessageBox(namingOrders(QStringLiteral("未能读取大头笔，以下订单的大头笔未更改："), {rowText(ADOQuery1, "tid")}),
+                                QStringLiteral("提示"), MB_OK);
+        return;
+    }
+    ADOQuery1->FieldByName(QStringLiteral("目的地"))->SetAsString(*mark);
 }
 
 void TForm1::N26Click(TObject*)

@@ -1,29 +1,17 @@
 #include "WaybillAnswer.h"
+#include "AnswerJson.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
 
 namespace {
 
-// The value starting `offset` bytes after the key's start and running up to the
-// terminator; absent when the key is missing or the answer ends before the terminator.
-std::optional<QByteArray> valueAfter(const QByteArray& answer, qsizetype keyAt, qsizetype offset, char terminator)
+// KDNiao's values go without their blanks and backslashes, as the service's readers
+// always took them.
+std::optional<QByteArray> kdnValue(const Json::Value& answer, const char* key)
 {
-    if (keyAt < 0) return std::nullopt;
-    const qsizetype start = keyAt + offset;
-    if (start > answer.size()) return std::nullopt;
-    const qsizetype end = answer.indexOf(terminator, start);
-    if (end < 0) return std::nullopt;
-    return answer.mid(start, end - start);
-}
-
-std::optional<QByteArray> kdnValue(const QByteArray& answer, const char* key, qsizetype offset)
-{
-    return valueAfter(answer, answer.indexOf(key), offset, '"');
-}
-
-bool startsAt(const QByteArray& text, qsizetype at, const char* word)
-{
-    return at >= 0 && at <= text.size() && text.mid(at).startsWith(word);
+    std::optional<QByteArray> value = textOf(answer, key);
+    if (value) value->replace(" ", "").replace("\\", "");
+    return value;
 }
 
 }
@@ -40,26 +28,18 @@ WaybillMarks marksOfNewNumber(WaybillMarks marks, bool replaces)
 WaybillMarks readPlatformAnswer(const QByteArray& answer)
 {
     WaybillMarks marks;
-    // The consolidation block lists its code and name in either order.
-    const qsizetype c = answer.indexOf("consoli");
-    if (c >= 0) {
-        const bool codeFirst = startsAt(answer, c + 19, "code");
-        if (codeFirst || startsAt(answer, c + 19, "name")) {
-            const auto firstValue = valueAfter(answer, c, 28, '\\');
-            (codeFirst ? marks.hubCode : marks.hub) = firstValue;
-            if (firstValue) {
-                const qsizetype len = firstValue->size();
-                if (startsAt(answer, c + 33 + len, codeFirst ? "name" : "code"))
-                    (codeFirst ? marks.hub : marks.hubCode) = valueAfter(answer, c, 42 + len, '\\');
-            }
-        }
+    const std::optional<Json::Value> root = parseAnswer(answer);
+    if (!root) return marks;
+    const std::vector<Json::Value> printData = embeddedDocuments(*root);
+    const std::vector<Json::Value> consolidation = objectsNamed(printData, "consolidation");
+    marks.hubCode = textOf(consolidation, "code");
+    marks.hub = textOf(consolidation, "name");
+    const std::vector<Json::Value> sortation = objectsNamed(printData, "sortation");
+    if (!sortation.empty()) {
+        marks.destination = textOf(sortation, "name");
+        marks.destinationCode = textOf(printData, "routeCode");
     }
-    const qsizetype s = answer.indexOf("sortation");
-    if (s >= 0) {
-        marks.destination = valueAfter(answer, s, 24, '\\');
-        marks.destinationCode = valueAfter(answer, answer.indexOf("routeCode"), 14, '\\');
-    }
-    marks.number = valueAfter(answer, answer.indexOf("\\\"waybillCode"), 18, '\\');
+    marks.number = nonBlank(textOf(printData, "waybillCode"));
     return marks;
 }
 
@@ -74,13 +54,9 @@ QString platformFailureMessage(const QByteArray& answer)
     if (answer.contains(toGbk(QStringLiteral("余额不足")))) return QStringLiteral("获取电子面单号失败，请检查可用单号数量！");
     if (answer.contains("Missing session"))
         return QStringLiteral("获取电子面单号失败，请到基础设置中获取授权或手动录入快递单号！");
-    const qsizetype sub = answer.indexOf("sub_msg");
-    if (sub >= 0) {
-        // The service's own words; an answer cut before the closing quote gives what came.
-        const QByteArray rest = answer.mid(qMin(sub + 10, answer.size()));
-        const qsizetype end = rest.indexOf('"');
-        return fromGbk(end < 0 ? rest : rest.left(end));
-    }
+    // The service's own words.
+    if (const std::optional<Json::Value> root = parseAnswer(answer))
+        if (const auto words = nonBlank(textOf(*root, "sub_msg"))) return fromGbk(*words);
     if (answer.contains(toGbk(QStringLiteral("鉴权失败"))))
         return QStringLiteral("软件zuvu电子面单授权失效，请在基础设置中重新获取授权或点右键-获取电子面单号重试！");
     return QStringLiteral("获取电子面单号失败,请点右键-获取电子面单号重试！");
@@ -89,13 +65,15 @@ QString platformFailureMessage(const QByteArray& answer)
 WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto, bool nameIsHub)
 {
     WaybillMarks marks;
-    marks.number = kdnValue(answer, "LogisticCode", 15);
+    const std::optional<Json::Value> root = parseAnswer(answer);
+    if (!root) return marks;
+    marks.number = nonBlank(kdnValue(*root, "LogisticCode"));
 
-    const auto name = kdnValue(answer, "DestinatioName", 17);
+    const auto name = kdnValue(*root, "DestinatioName");
     QByteArray mark;
     bool anyMark = false;
-    for (const auto& part : {kdnValue(answer, "MarkDestination", 18), nameIsHub ? std::nullopt : name,
-                             kdnValue(answer, "DestinatioCode", 17)}) {
+    for (const auto& part : {kdnValue(*root, "MarkDestination"), nameIsHub ? std::nullopt : name,
+                             kdnValue(*root, "DestinatioCode")}) {
         if (part) mark += *part;
         anyMark = anyMark || part.has_value();
     }
@@ -117,9 +95,15 @@ WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto, bool nameIsHub)
         }
     }
     if (nameIsHub) marks.hub = name;
-    marks.hubCode = kdnValue(answer, "PackageCode", 14);
-    if (const auto hub = kdnValue(answer, "PackageName", 14)) marks.hub = hub;
+    marks.hubCode = kdnValue(*root, "PackageCode");
+    if (const auto hub = kdnValue(*root, "PackageName")) marks.hub = hub;
     return marks;
+}
+
+QString kdnReason(const QByteArray& answer)
+{
+    const std::optional<Json::Value> root = parseAnswer(answer);
+    return root ? fromGbk(textOf(*root, "Reason").value_or(QByteArray())) : QString();
 }
 
 QByteArray postalDestination(const QByteArray& district, const QByteArray& city, int postcodeRow)

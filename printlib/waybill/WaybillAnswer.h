@@ -1,7 +1,8 @@
 #pragma once
-// Reading the services' answers to a waybill-number request. Answers are outside
-// data: any text, cut anywhere. A value the answer does not carry whole is absent,
-// and an absent value is never written over the order's own.
+// Reading the services' answers to a waybill-number request, as JSON (AnswerJson.h).
+// Answers are outside data: any text, cut anywhere. A value the answer does not carry
+// readably is absent, an empty number is no number, and an absent value is never
+// written over the order's own.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -20,17 +21,20 @@ struct WaybillMarks {
 // the marks the order already had where its answer has none.
 WaybillMarks marksOfNewNumber(WaybillMarks marks, bool replaces);
 
-// The relay's and the gateway's answer: the print data as JSON inside a JSON string
-// (inner quotes stand as backslash-quote).
+// The relay's and the gateway's answer: the number and the routing marks of the print
+// data, a JSON document held as a text of the answer.
 WaybillMarks readPlatformAnswer(const QByteArray& answer);
 // Why a platform answer without a number failed, as the seller is told it.
 QString platformFailureMessage(const QByteArray& answer);
 
-// KDNiao's answer, after its blanks and backslashes are removed. isYto: the account's
+// KDNiao's answer as it came; its values are read without their blanks and
+// backslashes. isYto: the account's
 // carrier keeps the whole mark text as the destination code. nameIsHub: the carrier
 // files DestinatioName as the hub (集包地) rather than in the mark text. The routing
 // marks are read whether or not a number came.
 WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto, bool nameIsHub = false);
+// Why KDNiao refused, in its own words (its Reason); empty when it does not say.
+QString kdnReason(const QByteArray& answer);
 
 // The destination of a postal order: the district and the position of its postcode
 // row as two digits, or the city when there is no district.

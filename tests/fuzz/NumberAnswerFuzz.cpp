@@ -1,43 +1,47 @@
 // The number answers of the relay, the gateway and KDNiao as the number window reads
-// them: whatever arrives, the readings neither crash nor invent a value the answer
-// does not hold.
+// them: whatever arrives, the readings neither crash nor read a blank number, and an
+// answer written another way that means the same gives the same values.
 #include "NumberAnswer.h"
-#include <QByteArray>
+#include "ReformattedAnswer.h"
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-void expectFrom(const QByteArray& answer, const std::optional<QByteArray>& value)
+bool same(const WaybillMarks& a, const WaybillMarks& b)
 {
-    if (value && !answer.contains(*value)) std::abort();
+    return a.number == b.number && a.destination == b.destination && a.destinationCode == b.destinationCode &&
+           a.hub == b.hub && a.hubCode == b.hubCode;
+}
+void expectNumber(const std::optional<QByteArray>& number)
+{
+    if (number && number->trimmed().isEmpty()) std::abort();
 }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray answer(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::optional<QByteArray> again = reformatted(parseAnswer(answer));
     for (int channel : {1, 2}) {
         for (bool marks : {false, true}) {
             const NumberAnswer read = readRelayOrLinkAnswer(answer, channel, marks);
-            expectFrom(answer, read.marks.number);
-            expectFrom(answer, read.marks.hub);
-            expectFrom(answer, read.marks.destination);
-            if (read.printData) {
-                QByteArray unescaped = answer;
-                unescaped.replace("\\", "");
-                if (!unescaped.contains(*read.printData)) std::abort();
-                if (read.marks.destination || read.marks.hub) std::abort();   // encrypted data carries no marks of ours
+            expectNumber(read.marks.number);
+            if (read.printData && (read.marks.destination || read.marks.hub)) std::abort();   // encrypted data carries no marks of ours
+            if (again) {
+                const NumberAnswer reread = readRelayOrLinkAnswer(*again, channel, marks);
+                if (!same(read.marks, reread.marks) || read.printData != reread.printData) std::abort();
             }
         }
     }
     for (const char* carrier : {"ZTO", "YTO", "UC", "EMS"}) {
         const WaybillMarks kdn = readKdnNumberAnswer(answer, carrier);
-        expectFrom(answer, kdn.number);
-        expectFrom(answer, kdn.hubCode);
+        expectNumber(kdn.number);
+        if (again && !same(kdn, readKdnNumberAnswer(*again, carrier))) std::abort();
         // A parcel's destination code is a chunk of its sorting text.
         const WaybillMarks parcel = readKdnParcelAnswer(answer, carrier);
-        expectFrom(answer, parcel.number);
+        expectNumber(parcel.number);
         if (parcel.destinationCode && !parcel.destination->contains(*parcel.destinationCode)) std::abort();
+        if (again && !same(parcel, readKdnParcelAnswer(*again, carrier))) std::abort();
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // The relay's shipment answer and the region service's sorting-mark answer as the
 // ship window and the sorting mark read them: whatever arrives, the readings neither
-// crash nor name an order or a mark the answer does not hold.
+// crash nor name an order the answer does not hold, nor read a blank mark.
 #include "ShipmentAnswer.h"
+#include "ReformattedAnswer.h"
 #include "SortingMark.h"
 #include <QByteArray>
 #include <cstdint>
@@ -16,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (tid.isEmpty() || tid.contains(QLatin1Char(',')) || !reply.text.contains(tid)) std::abort();
     if (reply.unauthorised && !reply.failedTids.isEmpty()) std::abort();
 
+    // A mark written another way that means the same is the same mark.
+    const std::optional<QByteArray> again = reformatted(parseUtf8Answer(answer));
     for (bool zto : {false, true}) {
-        const QString mark = sortingMark(answer, zto);
-        if (mark.contains(QLatin1Char('"'))) std::abort();
-        if (!mark.contains(QChar::ReplacementCharacter) && !answer.contains(mark.toUtf8())) std::abort();
+        const std::optional<QString> mark = sortingMark(answer, zto);
+        if (mark && mark->trimmed().isEmpty()) std::abort();
+        if (again && mark != sortingMark(*again, zto)) std::abort();
     }
     return 0;
 }

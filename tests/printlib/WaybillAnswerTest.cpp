@@ -74,7 +74,8 @@ TEST(WaybillAnswer, PlatformFailureMessages)
         {"余额不足", "获取电子面单号失败，请检查可用单号数量！"},
         {"Missing session", "获取电子面单号失败，请到基础设置中获取授权或手动录入快递单号！"},
         {"{\"sub_msg\":\"地址不可达\",\"x\":1}", "地址不可达"},
-        {"{\"sub_msg\":\"cut", "cut"},
+        // Cut short, the answer says nothing readable of its own.
+        {"{\"sub_msg\":\"cut", "获取电子面单号失败,请点右键-获取电子面单号重试！"},
         {"鉴权失败", "软件zuvu电子面单授权失效，请在基础设置中重新获取授权或点右键-获取电子面单号重试！"},
         {"", "获取电子面单号失败,请点右键-获取电子面单号重试！"},
     };
@@ -91,7 +92,8 @@ TEST(WaybillAnswer, KdnMarkTextSplit)
         const char* code;
     } cases[] = {
         {"\"MarkDestination\":\"杭州-A01\"", false, "杭州", "A01"},
-        {"\"MarkDestination\":\"杭州 7\"", false, "杭州", "7"},
+        // The blanks of KDNiao's values go before the text is split.
+        {"\"MarkDestination\":\"杭州 7\"", false, "杭州7", ""},
         {"\"MarkDestination\":\"杭州-a01\"", false, "杭州-a01", ""},
         {"\"MarkDestination\":\"杭州-西湖\"", false, "杭州-西湖", ""},
         {"\"MarkDestination\":\"杭州-A01\"", true, "", "杭州-A01"},

@@ -7,7 +7,7 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
-#include "HeldBackOrders.h"
+#include "OrderNames.h"
 #include "ServiceAddress.h"
 #include "TestPaths.h"
 #include "WaybillNumber.h"

@@ -62,6 +62,18 @@ TEST_F(RoutingTest, TheSortingMarkComesFromTheAreaOfTheOrdersAddress)
         {"empty printMark", at("T3", "北京市", "北京市", "西城区"), 0, "  {\"mark\":\"京B\",\"printMark\":\"\"}", "110102", "京B", ""},
         {"city alone: its third area", at("T4", "北京市", "北京市", ""), 0, both, "110105", "京A-01", ""},
         {"nowhere", at("T5", "火星", "", ""), 0, both, "", "", "地址录入不规范，无法获取大头笔！"},
+        // The answer as the JSON it is: written another way, the same mark; without a
+        // readable mark, the order keeps its own and is named.
+        {"blanks and line breaks", at("T6", "北京市", "北京市", "西城区"), 0,
+         QStringLiteral("{ \"result\" :\r\n { \"printMark\" : \"京A-01\" ,\n \"mark\" : \"京东 A1\" } }"), "110102", "京A-01", ""},
+        {"escaped", at("T7", "北京市", "北京市", "西城区"), 1, QStringLiteral("{\"result\":{\"mark\":\"\\u4eac\\u4e1c\\/A1\"}}"), "110102",
+         "京东/A1", ""},
+        {"garbage", at("T8", "北京市", "北京市", "西城区"), 0, QStringLiteral("<html>502</html>"), "110102", "旧",
+         QStringLiteral("未能读取大头笔，以下订单的大头笔未更改：\nT8")},
+        {"empty marks", at("T9", "北京市", "北京市", "西城区"), 0, QStringLiteral("{\"mark\":\"\",\"printMark\":\"\"}"), "110102", "旧",
+         QStringLiteral("未能读取大头笔，以下订单的大头笔未更改：\nT9")},
+        {"cut short", at("TA", "北京市", "北京市", "西城区"), 0, both.chopped(2), "110102", "旧",
+         QStringLiteral("未能读取大头笔，以下订单的大头笔未更改：\nTA")},
     };
     std::vector<OrderLine> lines;
     for (const Case& c : cases) lines.push_back(c.line);
@@ -155,7 +167,7 @@ TEST_F(RoutingTest, ReachabilityRecordsArriveWholeAndOnlyAnAnswerThatWasReadMark
     start({t1, t2, t3, t4});
     chooseTab(0);
     tickOrders("1=1");
-    const QString named = unasked + "T3,T4";
+    const QString named = unasked + "\nT3\nT4";
     struct Case {
         const char* answer;
         QStringList reach;     // 到达 of T1..T4 afterwards
@@ -207,7 +219,7 @@ TEST_F(RoutingTest, ReachabilityAsksOnlyAboutOrderNumbersThatTravelAsTheyStand)
     const QMap<QByteArray, QByteArray> form = decodedForm(relay.requests("/reach.jsp").value(0).body);
     EXPECT_EQ(form.keys(), (QList<QByteArray>{"prid", "sn"}));
     EXPECT_EQ(fromGbk(form.value("sn")), "北京市西城区," + formLike + ",;北京市西城区," + coded + ",;");
-    EXPECT_EQ(script.Texts(), QStringList{coded + "\n" + unasked + injected + "," + emoji});
+    EXPECT_EQ(script.Texts(), QStringList{coded + "\n" + unasked + "\n" + injected + "\n" + emoji});
     EXPECT_EQ(mark(formLike), "√");
     EXPECT_EQ(mark(coded), "");
     EXPECT_EQ(mark(injected), "");
@@ -227,7 +239,7 @@ TEST_F(RoutingTest, ReachabilityAsksOnlyAboutOrderNumbersThatTravelAsTheyStand)
         if (!travels) script.Answer(IDOK);
         Form1->N13->Click();
         EXPECT_EQ(relay.requests("/reach.jsp").size(), before + (travels ? 1 : 0));
-        EXPECT_EQ(script.Texts(), travels ? QStringList{} : QStringList{unasked + tid});
+        EXPECT_EQ(script.Texts(), travels ? QStringList{} : QStringList{unasked + "\n" + tid});
         EXPECT_EQ(mark(tid), travels ? "√" : "");
         if (travels) {
             EXPECT_EQ(fromGbk(decodedForm(relay.requests("/reach.jsp").last().body).value("sn")), "北京市西城区," + tid + ",;");

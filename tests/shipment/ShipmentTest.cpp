@@ -333,9 +333,10 @@ TEST_F(ShipmentTest, TickedOrdersWhoseFieldsCannotTravelAsTheyStandAreNeitherSen
         // Still ticked, for the seller to correct.
         EXPECT_EQ(sorted(tickedTids()), sorted({injected, emoji, "P6", "T7", "T8"}));
         const QString report = script.Texts().value(0);
-        EXPECT_TRUE(report.startsWith(untravelled)) << report.toStdString();
-        for (const QString& tid : {injected, emoji, QStringLiteral("P6"), QStringLiteral("T7"), QStringLiteral("T8")})
-            EXPECT_TRUE(report.contains(tid)) << tid.toStdString();
+        // One order a line: a number holding commas reads as itself, not as several.
+        const QStringList lines = report.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), untravelled) << report.toStdString();
+        EXPECT_EQ(sorted(lines.mid(1)), sorted({injected, emoji, "P6", "T7", "T8"})) << report.toStdString();
         EXPECT_FALSE(report.contains(QStringLiteral("成功！"))) << report.toStdString();
         relay.clearAnswers(QLatin1Char('/') + QString::fromLatin1(c.endpoint));
     }
@@ -361,7 +362,7 @@ TEST_F(ShipmentTest, TheCurrentOrderIsSentOnlyWhenItsFieldsTravelAsTheyStand)
         ship(0);
 
         const QList<QStringList> requests = sent("send.jsp").mid(before);
-        EXPECT_EQ(script.Texts(), QStringList{c.record.isEmpty() ? untravelled + c.tid : QStringLiteral("发货成功！")});
+        EXPECT_EQ(script.Texts(), QStringList{c.record.isEmpty() ? untravelled + "\n" + c.tid : QStringLiteral("发货成功！")});
         const QList<QStringList> expected = c.record.isEmpty() ? QList<QStringList>() : QList<QStringList>{{"sess=S1", c.record}};
         EXPECT_EQ(requests, expected);
         EXPECT_EQ(shippedTids().contains(c.tid), !c.record.isEmpty());

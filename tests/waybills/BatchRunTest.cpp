@@ -49,7 +49,7 @@ TEST_F(BatchRunTest, ThreeOrdersWithTheSecondFailingEndOnTheFailedOrder)
     EXPECT_TRUE(Form14->Visible());
     runBatch();
 
-    EXPECT_EQ(script.Texts(), QStringList{"1个单号获取失败！请检查地址是否规范以及可用单号数量。"});
+    EXPECT_EQ(script.Texts(), QStringList{"1个单号获取失败！请检查地址是否规范以及可用单号数量。\nT002"});
     EXPECT_EQ(orderValue("T001", "快递单号"), "N1");
     EXPECT_EQ(orderValue("T002", "快递单号"), "");
     EXPECT_EQ(orderValue("T003", "快递单号"), "N3");
@@ -182,7 +182,7 @@ TEST_F(BatchRunTest, KdniaoRenumberingKeepsTheMarksOfANumberNotReplacedAndDropsT
     pressGetNumber();
     runBatch();
 
-    EXPECT_EQ(script.Texts(), QStringList{"1个单号获取失败！请检查地址是否规范以及可用单号数量。"});
+    EXPECT_EQ(script.Texts(), QStringList{"1个单号获取失败！请检查地址是否规范以及可用单号数量。\nT001"});
     struct Expected {
         const char* tid;
         const char *number, *destination, *destinationCode, *hub, *hubCode;

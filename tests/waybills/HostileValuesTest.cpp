@@ -8,7 +8,7 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
-#include "HeldBackOrders.h"
+#include "OrderNames.h"
 #include "IniFiles.h"
 #include "Md5.h"
 #include "MemTableEh.h"

@@ -41,12 +41,15 @@ TEST(NumberAnswerTest, EncryptedPrintDataIsTakenWholeAndNoMarksAreRead)
     const NumberAnswer read = readRelayOrLinkAnswer(
         issued("waybill_code", "{\"encryptedData\":\"AB+/=\",\"signature\":\"S1\",\"sortation\":{\"name\":\"X\"}}"), 1);
     EXPECT_EQ(u(read.marks.number), "7701");
-    // Inside the escaped print data the character before the quote is its backslash.
-    EXPECT_EQ(u(read.printData), "\"encryptedData\":\"AB+/=\",\"signature\":\"S1\",\"sortation\":{\"name\":\"X\"");
+    // The members beside the encrypted data, whole.
+    EXPECT_EQ(u(read.printData), "\"encryptedData\":\"AB+/=\",\"signature\":\"S1\",\"sortation\":{\"name\":\"X\"}");
     EXPECT_FALSE(read.marks.destination);
     EXPECT_FALSE(read.marks.hub);
-    // Cut before its closing brace: the print data runs to the end of what came.
-    EXPECT_EQ(u(readRelayOrLinkAnswer("\"encryptedData\":\"AB", 1).printData), "\"encryptedData\":\"AB");
+    // Cut short, the answer gives nothing: neither print data nor a number.
+    const QByteArray whole = issued("waybill_code", "{\"encryptedData\":\"AB\"}");
+    const NumberAnswer cut = readRelayOrLinkAnswer(whole.chopped(1), 1);
+    EXPECT_FALSE(cut.printData);
+    EXPECT_FALSE(cut.marks.number);
 }
 
 TEST(NumberAnswerTest, KdniaoMarksAreFiledByTheAccountsCarrier)

@@ -148,6 +148,34 @@ TEST_F(OneOrderTest, ANumberBringsItsOwnRoutingMarksAndAFirstNumberKeepsTheOrder
     }
 }
 
+// One ticked order is told it need not be ticked, and nothing is requested: going on
+// would number the order the grid stands on, which need not be the ticked one.
+TEST_F(OneOrderTest, OneTickedOrderIsToldAndNothingIsRequested)
+{
+    start({waitingOrder(1), waitingOrder(2)});
+    relay.answer("/waybgeta1.jsp", relayNumber(QStringLiteral("N-1")));
+    const struct {
+        const char* ticked;
+        const char* current;
+    } cases[] = {{"T002", "T001"}, {"T001", "T001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ticked);
+        execSql("order.dba", "update shou set gid=0");
+        Form1->reopenList();
+        tickOrders(QStringLiteral("tid='%1'").arg(QString::fromUtf8(c.ticked)));
+        selectOrder(QString::fromUtf8(c.current));
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form12->Show();
+        pressGetNumber();
+        EXPECT_EQ(script.Texts(), QStringList{"单个订单不必勾选！"});
+        EXPECT_TRUE(relay.requests("/waybgeta1.jsp").isEmpty());
+        EXPECT_EQ(queryColumn("order.dba", "select 快递单号 from shou order by tid"), (QStringList{"", ""}));
+        EXPECT_EQ(Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString(), "admin") << "the seller's shop stays current";
+        EXPECT_TRUE(Form12->Visible()) << "the window stays for the seller to untick and press again";
+    }
+}
+
 TEST_F(OneOrderTest, OnAFurtherRowOfAParcelTheNumberGoesToItsFirstRow)
 {
     std::vector<OrderLine> lines = orderOf(QStringLiteral("T005"), 2, waitingOrder(5));

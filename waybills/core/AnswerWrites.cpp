@@ -11,13 +11,6 @@ void setColumn(TDataSet* row, const char* name, const QByteArray& gbk)
 }
 }  // namespace
 
-QByteArray squeezedKdnAnswer(const QString& answer)
-{
-    QByteArray text = toGbk(answer);
-    text.replace(" ", "").replace("\\", "");
-    return text;
-}
-
 void writeMarks(TDataSet* order, const WaybillMarks& marks)
 {
     if (marks.destination) setColumn(order, "目的地", *marks.destination);

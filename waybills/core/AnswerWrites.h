@@ -7,9 +7,6 @@
 
 class TDataSet;
 
-// The answer of KDNiao without its blanks and backslashes, as it is read.
-QByteArray squeezedKdnAnswer(const QString& answer);
-
 // Writes the present values of the marks into the order row (in edit): the routing
 // columns, and the number only for an order of one parcel (重量 below 2).
 void writeMarks(TDataSet* order, const WaybillMarks& marks);

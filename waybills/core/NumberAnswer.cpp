@@ -1,15 +1,8 @@
 #include "NumberAnswer.h"
+#include "AnswerJson.h"
 #include "WaybillRequest.h"
 
 namespace {
-
-std::optional<QByteArray> valueAt(const QByteArray& answer, qsizetype keyAt, qsizetype offset, char stop)
-{
-    if (keyAt < 0 || keyAt + offset > answer.size()) return std::nullopt;
-    const qsizetype end = answer.indexOf(stop, keyAt + offset);
-    if (end < 0) return std::nullopt;
-    return answer.mid(keyAt + offset, end - keyAt - offset);
-}
 
 bool isSeparator(char c) { return c == ' ' || c == '-'; }
 
@@ -34,26 +27,23 @@ bool isCode(const QByteArray& s) { return (s >= "0" && s <= "9") || (s >= "A" &&
 NumberAnswer readRelayOrLinkAnswer(const QByteArray& answer, int channel, bool withMarks)
 {
     NumberAnswer read;
-    const qsizetype encrypted = answer.indexOf("\"encryptedData");
-    if (encrypted >= 0) {
-        // The print data as the cloud-print path takes it: from the character before
-        // the quote up to the first "}" after it, unescaped.
-        const qsizetype start = qMax<qsizetype>(encrypted - 1, 0);
-        const qsizetype close = answer.indexOf('}', encrypted);
-        QByteArray data = answer.mid(start, close < 0 ? -1 : close - start);
-        data.replace("\\", "");
-        read.printData = data;
+    const std::optional<Json::Value> root = parseAnswer(answer);
+    if (!root) return read;
+    const std::vector<Json::Value> encrypted = objectsHolding(embeddedDocuments(*root), "encryptedData");
+    if (!encrypted.empty()) {
+        // The print data as the cloud-print path takes it: the members beside the encrypted data.
+        read.printData = membersText(encrypted.front());
     } else if (withMarks) {
         read.marks = readPlatformAnswer(answer);
     }
-    read.marks.number = channel == 1 ? valueAt(answer, answer.indexOf("\"waybill_code"), 16, '"')
-                                     : valueAt(answer, answer.indexOf("\"waybillCode\""), 15, '"');
+    // The number stands in the answer itself, not in its print data.
+    read.marks.number = nonBlank(textOf(*root, channel == 1 ? "waybill_code" : "waybillCode"));
     return read;
 }
 
 WaybillMarks readKdnNumberAnswer(const QByteArray& answer, const QByteArray& carrier)
 {
-    if (isPostalCarrier(carrier)) return {valueAt(answer, answer.indexOf("LogisticCode"), 15, '"'), {}, {}, {}, {}};
+    if (isPostalCarrier(carrier)) return {readKdnAnswer(answer, false).number, {}, {}, {}, {}};
     WaybillMarks marks = readKdnAnswer(answer, carrier == "YTO", carrier == "UC");
     // No mark at all is an empty mark text: both columns are emptied.
     if (!marks.destination) marks.destination = marks.destinationCode = QByteArray();

@@ -1,8 +1,8 @@
 #pragma once
-// What a waybill-number answer gives the order: read as text, by key and offset, as
-// the services write it. Answers are outside data (any text, cut anywhere): a value
-// the answer does not carry whole is absent, and an absent value leaves the order's
-// column as it was.
+// What a waybill-number answer gives the order, read as the JSON it is (AnswerJson.h).
+// Answers are outside data (any text, cut anywhere): a value the answer does not carry
+// readably is absent, an empty number is no number, and an absent value leaves the
+// order's column as it was.
 #include "WaybillAnswer.h"
 #include <QByteArray>
 #include <optional>
@@ -16,7 +16,7 @@ struct NumberAnswer {
 // plain answer (a batch reads them only for templates that print them itself).
 NumberAnswer readRelayOrLinkAnswer(const QByteArray& answer, int channel, bool withMarks = true);
 
-// KDNiao, its blanks and backslashes already removed. carrier: the shop's 快递, which
+// KDNiao, as it came. carrier: the shop's 快递, which
 // decides how the routing marks are filed. A postal carrier gets its routing from the
 // order (postalRouting) rather than from the answer.
 WaybillMarks readKdnNumberAnswer(const QByteArray& answer, const QByteArray& carrier);

@@ -1,25 +1,17 @@
 #include "SortingMark.h"
+#include "AnswerJson.h"
+#include "Gbk.h"
 
-namespace {
-// A value starts after the key's closing quote, the colon and the opening quote and
-// runs to the next quote; only 100 bytes from there are looked at.
-QByteArray valueOf(const QByteArray& text, const QByteArray& key)
+std::optional<QString> sortingMark(const QByteArray& answer, bool zto)
 {
-    const qsizetype at = text.indexOf(key);
-    if (at < 0) return {};
-    const QByteArray window = text.mid(at + key.size() + 3, 100);
-    const qsizetype end = window.indexOf('"');
-    return end < 0 ? window : window.left(end);
-}
-}
-
-QString sortingMark(const QByteArray& answer, bool zto)
-{
-    const QByteArray trimmed = answer.trimmed();
-    const QByteArray cut = trimmed.mid(std::max<qsizetype>(0, trimmed.indexOf("mark")), 200);
-    if (zto) {
-        const QByteArray printMark = valueOf(cut, "printMark");
-        if (!printMark.isEmpty()) return QString::fromUtf8(printMark);
-    }
-    return QString::fromUtf8(valueOf(cut, "mark"));
+    const std::optional<Json::Value> root = parseUtf8Answer(answer);
+    if (!root) return std::nullopt;
+    auto markOf = [&root](const char* key) -> std::optional<QString> {
+        const std::optional<QByteArray> mark = nonBlank(textOf(*root, key));
+        if (!mark) return std::nullopt;
+        return fromGbk(*mark);
+    };
+    if (zto)
+        if (std::optional<QString> printMark = markOf("printMark")) return printMark;
+    return markOf("mark");
 }
