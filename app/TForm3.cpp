@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "ArchiveTransfer.h"
 #include "Housekeeping.h"
+#include "IniFiles.h"
 #include "ListCondition.h"
 #include "RelayForm.h"
 #include "RenamedTemplates.h"
@@ -111,15 +112,18 @@ bool hasIndex(TADOConnection* database, const QString& name)
 }
 
 // Shipped templates still under an old id: as rows of the shared database, or as
-// files of this PC's program folder that another PC's upgrade left behind.
+// files or printer settings of this PC's program folder that another PC's upgrade left
+// behind.
 bool holdsRenamedTemplates(TForm1* f)
 {
     QStringList ids;
+    const TIniFile settings(f->exeDir + QStringLiteral("rm.dba"));
     for (const RenamedTemplate& t : kRenamedTemplates) {
         const QString from = QString::fromLatin1(t.from);
         if (QFile::exists(f->exeDir + QStringLiteral("rept/") + from + QStringLiteral(".rmf")) &&
             !QFile::exists(f->exeDir + QStringLiteral("rept/") + QString::fromLatin1(t.to) + QStringLiteral(".rmf")))
             return true;
+        if (!settingsLeftBehind(settings, t).isEmpty()) return true;
         ids << QLatin1Char('\'') + from + QLatin1Char('\'');
     }
     TADOQuery probe;

@@ -64,14 +64,9 @@ void ComponentRun::closeRun()
 // order; only the answer to the task the run sent last moves the run on.
 void ComponentRun::rendered()
 {
-    QString task = noticeTaskId(noticeText);
-    if (task.isEmpty())
-        task = lastTask_;
+    const QString task = noticeTaskId(noticeText).value_or(lastTask_);
     const auto found = sent_.constFind(task);
-    if (found == sent_.cend())
-        return;
-    const QString document = noticeDocumentId(noticeText);
-    if (!document.isEmpty() && document != found->document)
+    if (found == sent_.cend() || !noticeSpeaksOf(noticeText, found->document))
         return;
     const SentOrder order = *found;
     sent_.erase(found);

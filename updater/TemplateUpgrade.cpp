@@ -1,5 +1,4 @@
 #include "TemplateUpgrade.h"
-#include "Gbk.h"
 #include "IniFiles.h"
 #include "RenamedTemplates.h"
 #include "SysUtils.h"
@@ -135,32 +134,16 @@ QJsonArray mergeList(const QJsonArray& shipped, const QJsonArray& was, const QJs
     return merged;
 }
 
-// The keys of a section of an INI file, in their order.
-QStringList sectionKeys(const QString& path, const QString& section)
-{
-    QStringList keys;
-    bool inside = false;
-    for (const QString& raw : fromGbk(readFile(path)).split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inside = line.compare(QLatin1Char('[') + section + QLatin1Char(']'), Qt::CaseInsensitive) == 0;
-        } else if (inside && line.contains(QLatin1Char('='))) {
-            keys << line.section(QLatin1Char('='), 0, 0).trimmed();
-        }
-    }
-    return keys;
-}
-
-// The printer, offsets and code block of the old name, where the new name has none.
-bool carrySettings(const QString& folder, const QString& from, const QString& to, QString* error)
+// The printer settings the renamed template left under its old name, carried to its
+// new one.
+bool carrySettings(const QString& folder, const RenamedTemplate& renamed, QString* error)
 {
     const QString path = folder + QStringLiteral("rm.dba");
-    const QString oldSection = from + QStringLiteral(".rmf"), newSection = to + QStringLiteral(".rmf");
-    const QStringList taken = sectionKeys(path, newSection);
     TIniFile settings(path);
-    for (const QString& key : sectionKeys(path, oldSection))
-        if (!taken.contains(key, Qt::CaseInsensitive))
-            settings.WriteString(newSection, key, settings.ReadString(oldSection, key, QString()));
+    const QString from = QString::fromLatin1(renamed.from) + QStringLiteral(".rmf");
+    const QString to = QString::fromLatin1(renamed.to) + QStringLiteral(".rmf");
+    for (const QString& key : settingsLeftBehind(settings, renamed))
+        settings.WriteString(to, key, settings.ReadString(from, key, QString()));
     try {
         settings.UpdateFile();
     } catch (const Exception& e) {
@@ -203,7 +186,6 @@ bool upgradeOne(const QString& folder, const QString& from, const QString& id, c
         const bool pristineWritten = readFile(rept + id + QStringLiteral(".rmo")) == shipped;
         if (!current.isEmpty() && current == upgraded && pristineWritten) return true;   // done
         if (!current.isEmpty() && current != upgraded && (current != shipped || !pristineWritten)) return true;
-        if (!carrySettings(folder, from, id, error)) return false;
     }
     return writeFile(rept + id + QStringLiteral(".rmf"), upgraded, error) &&
            writeFile(rept + id + QStringLiteral(".rmo"), shipped, error);
@@ -219,5 +201,7 @@ bool upgradeShippedTemplates(const QString& folder, QString* error)
             if (id == QLatin1String(t.to)) from = QString::fromLatin1(t.from);
         if (!upgradeOne(folder, from, id, readFile(QStringLiteral(":/rept/") + name), error)) return false;
     }
+    for (const RenamedTemplate& t : kRenamedTemplates)
+        if (!carrySettings(folder, t, error)) return false;
     return true;
 }

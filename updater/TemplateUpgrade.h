@@ -12,7 +12,8 @@
 // copy's, a field the copy leaves out counting at its default: a designer save writes
 // every field, and one saved at the old default gives way to a repaired value. A template the seller never changed becomes the shipped one; one whose
 // changes cannot be told (no readable pristine copy) is kept as it is, under its new
-// id where it was renamed. A renamed template's rm.dba section (printer, offsets, code
-// block) is carried to its new name. Old files stay in place; each file is replaced by
+// id where it was renamed. The rm.dba settings a renamed template left under its old
+// name (RenamedTemplates.h) are carried to its new one, whatever its files under the
+// new id are. Old files stay in place; each file is replaced by
 // an atomic rename. False with `error` when a file cannot be written.
 bool upgradeShippedTemplates(const QString& folder, QString* error);

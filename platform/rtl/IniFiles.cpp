@@ -144,6 +144,25 @@ int TIniFile::ReadInteger(const QString& Section, const QString& Ident, int Defa
     return ok ? value : Default;
 }
 
+QStringList TIniFile::ReadSection(const QString& Section) const
+{
+    QStringList keys;
+    bool inside = false;
+    for (const QByteArray& line : splitLines(readFile(fileName_, false))) {
+        QByteArray name, key, value;
+        if (sectionLine(line, name)) {
+            if (inside) break;   // only the first section of the name counts, as for a key
+            inside = sameName(name, Section);
+        } else if (inside && keyLine(line, key, value) && !keys.contains(fromGbkKeepingAll(key), Qt::CaseInsensitive)) {
+            keys << fromGbkKeepingAll(key);
+        }
+    }
+    for (const Change& change : pending_)
+        if (change.section.compare(Section, Qt::CaseInsensitive) == 0 && !keys.contains(change.ident, Qt::CaseInsensitive))
+            keys << change.ident;
+    return keys;
+}
+
 void TIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value)
 {
     pending_.push_back({Section, Ident, Value});

@@ -3,6 +3,7 @@
 // character GBK lacks is written in its GB18030 four-byte form, so it reads back.
 #include "TObject.h"
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Keeps nothing open: every read reads the file afresh. Writes are kept by the object
@@ -28,6 +29,9 @@ public:
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default) const;
     // A value that is not a decimal number reads as the default.
     int ReadInteger(const QString& Section, const QString& Ident, int Default) const;
+    // The keys of a section, in their order as the file has them (those written since
+    // after them); none for a missing section.
+    QStringList ReadSection(const QString& Section) const;
 
     void WriteString(const QString& Section, const QString& Ident, const QString& Value);
     void WriteInteger(const QString& Section, const QString& Ident, int Value);

@@ -1,5 +1,8 @@
 #include "ComponentNotice.h"
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 
 namespace {
 
@@ -43,11 +46,31 @@ std::optional<double> offsetCm(const std::optional<QString>& value)
     return mm * 0.1;
 }
 
-// The string value of `"name":"…"` up to its closing quote.
-QString quotedValue(const QString& text, const QString& name)
+// The notification as the JSON object it is; nothing for any other text.
+std::optional<QJsonObject> noticeObject(const QString& notice)
 {
-    const QString key = QLatin1Char('"') + name + QStringLiteral("\":\"");
-    return valueAfter(text, key, key.size(), QStringLiteral("\""), 0).value_or(QString());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(notice.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+// Every value of the member `name` inside `value`, at any depth (the reader bounds the
+// depth).
+void collectMembers(const QJsonValue& value, const QString& name, QList<QJsonValue>& found)
+{
+    if (value.isArray())
+        for (const QJsonValue& item : value.toArray())
+            collectMembers(item, name, found);
+    if (!value.isObject())
+        return;
+    const QJsonObject object = value.toObject();
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        if (member.key() == name)
+            found << member.value();
+        collectMembers(member.value(), name, found);
+    }
 }
 
 bool flagTrue(const QString& text, const QString& key)
@@ -59,16 +82,26 @@ bool flagTrue(const QString& text, const QString& key)
 
 } // namespace
 
-QString noticeTaskId(const QString& notice) { return quotedValue(notice, QStringLiteral("taskID")); }
-
-QString noticeDocumentId(const QString& notice) { return quotedValue(notice, QStringLiteral("documentID")); }
-
-bool noticeReadable(const QString& notice)
+std::optional<QString> noticeTaskId(const QString& notice)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(notice.toUtf8(), &error);
-    return error.error == QJsonParseError::NoError && document.isObject();
+    const std::optional<QJsonObject> object = noticeObject(notice);
+    const QString key = QStringLiteral("taskID");
+    if (!object || !object->contains(key))
+        return std::nullopt;
+    return object->value(key).toString();
 }
+
+bool noticeSpeaksOf(const QString& notice, const QString& document)
+{
+    const std::optional<QJsonObject> object = noticeObject(notice);
+    if (!object)
+        return false;
+    QList<QJsonValue> named;
+    collectMembers(*object, QStringLiteral("documentID"), named);
+    return named.isEmpty() || named.contains(QJsonValue(document));
+}
+
+bool noticeReadable(const QString& notice) { return noticeObject(notice).has_value(); }
 
 bool noticeRendered(const QString& notice) { return endsWithWordAndTwo(notice, QStringLiteral("rendered")); }
 

@@ -14,12 +14,16 @@ bool noticeReadable(const QString& notice);
 bool noticeRendered(const QString& notice);
 // A printer-settings reply that ends with "failed" and two more characters.
 bool noticeFailed(const QString& notice);
-// The task a print notification answers: the text of "taskID" up to its closing
-// quote; empty when the notification names none.
-QString noticeTaskId(const QString& notice);
-// The document a print notification speaks of: the first "documentID" up to its
-// closing quote; empty when it names none.
-QString noticeDocumentId(const QString& notice);
+// The notification is read as the JSON it is: a value is compared as the reader gives
+// it (escapes undone), however the component spaced its tokens or ordered its members.
+// The task a print notification answers: the text of its "taskID"; nothing when the
+// notification names none or is none. A "taskID" that is no text names no task sent:
+// an empty text.
+std::optional<QString> noticeTaskId(const QString& notice);
+// Whether a print notification speaks of `document`: it names no "documentID" at any
+// depth, or one of those it names is that text. False for a text that is no
+// notification.
+bool noticeSpeaksOf(const QString& notice, const QString& document);
 
 // The preview picture's address: from just after `previewImage":"` up to and
 // including the first ".jpg"; empty when the text names no picture.

@@ -75,6 +75,12 @@ void FakePrintComponent::stop()
     d->server.close();
 }
 
+QString FakePrintComponent::jsonString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 QStringList FakePrintComponent::usualAnswers(const QJsonObject& command, const QString& printerConfigReply)
 {
     const QString cmd = command.value(QStringLiteral("cmd")).toString();
@@ -89,8 +95,9 @@ QStringList FakePrintComponent::usualAnswers(const QJsonObject& command, const Q
     const QString document = task.value(QStringLiteral("documents")).toArray().at(0).toObject()
                                  .value(QStringLiteral("documentID")).toString();
     if (task.value(QStringLiteral("preview")).toBool())
-        return {QStringLiteral("{\"cmd\":\"print\",\"requestID\":\"1\",\"taskID\":\"%1\",\"status\":\"success\","
-                               "\"previewImage\":\"http://127.0.0.1:13528/%2.jpg\"}").arg(taskId, document)};
-    return {QStringLiteral("{\"cmd\":\"notifyPrintResult\",\"taskID\":\"%1\",\"printStatus\":[{\"documentID\":\"%2\","
-                           "\"status\":\"success\"}],\"taskStatus\":\"rendered\"}").arg(taskId, document)};
+        return {QStringLiteral("{\"cmd\":\"print\",\"requestID\":\"1\",\"taskID\":%1,\"status\":\"success\","
+                               "\"previewImage\":%2}")
+                    .arg(jsonString(taskId), jsonString(QStringLiteral("http://127.0.0.1:13528/%1.jpg").arg(document)))};
+    return {QStringLiteral("{\"cmd\":\"notifyPrintResult\",\"taskID\":%1,\"printStatus\":[{\"documentID\":%2,"
+                           "\"status\":\"success\"}],\"taskStatus\":\"rendered\"}").arg(jsonString(taskId), jsonString(document))};
 }

@@ -34,7 +34,9 @@ public:
     // Stops listening (and drops the connections): the component has gone.
     void stop();
 
-    // The component's usual answers.
+    // A text as a JSON string, in its quotes, escaped as the component's writer does.
+    static QString jsonString(const QString& text);
+    // The component's usual answers, written as JSON.
     static QStringList usualAnswers(const QJsonObject& command, const QString& printerConfigReply);
 
 private:

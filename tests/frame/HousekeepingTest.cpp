@@ -342,6 +342,14 @@ TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersCha
 // copies included. A seller's file that is no template is kept, never replaced.
 class TemplateUpgradeToolTest : public HousekeepingTest {
 protected:
+    // The program's start, which must start the upgrade tool; the tool laid beside it.
+    void startStartingTheTool()
+    {
+        recordShellCalls();
+        startHousekeeping();
+        ASSERT_EQ(shellCalls.size(), 1u);
+        ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
+    }
     // The tool as the program starts it; its exit code.
     int runTool()
     {
@@ -370,10 +378,7 @@ TEST_P(TemplateUpgradeStopTest, AStoppedUpgradeIsFinishedByTheNextStart)
     // A folder where the file must go: its replacement fails there.
     QFile::remove(blocked);
     ASSERT_TRUE(QDir().mkpath(blocked + "/held"));
-    recordShellCalls();
-    startHousekeeping();
-    ASSERT_EQ(shellCalls.size(), 1u);
-    ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
+    ASSERT_NO_FATAL_FAILURE(startStartingTheTool());
 
     EXPECT_NE(runTool(), 0);
     EXPECT_EQ(queryColumn("order.dba", "select id from report where id in ('zt76','zt100')"), QStringList{"zt76"});
@@ -422,10 +427,7 @@ TEST_F(TemplateUpgradeToolTest, TemplatesThatCannotBeReadAreKept)
     writeBytes(file("rept/zt01.rmo"), older(paper));
     writeBytes(file("rept/zt01.rmf"), cut);
     execSql("order.dba", "update report set id='zt76' where id='zt100'");
-    recordShellCalls();
-    startHousekeeping();
-    ASSERT_EQ(shellCalls.size(), 1u);
-    ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
+    ASSERT_NO_FATAL_FAILURE(startStartingTheTool());
 
     EXPECT_EQ(runTool(), 0);
     EXPECT_EQ(fileBytes(file("rept/zt76.rmf")), garbage);
@@ -435,6 +437,101 @@ TEST_F(TemplateUpgradeToolTest, TemplatesThatCannotBeReadAreKept)
     EXPECT_EQ(runTool(), 0);
     EXPECT_EQ(fileBytes(file("rept/zt100.rmf")), garbage);
     EXPECT_EQ(fileBytes(file("rept/zt01.rmf")), cut);
+}
+
+// The printer settings of a renamed template reach its new id whatever stands in the
+// program folder: the new files absent, or laid out as shipped by the build beside an
+// older install; the old template never edited, only saved in the designer, or changed
+// by the seller; the new id with or without settings of its own, which stay. The next
+// 中通热敏 print finds its printer, offsets and code depth under the new id; a second
+// run changes nothing and the next start starts no upgrade.
+enum class SellersThermal { NeverEdited, SavedInDesigner, Edited };
+void PrintTo(SellersThermal s, std::ostream* os) { *os << int(s); }
+using SettingsCarryState = std::tuple<bool /*new files present*/, SellersThermal, bool /*new id has settings*/>;
+
+class TemplateSettingsCarryTest : public TemplateUpgradeToolTest, public ::testing::WithParamInterface<SettingsCarryState> {};
+
+TEST_P(TemplateSettingsCarryTest, TheOldIdsPrinterSettingsReachTheNewId)
+{
+    const auto [present, thermalState, ownSettings] = GetParam();
+    const QByteArray thermal = fileBytes(file("rept/zt100.rmf"));
+    if (present) {
+        ASSERT_EQ(fileBytes(file("rept/zt100.rmo")), thermal);
+    } else {
+        for (const char* gone : {"rept/zt100.rmf", "rept/zt100.rmo"}) ASSERT_TRUE(QFile::remove(file(gone)));
+    }
+    writeBytes(file("rept/zt76.rmo"), older(thermal));
+    switch (thermalState) {
+    case SellersThermal::NeverEdited: writeBytes(file("rept/zt76.rmf"), older(thermal)); break;
+    case SellersThermal::SavedInDesigner:
+        saveTemplate(file("rept/zt76.rmf"), parseTemplate(older(thermal), QStringLiteral("zt76.rmf")));
+        ASSERT_NE(fileBytes(file("rept/zt76.rmf")), older(thermal));
+        break;
+    case SellersThermal::Edited: writeBytes(file("rept/zt76.rmf"), withField(older(thermal), "memo2", "left", 15000)); break;
+    }
+    execSql("order.dba", "update report set id='zt76' where id='zt100'");
+    execSql("order.dba", "update cngra set id='zt76' where id='zt100'");
+    QString settings = "[printer]\r\nuse=默认\r\n[zt76.rmf]\r\nPrinterName=热敏机\r\nmmPrintOffsetTop=1200\r\n"
+                       "mmPrintOffsetLeft=-300\r\nclrno=5\r\n[zt01.rmf]\r\nPrinterName=针式机\r\n";
+    if (ownSettings) settings += "[zt100.rmf]\r\nPrinterName=新热敏机\r\nclrno=2\r\n";
+    writeBytes(file("rm.dba"), toGbk(settings));
+    ASSERT_NO_FATAL_FAILURE(startStartingTheTool());
+
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(queryColumn("order.dba", "select id from report where id in ('zt76','zt100')"), QStringList{"zt100"});
+    const TIniFile rm(file("rm.dba"));
+    EXPECT_EQ(rm.ReadString("zt100.rmf", "PrinterName", QString()), ownSettings ? "新热敏机" : "热敏机");
+    EXPECT_EQ(rm.ReadInteger("zt100.rmf", "clrno", 0), ownSettings ? 2 : 5);
+    EXPECT_EQ(rm.ReadInteger("zt100.rmf", "mmPrintOffsetTop", 0), 1200);
+    EXPECT_EQ(rm.ReadInteger("zt100.rmf", "mmPrintOffsetLeft", 0), -300);
+    EXPECT_EQ(rm.ReadString("zt01.rmf", "PrinterName", QString()), "针式机");
+    EXPECT_EQ(rm.ReadString("zt76.rmf", "PrinterName", QString()), "热敏机");   // the old section stays
+    const QByteArray upgraded = fileBytes(file("rept/zt100.rmf"));
+    if (thermalState == SellersThermal::Edited) {
+        EXPECT_EQ(viewOf(upgraded, "memo2")["left"].toInt(), 15000);
+        EXPECT_EQ(viewOf(upgraded, "memo53")["vAlign"].toString(), "center");
+    } else {
+        EXPECT_EQ(upgraded, thermal);
+    }
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmo")), thermal);
+
+    const QByteArray settingsAfter = fileBytes(file("rm.dba"));
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(fileBytes(file("rm.dba")), settingsAfter);
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmf")), upgraded);
+    EXPECT_EQ(fileBytes(file("rept/zt100.rmo")), thermal);
+    shellCalls.clear();
+    Application->CreateForm(Form3);   // the next start
+    EXPECT_TRUE(shellCalls.empty());
+}
+
+std::string settingsCarryName(const ::testing::TestParamInfo<SettingsCarryState>& info)
+{
+    static const char* const thermal[] = {"NeverEdited", "SavedInDesigner", "Edited"};
+    return std::string(std::get<0>(info.param) ? "NewFilesShipped_" : "NewFilesAbsent_") +
+           thermal[int(std::get<1>(info.param))] + (std::get<2>(info.param) ? "_NewIdHasSettings" : "_NewIdWithout");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TemplateSettingsCarryTest,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(SellersThermal::NeverEdited, SellersThermal::SavedInDesigner, SellersThermal::Edited),
+                       ::testing::Bool()),
+    settingsCarryName);
+
+// Another PC's upgrade gave the shared database's rows their new ids; this PC's folder
+// has the new files as the build laid them out and its printer settings under the old
+// id. Its start still starts the upgrade, which carries them.
+TEST_F(TemplateUpgradeToolTest, SettingsLeftUnderAnOldIdStartTheUpgrade)
+{
+    for (const char* old : {"rept/zt76.rmf", "rept/zt76.rmo"}) writeBytes(file(old), older(fileBytes(file("rept/zt100.rmf"))));
+    writeBytes(file("rm.dba"), toGbk("[zt76.rmf]\r\nPrinterName=热敏机\r\n"));
+    ASSERT_NO_FATAL_FAILURE(startStartingTheTool());
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(TIniFile(file("rm.dba")).ReadString("zt100.rmf", "PrinterName", QString()), "热敏机");
+    shellCalls.clear();
+    Application->CreateForm(Form3);
+    EXPECT_TRUE(shellCalls.empty());
 }
 
 class UpdateCheckTest : public HousekeepingTest {

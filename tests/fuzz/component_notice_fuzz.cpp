@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -21,12 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    noticeReadable(text);
+    const bool readable = noticeReadable(text);
     if (noticeRendered(text)) check(text.contains(QStringLiteral("rendered")));
     if (noticeFailed(text)) check(text.contains(QStringLiteral("failed")));
 
-    for (const QString& named : {noticeTaskId(text), noticeDocumentId(text)})
-        if (!named.isEmpty()) check(text.contains(named) && !named.contains(QLatin1Char('"')));
+    // Only a notification names a task or speaks of a document; one that cannot spell
+    // the member's name, even escaped, names none.
+    const std::optional<QString> task = noticeTaskId(text);
+    const QString anyDocument = QStringLiteral("\x01 any document");
+    check(readable || (!task && !noticeSpeaksOf(text, anyDocument)));
+    const bool escapes = text.contains(QLatin1Char('\\'));
+    if (readable && !escapes && !text.contains(QStringLiteral("taskID"))) check(!task);
+    if (readable && !escapes && !text.contains(QStringLiteral("documentID"))) check(noticeSpeaksOf(text, anyDocument));
 
     const QString picture = noticePreviewImage(text);
     if (!picture.isEmpty()) check(text.contains(picture) && picture.endsWith(QStringLiteral(".jpg")));

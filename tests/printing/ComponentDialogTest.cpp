@@ -472,3 +472,117 @@ TEST_F(ComponentDialogTest, NoticeAfterCancelMovesNothingAndEveryDialogOpensAfre
         Form5->SpeedButton4->Click();
     });
 }
+
+// The component writes its notices as a JSON writer may: characters of a number escaped,
+// blanks and line breaks between tokens, members in another order, \u escapes. A notice
+// answers its task when its values, once read, are the task's, however spelled: each
+// order is marked and the run goes on to "3 / 3". A notice whose document differs once
+// read marks nothing, though its spelling is the escape of the order's number.
+struct NoticeSpelling {
+    const char* name;
+    const char* number;   // %1: the order's place among the three
+    // The notice for a task and its document; empty: the component's usual one.
+    QString (*notice)(const QString& task, const QString& document);
+    bool answers;
+};
+
+void PrintTo(const NoticeSpelling& c, std::ostream* os) { *os << c.name; }
+
+class ComponentNoticeSpellingTest : public ComponentDialogTest, public ::testing::WithParamInterface<NoticeSpelling> {};
+
+TEST_P(ComponentNoticeSpellingTest, ANoticeAnswersItsTaskByValue)
+{
+    const NoticeSpelling c = GetParam();
+    std::vector<OrderLine> orders;
+    for (int n = 6; n <= 8; ++n) {
+        orders.push_back(ready(n));
+        orders.back().waybill = QString::fromUtf8(c.number).arg(n - 5);
+    }
+    start(0, orders);
+    tickOrders(QStringLiteral("tid in ('T6','T7','T8')"));
+    // After a notice that must mark nothing, a text that is no notice: handled in
+    // arrival order, its message box tells that the notice before it was handled.
+    const QString unreadable = QStringLiteral("打印组件的回复无法识别，请退出菜鸟打印组件后重新打开！");
+    component.setAnswers([&](const QJsonObject& command) {
+        const QStringList usual = FakePrintComponent::usualAnswers(command, QStringLiteral(
+            "{\"printer\":{\"needTopLogo\":true,\"needBottomLogo\":true,\"horizontalOffset\":0,\"verticalOffset\":0}}"));
+        if (cmd(command) != QStringLiteral("print") || !c.notice) return usual;
+        QStringList answers{c.notice(command.value("task").toObject().value("taskID").toString(), documentOf(command))};
+        if (!c.answers) answers << QStringLiteral("rendered\"}");
+        return answers;
+    });
+
+    QString progress;
+    pressPrint([&] {
+        if (!c.answers) script.Answer(IDOK);   // the unreadable text
+        Form5->BitBtn2->Click();
+        if (c.answers) {
+            ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+            progress = Form5->Label7->Caption();
+            Form5->BitBtn1->Click();
+            return;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Texts().contains(unreadable); }, 5000));
+        progress = Form5->Label7->Caption();
+        EXPECT_FALSE(finished());
+        script.Answer(IDOK);   // the printer hint: nothing of this print was reported
+        Form5->BitBtn3->Click();
+    });
+
+    QStringList numbers;
+    for (int n = 1; n <= 3; ++n) numbers << QString::fromUtf8(c.number).arg(n);
+    if (c.answers) {
+        EXPECT_EQ(printed(), numbers);
+        EXPECT_EQ(marked(), QStringList({"T6", "T7", "T8"}));
+        EXPECT_EQ(progress, "3 / 3");
+    } else {
+        EXPECT_EQ(printed(), numbers.mid(0, 1));
+        EXPECT_TRUE(marked().isEmpty());
+        EXPECT_EQ(progress, "1 / 3");
+    }
+}
+
+namespace {
+QString spaced(const QString& task, const QString& document)
+{
+    return QStringLiteral("{\n  \"cmd\" : \"notifyPrintResult\" ,\r\n  \"taskID\" :\t%1 ,\n  \"printStatus\" : [ {\n"
+                          "    \"documentID\" : %2 ,\n    \"status\" : \"success\"\n  } ] ,\n  \"taskStatus\" : \"rendered\"}")
+        .arg(FakePrintComponent::jsonString(task), FakePrintComponent::jsonString(document));
+}
+QString reordered(const QString& task, const QString& document)
+{
+    return QStringLiteral("{\"printStatus\":[{\"status\":\"success\",\"documentID\":%2}],\"taskID\":%1,"
+                          "\"cmd\":\"notifyPrintResult\",\"taskStatus\":\"rendered\"}")
+        .arg(FakePrintComponent::jsonString(task), FakePrintComponent::jsonString(document));
+}
+QString unicodeEscaped(const QString& task, const QString& document)
+{
+    const auto escaped = [](const QString& text) {
+        QString out = QStringLiteral("\"");
+        for (const QChar ch : text) out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+        return out + QLatin1Char('"');
+    };
+    return QStringLiteral("{\"cmd\":\"notifyPrintResult\",\"taskID\":%1,\"printStatus\":[{\"documentID\":%2,"
+                          "\"status\":\"success\"}],\"taskStatus\":\"rendered\"}")
+        .arg(escaped(task), escaped(document));
+}
+QString anotherDocumentSpaced(const QString& task, const QString&) { return spaced(task, QStringLiteral("ZT9")); }
+// The document spelled as the escape of the order's number, but read as a backslash
+// and a letter.
+QString escapeSpelledOut(const QString& task, const QString& document)
+{
+    return reordered(task, QString(document).replace(QLatin1Char('\t'), QStringLiteral("\\t")));
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, ComponentNoticeSpellingTest,
+    ::testing::Values(NoticeSpelling{"EscapedTab", "ZT7\t0%1", nullptr, true},
+                      NoticeSpelling{"EscapedQuote", "ZT7\"0%1", nullptr, true},
+                      NoticeSpelling{"EscapedBackslash", "ZT7\\0%1", nullptr, true},
+                      NoticeSpelling{"BlanksAndLineBreaks", "ZT70%1", spaced, true},
+                      NoticeSpelling{"MembersReordered", "ZT7\"0%1", reordered, true},
+                      NoticeSpelling{"UnicodeEscapes", "ZT7中\t0%1", unicodeEscaped, true},
+                      NoticeSpelling{"AnotherDocumentWithBlanks", "ZT70%1", anotherDocumentSpaced, false},
+                      NoticeSpelling{"AnotherValueSpelledAsTheEscape", "ZT7\t0%1", escapeSpelledOut, false}),
+    [](const ::testing::TestParamInfo<NoticeSpelling>& info) { return std::string(info.param.name); });

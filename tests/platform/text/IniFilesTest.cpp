@@ -59,6 +59,21 @@ TEST_F(TIniFileTest, NamesCompareWithoutCase)
     EXPECT_EQ(fileBytes(path), "[Pacid]\r\nF10rd=5\r\n"); // rewritten in place, spelling kept
 }
 
+// The keys a section holds are those its values are read by: the first section of the
+// name, comments left out, each key once, the writes not yet made among them.
+TEST_F(TIniFileTest, ASectionsKeysAreThoseItsValuesAreReadBy)
+{
+    writeBytes(path, "[zt76.rmf]\r\n;PrinterName=old\r\nPrinterName=" + toGbk(u"热敏机"_s) +
+                         "\r\n clrno = 5\r\nCLRNO=6\r\n[other]\r\nx=1\r\n[ZT76.RMF]\r\nlater=1\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadSection(u"Zt76.rmf"_s), QStringList({u"PrinterName"_s, u"clrno"_s}));
+    EXPECT_EQ(ini.ReadSection(u"none"_s), QStringList());
+    ini.WriteString(u"zt76.rmf"_s, u"logo"_s, u"1"_s);
+    ini.WriteString(u"zt76.rmf"_s, u"printername"_s, u"P"_s);
+    EXPECT_EQ(ini.ReadSection(u"zt76.rmf"_s), QStringList({u"PrinterName"_s, u"clrno"_s, u"logo"_s}));
+    for (const QString& key : ini.ReadSection(u"zt76.rmf"_s)) EXPECT_NE(ini.ReadString(u"zt76.rmf"_s, key, u"-"_s), u"-"_s);
+}
+
 TEST_F(TIniFileTest, WriteKeepsOtherLinesInOrder)
 {
     const QByteArray before =
