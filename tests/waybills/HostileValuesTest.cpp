@@ -8,6 +8,7 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "GbkHolds.h"
 #include "HeldBackOrders.h"
 #include "IniFiles.h"
 #include "Md5.h"
@@ -184,6 +185,10 @@ struct Road {
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.path; }
 
+// Whether the order's request goes out: what it carries of the value reaches the service
+// as it stands (the goods' cut may leave a character GBK lacks behind).
+bool reaches(const Road& road, const HostileOrder& h) { return !road.gbk || gbkHolds(expectedValue(h)); }
+
 }  // namespace
 
 class HostileValuesTest : public NumberWindowTest {
@@ -217,7 +222,7 @@ protected:
     {
         for (const HostileOrder& h : orders) {
             SCOPED_TRACE(testing::Message() << h.hostile.what << " in the " << fieldName(h.field));
-            const bool travels = h.hostile.gbk || !road.gbk;
+            const bool travels = reaches(road, h);
             const QString number = queryValue(QStringLiteral("order.dba"),
                                               QStringLiteral("select 快递单号 from shou where 手机='%1'").arg(h.phone));
             if (!travels) {
@@ -248,7 +253,7 @@ TEST_P(HostileRoadTest, OneOrderAndABatchSendEachValueAsItStandsOrHoldTheOrderBa
     QString toldOne;
     for (const HostileOrder& h : orders) {
         SCOPED_TRACE(testing::Message() << h.hostile.what << " in the " << fieldName(h.field));
-        const bool travels = h.hostile.gbk || !road.gbk;
+        const bool travels = reaches(road, h);
         selectOrder(h.tid);
         script.ClearLog();
         if (!travels) script.Answer(IDOK);
