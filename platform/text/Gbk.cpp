@@ -62,19 +62,20 @@ iconv_t gb18030Decoder()
     return c.reset();
 }
 
-bool isFourByteDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
-
-// A GB18030 four-byte form: lead, digit, lead, digit.
-bool isFourByteForm(const unsigned char* b, size_t left)
-{
-    return left >= 4 && gbk::isLead(char(b[0])) && isFourByteDigit(b[1]) && gbk::isLead(char(b[2]))
-           && isFourByteDigit(b[3]);
-}
-
 // Converts all of `in` with `cd` into `out`; false when it cannot.
 bool convertWhole(iconv_t cd, char* in, size_t inLeft, char*& out, size_t& outLeft)
 {
     return iconv(cd, &in, &inLeft, &out, &outLeft) != kFailed && inLeft == 0;
+}
+
+// Two bytes that GBK reads as no character.
+bool unassignedPair(const char* bytes, qsizetype size)
+{
+    if (size != 2) return false;
+    char16_t unit[2];
+    char* out = reinterpret_cast<char*>(unit);
+    size_t outLeft = sizeof unit;
+    return !convertWhole(gbkDecoder(), const_cast<char*>(bytes), 2, out, outLeft);
 }
 
 QString decode(const QByteArray& bytes, iconv_t cd, bool keepAll = false)
@@ -97,8 +98,11 @@ QString decode(const QByteArray& bytes, iconv_t cd, bool keepAll = false)
         size_t skip = 1;
         char* const mark = o;
         const size_t room = outLeft;
-        if (keepAll && isFourByteForm(b, inLeft) && convertWhole(gb18030Decoder(), in, 4, o, outLeft)) {
+        if (keepAll && gbk::isFourByteForm(bytes, in - bytes.constData()) && convertWhole(gb18030Decoder(), in, 4, o, outLeft)) {
             skip = 4;
+        } else if (keepAll && inLeft >= 2 && gbk::isLead(char(b[0])) && gbk::isTrail(char(b[1]))
+                   && convertWhole(gb18030Decoder(), in, 2, o, outLeft)) {
+            skip = 2;   // a GB18030 two-byte form on a pair GBK leaves unassigned
         } else {
             o = mark;
             outLeft = room;
@@ -136,8 +140,9 @@ QByteArray encode(const QString& text, bool keepAll)
         if (QChar::isHighSurrogate(u[0]) && inLeft >= 4 && QChar::isLowSurrogate(u[1])) skip = 4;
         char* const mark = o;
         const size_t room = outLeft;
-        // Only a four-byte form: a two-byte one would read back as another GBK character.
-        if (!keepAll || !convertWhole(gb18030Encoder(), in, skip, o, outLeft) || o - mark != 4) {
+        // A four-byte form, or a two-byte one on a pair GBK leaves unassigned: one GBK
+        // assigns would read back as another character.
+        if (!keepAll || !convertWhole(gb18030Encoder(), in, skip, o, outLeft) || !(o - mark == 4 || unassignedPair(mark, o - mark))) {
             o = mark;
             outLeft = room;
             *o++ = '?';

@@ -10,9 +10,9 @@
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
 // For the GBK files we write and read back ourselves (settings files): a character
-// GBK lacks is written in its GB18030 four-byte form instead of "?", and read back
-// from it, so that a name comes back as it was typed. Every other character is
-// written and read as toGbk and fromGbk do.
+// GBK lacks is written in its GB18030 form instead of "?" (four bytes, or two on a pair
+// GBK leaves unassigned), and read back from it, so that a name comes back as it was
+// typed. Every other character is written and read as toGbk and fromGbk do.
 QByteArray toGbkKeepingAll(const QString& text);
 QString fromGbkKeepingAll(const QByteArray& bytes);
 // Reading files that other programs wrote as GBK: GB18030 is its superset, so its

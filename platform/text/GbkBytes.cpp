@@ -55,6 +55,23 @@ QByteArray safeCut(const QByteArray& text, qsizetype n)
     return text.left(last + charLength(text, last) > n ? last : n);
 }
 
+bool isFourByteForm(const QByteArray& text, qsizetype i)
+{
+    const auto digit = [&text](qsizetype j) { return text[j] >= '0' && text[j] <= '9'; };
+    return i >= 0 && i + 3 < text.size() && isLead(text[i]) && digit(i + 1) && isLead(text[i + 2]) && digit(i + 3);
+}
+
+QByteArray safeCutKeepingAll(const QByteArray& text, qsizetype n)
+{
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype length = isFourByteForm(text, end) ? 4 : charLength(text, end);
+        if (end + length > n) break;
+        end += length;
+    }
+    return text.left(end);
+}
+
 qsizetype pos(const QByteArray& text, const QByteArray& sub)
 {
     return alignedIndexOf(text, sub, 0) + 1;

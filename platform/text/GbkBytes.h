@@ -36,6 +36,11 @@ QByteArray from(const QByteArray& text, qsizetype p);
 // The first n bytes, or n-1 when byte n starts a double-byte character, so that
 // no character is split; the whole text when it has at most n bytes.
 QByteArray safeCut(const QByteArray& text, qsizetype n);
+// Whether a GB18030 four-byte form (lead, digit, lead, digit) starts at 0-based index i:
+// how toGbkKeepingAll writes most characters GBK lacks.
+bool isFourByteForm(const QByteArray& text, qsizetype i);
+// safeCut of text written by toGbkKeepingAll: a four-byte form is one character too.
+QByteArray safeCutKeepingAll(const QByteArray& text, qsizetype n);
 
 // Position of the first match that begins on a character start, 0 for none
 // (also for an empty sub).

@@ -19,7 +19,7 @@ QByteArray bareNumber(const QByteArray& value)
 
 QByteArray member(const char* key, const QByteArray& json) { return QByteArray("\"") + key + "\":" + json; }
 
-QByteArray first20(const QByteArray& text) { return gbk::safeCut(text, 20); }
+QByteArray first20(const QByteArray& text) { return gbk::safeCutKeepingAll(text, 20); }
 
 // The relay and the gateway take one message under two spellings of its keys.
 QByteArray platformRequest(const WaybillOrder& o, const WaybillSender& s, const QByteArray& templateUrl, Channel ch)
@@ -60,7 +60,7 @@ QByteArray platformRequest(const WaybillOrder& o, const WaybillSender& s, const 
 
 }
 
-QByteArray waybillItemText(const QByteArray& items) { return gbk::safeCut(items, 128); }
+QByteArray waybillItemText(const QByteArray& items) { return gbk::safeCutKeepingAll(items, 128); }
 
 QByteArray waybillJsonText(const QByteArray& value)
 {

@@ -3,6 +3,7 @@
 // the private print server, and the orders marked in the order database.
 #include "PrintLibraryFixture.h"
 #include "FakeWebService.h"
+#include "FormBody.h"
 #include "IniFiles.h"
 #include "Printers.h"
 #include "QtWindowDriver.h"
@@ -784,4 +785,46 @@ TEST_F(BatchTaskKeysTest, AnotherProgramsHeldJobNeitherHoldsNorKeepsOpenTheRun)
         EXPECT_EQ(queryValue(QStringLiteral("select count(*) from printjob")), QStringLiteral("0"));
         EXPECT_EQ(cups->queuedJobs(cups->pdfQueue()), QList<int>{foreign});
     }
+}
+
+// The run asks the relay for the numbers its orders lack, each order's values as they
+// stand: a trade id holding the form's separators arrives whole and its order prints;
+// an order holding a character GBK lacks is not sent, not marked and named, also when
+// 继续 comes to it again.
+TEST_F(BatchTaskKeysTest, TheRunsNumberRequestsCarryEachOrdersValuesOrHoldItBack)
+{
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
+    TIniFile services(dir.file(QStringLiteral("services.ini")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
+    services.UpdateFile();
+    const QString tradeId = QStringLiteral("H2&sess=EVIL&x=+%41\"\\");
+    execSql(QStringLiteral("update shou set 快递单号='', 订单号='%1' where 姓名='甲'").arg(tradeId));
+    execSql(QStringLiteral("update shou set 快递单号='', 详细地址='文三路\u01F9号' where 姓名='丙'"));
+    const QString heldBack = QStringLiteral("以下订单含有无法原样发送的字符，未获取单号，请修改后重试：\n丙");
+
+    QtWindowDriver driver;
+    driver.onWindow(QStringLiteral("打印"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return driver.boxTexts().size() == 1; }));
+        click(dialog, QStringLiteral("暂停"));
+        click(dialog, QStringLiteral("继续"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return driver.boxTexts().size() == 2; }));
+        click(dialog, QStringLiteral("暂停"));
+        click(dialog, QStringLiteral("取消"));
+    });
+    taskKeys(23, 1, QStringLiteral("0"), QStringLiteral("1=1 order by id"));
+    EXPECT_EQ(driver.boxTexts(), (QStringList{heldBack, heldBack}));
+
+    const QList<FakeRequest> sent = relay.requests(QStringLiteral("/waybgeta1.jsp"));
+    ASSERT_EQ(sent.size(), 1);
+    const QByteArray argu = decodedForm(sent[0].body)["argu"];
+    EXPECT_TRUE(argu.contains("\"trade_order_list\":[\"H2&sess=EVIL&x=+%41\\\"\\\\\"]")) << argu.toStdString();
+    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("甲")), QStringLiteral("n77"));
+    EXPECT_TRUE(shows(pdfText(printedPdfs(1).value(0)), QStringLiteral("甲")));
+    EXPECT_NE(mark(QStringLiteral("快单打印"), QStringLiteral("丙")), QStringLiteral("true"));
+    EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("丙")), QStringLiteral("0"));
+    EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("丙")), QString());
+    EXPECT_EQ(mark(QStringLiteral("printime"), QStringLiteral("丙")), QString());
 }

@@ -8,6 +8,7 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "GbkHolds.h"
 #include "OrderNames.h"
 #include "IniFiles.h"
 #include "Md5.h"
@@ -49,6 +50,10 @@ const QList<Hostile>& hostileValues()
         {"apostrophe", QStringLiteral("O'Neil")},
         {"long", QStringLiteral("长") + QString(299, u'长')},
         {"emoji", QStringLiteral("H4😀"), false},
+        // Characters GBK lacks whose GB18030 form has two bytes, not four.
+        {"gb18030TwoBytes", QStringLiteral("H5\u01F9\u3447\uFE10"), false},
+        // The goods' 128th byte falls inside a character GBK lacks.
+        {"emojiAtTheCut", QString(63, u'长') + QStringLiteral("a😀b"), false},
     };
     return values;
 }
@@ -104,11 +109,20 @@ std::vector<OrderLine> linesOf(const std::vector<HostileOrder>& orders)
     return lines;
 }
 
-// What the order's request must carry: the value, the goods as their first 128 bytes.
+// What the order's request must carry: the value, the goods as their whole characters
+// within the first 128 bytes (a character GBK lacks counts its four bytes).
 QString expectedValue(const HostileOrder& h)
 {
     if (h.field != Field::Goods) return h.hostile.value;
-    return fromGbkKeepingAll(gbk::safeCut(toGbkKeepingAll(h.hostile.value), 128));
+    QString cut;
+    qsizetype bytes = 0;
+    for (const char32_t c : h.hostile.value.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        bytes += toGbkKeepingAll(character).size();
+        if (bytes > 128) break;
+        cut += character;
+    }
+    return cut;
 }
 
 // A request as its service reads it: the message's members we look at.
@@ -171,16 +185,20 @@ struct Road {
 
 void PrintTo(const Road& r, std::ostream* os) { *os << r.path; }
 
+// Whether the order's request goes out: what it carries of the value reaches the service
+// as it stands (the goods' cut may leave a character GBK lacks behind).
+bool reaches(const Road& road, const HostileOrder& h) { return !road.gbk || gbkHolds(expectedValue(h)); }
+
 }  // namespace
 
 class HostileValuesTest : public NumberWindowTest {
 protected:
-    void startWith(const std::vector<OrderLine>& lines, const QString& numbo)
+    void startWith(const std::vector<OrderLine>& lines, const QString& numbo, const QString& sql = QString())
     {
         installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
         TIniFile(file(QStringLiteral("services.ini")))
             .WriteString(QStringLiteral("services"), QStringLiteral("gatewaysecret"), QString::fromLatin1(secret));
-        start(lines, numbo);
+        start(lines, numbo, sql);
     }
     FakeWebService& service(const QString& numbo) { return numbo.isEmpty() ? relay : numbo == "OT" ? gateway : kdniao; }
 
@@ -204,7 +222,7 @@ protected:
     {
         for (const HostileOrder& h : orders) {
             SCOPED_TRACE(testing::Message() << h.hostile.what << " in the " << fieldName(h.field));
-            const bool travels = h.hostile.gbk || !road.gbk;
+            const bool travels = reaches(road, h);
             const QString number = queryValue(QStringLiteral("order.dba"),
                                               QStringLiteral("select 快递单号 from shou where 手机='%1'").arg(h.phone));
             if (!travels) {
@@ -235,7 +253,7 @@ TEST_P(HostileRoadTest, OneOrderAndABatchSendEachValueAsItStandsOrHoldTheOrderBa
     QString toldOne;
     for (const HostileOrder& h : orders) {
         SCOPED_TRACE(testing::Message() << h.hostile.what << " in the " << fieldName(h.field));
-        const bool travels = h.hostile.gbk || !road.gbk;
+        const bool travels = reaches(road, h);
         selectOrder(h.tid);
         script.ClearLog();
         if (!travels) script.Answer(IDOK);
@@ -377,5 +395,49 @@ TEST_P(HostileRoadTest, ImportedOrdersAreRequestedWithTheValuesTheImportStored)
         EXPECT_EQ((QStringList{r.phone, r.tradeId, r.name, r.address, r.goods, "N-1"}), stored);
         EXPECT_EQ(stored[2], QStringLiteral("张+三%41"));
         EXPECT_TRUE(stored[3].contains(QStringLiteral("3+1号&x=;a"))) << qPrintable(stored[3]);
+    }
+}
+
+// The seller's own e-waybill account row with the form's and JSON's separators in its
+// name and address, and a phone whose eleventh byte starts a Chinese character (the
+// e-order service's OrderCode takes the phone's first 11 bytes before the trade id): one
+// order and a batch send the sender as it stands and the trade id whole.
+TEST_P(HostileRoadTest, TheSellersOwnAccountValuesTravelAsTheyStand)
+{
+    const Road& road = GetParam();
+    const QString numbo = QString::fromLatin1(road.numbo);
+    const QString name = QStringLiteral("李&四+%41\"'"), address = QStringLiteral("仓库2号&x=;a\\b+c");
+    startWith({waitingOrder(1), waitingOrder(2)}, numbo,
+              QStringLiteral("update tuser set 姓名='%1', 详址='%2', 电话='0571-88881转2' where 用户名='acct'")
+                  .arg(QString(name).replace('\'', "''"), address));
+    service(numbo).answer(QString::fromLatin1(road.path),
+                          numbo.isEmpty() ? relayNumber("N-1") : numbo == "OT" ? linkNumber("N-1") : kdnNumber("N-1"));
+    selectOrder(QStringLiteral("T001"));
+    Form12->Show();
+    pressGetNumber();
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1, 快递单号=''"));
+    Form1->reopenList();
+    Form12->Show();
+    pressGetNumber();
+    runBatch();
+    EXPECT_TRUE(script.Texts().isEmpty()) << qPrintable(script.Texts().join('|'));
+
+    const QList<FakeRequest> sent = service(numbo).requests(QString::fromLatin1(road.path));
+    ASSERT_EQ(sent.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i == 0 ? "one order" : "batch");
+        const auto form = decodedForm(sent[i].body);
+        QJsonObject m;
+        if (numbo == QStringLiteral("KT")) {
+            QString data = QString::fromUtf8(form["RequestData"]);
+            m = json(data.replace('\'', '"'));
+            EXPECT_EQ(at(m, "Sender/Name").toString(), name);
+            EXPECT_EQ(at(m, "Sender/Address").toString(), address);
+            EXPECT_EQ(at(m, "OrderCode").toString(), QStringLiteral("ZTO0571-88881T00") + QString::number(i < 2 ? 1 : 2));
+            continue;
+        }
+        m = json(fromGbk(form[numbo.isEmpty() ? "argu" : "logistics_interface"]));
+        EXPECT_EQ(at(m, "sender/name").toString(), name);
+        EXPECT_EQ(at(m, "sender/address/detail").toString(), address);
     }
 }

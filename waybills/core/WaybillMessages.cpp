@@ -35,7 +35,7 @@ struct Writer {
     }
 };
 
-QByteArray first(const QByteArray& text, int bytes) { return gbk::safeCut(text, bytes); }
+QByteArray first(const QByteArray& text, int bytes) { return gbk::safeCutKeepingAll(text, bytes); }
 
 QByteArray recipientDistrict(const WaybillOrder& o) { return o.country.isEmpty() ? o.district : o.country; }
 
@@ -112,7 +112,7 @@ QByteArray kdnOrderPart(const Writer& w, const WaybillOrderFields& f, const Wayb
                                 (w.form == MessageForm::Parcel ? QByteArray() : "," + w.member("PostCode", w.str(o.postcode))) +
                                 "}";
     return w.member("PayType", o.type == "d2" ? "2" : "1") + "," +
-           w.member("OrderCode", w.str(gbk::cut(s.carrier, 1, 3) + gbk::cut(s.phone, 1, 11) + o.orderNo + o.serial)) + "," +
+           w.member("OrderCode", w.str(gbk::cut(s.carrier, 1, 3) + first(s.phone, 11) + o.orderNo + o.serial)) + "," +
            w.member("Receiver", receiver) + "," +
            w.member("Commodity", "[{" + w.member("GoodsName", w.str(waybillItemText(o.items))) + "}]") + "," +
            w.member("Quantity", QByteArray::number(o.quantity)) + "," + w.member("IsReturnPrintTemplate", "0") + "}";

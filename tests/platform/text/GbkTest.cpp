@@ -83,7 +83,7 @@ TEST(Gbk, Gb18030ReadsGbkAndItsFourByteForms)
 // text it can hold is written exactly as toGbk writes it.
 TEST(Gbk, KeepingAllRoundTripsTextGbkLacks)
 {
-    for (const QString& text : {u"小美🌸"_s, u"a한b"_s, u"Straße€"_s, u"阿·木—"_s, u"😀"_s}) {
+    for (const QString& text : {u"小美🌸"_s, u"a한b"_s, u"Straße€"_s, u"阿·木—"_s, u"😀"_s, u"\u01F9\u3447\uFE10"_s}) {
         const QByteArray bytes = toGbkKeepingAll(text);
         EXPECT_FALSE(bytes.contains('?')) << text.toStdString();
         EXPECT_EQ(fromGbkKeepingAll(bytes), text) << text.toStdString();
