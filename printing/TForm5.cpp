@@ -292,7 +292,7 @@ void TForm5::markOrder(const QString& column, bool waybill)
     const TDateTime now = timeBaseNow(Form1->serverTimeBase);
     // The print library recorded the order's jobs: the marks set here are what a job
     // the printer fails later sets back.
-    stampCallerMarks(Form1->ADOQuery3, orders->FieldByName(QStringLiteral("id"))->AsInteger(), now);
+    stampCallerMarks(Form1->ADOQuery3, orders->FieldByName(QStringLiteral("id"))->AsInteger(), !waybill, now);
     if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
         // Every row of a merged order went onto the one page.
         TADOQuery* q = Form1->ADOQuery3;

@@ -101,8 +101,12 @@ void TForm1::Button3Click(TObject*)
     }
     // The main program marks a single order printed only on this: every page set of
     // it reached the printer. A refused page set threw before here. Its jobs are on
-    // record first, so that one the printer aborts or cancels later sets it back.
-    recordPrint(ADOQuery7, {RMReport1->ResolvedPrinter(), sentJobs, before, orderName()}, std::nullopt);
+    // record first, so that one the printer aborts or cancels later sets it back. The
+    // number request's marks are on the row already: until the main program stamps its
+    // own (a kill may come first), they are the ones a failed job sets back.
+    std::optional<TDateTime> requestMarks;
+    if (unnumbered) requestMarks = ADOQuery1->FieldByName(QStringLiteral("printime"))->AsDateTime();
+    recordPrint(ADOQuery7, {RMReport1->ResolvedPrinter(), sentJobs, before, orderName()}, requestMarks);
     taskResult = 1;
 }
 

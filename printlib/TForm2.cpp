@@ -194,28 +194,37 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
     order.held = printerStopped_;
 
     const TDateTime now = TDateTime::FromQDateTime(Form1->now());
-    // On record before the marks: whatever ends this run, a job that fails later sets them back.
-    order.printKey = recordPrint(Form1->ADOQuery7, {runPrinter(), jobs, order.before, order.name}, now);
-    orders->Edit();
-    orders->FieldByName(note ? QStringLiteral("货单打印") : QStringLiteral("快单打印"))->SetAsBoolean(true);
-    if (!note) {
-        if (orders->FieldByName(QStringLiteral("outb"))->AsInteger() == 0)
-            orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
-        orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
-        if (untick) orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
-    }
-    orders->Post();
-    Form1->taskResult = 1;
-    if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
-        const QString tid = field(orders, "tid");
-        if (note) {
-            Form1->ADOQuery7->Close();
-            Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where ") + mergedRows(tid));
-            Form1->ADOQuery7->ExecSQL();
-        } else {
-            markMergedRowsPrinted(Form1->ADOQuery7, tid, now);
+    // The record and the marks are written together: a kill between the two would leave
+    // marks no record sets back, or a record of marks never set.
+    TADOConnection* database = Form1->ADOConnection1;
+    database->BeginTrans();
+    try {
+        order.printKey = recordPrint(Form1->ADOQuery7, {runPrinter(), jobs, order.before, order.name}, now);
+        orders->Edit();
+        orders->FieldByName(note ? QStringLiteral("货单打印") : QStringLiteral("快单打印"))->SetAsBoolean(true);
+        if (!note) {
+            if (orders->FieldByName(QStringLiteral("outb"))->AsInteger() == 0)
+                orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
+            orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
+            if (untick) orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
         }
+        orders->Post();
+        if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1) {
+            const QString tid = field(orders, "tid");
+            if (note) {
+                Form1->ADOQuery7->Close();
+                Form1->ADOQuery7->SQL()->SetText(QStringLiteral("update shou set 货单打印=true where ") + mergedRows(tid));
+                Form1->ADOQuery7->ExecSQL();
+            } else {
+                markMergedRowsPrinted(Form1->ADOQuery7, tid, now);
+            }
+        }
+        database->CommitTrans();
+    } catch (...) {
+        database->RollbackTrans();
+        throw;
     }
+    Form1->taskResult = 1;
     marked_.append(order);
 }
 

@@ -216,7 +216,13 @@ QHash<int, JobEnd> jobEnds(const QString& printer, const QList<int>& ids)
 {
     QHash<int, JobEnd> ends;
     CupsConnection http = connectToCups();
-    for (int id : ids) ends.insert(id, http ? endOf(http.get(), printer, id) : JobEnd::Unanswered);
+    // A server that did not answer one is not asked the rest: each would wait its time-out.
+    bool answering = bool(http);
+    for (int id : ids) {
+        const JobEnd end = answering ? endOf(http.get(), printer, id) : JobEnd::Unanswered;
+        answering = end != JobEnd::Unanswered;
+        ends.insert(id, end);
+    }
     return ends;
 }
 

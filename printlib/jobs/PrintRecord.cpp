@@ -2,12 +2,14 @@
 #include "ADODB.h"
 #include "Printers.h"
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
 
 namespace {
 // One row of a recorded print: a row of the order with its marks before.
 struct Recorded {
+    qint64 id = 0;
     QString key;
     QString server;
     QString printer;
@@ -51,12 +53,13 @@ QString flag(bool value) { return value ? QStringLiteral("true") : QStringLitera
 QList<Recorded> readRecords(TADOQuery* statements)
 {
     QList<Recorded> records;
-    run(statements, QStringLiteral("select printkey,server,printer,jobs,orderid,ordername,note,printed,outb,printime,marked "
+    run(statements, QStringLiteral("select id,printkey,server,printer,jobs,orderid,ordername,note,printed,outb,printime,marked "
                                    "from printjob order by id"));
     statements->Open();
     auto text = [statements](const char* column) { return statements->FieldByName(QString::fromLatin1(column))->AsString(); };
     for (; !statements->Eof(); statements->Next()) {
         Recorded r;
+        r.id = statements->FieldByName(QStringLiteral("id"))->AsInteger();
         r.key = text("printkey");
         r.server = text("server");
         r.printer = text("printer");
@@ -77,28 +80,76 @@ QList<Recorded> readRecords(TADOQuery* statements)
     return records;
 }
 
-// Sets the row back to its marks before, only where it still carries the marks this
-// print set: a later print's marks, or the seller's own change, are not undone.
-// Whether it was set back.
-bool setBack(TADOQuery* statements, const Recorded& r)
+// How a row of a failed print ended: as it was (the print never marked it, or marks came
+// since), back to waiting, back to an earlier print's marks, or archived with its marks.
+enum class RowEnd { Untouched, Waiting, Earlier, Archived };
+
+// A later print of the same row, marked since, found the marks this print set and
+// recorded them as its marks before: it now sets the row back to this print's marks
+// before, should it fail too. Whether there was one.
+bool handOn(TADOQuery* statements, const Recorded& r, QList<Recorded>& records)
 {
-    if (r.marked.isEmpty()) return false;   // the caller never marked it
+    const auto later = std::find_if(records.begin(), records.end(), [&](const Recorded& o) {
+        return o.id > r.id && o.orderRow == r.orderRow && o.note == r.note && !o.marked.isEmpty();
+    });
+    if (later == records.end()) return false;
+    run(statements, QStringLiteral("update printjob set printed=:printed,outb=:outb,printime=:printime where id=:id"));
+    TParameters* p = statements->Parameters();
+    p->ParamByName(QStringLiteral("printed"))->SetValue(r.before.printed ? 1 : 0);
+    if (r.before.outb) p->ParamByName(QStringLiteral("outb"))->SetValue(*r.before.outb);
+    else p->ParamByName(QStringLiteral("outb"))->Clear();
+    if (r.before.timed) p->ParamByName(QStringLiteral("printime"))->SetValue(stored(r.before.printime));
+    else p->ParamByName(QStringLiteral("printime"))->Clear();
+    p->ParamByName(QStringLiteral("id"))->SetValue(later->id);
+    statements->ExecSQL();
+    later->before.printed = r.before.printed;
+    later->before.outb = r.before.outb;
+    later->before.timed = r.before.timed;
+    later->before.printime = r.before.printime;
+    return true;
+}
+
+// Sets the row of a failed print back to its marks before, only where it still carries
+// the marks this print set: a later print's marks, or the seller's own change, are not
+// undone. A row archived since (outb 2 or 3, or purged into the history) keeps its
+// marks: its history copy says printed, and the earlier copy that copy replaced is
+// gone, so setting the row back would leave the two files at odds.
+RowEnd setBack(TADOQuery* statements, const Recorded& r, QList<Recorded>& records)
+{
+    const RowEnd back = r.before.printed ? RowEnd::Earlier : RowEnd::Waiting;
+    if (r.marked.isEmpty()) return RowEnd::Untouched;   // the caller never marked it
+    if (handOn(statements, r, records)) return RowEnd::Untouched;
     if (r.note) {
         run(statements, QStringLiteral("update shou set 货单打印=%1 where id=%2 and 货单打印=true")
                             .arg(flag(r.before.printed))
                             .arg(r.orderRow));
-    } else {
-        run(statements, QStringLiteral("update shou set 快单打印=%1,outb=%2,printime=:printime where id=%3 and 快单打印=true "
-                                       "and printime=:marked")
-                            .arg(flag(r.before.printed))
-                            .arg(r.before.outb ? QString::number(*r.before.outb) : QStringLiteral("null"))
-                            .arg(r.orderRow));
-        TParameter* time = statements->Parameters()->ParamByName(QStringLiteral("printime"));
-        if (r.before.timed) time->SetValue(r.before.printime);
-        else time->Clear();
-        statements->Parameters()->ParamByName(QStringLiteral("marked"))->SetValue(r.marked);
+        return statements->ExecSQL() > 0 ? back : RowEnd::Untouched;
     }
-    return statements->ExecSQL() > 0;
+    // The outb this print left: a waiting row became printed, a later state stayed.
+    const int left = r.before.outb.value_or(0) == 0 ? 1 : *r.before.outb;
+    run(statements, QStringLiteral("update shou set 快单打印=%1,outb=%2,printime=:printime where id=%3 and 快单打印=true "
+                                   "and printime=:marked and outb=%4")
+                        .arg(flag(r.before.printed))
+                        .arg(r.before.outb ? QString::number(*r.before.outb) : QStringLiteral("null"))
+                        .arg(r.orderRow)
+                        .arg(left));
+    TParameter* time = statements->Parameters()->ParamByName(QStringLiteral("printime"));
+    if (r.before.timed) time->SetValue(r.before.printime);
+    else time->Clear();
+    statements->Parameters()->ParamByName(QStringLiteral("marked"))->SetValue(r.marked);
+    if (statements->ExecSQL() > 0) return back;
+    run(statements, QStringLiteral("select count(*) as n from shou where id=%1").arg(r.orderRow));
+    statements->Open();
+    const bool gone = statements->FieldByName(QStringLiteral("n"))->AsInteger() == 0;
+    statements->Close();
+    if (gone) return RowEnd::Archived;
+    run(statements, QStringLiteral("select count(*) as n from shou where id=%1 and 快单打印=true and printime=:marked and outb in (2,3)")
+                        .arg(r.orderRow));
+    statements->Parameters()->ParamByName(QStringLiteral("marked"))->SetValue(r.marked);
+    statements->Open();
+    const bool archived = statements->FieldByName(QStringLiteral("n"))->AsInteger() > 0;
+    statements->Close();
+    return archived ? RowEnd::Archived : RowEnd::Untouched;
 }
 }  // namespace
 
@@ -139,12 +190,22 @@ void dropPrint(TADOQuery* statements, const QString& key)
     statements->ExecSQL();
 }
 
-void stampCallerMarks(TADOQuery* statements, qint64 headId, TDateTime when)
+void stampCallerMarks(TADOQuery* statements, qint64 headId, bool note, TDateTime when)
 {
     try {
-        run(statements, QStringLiteral("update printjob set marked=:marked where marked is null and headid=:head"));
-        statements->Parameters()->ParamByName(QStringLiteral("marked"))->SetValue(stored(when));
+        // The print the library recorded in the call that just returned: the newest of
+        // the order's head row, each of its rows. An older one whose caller never marked
+        // (killed between the two) made no marks to look for.
+        run(statements, QStringLiteral("select printkey from printjob where headid=:head and note=:note order by id desc"));
         statements->Parameters()->ParamByName(QStringLiteral("head"))->SetValue(headId);
+        statements->Parameters()->ParamByName(QStringLiteral("note"))->SetValue(note ? 1 : 0);
+        statements->Open();
+        const QString key = statements->Eof() ? QString() : statements->FieldByName(QStringLiteral("printkey"))->AsString();
+        statements->Close();
+        if (key.isEmpty()) return;
+        run(statements, QStringLiteral("update printjob set marked=:marked where printkey=:key"));
+        statements->Parameters()->ParamByName(QStringLiteral("marked"))->SetValue(stored(when));
+        statements->Parameters()->ParamByName(QStringLiteral("key"))->SetValue(key);
         statements->ExecSQL();
     } catch (const Exception&) {
         // No table: the print library recorded nothing to stamp.
@@ -163,22 +224,31 @@ SettledPrints settlePrints(TADOQuery* statements)
     if (records.isEmpty()) return settled;
     const QString server = printServerId();
     QList<QString> keys;
-    QHash<QString, QList<Recorded>> prints;
-    for (const Recorded& r : records) {
+    QHash<QString, QList<qsizetype>> prints;   // each print's rows in `records`
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Recorded& r = records[i];
         if (r.server != server) continue;   // another machine's print server: its own program settles it
         if (!prints.contains(r.key)) keys << r.key;
-        prints[r.key] << r;
+        prints[r.key] << i;
     }
     for (const QString& key : keys) {
-        const QList<Recorded>& rows = prints[key];
-        const Recorded& head = rows.first();
+        const QList<qsizetype>& rows = prints[key];
+        const Recorded head = records[rows.first()];
+        // Once the print server left one print unanswered, the others wait for the next
+        // round rather than each holding the caller up to the time-out again.
+        if (settled.unanswered) {
+            settled.open = true;
+            continue;
+        }
         const QHash<int, JobEnd> ends = jobEnds(head.printer, head.jobs);
         auto any = [&](JobEnd end) { return std::any_of(ends.begin(), ends.end(), [&](JobEnd e) { return e == end; }); };
         if (any(JobEnd::Failed)) {
-            // Named only where its marks went: an order printed again since needs no word.
-            bool setBackAny = false;
-            for (const Recorded& r : rows) setBackAny = setBack(statements, r) || setBackAny;
-            if (setBackAny) settled.failed << head.orderName;
+            // Named where its marks went or stay: an order printed again since needs no word.
+            QSet<RowEnd> ended;
+            for (qsizetype i : rows) ended << setBack(statements, records[i], records);
+            if (ended.contains(RowEnd::Waiting)) settled.failed << head.orderName;
+            else if (ended.contains(RowEnd::Archived) || (ended.contains(RowEnd::Earlier) && !ended.contains(RowEnd::Untouched)))
+                settled.kept << head.orderName;
         } else if (any(JobEnd::Unanswered) || any(JobEnd::Open)) {
             settled.open = true;
             settled.unanswered = settled.unanswered || any(JobEnd::Unanswered);
@@ -206,6 +276,8 @@ QString SettledPrints::message() const
     QStringList lines;
     if (!failed.isEmpty())
         lines << failedPrintsText(failed) << QStringLiteral("这些订单已恢复为未打印，可以再次打印。");
+    if (!kept.isEmpty())
+        lines << failedPrintsText(kept) << QStringLiteral("这些订单此前已打印或已转入历史记录，仍标为已打印，请核对是否需要重新打印。");
     if (!unsure.isEmpty()) lines << unsurePrintsText(unsure);
     return lines.join(QLatin1Char('\n'));
 }

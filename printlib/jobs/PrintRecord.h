@@ -27,27 +27,32 @@ struct SentPrint {
 QString recordPrint(TADOQuery* statements, const SentPrint& print, std::optional<TDateTime> marked);
 // A print whose end the run that sent it settled itself.
 void dropPrint(TADOQuery* statements, const QString& key);
-// The main program marked the order whose head row is `headId` at `when`, after the
-// print library printed it: its open record learns the marks to look for.
-void stampCallerMarks(TADOQuery* statements, qint64 headId, TDateTime when);
+// The main program marked the order whose head row is `headId` (its waybill, or its
+// delivery note) at `when`, after the print library printed it: the record that call
+// left learns the marks to look for.
+void stampCallerMarks(TADOQuery* statements, qint64 headId, bool note, TDateTime when);
 
-// What settling told: the orders set back (a job aborted or cancelled), the orders whose
+// What settling told: the orders set back to waiting (a job aborted or cancelled), those
+// whose job failed but which stay printed (an earlier print of theirs, or archived since:
+// PrintRecord.cpp says why), the orders whose
 // jobs the server no longer knows (they may have printed; their marks stay), whether
 // some print still waits for its jobs, and whether some job's end could not be learnt
 // (no print server, no answer).
 struct SettledPrints {
     QStringList failed;
+    QStringList kept;
     QStringList unsure;
     bool open = false;
     bool unanswered = false;
-    bool changed() const { return !failed.isEmpty() || !unsure.isEmpty(); }
+    bool changed() const { return !failed.isEmpty() || !kept.isEmpty() || !unsure.isEmpty(); }
     // For the seller; "" when there is nothing to say.
     QString message() const;
 };
 // Settles every recorded print of this program's print server whose jobs have ended:
 // completed keeps the marks; aborted or cancelled sets each row back to its marks before,
 // where the row still carries the marks this print set (a later print, or the seller's
-// own change, stays); forgotten keeps the marks. Nothing to do, and no table: nothing done.
+// own change, stays; a later print still open gets them as its marks before); forgotten
+// keeps the marks. Nothing to do, and no table: nothing done.
 SettledPrints settlePrints(TADOQuery* statements);
 
 // The texts that name orders whose jobs failed, or may have printed.

@@ -31,6 +31,13 @@ QString failedText(const QString& name)
 {
     return QStringLiteral("打印机中止或取消了订单%1的打印任务，它们没有打印出来。\n这些订单已恢复为未打印，可以再次打印。").arg(named(name));
 }
+
+// The same where the order stays printed: an earlier label of it came out, or it was archived.
+QString keptText(const QString& name)
+{
+    return QStringLiteral("打印机中止或取消了订单%1的打印任务，它们没有打印出来。\n"
+                          "这些订单此前已打印或已转入历史记录，仍标为已打印，请核对是否需要重新打印。").arg(named(name));
+}
 }  // namespace
 
 class PrintJobSettleTest : public WithSuiteCups<PrintRoadFixture> {
@@ -164,7 +171,7 @@ TEST_F(PrintJobSettleTest, AJobEndingAfterThePrintReturnedIsSettledByTheMainWind
 // A merged order printed alone, its job aborted after the print returned: each row goes
 // back to its own marks (the head waiting, the further row archived with its own time),
 // except where the row no longer carries this print's marks: a later print's, or the
-// seller's own, stay.
+// seller's own, stay, and the order printed again since is not named.
 TEST_F(PrintJobSettleTest, AnAbortedMergedOrderIsSetBackRowByRow)
 {
     setErrorPolicy(QStringLiteral("abort-job"));
@@ -177,9 +184,10 @@ TEST_F(PrintJobSettleTest, AnAbortedMergedOrderIsSetBackRowByRow)
         const char* how;
         QString laterHead;   // what the seller's later print left on the head row; "" none
         QString head;        // the head row's marks once settled
+        bool named;
     };
-    for (const Case& c : {Case{"nothing since", QString(), QStringLiteral("0,0,-")},
-                          Case{"printed again since", QStringLiteral("2024-06-01 09:00:00"), QStringLiteral("1,1,2024-06-01 09:00:00")}}) {
+    for (const Case& c : {Case{"nothing since", QString(), QStringLiteral("0,0,-"), true},
+                          Case{"printed again since", QStringLiteral("2024-06-01 09:00:00"), QStringLiteral("1,1,2024-06-01 09:00:00"), false}}) {
         SCOPED_TRACE(c.how);
         execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=false,outb=0,printime=null where tid='T2' and orderno=1"));
         execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=true,outb=2,printime='2024-05-01 08:00:00' where tid='T2' and orderno=2"));
@@ -192,14 +200,77 @@ TEST_F(PrintJobSettleTest, AnAbortedMergedOrderIsSetBackRowByRow)
         if (!c.laterHead.isEmpty())
             execSql(QStringLiteral("order.dba"),
                     QStringLiteral("update shou set printime='%1' where tid='T2' and orderno=1").arg(c.laterHead));
-        script.Answer(IDOK);
+        if (c.named) script.Answer(IDOK);
         cups->failJob(cups->queuedJobs(cups->pdfQueue()).value(0), 1);
         ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
         ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
         EXPECT_EQ(marks(QStringLiteral("tid='T2' and orderno=1")), c.head);
         EXPECT_EQ(marks(QStringLiteral("tid='T2' and orderno=2")), QStringLiteral("1,2,2024-05-01 08:00:00"));
-        EXPECT_EQ(boxes(), QStringList{failedText(QStringLiteral("乙二"))});
+        EXPECT_EQ(boxes(), c.named ? QStringList{failedText(QStringLiteral("乙二"))} : QStringList());
+        EXPECT_EQ(script.Pending(), 0);
     }
+}
+
+// The seller prints an order again while its first label waits on the printer: each
+// print's job ends on its own. The order ends printed where one of its labels came out,
+// and waiting where none did, whichever job ended first; a failed job is named either way.
+TEST_F(PrintJobSettleTest, AnOrderPrintedAgainBeforeItsFirstJobEndedIsPrintedOnlyWhereALabelCameOut)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    struct Case {
+        const char* how;
+        int first;    // how the device ends each job: 0 prints, 1 fails
+        int second;
+        bool printed;
+        QString box;   // "" none
+    };
+    const QString name = QStringLiteral("乙二");
+    for (const Case& c : {Case{"both aborted", 1, 1, false, failedText(name)}, Case{"the first aborted", 1, 0, true, QString()},
+                          Case{"the second aborted", 0, 1, true, keptText(name)}}) {
+        SCOPED_TRACE(c.how);
+        untouched();
+        script.ClearLog();
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+        const Road single = roads(*cups).front();
+        single.send();
+        single.send();
+        const QList<int> jobs = cups->queuedJobs(cups->pdfQueue());
+        ASSERT_EQ(jobs.size(), 2);
+        if (c.first) cups->failJob(jobs[0], c.first);
+        if (c.second) cups->failJob(jobs[1], c.second);
+        if (!c.box.isEmpty()) script.Answer(IDOK);
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+        EXPECT_EQ(marks(QStringLiteral("姓名='乙二'")).section(',', 0, 1), c.printed ? QStringLiteral("1,1") : QStringLiteral("0,0"));
+        EXPECT_EQ(boxes(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(script.Pending(), 0);
+    }
+}
+
+// The history query archives an order whose label still waits on the printer (outb 2,
+// its copy in the history); then the printer aborts the job. The order and its history
+// copy stay as they are, agreeing (setting the order back would leave a history line
+// printed of a row waiting, the copy it replaced gone), and the seller is told the
+// label did not come out and where the order stands.
+TEST_F(PrintJobSettleTest, AnOrderArchivedWhileItsJobWaitsStaysWithItsHistoryAndIsNamed)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+    roads(*cups).front().send();
+    Form1->SpeedButton31->Click();   // the history query by print time
+    const QString archived = marks(QStringLiteral("姓名='乙二'"));
+    ASSERT_EQ(archived.section(',', 0, 1), QStringLiteral("1,2"));
+    const auto copies = [this] { return queryColumn(QStringLiteral("backup.dba"), QStringLiteral("select 姓名||'|'||printime from shou")); };
+    const QStringList history = copies();
+    ASSERT_EQ(history.size(), 1);
+    script.Answer(IDOK);
+    cups->failJob(cups->queuedJobs(cups->pdfQueue()).value(0), 1);
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+    EXPECT_EQ(marks(QStringLiteral("姓名='乙二'")), archived);
+    EXPECT_EQ(copies(), history);
+    EXPECT_EQ(boxes(), QStringList{keptText(QStringLiteral("乙二"))});
+    EXPECT_EQ(script.Pending(), 0);
 }
 
 // A print server that keeps no job history forgets each job as it ends: whether the

@@ -11,6 +11,9 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
 
 class PrintRoadTest : public WithSuiteCups<PrintRoadFixture> {
 protected:
