@@ -1,6 +1,7 @@
 // The goods catalogue on the settings page: the goods grid over jxc_citem, its buttons,
 // and the download of the shop's goods through the relay.
 #include "GoodsList.h"
+#include "LiveWait.h"
 #include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Dialogs.h"
@@ -158,7 +159,13 @@ void TForm1::SpeedButton16Click(TObject*)
         }
         return;
     }
-    const std::optional<std::vector<GoodsItem>> goods = readGoodsList(answer);
+    // A shop's whole list takes seconds to read: the window goes on painting meanwhile.
+    Form14->Label1->SetCaption(QStringLiteral("正在读取商品..."));
+    std::optional<std::vector<GoodsItem>> goods;
+    waitWithLiveWindows([&] {
+        goods = readGoodsList(answer);
+        return 0;
+    });
     if (!goods) {
         Form14->Close();
         ShowMessage(QStringLiteral("结构错误"));
