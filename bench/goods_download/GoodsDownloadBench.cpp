@@ -15,6 +15,7 @@
 #include "TForm14.h"
 #include "TestPaths.h"
 #include <QFile>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
@@ -82,8 +83,9 @@ void BM_GoodsDownload(benchmark::State& state)
         sinceTurn.start();
         beat.start();
         Form1->SpeedButton16Click(Form1->SpeedButton16);
-        // The goods list is whole only once its rows read behind are in.
-        Form1->MemTableEh2->waitForRows();
+        // The goods list is whole only once its rows read behind are in; the window's
+        // loop goes on meanwhile, as the seller's does.
+        while (Form1->MemTableEh2->readingBehind()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         longestGapMs = std::max(longestGapMs, sinceTurn.elapsed());
     }
     state.counters["goods/s"] = benchmark::Counter(double(goods) * double(state.iterations()), benchmark::Counter::kIsRate);
