@@ -1,6 +1,7 @@
 #include "Program.h"
 #include "Dialogs.h"
 #include "SingleInstance.h"
+#include "StartUpdateCheck.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm11.h"
@@ -65,6 +66,8 @@ void showSplash()
     Form22->Repaint();
     Form22->loginShown = 0;
     Form22->Timer1->SetEnabled(true);
+    // Sent once the splash stands: the start never waits for its answer.
+    askLatestVersionAtStart();
 }
 
 void createWindows()

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "Housekeeping.h"
+#include "IdHTTP.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -22,10 +23,15 @@ void TForm1::SpeedButton35Click(TObject*)
         ShowMessage(unsetServiceMessage(key));
         return;
     }
-    // The start asks the host once; one filled in since, or silent then, is asked now.
-    // A version that cannot be learned is no "latest" either: the seller is told so.
+    // The start asks the host once; one filled in since, silent then, or not answered
+    // yet, is asked now, while the seller waits: an unreachable host must not hold the
+    // seller long. A version that cannot be learned is no "latest" either: the seller is
+    // told so.
     if (Form3->latestVersion.isEmpty()) {
-        const std::optional<QString> offered = fetchLatestVersion();
+        TIdHTTP http;
+        http.SetConnectTimeout(3000);
+        http.SetTimeout(5000);
+        const std::optional<QString> offered = fetchLatestVersion(http, latestVersionAddress());
         if (!offered) {
             Application->MessageBox(requestFailureMessage(ServiceAddress(Service::Download),
                                                           QStringLiteral("数据获取失败！请检查网络是否已连接？")),
@@ -92,20 +98,21 @@ void TForm3::Timer2Timer(TObject*)
             return;
         }
     }
-    TMemoryStream stream;
-    stream.Write(archive);
-    try {
-        stream.SaveToFile(Form1->exeDir + QStringLiteral("app.zip"));
-    } catch (const Exception&) {
+    // The package is only unpacked: the upgrade tool works from the checked files alone.
+    // It goes as soon as it is unpacked or refused, so that nothing of its size stays in
+    // the folder; one cut short by a kill goes at the next start (update::removeLeftovers).
+    const QString package = update::packagePath(Form1->exeDir);
+    const bool saved = update::savePackage(package, archive);
+    QString error;
+    // Nothing of the running program changes unless the whole archive checks out.
+    const bool staged = saved && update::stage(Form1->exeDir, package, &error);
+    QFile::remove(package);
+    if (!saved) {
         // A full disk: the archive never arrived, so nothing must be unpacked.
         downloadFailed();
         return;
     }
-    // Nothing of the running program changes unless the whole archive checks out.
-    QString error;
-    if (!update::stage(Form1->exeDir, Form1->exeDir + QStringLiteral("app.zip"), &error)) {
-        // Nothing of a refused archive stays in the program folder.
-        QFile::remove(Form1->exeDir + QStringLiteral("app.zip"));
+    if (!staged) {
         ShowMessage(QStringLiteral("更新包不完整或已损坏，本次未能更新，程序保持原样！"));
         endFailedUpdate();
         return;

@@ -1,15 +1,13 @@
 #include "TForm3.h"
 #include "MakeControls.h"
-#include "Gbk.h"
 #include "ArchiveTransfer.h"
 #include "Housekeeping.h"
 #include "IniFiles.h"
 #include "ListCondition.h"
-#include "RelayForm.h"
 #include "RenamedTemplates.h"
 #include "Shell.h"
+#include "StartUpdateCheck.h"
 #include "TForm1.h"
-#include "TForm22.h"
 #include "TimeBase.h"
 #include <QFile>
 #include <algorithm>
@@ -151,44 +149,18 @@ void checkOrderTableLayout(TForm1* f)
 void TForm3::FormCreate(TObject*)
 {
     ownVersion = QStringLiteral("360");
-    // Not learned is as good as none offered here: the start goes on without an update.
-    latestVersion = fetchLatestVersion().value_or(QString());
+    takeLatestVersion(this, false);
     const TDateTime now = timeBaseNow(Form1->serverTimeBase);
     setDefaultDateWindows(Form1, now);
     archiveAndPurge(Form1, now);
     openDefaultOrderList(Form1);
     checkOrderTableLayout(Form1);
     Form1->MemTableEh1->Open();
-    if (latestVersion.isEmpty()) return;
-
-    // At start only a new tens digit is offered ("370" to "360"); the update button
-    // offers every newer version.
-    if (latestVersion.right(2).left(1) != ownVersion.right(2).left(1))
-        Form22->updatePending = ownVersion.toInt() < latestVersion.toInt() ? 1 : 0;
-    if (Form22->updatePending != 1) return;
-
-    updateAnswer.clear();
-    QByteArray answer;
-    try {
-        const QString shop = Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
-        answer = Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("noticea.jsp"),
-                                      relayForm({{"user", shop}}));
-    } catch (const Exception&) {
-    }
-    updateAnswer = Trim(fromGbk(answer));
-    // Only a confirmed update takes over the start: any other answer, or none, lets the
-    // seller log in as usual.
-    if (updateAnswer != QStringLiteral("1")) {
-        Form22->updatePending = 0;
-        updateAnswer = QStringLiteral("1");
-        return;
-    }
-    showBusy(QStringLiteral("正在做必要的下载更新，请耐心等待..."));
-    Form22->Hide();
-    Form22->Timer1->SetEnabled(false);
-    removeOldUpdateFiles(Form1->exeDir);
-    Timer2->SetEnabled(true);
+    // The update check runs on the version question's answer, now or when it comes.
+    takeLatestVersion(this, true);
 }
+
+TForm3::~TForm3() { dropStartQuestions(); }
 
 void TForm3::Button1Click(TObject*)
 {

@@ -10,6 +10,7 @@
 class TForm3 : public TForm {
 public:
     explicit TForm3(TComponent* AOwner);
+    ~TForm3() override;
 
     TLabel* Label1;     // the caption's text
     TButton* Button1;   // OK
@@ -21,7 +22,8 @@ public:
 
     // The start-up housekeeping, run once inside the window's creation: the default
     // date windows, the archive copy and purge, the default order list, the database
-    // layout check and the update check.
+    // layout check and the update check (on the answer of the version question sent at
+    // the start, StartUpdateCheck.h).
     void FormCreate(TObject* Sender);
     void Button1Click(TObject* Sender);
     void Timer1Timer(TObject* Sender);

@@ -1,11 +1,13 @@
 // The goods catalogue on the settings page: the goods grid over jxc_citem, its buttons,
 // and the download of the shop's goods through the relay.
 #include "GoodsList.h"
+#include "LiveWait.h"
 #include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "HeldCloses.h"
 #include "MakeControls.h"
 #include "Merge.h"
 #include "MessageBox.h"
@@ -130,6 +132,9 @@ void TForm1::SpeedButton16Click(TObject*)
         SpeedButton7->Click();
         return;
     }
+    // A close asked for meanwhile comes once the list is stored and listed again: the
+    // window is drawn between the steps, which must not end the program halfway.
+    const CloseHold wholeRefresh;
     Form14->SetCaption(QStringLiteral("数据处理中..."));
     Form14->Show();
     struct CloseProgress {
@@ -158,7 +163,15 @@ void TForm1::SpeedButton16Click(TObject*)
         }
         return;
     }
-    const std::optional<std::vector<GoodsItem>> goods = readGoodsList(answer);
+    // A shop's whole list takes seconds to read: the window shows so, and goes on
+    // painting meanwhile.
+    Form14->Label1->SetCaption(QStringLiteral("正在读取商品..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    std::optional<std::vector<GoodsItem>> goods;
+    waitWithLiveWindows([&] {
+        goods = readGoodsList(answer);
+        return 0;
+    });
     if (!goods) {
         Form14->Close();
         ShowMessage(QStringLiteral("结构错误"));
@@ -217,6 +230,8 @@ void TForm1::storeGoods(int kind, const std::vector<GoodsItem>& goods)
             }
         }
         ADOConnection1->CommitTrans();
+        // Committing a whole shop, then reading the list again, each take a while.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } catch (const std::exception& e) {
         ADOConnection1->RollbackTrans();
         setStatement(ADOQuery4, goodsColumns + kindCondition(kind) + listedTail);

@@ -11,13 +11,13 @@ namespace {
 constexpr int kProgramEndWaitMs = 60000;
 constexpr int kPollMs = 200;
 
-// tessdesk holds the single-instance mark while it runs.
-bool waitForProgramEnd()
+// tessdesk holds the single-instance mark while it runs; once it has ended, the mark is
+// taken in its place.
+bool waitForProgramEnd(SingleInstance& mark)
 {
     QDeadlineTimer deadline(kProgramEndWaitMs);
     for (;;) {
-        SingleInstance mark;
-        if (mark.tryLock()) return true;   // released again as `mark` goes
+        if (mark.tryLock()) return true;
         if (deadline.hasExpired()) return false;
         QThread::msleep(kPollMs);
     }
@@ -27,7 +27,11 @@ bool waitForProgramEnd()
 bool installDownloadedUpdate(QString* error)
 {
     const QString dir = exeDir();
-    if (!waitForProgramEnd()) {
+    // Held while the files are replaced: a start of the program meanwhile is a second
+    // start, which neither mixes old and new files nor clears the staged ones away as an
+    // earlier update's leftovers. The new program takes it over.
+    SingleInstance mark;
+    if (!waitForProgramEnd(mark)) {
         // Replacing files under a running program would mix old and new ones; it is still
         // there for the seller, so nothing is started either.
         if (error) *error = QStringLiteral("tessdesk is still running; the update was not applied");
@@ -36,6 +40,7 @@ bool installDownloadedUpdate(QString* error)
 
     QString failure;
     update::replaceProgramFiles(dir, &failure);
+    mark.unlock();
     if (!startProgram(dir + QStringLiteral("tessdesk"), {}, dir, false)) {
         // The new program does not start: the old one, kept whole, does.
         update::restoreKeptCopies(dir);

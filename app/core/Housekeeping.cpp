@@ -23,14 +23,12 @@ void removeOldUpdateFiles(const QString& folder)
     update::removeLeftovers(folder);
 }
 
-std::optional<QString> fetchLatestVersion()
+QString latestVersionAddress() { return ServiceAddress(Service::Download) + QStringLiteral("files/version.txt"); }
+
+std::optional<QString> fetchLatestVersion(TIdHTTP& http, const QString& address)
 {
-    // Asked once per start, before the login: an unreachable host must not hold it up long.
-    TIdHTTP http;
-    http.SetConnectTimeout(3000);
-    http.SetTimeout(5000);
     try {
-        const QString text = Trim(fromGbk(http.Get(ServiceAddress(Service::Download) + QStringLiteral("files/version.txt"))));
+        const QString text = Trim(fromGbk(http.Get(address)));
         static const QRegularExpression version(QStringLiteral("^([0-9]{2,9})?$"));
         if (version.match(text).hasMatch()) return text;
     } catch (const Exception&) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class TIdHTTP;
+
 // `folder` is the program folder, ending in "/".
 QString printLibraryPath(const QString& folder);      // folder + "libprint.so"
 QString oldPrintLibraryPath(const QString& folder);   // folder + "libprintold.so": the library set aside for an update
@@ -18,7 +20,9 @@ void restorePrintLibrary(const QString& folder);
 // A set-aside library that is the only copy goes back in place instead.
 void removeOldUpdateFiles(const QString& folder);
 
-// The latest version the download host offers in "files/version.txt" (decimal digits),
-// empty when the host offers none (an empty file); nothing when it cannot be learned:
-// the host refuses, does not answer in time, or answers what is no version number.
-std::optional<QString> fetchLatestVersion();
+// Where the download host offers its latest version: "files/version.txt".
+QString latestVersionAddress();
+// The latest version offered at `address` (decimal digits), asked with `http` and its
+// limits; empty when the host offers none (an empty file); nothing when it cannot be
+// learned: the host refuses, does not answer in time, or answers what is no version number.
+std::optional<QString> fetchLatestVersion(TIdHTTP& http, const QString& address);

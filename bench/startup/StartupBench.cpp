@@ -8,6 +8,11 @@
 // SQLite C API and a window titled 登录. The splash's own pacing, seven ticks of 200 ms
 // after the work before it hands over to the login window, stands on a line of its own.
 //
+// The same start on an install whose download host is configured (download= in
+// services.ini), with a host that takes the version question and never answers, and one
+// that answers after 2 s: the login must not wait for either, so both stand beside the
+// bare start and the splash's ticks as the plain start does.
+//
 // Every launch of ours has a launch of the bare one beside it, in turns (ours first, then
 // the bare one first), so that both meet the same machine: the other work on it, the
 // same cached files. Each launch starts as a seller's does, on a quiet display from
@@ -16,6 +21,7 @@
 // the run killed before (it takes tens of milliseconds of the display server's time,
 // which a launch right after would pay).
 #include "BareSqlite.h"
+#include "FakeWebService.h"
 #include "IniFiles.h"
 #include "JetSql.h"
 #include "ListCondition.h"
@@ -69,6 +75,33 @@ QByteArray defaultList()
 
 enum class Program { Ours, Bare };
 enum class Until { FirstWindow, Login };
+// The download host the install names: none (the shipped services.ini), one that never
+// answers the version question, one that answers it after 2 s.
+enum class Host { None, Silent, Slow };
+
+// The download host of a row, serving for the whole run of the program.
+QString downloadHost(Host host)
+{
+    static FakeWebService* silent = [] {
+        auto* web = new FakeWebService;
+        web->hold(QStringLiteral("/files/version.txt"));
+        web->answer(QStringLiteral("/files/version.txt"), FakeAnswer::gbk(QStringLiteral("361")));
+        return web;
+    }();
+    static FakeWebService* slow = [] {
+        auto* web = new FakeWebService;
+        FakeAnswer later = FakeAnswer::gbk(QStringLiteral("361"));
+        later.delayMs = 2000;
+        web->answer(QStringLiteral("/files/version.txt"), later);
+        return web;
+    }();
+    switch (host) {
+    case Host::Silent: return silent->url(QStringLiteral("/"));
+    case Host::Slow: return slow->url(QStringLiteral("/"));
+    case Host::None: break;
+    }
+    return QString();
+}
 
 // Launches the program on the display and waits until it says `until` painted; seconds
 // from the launch, or a negative number with `error` set. Both programs run with the
@@ -171,26 +204,28 @@ const TempProgramDir& templateFolder(int lines)
 // Puts the template's databases into `folder`, as they were before the launch.
 void restoreDatabases(const QString& folder, int lines) { copyDatabases(templateFolder(lines).path(), folder); }
 
-// Restores the databases of the program's folder, lets the display and the disk settle,
-// and launches the program: seconds until `until` painted.
-double run(Program which, Until until, int lines, QString& error)
+// Restores the databases of the program's folder, names the row's download host in its
+// services.ini, lets the display and the disk settle, and launches the program: seconds
+// until `until` painted.
+double run(Program which, Until until, int lines, Host host, QString& error)
 {
     static QTemporaryDir bareFolder;
     const QString folder = which == Program::Ours ? runFolder().path() : bareFolder.path() + QLatin1Char('/');
     restoreDatabases(folder, lines);
+    TIniFile(folder + QStringLiteral("services.ini")).WriteString(QStringLiteral("services"), QStringLiteral("download"), downloadHost(host));
     QThread::msleep(300);
     return launch(which, until, folder, error);
 }
 
 // The bare launches made beside ours, for each figure and line count, in the order they
 // ran (seconds, or a negative number and what went wrong); the bare benchmarks report them.
-std::deque<std::pair<double, QString>>& bareRuns(Until until, int lines)
+std::deque<std::pair<double, QString>>& bareRuns(Until until, int lines, Host host)
 {
-    static std::map<std::pair<Until, int>, std::deque<std::pair<double, QString>>> runs;
-    return runs[{until, lines}];
+    static std::map<std::tuple<Until, int, Host>, std::deque<std::pair<double, QString>>> runs;
+    return runs[{until, lines, host}];
 }
 
-void measureOurs(benchmark::State& state, Until until)
+void measureOurs(benchmark::State& state, Until until, Host host = Host::None)
 {
     const int lines = static_cast<int>(state.range(0));
     static int turn = 0;
@@ -198,13 +233,13 @@ void measureOurs(benchmark::State& state, Until until)
         QString error, bareError;
         double ours = -1, bare = -1;
         if (turn++ % 2 == 0) {
-            ours = run(Program::Ours, until, lines, error);
-            bare = run(Program::Bare, until, lines, bareError);
+            ours = run(Program::Ours, until, lines, host, error);
+            bare = run(Program::Bare, until, lines, host, bareError);
         } else {
-            bare = run(Program::Bare, until, lines, bareError);
-            ours = run(Program::Ours, until, lines, error);
+            bare = run(Program::Bare, until, lines, host, bareError);
+            ours = run(Program::Ours, until, lines, host, error);
         }
-        bareRuns(until, lines).emplace_back(bare, bareError);
+        bareRuns(until, lines, host).emplace_back(bare, bareError);
         if (ours < 0) {
             state.SkipWithError(error.toStdString().c_str());
             return;
@@ -216,15 +251,15 @@ void measureOurs(benchmark::State& state, Until until)
 
 // Reports the bare launches made beside ours; launches its own where ours did not run
 // (a filter that names the bare benchmark alone).
-void measureBare(benchmark::State& state, Until until)
+void measureBare(benchmark::State& state, Until until, Host host = Host::None)
 {
     const int lines = static_cast<int>(state.range(0));
-    auto& made = bareRuns(until, lines);
+    auto& made = bareRuns(until, lines, host);
     for (auto _ : state) {
         QString error;
         double seconds = -1;
         if (made.empty()) {
-            seconds = run(Program::Bare, until, lines, error);
+            seconds = run(Program::Bare, until, lines, host, error);
         } else {
             std::tie(seconds, error) = made.front();
             made.pop_front();
@@ -239,8 +274,12 @@ void measureBare(benchmark::State& state, Until until)
 }
 
 void StartUpToLoginPainted(benchmark::State& state) { measureOurs(state, Until::Login); }
+void StartUpToLoginPaintedSilentUpdateHost(benchmark::State& state) { measureOurs(state, Until::Login, Host::Silent); }
+void StartUpToLoginPaintedSlowUpdateHost(benchmark::State& state) { measureOurs(state, Until::Login, Host::Slow); }
 void StartUpToSplashPainted(benchmark::State& state) { measureOurs(state, Until::FirstWindow); }
 void BareStartToLoginPainted(benchmark::State& state) { measureBare(state, Until::Login); }
+void BareStartBesideSilentUpdateHost(benchmark::State& state) { measureBare(state, Until::Login, Host::Silent); }
+void BareStartBesideSlowUpdateHost(benchmark::State& state) { measureBare(state, Until::Login, Host::Slow); }
 void BareStartToWindowPainted(benchmark::State& state) { measureBare(state, Until::FirstWindow); }
 
 // The splash's fixed part: seven ticks of 200 ms after the work before it may close.
@@ -248,6 +287,9 @@ void SplashTicksPacing(benchmark::State& state)
 {
     for (auto _ : state) state.SetIterationTime(7 * 0.2);
 }
+// The same ticks beside each row of a download host.
+void SplashTicksPacingSilentUpdateHost(benchmark::State& state) { SplashTicksPacing(state); }
+void SplashTicksPacingSlowUpdateHost(benchmark::State& state) { SplashTicksPacing(state); }
 
 void lineCounts(benchmark::internal::Benchmark* b)
 {
@@ -255,11 +297,20 @@ void lineCounts(benchmark::internal::Benchmark* b)
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
-// Each login figure stands beside its bare run and the ticks; each splash figure beside
-// the bare window.
+// The rows of a download host: the empty databases.
+void noLines(benchmark::internal::Benchmark* b) { b->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3); }
+
+// Each login figure stands beside its bare run and the ticks, in the order declared; each
+// splash figure beside the bare window.
 BENCHMARK(StartUpToLoginPainted)->Apply(lineCounts);
+BENCHMARK(StartUpToLoginPaintedSilentUpdateHost)->Apply(noLines);
+BENCHMARK(StartUpToLoginPaintedSlowUpdateHost)->Apply(noLines);
 BENCHMARK(StartUpToSplashPainted)->Apply(lineCounts);
 BENCHMARK(BareStartToLoginPainted)->Apply(lineCounts);
+BENCHMARK(BareStartBesideSilentUpdateHost)->Apply(noLines);
+BENCHMARK(BareStartBesideSlowUpdateHost)->Apply(noLines);
 BENCHMARK(BareStartToWindowPainted)->Apply(lineCounts);
 BENCHMARK(SplashTicksPacing)->Apply(lineCounts);
+BENCHMARK(SplashTicksPacingSilentUpdateHost)->Apply(noLines);
+BENCHMARK(SplashTicksPacingSlowUpdateHost)->Apply(noLines);
 }  // namespace

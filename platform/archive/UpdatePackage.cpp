@@ -40,6 +40,16 @@ QStringList programFiles()
     return {QStringLiteral("update"), QStringLiteral("libprint.so"), QStringLiteral("tessdesk")};
 }
 
+QString packagePath(const QString& dir) { return dir + QStringLiteral("app.zip"); }
+
+bool savePackage(const QString& path, const QByteArray& bytes)
+{
+    // Written in place: a package cut short is refused by the archiver's checksums, and
+    // whatever stays of it carries the one name that the next start removes.
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 QString stagingDir(const QString& dir) { return dir + QStringLiteral("update.new/"); }
 
 QString keptCopy(const QString& path) { return path + QStringLiteral(".old"); }
@@ -111,6 +121,7 @@ void removeLeftovers(const QString& dir)
 {
     for (const QString& name : programFiles()) QFile::remove(keptCopy(dir + name));
     QDir(stagingDir(dir)).removeRecursively();
+    QFile::remove(packagePath(dir));
 }
 
 } // namespace update

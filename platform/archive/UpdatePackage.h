@@ -4,6 +4,7 @@
 // has ended, the upgrade tool puts each one in place by a rename, so a program file is
 // at every moment either its whole old or its whole new copy. The old copies stay beside
 // them until the new program starts.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,12 @@ namespace update {
 // The files an update may replace, in the order they are put in place: the program
 // comes last, so that a new program never starts with an old library it does not know.
 QStringList programFiles();   // update, libprint.so, tessdesk
+// The downloaded package, app.zip in the program folder `dir`: unpacked into the staging
+// folder and then removed; the upgrade tool never reads it.
+QString packagePath(const QString& dir);
+// Writes the package as downloaded; false when the disk does not take it whole (what
+// was written then stays for the caller to remove).
+bool savePackage(const QString& path, const QByteArray& bytes);
 // Where the checked files wait: a folder of the program folder `dir`.
 QString stagingDir(const QString& dir);
 // The copy of a replaced file kept until the new program has started.
@@ -30,7 +37,10 @@ bool replaceProgramFiles(const QString& dir, QString* error);
 // After a failed start of the new program: the kept copies go back in place.
 void restoreKeptCopies(const QString& dir);
 
-// What an update leaves once the new program runs: the kept copies, the staging folder.
+// What an update leaves once the new program runs, or what one cut short by the end of
+// the program leaves: the kept copies, the staging folder, the package. A start never
+// runs while the upgrade tool puts the staged files in place: the tool holds the
+// program's single-instance mark meanwhile.
 void removeLeftovers(const QString& dir);
 
 } // namespace update

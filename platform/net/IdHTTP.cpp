@@ -55,10 +55,11 @@ void initCurlOnce()
     std::call_once(once, [] { libcurl().curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Watches a transfer for a stall: curl reports its progress often while bytes move,
-// and about once a second while they do not.
+// Watches a transfer for a stall, and for its client being told to stop: curl reports
+// its progress often while bytes move, and about once a second while they do not.
 struct StallWatch {
     std::chrono::milliseconds limit;
+    const std::atomic_bool* stop = nullptr;
     std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
     curl_off_t moved = 0;
     bool stalled = false;
@@ -67,6 +68,7 @@ struct StallWatch {
 int watchStall(void* watch, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
 {
     auto* w = static_cast<StallWatch*>(watch);
+    if (w->stop && w->stop->load()) return 1;
     const auto now = std::chrono::steady_clock::now();
     if (received + sent != w->moved) {
         w->moved = received + sent;
@@ -152,7 +154,7 @@ QByteArray TIdHTTP::perform(const QString& url, const QByteArray* postBody, bool
     lib.curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     lib.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_));
     lib.curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, wholeLimited ? long(timeout_) : 0L);
-    StallWatch stall{std::chrono::milliseconds(readTimeout_)};
+    StallWatch stall{std::chrono::milliseconds(readTimeout_), stop_};
     lib.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     lib.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watchStall);
     lib.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stall);

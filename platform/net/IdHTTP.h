@@ -7,6 +7,7 @@
 #include "TObject.h"
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 // A transport failure (no connection, time-out) or an answer with status 400 or above.
 class EHttpError : public Exception {
@@ -73,6 +74,10 @@ public:
     // Status code of the last answer, 0 when none arrived.
     int ResponseCode() const { return responseCode_; }
 
+    // A request of this client gives up, as a failed one, soon after `*stop` turns true
+    // (within about a second while it waits for a silent server); nullptr for none.
+    void SetStopFlag(const std::atomic_bool* stop) { stop_ = stop; }
+
 private:
     QByteArray perform(const QString& url, const QByteArray* postBody, bool wholeLimited);
 
@@ -81,6 +86,7 @@ private:
     int readTimeout_ = 10000;
     int timeout_ = 15000;
     int responseCode_ = 0;
+    const std::atomic_bool* stop_ = nullptr;
     void* curl_ = nullptr;   // one handle per client, made by its first request and reused
     bool handleMade_ = false;
 };

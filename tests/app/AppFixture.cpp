@@ -3,6 +3,7 @@
 #include "IniFiles.h"
 #include "Program.h"
 #include "ProgramDir.h"
+#include "StartUpdateCheck.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm11.h"
@@ -94,6 +95,13 @@ void AppTest::createMainWindow()
 {
     showSplash();
     Application->CreateForm(Form1);
+}
+
+void AppTest::waitForStartQuestions()
+{
+    const QDeadlineTimer deadline(60000);
+    while (startQuestionsPending() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(startQuestionsPending()) << "the start's questions were never answered";
 }
 
 void AppTest::answerLogin(DialogScript& script) { script.Modal([](TForm*) {}, mrOk); }

@@ -22,6 +22,9 @@ protected:
     // The splash and the main window only.
     void createMainWindow();
     static void answerLogin(DialogScript& script);
+    // Runs the events until the start's questions to the download host and the relay
+    // (sent in the background, StartUpdateCheck.h) have been answered.
+    static void waitForStartQuestions();
     // The login's answer as the seller gives it: the user chosen in the login window, the
     // password typed and 登录 pressed.
     static void logInAs(DialogScript& script, const QString& user, const QString& password);

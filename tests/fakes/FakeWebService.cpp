@@ -2,6 +2,7 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,6 +36,8 @@ struct FakeWebService::Impl {
     // Answers queued for a path, and for a parameter's value on a path ("path\nname=value").
     QHash<QString, QList<FakeAnswer>> script;
     QList<FakeRequest> log;
+    QSet<QString> held;   // paths whose answers wait for release()
+    QHash<QString, qint64> bytesSent;
 
     static QString valueKey(const QString& path, const QByteArray& parameter, const QByteArray& value)
     {
@@ -73,6 +76,7 @@ struct FakeWebService::Impl {
         std::unique_lock lock(mutex);
         log.append(r);
         if (QList<FakeAnswer>* answers = answersFor(r)) a = answers->size() > 1 ? answers->takeFirst() : answers->first();
+        stopping.wait(lock, [&] { return stopped || !held.contains(r.path); });
         stopping.wait_for(lock, std::chrono::milliseconds(a.delayMs), [this] { return stopped; });
         res.status = a.status;
         if (a.pauseMs <= 0) {
@@ -80,10 +84,12 @@ struct FakeWebService::Impl {
             return;
         }
         res.set_content_provider(size_t(a.body.size()), a.contentType.toStdString(),
-                                 [this, body = a.body, pause = a.pauseMs](size_t offset, size_t, httplib::DataSink& sink) {
+                                 [this, body = a.body, pause = a.pauseMs, path = r.path](size_t offset, size_t,
+                                                                                       httplib::DataSink& sink) {
                                      const size_t chunk = std::min<size_t>(1024, size_t(body.size()) - offset);
                                      sink.write(body.constData() + offset, chunk);
                                      std::unique_lock lock(mutex);
+                                     bytesSent[path] += qint64(chunk);
                                      const int wait = offset + chunk < size_t(body.size()) ? pause : 0;
                                      stopping.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stopped; });
                                      return !stopped;
@@ -153,6 +159,25 @@ void FakeWebService::clearAnswers(const QString& path)
     d->script.removeIf([&](const auto& queued) {
         return queued.key() == path || queued.key().startsWith(path + QLatin1Char('\n'));
     });
+}
+
+void FakeWebService::hold(const QString& path)
+{
+    std::lock_guard lock(d->mutex);
+    d->held.insert(path);
+}
+
+void FakeWebService::release(const QString& path)
+{
+    std::lock_guard lock(d->mutex);
+    d->held.remove(path);
+    d->stopping.notify_all();
+}
+
+qint64 FakeWebService::sent(const QString& path) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->bytesSent.value(path);
 }
 
 QList<FakeRequest> FakeWebService::requests() const

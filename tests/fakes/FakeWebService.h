@@ -51,6 +51,13 @@ public:
     void answerFor(const QString& path, const QByteArray& parameter, const QByteArray& value, const FakeAnswer& answer);
     // Forgets the answers queued for `path`, the ones that stay and those for a value included.
     void clearAnswers(const QString& path);
+    // Holds the answers to `path` back until release(path): a server that takes the
+    // request and says nothing until the test lets it (or the service goes).
+    void hold(const QString& path);
+    void release(const QString& path);
+
+    // The body bytes sent so far in the answers to `path` that leave in chunks (pauseMs).
+    qint64 sent(const QString& path) const;
 
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requests(const QString& path) const;

@@ -41,11 +41,13 @@ protected:
         AppTest::TearDown();
     }
 
-    // The main window, then the window whose creation runs the housekeeping.
+    // The main window, then the window whose creation runs the housekeeping, and the
+    // answers to the start's questions (the login, never shown here, cannot come first).
     void startHousekeeping()
     {
         createMainWindow();
         Application->CreateForm(Form3);
+        waitForStartQuestions();
     }
 
     void recordShellCalls()
@@ -532,6 +534,23 @@ TEST_F(TemplateUpgradeToolTest, SettingsLeftUnderAnOldIdStartTheUpgrade)
     shellCalls.clear();
     Application->CreateForm(Form3);
     EXPECT_TRUE(shellCalls.empty());
+}
+
+// What an update cut short by a kill left: a package partly written, a staging folder
+// partly unpacked. The next start removes them.
+TEST_F(HousekeepingTest, AStartRemovesWhatAnUpdateCutShortLeft)
+{
+    ASSERT_TRUE(QDir().mkpath(file("update.new")));
+    for (const char* leftover : {"app.zip", "update.new/tessdesk"}) {
+        QFile f(file(leftover));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'P'));
+    }
+
+    startHousekeeping();
+
+    EXPECT_FALSE(QFileInfo::exists(file("app.zip")));
+    EXPECT_FALSE(QFileInfo::exists(file("update.new")));
 }
 
 class UpdateCheckTest : public HousekeepingTest {

@@ -1,6 +1,7 @@
 // The self-update road: the update button, the download step with its relay fallback
 // and its failure, and the hand-over to the upgrade tool.
 #include "AppFixture.h"
+#include "ExitQuestion.h"
 #include "WithoutNetworkLibrary.h"
 #include "FakeWebService.h"
 #include "ServiceAddress.h"
@@ -17,6 +18,23 @@
 #include <functional>
 #include <map>
 
+namespace {
+// An archive of these files, as the download host would serve it.
+QByteArray zip(const std::map<QString, QByteArray>& files)
+{
+    QTemporaryDir packing;
+    QStringList args{"a", "app.zip"};
+    for (const auto& [name, bytes] : files) {
+        QFile f(packing.filePath(name));
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+        args << name;
+    }
+    if (runArchiver(args, packing.path()) != 0) return {};
+    QFile archive(packing.filePath("app.zip"));
+    return archive.open(QIODevice::ReadOnly) ? archive.readAll() : QByteArray();
+}
+}
+
 class SelfUpdateTest : public AppTest {
 protected:
     void SetUp() override
@@ -31,9 +49,10 @@ protected:
             shellCalls.push_back(call);
             return 0;
         });
-        createMainWindow();
         answerStartUp();
+        createMainWindow();
         Application->CreateForm(Form3);
+        waitForStartQuestions();
         shellCalls.clear();
     }
     // What the download host answers to the start's version check: a newer version in
@@ -55,21 +74,6 @@ protected:
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-
-    // An archive of these files, as the download host would serve it.
-    static QByteArray zip(const std::map<QString, QByteArray>& files)
-    {
-        QTemporaryDir packing;
-        QStringList args{"a", "app.zip"};
-        for (const auto& [name, bytes] : files) {
-            QFile f(packing.filePath(name));
-            if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-            args << name;
-        }
-        if (runArchiver(args, packing.path()) != 0) return {};
-        QFile archive(packing.filePath("app.zip"));
-        return archive.open(QIODevice::ReadOnly) ? archive.readAll() : QByteArray();
     }
 
     QByteArray contents(const QString& name) const
@@ -200,7 +204,7 @@ TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsCheckedApartAndHandedOver)
 
     EXPECT_TRUE(script.Log().empty());
     EXPECT_EQ(service.requests("/relay/noticeb.jsp").value(0).body, QByteArray());
-    EXPECT_EQ(contents("app.zip"), archive);
+    EXPECT_FALSE(QFileInfo::exists(file("app.zip")));   // unpacked: the tool needs the checked files only
     EXPECT_EQ(contents("order.dba"), orders);
     EXPECT_NE(contents("zered.dba"), "[secm]\ndays=0\n");
     EXPECT_NE(contents("libprint.so"), "new library");   // replaced only once the program has ended
@@ -281,11 +285,81 @@ TEST_F(SelfUpdateTest, AnArchiveOnASlowLineArrivesWhateverTheRequestTimeOut)
 
     Form3->Timer2Timer(Form3->Timer2);
 
-    EXPECT_EQ(contents("app.zip"), archive);
+    EXPECT_EQ(contents("update.new/tessdesk"), payload);
+    EXPECT_FALSE(QFileInfo::exists(file("app.zip")));
     EXPECT_TRUE(Form3->Timer1->Enabled());
     EXPECT_TRUE(service.requests("/relay/noticeb.jsp").isEmpty());
     EXPECT_TRUE(script.Log().empty());
 }
+
+// The seller presses × during the update's download: as it starts, halfway through, or
+// at its end (the archive unpacked and checked, the upgrade tool about to be started),
+// and answers 是. The program ends, and no package stays in its folder; what the
+// upgrade tool works from, the checked files, stays for it.
+enum class DownloadMoment { Start, Middle, End };
+
+class StopDuringDownloadTest : public AppTest, public ::testing::WithParamInterface<DownloadMoment> {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        setServiceAddressOverride(Service::Download, service.url("/"));
+        setServiceAddressOverride(Service::Relay, service.url("/relay/"));
+        service.answer("/files/version.txt", FakeAnswer::gbk("361"));
+        // The upgrade tool is only noted; the archiver runs.
+        setShellRecorder([](const ShellCall& call) -> std::optional<int> {
+            return call.kind == ShellCall::RunArchiver ? std::nullopt : std::optional<int>(0);
+        });
+        answerLogin(script);
+        startProgram();
+        waitForStartQuestions();
+    }
+    void TearDown() override
+    {
+        setShellRecorder({});
+        clearServiceAddressOverrides();
+        AppTest::TearDown();
+    }
+
+    FakeWebService service;
+    DialogScript script;
+};
+
+TEST_P(StopDuringDownloadTest, LeavesNoPackageBehind)
+{
+    QByteArray payload;   // does not pack small: the archive takes a while on the slow line
+    for (int i = 0; i < 8192; ++i) payload += QByteArray::number(quint32(i) * 2654435761u, 36);
+    const QByteArray archive = zip({{"update", "new tool"}, {"tessdesk", payload}});
+    service.answer("/files/app.zip", FakeAnswer{archive, 200, 0, "application/zip", 20});
+    Form1->SpeedButton35->Click();   // 软件升级: the busy window's timer runs the download
+    ExitQuestion question(script, ExitAnswer::Yes);
+    const DownloadMoment moment = GetParam();
+    question.closeWhen([&] {
+        switch (moment) {
+        case DownloadMoment::Start: return !service.requests("/files/app.zip").isEmpty();
+        case DownloadMoment::Middle: return service.sent("/files/app.zip") >= archive.size() / 2;
+        case DownloadMoment::End: return Form3->Timer1->Enabled();
+        }
+        return false;
+    }, {});
+    ExitQuestion::runUntil([] { return Application->Terminated(); });
+
+    ASSERT_TRUE(Application->Terminated());
+    EXPECT_FALSE(QFileInfo::exists(file("app.zip")));
+    EXPECT_EQ(QDir(file("update.new")).entryList(QDir::Files, QDir::Name), (QStringList{"checked", "tessdesk"}));
+    QFile tool(file("update"));
+    ASSERT_TRUE(tool.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tool.readAll(), "new tool");
+}
+
+std::string momentName(const ::testing::TestParamInfo<DownloadMoment>& info)
+{
+    const char* const names[] = {"Start", "Middle", "End"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopDuringDownloadTest,
+                         ::testing::Values(DownloadMoment::Start, DownloadMoment::Middle, DownloadMoment::End), momentName);
 
 // The archive does not arrive: neither address answers, or the disk cannot take it.
 class FailedDownloadTest : public SelfUpdateTest, public ::testing::WithParamInterface<bool> {};

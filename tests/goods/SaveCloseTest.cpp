@@ -1,8 +1,8 @@
 // The seller presses × while the goods box writes: the goods of 刷新 (one transaction)
-// or the listed orders' item texts of 保存 (transactions of whole orders). The question
-// never opens inside a transaction, takes every click and key, and nothing is written
-// while it is open; whatever the answer, the write ends whole, and 是 then ends the
-// program.
+// or the listed orders' item texts of 保存 (transactions of whole orders), or while 刷新
+// reads a shop's whole list, which goes on off the window's thread. The question never
+// opens inside a transaction, takes every click and key, and nothing is written while
+// it is open; whatever the answer, the write ends whole, and 是 then ends the program.
 #include "ExitQuestion.h"
 #include "GoodsFixture.h"
 #include "ListWindow.h"
@@ -11,6 +11,7 @@
 
 namespace {
 constexpr int downloadedGoods = 30000;
+constexpr int wholeShopGoods = 200000;   // read long enough for the × to come meanwhile
 constexpr int listedOrders = 6000;   // three transactions of the item-text save
 
 struct Road {
@@ -24,6 +25,8 @@ struct Road {
 
 const Road goodsRefresh{"GoodsRefresh", "正在保存商品", "backup.dba",
                         "select count(*) from jxc_citem where modi=1 and zid like '2%'", downloadedGoods, true};
+const Road goodsParse{"GoodsParse", "正在读取商品", "backup.dba",
+                      "select count(*) from jxc_citem where modi=1 and zid like '2%'", wholeShopGoods, true};
 const Road itemTextSave{"ItemTextSave", "正在生成内件信息", "order.dba",
                         "select count(*) from shou where 内件信息<>'旧的内件'", listedOrders, false};
 
@@ -68,9 +71,9 @@ protected:
     {
         question.closeWhen([&] { return Form14->Label1->Caption().startsWith(QString::fromUtf8(road.progressText)); },
                            [this, &road] { return done(road); });
-        if (&road == &goodsRefresh) {
+        if (&road == &goodsRefresh || &road == &goodsParse) {
             QList<QPair<qint64, QString>> items;
-            for (int i = 0; i < downloadedGoods; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
+            for (int i = 0; i < road.total; ++i) items.append({2000000 + i, QStringLiteral("商品%1").arg(i)});
             download(FakeAnswer::gbk(goodsAnswer(items)));
             return {};
         }
@@ -112,6 +115,8 @@ TEST_P(SaveCloseTest, TheWriteEndsWholeBeforeTheQuestionEndsTheProgram)
 INSTANTIATE_TEST_SUITE_P(ClosePressed, SaveCloseTest,
                          testing::Values(CloseCase{&goodsRefresh, ExitAnswer::Yes}, CloseCase{&goodsRefresh, ExitAnswer::No},
                                          CloseCase{&goodsRefresh, ExitAnswer::Escape},
+                                         CloseCase{&goodsParse, ExitAnswer::Yes}, CloseCase{&goodsParse, ExitAnswer::No},
+                                         CloseCase{&goodsParse, ExitAnswer::Escape},
                                          CloseCase{&itemTextSave, ExitAnswer::Yes},
                                          CloseCase{&itemTextSave, ExitAnswer::No},
                                          CloseCase{&itemTextSave, ExitAnswer::Escape}),

@@ -293,6 +293,7 @@ TEST_F(LoginTest, ANewerNoticePromptsAfterTheLogin)
     setServiceAddressOverride(Service::Download, services.url());
     setServiceAddressOverride(Service::Relay, services.url());
     startWithLogin([&] {
+        waitForStartQuestions();   // the host answers within the splash's ticks
         script.Answer(IDOK);
         Form15->SpeedButton1->Click();
         EXPECT_FALSE(Form15->Visible());

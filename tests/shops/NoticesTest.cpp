@@ -67,6 +67,7 @@ protected:
         offer(version);
         answerLogin(script);
         startProgram();
+        waitForStartQuestions();
         script.ClearLog();
     }
     void offer(const QString& version)
@@ -110,6 +111,8 @@ protected:
         if (GetParam().seen) TIniFile(file("notice.ini")).WriteString("news", "item", GetParam().seen);
         offer(GetParam().latest);
         script.Modal([this](TForm*) {
+            // The host answers within the splash's ticks.
+            waitForStartQuestions();
             for (int ticks = 0; Form22->Timer1->Enabled() && ticks < 50; ++ticks) Form22->Timer1Timer(Form22->Timer1);
             if (GetParam().prompted) script.Answer(IDOK);
             Form15->SpeedButton1->Click();

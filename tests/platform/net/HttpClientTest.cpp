@@ -4,6 +4,9 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include <QElapsedTimer>
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <gtest/gtest.h>
 
 TEST(HttpClient, PostSendsTheBodyBytesAndFormHeadersAndReturnsTheAnswer)
@@ -147,4 +150,35 @@ TEST(HttpClient, ADownloadRunsAsLongAsBytesKeepComingAndEndsWhenTheyStall)
         EXPECT_EQ(e.StatusCode(), 0);
     }
     EXPECT_LT(clock.elapsed(), 3000);
+}
+
+// A client told to stop gives up a request to a server that took it and says nothing,
+// long before any of its limits: as a failure, not as a time-out.
+TEST(HttpClient, AStoppedClientGivesUpARequestInFlight)
+{
+    FakeWebService web;
+    web.hold("/version.txt");
+    web.answer("/version.txt", FakeAnswer::gbk("361"));
+    std::atomic_bool stop = false;
+    TIdHTTP http;
+    http.SetConnectTimeout(600000);
+    http.SetTimeout(600000);
+    http.SetReadTimeout(600000);
+    http.SetStopFlag(&stop);
+    std::optional<EHttpError> failure;
+    std::thread request([&] {
+        try {
+            http.Get(web.url("/version.txt"));
+        } catch (const EHttpError& e) {
+            failure = e;
+        }
+    });
+    while (web.requests("/version.txt").isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    stop = true;
+    request.join();
+
+    ASSERT_TRUE(failure.has_value()) << "the request was answered";
+    EXPECT_FALSE(failure->TimedOut());
+    EXPECT_EQ(failure->StatusCode(), 0);
 }
