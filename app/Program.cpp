@@ -31,7 +31,7 @@
 #include "TForm8.h"
 #include "TForm9.h"
 #include "TFormqr.h"
-#include <QCoreApplication>
+#include "Workers.h"
 
 namespace {
 std::function<void(TForm*)>& createdHook()
@@ -102,15 +102,6 @@ void createWindows()
     create(Form31);
 }
 
-// A download or merge pass still running when the main window closes reports to the
-// windows and writes orders: the windows are freed only once it has ended. The seller's
-// input has nowhere to go by now, and is not taken.
-static void waitForWorkers()
-{
-    while (Form1 && (Form1->downloadThread || Form1->mergeThread))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-}
-
 int WinMain(const QString& firstArgument)
 {
     // Every instance holds the mark, also one started beside a running one: a plain
@@ -129,7 +120,9 @@ int WinMain(const QString& firstArgument)
         showSplash();
         createWindows();
         Application->Run();
-        waitForWorkers();
+        // A worker still running reports to the windows and writes orders: the windows
+        // are freed only once every one has ended at its next whole step.
+        RunningWorker::waitForAll();
     } catch (const Exception& e) {
         showExceptionDialog(e.Message());
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "TForm14.h"
 #include "TMyThreadb.h"
 #include "TimeBase.h"
+#include "Timers.h"
 #include "TradeStore.h"
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -285,6 +286,11 @@ void TMyThreada::run()
     orderRetries = 0;   // a failed earlier run does not shorten this one's retries
     bool closedPending = false;
     for (;;) {
+        // Between two pages, each stored whole: the download waits here while the seller
+        // is asked whether to end the program, and ends here when the program ends. The
+        // span is then not marked done, so the next download asks for it again.
+        TickHold::waitAtStep();
+        if (Terminated()) return;
         enum class Ask { Window, Changes, Closed } ask;
         if (statusIndex != 0) {
             ask = Ask::Window;

@@ -4,7 +4,8 @@
 // since the last download and then the orders closed in that span), writes each page
 // in one transaction on a connection of its own, and ends by starting the merge pass.
 // It reaches the windows only through Synchronize; the order list stays in the
-// seller's hands meanwhile. It frees itself when it ends (downloadThread is then null).
+// seller's hands meanwhile. The end of the program ends it after the page in hand. It
+// frees itself when it ends (downloadThread is then null).
 #include "StdCtrls.h"
 #include "Threads.h"
 #include <QString>

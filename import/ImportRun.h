@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@ private:
         GoodsNames shortNames;
         QStringList filterWords; // removed from an item's variant text
         qint64 timeBase = 0;
+        QString programFolder;   // where a stop the seller could not be told is noted
     };
 
     void readSettings();
@@ -44,7 +46,9 @@ private:
     void widenTimeWindow();
 
     void counted();                   // one more row read: the progress line
-    bool stopRequested() const;
+    // Between two whole orders: waits there while the program asks whether to end, with
+    // what was written stored; true when the run is to stop (取消, or the program's end).
+    bool stopRequested();
     // An order of `lines` lines written, standing for `rows` of the pass's count;
     // commits a full batch.
     void orderWritten(int lines, int rows = 1);
@@ -53,7 +57,14 @@ private:
     // stops with `what` naming the row.
     [[noreturn]] void refuseRow(const QString& what, const Exception& e);
     void message(const QString& text);
+    // The run stopped before the end of its file: what it says, in a box or, when the
+    // program is ending, in the note for the next start.
+    void tellStop(const QString& why);
     void handOver();
+    // The item pass: the first item row of an order read but not filled, or the row
+    // after the last one read.
+    void itemRead(const ReportItem& item, bool firstOfOrder);
+    void orderFilled(int firstRow);
 
     TMyThread& thread_;
     ImportFiles files_;
@@ -69,6 +80,11 @@ private:
     qint64 batchStartMs_ = 0;
     qint64 lastProgressMs_ = -1;
     QString lastPayTime_, committedPayTime_;
+    bool inItemPass_ = false;
+    int unreadRow_ = 1;              // the first record of the pass's file not yet written
+    int committedUnread_ = 1;        // that record as of the last commit
+    std::set<int> openOrders_;       // the item pass's orders read and not filled: first rows
+    int lastReadRow_ = 0;
     // Item rows that found no line: the first item row of their order, and its number.
     std::vector<std::pair<int, QString>> unmatchedItems_;
 };

@@ -113,6 +113,7 @@ void ImportRun::orderPass()
             throw Exception(orderLabel(o.row, o.orderNumber) + QStringLiteral("：") + e.Message());
         }
         lastPayTime_ = o.paidAt;
+        unreadRow_ = o.row + 1;
         orderWritten(int(lines.size()));
     }
     commitAll();
@@ -123,6 +124,7 @@ void ImportRun::itemPass()
     thread_.startText = QStringLiteral("已导入宝贝数量：");
     counter_ = stored_ = committed_ = 0;
     lastProgressMs_ = -1;
+    unreadRow_ = committedUnread_ = 1;
     // An order's lines are filled together in one batch, so that an interrupted run
     // leaves none half-filled. Most orders' items come in one run of rows, filled as the
     // run ends; an order whose items the report lists apart has its items held until
@@ -158,10 +160,12 @@ void ImportRun::itemPass()
         }
         const auto last = lastRowOfScattered.constFind(item.orderNumber);
         if (last == lastRowOfScattered.constEnd()) {
+            itemRead(item, run.empty());
             run.push_back(std::move(item));
             continue;
         }
         std::vector<ReportItem>& held = heldItems[item.orderNumber];
+        itemRead(item, held.empty());
         held.push_back(item);
         if (item.row == *last) {
             fillOrder(held);
@@ -177,9 +181,22 @@ void ImportRun::itemPass()
     commitAll();
 }
 
+void ImportRun::itemRead(const ReportItem& item, bool firstOfOrder)
+{
+    if (firstOfOrder) openOrders_.insert(item.row);
+    lastReadRow_ = item.row;
+}
+
+void ImportRun::orderFilled(int firstRow)
+{
+    openOrders_.erase(firstRow);
+    unreadRow_ = openOrders_.empty() ? lastReadRow_ + 1 : *openOrders_.begin();
+}
+
 void ImportRun::fillOrder(const std::vector<ReportItem>& items)
 {
     if (items.empty()) return;
+    orderFilled(items.front().row);
     const QString orderNumber = items.front().orderNumber;
     const std::optional<OrderWriter::FirstRow> first = writer_->firstRowOfOrder(orderNumber);
     std::vector<std::pair<qint64, OrderWriter::Values>> writes;

@@ -12,6 +12,7 @@
 #include "TForm21.h"
 #include "TForm3.h"
 #include "TMyThread.h"
+#include "StoppedImport.h"
 #include <QDir>
 #include <QFile>
 
@@ -170,6 +171,14 @@ void TForm18::FormCreate(TObject*)
     if (kind == 3) RadioButton3->SetChecked(true);
     else if (kind == 4) RadioButton4->SetChecked(true);
     else if (kind > 0) RadioButton2->SetChecked(true);
+    // An import the end of the program stopped is told once the program runs.
+    TThread::Queue([] {
+        if (!Form1) return;
+        const QString note = stopNote(Form1->exeDir);
+        if (note.isEmpty()) return;
+        Application->MessageBox(note, QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
+        removeStopNote(Form1->exeDir);
+    });
 }
 
 void TForm18::FormShow(TObject*) { Label5->SetVisible(RadioButton2->Checked()); }
@@ -251,6 +260,9 @@ void TForm18::SpeedButton6Click(TObject*)
         QFile::remove(com + QStringLiteral("/bookmd.det"));
         const QStringList args = archive::extractOrderFileArgs(com, path);
         const QString workDir = Form1->exeDir;
+        // The archiver cannot be stopped part-way; it writes no order, and the end of the
+        // program waits for it and then imports nothing.
+        extracting_ = std::make_unique<RunningWorker>(nullptr);
         extraction_ = std::async(std::launch::async, [args, workDir] { return archive::run(args, workDir); });
         Form3->showBusy(QStringLiteral("正在导入..."));
         Timer1->SetEnabled(true);
@@ -279,8 +291,16 @@ void TForm18::Timer1Timer(TObject*)
         extraction_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
     Timer1->SetEnabled(false);
+    const std::unique_ptr<RunningWorker> extracted = std::move(extracting_);
     const archive::Result result = extraction_.get();
     const QString list = Form1->exeDir + QStringLiteral("com/bookmd.det");
+    if (RunningWorker::ending()) {
+        QFile::remove(list);
+        keepStopNote(Form1->exeDir,
+                     ImportStop{stoppedByTheEnd(), {QStringLiteral("已导入订单数量：0")}, QStringLiteral("加密订单文件"), 1}
+                         .text());
+        return;
+    }
     QString failure = result.failure();
     if (failure.isEmpty() && !QFile::exists(list)) failure = QStringLiteral("加密订单文件中没有订单列表！");
     if (failure.isEmpty()) {
@@ -303,6 +323,7 @@ void TForm18::openSource()
     const QString path = Edit2->Text();
     const bool csv = endsWithCsv(path);
     openingCancelled_ = std::make_shared<std::atomic<bool>>(false);
+    openingRuns_ = std::make_unique<RunningWorker>([cancelled = openingCancelled_] { *cancelled = true; });
     // Read off the window's thread: a CSV file is checked whole before its header is
     // read, and a workbook's sheet is parsed whole; the window repaints meanwhile.
     opening_ = std::async(std::launch::async, [path, csv, cancelled = openingCancelled_]() {
@@ -331,6 +352,7 @@ void TForm18::Timer2Timer(TObject*)
 {
     if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     Timer2->SetEnabled(false);
+    const std::unique_ptr<RunningWorker> opened = std::move(openingRuns_);
     sourceOpened();
 }
 

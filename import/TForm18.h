@@ -10,6 +10,7 @@
 #include "SourceTable.h"
 #include "StdCtrls.h"
 #include "Timers.h"
+#include "Workers.h"
 #include <atomic>
 #include <future>
 #include <memory>
@@ -87,6 +88,7 @@ private:
     void sourceOpened();
 
     std::future<archive::Result> extraction_;
+    std::unique_ptr<RunningWorker> extracting_;
     // The source being opened: the table, or the message for the seller. A cancelled
     // opening is let finish and its table dropped.
     struct OpenedSource {
@@ -96,6 +98,7 @@ private:
     };
     std::future<OpenedSource> opening_;
     std::shared_ptr<std::atomic<bool>> openingCancelled_;
+    std::unique_ptr<RunningWorker> openingRuns_;
 };
 
 extern TForm18* Form18;

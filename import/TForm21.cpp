@@ -1,4 +1,5 @@
 #include "TForm21.h"
+#include "StoppedImport.h"
 #include "AutoMap.h"
 #include "MakeControls.h"
 #include "MappedImport.h"
@@ -275,6 +276,7 @@ void TForm21::SpeedButton3Click(TObject*)
     QStringList mapping;
     for (int i = 0; i < ListBox2->Items()->Count(); ++i) mapping.append(ListBox2->Items()->Strings(i));
     progress_ = std::make_shared<ImportProgress>();
+    running_ = std::make_unique<RunningWorker>([progress = progress_] { progress->stop = true; });
     // Batches of about a second each: few commits (each costs the disk two syncs), and
     // a stop or another writer waits at most that long.
     worker_ = std::async(std::launch::async, [table = source.get(), progress = progress_, mapping,
@@ -283,7 +285,10 @@ void TForm21::SpeedButton3Click(TObject*)
         try {
             MappedImportRun run(*table, connection, mapping, channel, base);
             for (;;) {
-                if (progress->stop) return QStringLiteral("导入已停止");
+                // Between two batches, each stored whole: the place to wait for the
+                // seller's answer whether to end the program, and to stop.
+                TickHold::waitAtStep();
+                if (progress->stop) return QStringLiteral("导入已停止。");
                 const bool ended = run.step(1000);
                 progress->imported = run.imported();
                 if (ended) return QString();
@@ -321,12 +326,18 @@ void TForm21::Timer1Timer(TObject*)
 void TForm21::endImport()
 {
     Timer1->SetEnabled(false);
+    const std::unique_ptr<RunningWorker> ended = std::move(running_);
     const QString failure = worker_.get();
     const int imported = progress_->imported;
+    // The rows are read and written in order: the first not stored follows the last stored.
+    ImportStop stop{failure, {QStringLiteral("已导入订单数量：") + IntToStr(imported)}, QStringLiteral("文件"), imported + 1};
+    if (!failure.isEmpty() && RunningWorker::ending()) {
+        stop.why = stoppedByTheEnd();
+        keepStopNote(Form1->exeDir, stop.text());
+        return;
+    }
     Form14->Close();
     Form1->sortImportedAscending();
-    if (!failure.isEmpty())
-        Application->MessageBox(failure + QStringLiteral("，已导入") + IntToStr(imported) + QStringLiteral("个订单。"),
-                                QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
+    if (!failure.isEmpty()) Application->MessageBox(stop.text(), QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
     startMergeThread();
 }

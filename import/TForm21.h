@@ -9,6 +9,7 @@
 #include "SourceTable.h"
 #include "StdCtrls.h"
 #include "Timers.h"
+#include "Workers.h"
 #include <atomic>
 #include <future>
 #include <memory>
@@ -79,6 +80,7 @@ private:
     };
     std::shared_ptr<ImportProgress> progress_;
     std::future<QString> worker_;       // its end: empty, or why it ended early
+    std::unique_ptr<RunningWorker> running_;
 };
 
 extern TForm21* Form21;

@@ -11,6 +11,9 @@
 #include "TForm18.h"
 #include <algorithm>
 #include "TMyThreadb.h"
+#include "StoppedImport.h"
+#include "Timers.h"
+#include "Workers.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -81,6 +84,7 @@ void ImportRun::readSettings()
         for (int i = 0; i < f->ListBox2->Items()->Count(); ++i)
             settings_.filterWords << f->ListBox2->Items()->Strings(i);
         settings_.timeBase = f->serverTimeBase;
+        settings_.programFolder = f->exeDir;
     });
 }
 
@@ -94,7 +98,16 @@ void ImportRun::counted()
     TThread::Synchronize([this] { thread_.showProgress(); });
 }
 
-bool ImportRun::stopRequested() const { return thread_.Terminated(); }
+bool ImportRun::stopRequested()
+{
+    if (TickHold::held()) {
+        // The question may stand for long: what was written waits for it stored, not in
+        // a transaction that keeps the file from the list and the other writers.
+        commitAll();
+        TickHold::waitAtStep();
+    }
+    return thread_.Terminated();
+}
 
 void ImportRun::orderWritten(int lines, int rows)
 {
@@ -110,6 +123,7 @@ void ImportRun::commitAll()
     linesInBatch_ = 0;
     committed_ = stored_;
     committedPayTime_ = lastPayTime_;
+    committedUnread_ = unreadRow_;
 }
 
 void ImportRun::refuseRow(const QString& what, const Exception& e)
@@ -123,6 +137,28 @@ void ImportRun::message(const QString& text)
     TThread::Synchronize([&text] { Application->MessageBox(text, QStringLiteral("提示信息"), MB_OK); });
 }
 
+void ImportRun::tellStop(const QString& why)
+{
+    ImportStop stop{why, {}, QStringLiteral("文件"), committedUnread_};
+    if (files_.mode == ImportMode::Reports) {
+        stop.file = inItemPass_ ? QStringLiteral("宝贝报表") : QStringLiteral("订单报表");
+        if (inItemPass_) stop.stored << QStringLiteral("已导入订单数量：") + QString::number(ordersStored_);
+    }
+    stop.stored << thread_.startText + QString::number(committed_);
+    if (RunningWorker::ending()) {
+        stop.why = stoppedByTheEnd();
+        keepStopNote(settings_.programFolder, stop.text());
+        return;
+    }
+    if (ordersStored_ == 0) {
+        thread_.progressText = stop.text();
+        TThread::Synchronize([this] { thread_.showDone(); });
+        return;
+    }
+    TThread::Synchronize([] { Form14->Close(); });
+    message(stop.text());
+}
+
 void ImportRun::execute()
 {
     QString refusal;
@@ -134,14 +170,13 @@ void ImportRun::execute()
     readSettings();
 
     QString stop;
-    bool inOrders = true;
     try {
         writer_ = std::make_unique<OrderWriter>(settings_.connectionString);
         if (files_.mode == ImportMode::Reports) {
             orderPass();
             ordersStored_ = committed_;
-            if (!stopRequested() && sourceFile_) {
-                inOrders = false;
+            if (!thread_.Terminated() && sourceFile_) {
+                inItemPass_ = true;
                 itemPass();
             }
         } else {
@@ -151,22 +186,21 @@ void ImportRun::execute()
     } catch (const std::exception& e) {
         // The batch under way goes; the batches committed before it stay, whole.
         if (writer_) writer_->rollback();
-        if (inOrders) ordersStored_ = committed_;
+        if (!inItemPass_) ordersStored_ = committed_;
         const auto* ours = dynamic_cast<const Exception*>(&e);
         stop = QStringLiteral("导入失败：") + (ours ? ours->Message() : QString::fromUtf8(e.what()));
     }
-    if (stop.isEmpty() && stopRequested()) stop = QStringLiteral("导入已取消。");
+    if (stop.isEmpty() && thread_.Terminated()) stop = QStringLiteral("导入已取消。");
     writer_.reset();
-    const QString done = thread_.startText + QString::number(committed_);
 
-    if (ordersStored_ == 0 && !stop.isEmpty()) {
-        thread_.progressText = stop + done;
-        TThread::Synchronize([this] { thread_.showDone(); });
-        return;
+    if (!stop.isEmpty()) {
+        tellStop(stop);
+        // The orders stored go on to the merge pass, unless the program is ending: then
+        // nothing more runs, and the next intake's pass takes them.
+        if (ordersStored_ == 0 || RunningWorker::ending()) return;
     }
     if (files_.mode == ImportMode::Reports) widenTimeWindow();
-    TThread::Synchronize([] { Form14->Close(); });
-    if (!stop.isEmpty()) message(stop + QLatin1Char('\n') + done);
+    if (stop.isEmpty()) TThread::Synchronize([] { Form14->Close(); });
     if (!unmatchedItems_.empty()) {
         // Named as the report lists them: orders by their first item, each order's
         // rows together, whenever the order was written.

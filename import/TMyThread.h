@@ -5,7 +5,9 @@
 // 取消 button there. It ends by widening the list's time window (reports), handing
 // over to the merge pass and hiding the import window. A refused file ends it with
 // the message on Form14 before anything is written; a cancelled or failed run keeps
-// the whole orders written so far, says how many, and still hands them over.
+// the whole orders written so far, says how many and the first record not read, and
+// still hands them over. Stopped by the end of the program, it keeps that for the next
+// start (StoppedImport.h) and hands nothing over.
 //
 // The import window starts it as:
 //   Form14->SetCaption("数据处理中..."); Form14->Label1->SetLeft(scaled(73));

@@ -71,6 +71,7 @@ void ImportRun::templatePass()
         } catch (const Exception& e) {
             throw Exception(what + QStringLiteral("：") + e.Message());
         }
+        unreadRow_ = o.row + 1;
         orderWritten(1);
     }
     commitAll();

@@ -1,6 +1,7 @@
 #include "TMyThreadb.h"
 #include "TForm1.h"
 #include "TForm14.h"
+#include "Timers.h"
 
 TMyThreadb::TMyThreadb(bool CreateSuspended, const QString& text, TLabel* label)
     : TThread(CreateSuspended), progressLabel(label), startText(text)
@@ -36,6 +37,9 @@ void TMyThreadb::started()
 
 void TMyThreadb::show(int labelLeft, const QString& text)
 {
+    // Shown between transactions: the pass waits here while the seller is asked whether
+    // to end the program. It is not cut: it runs to its end, and the program waits for it.
+    TickHold::waitAtStep();
     startText = text;
     Synchronize([this, labelLeft] {
         progressLabel->SetLeft(labelLeft);

@@ -1,6 +1,7 @@
 #include "Threads.h"
 #include "HandOver.h"
 #include "SysUtils.h"
+#include "Workers.h"
 #include <QCoreApplication>
 #include <QThread>
 #include <condition_variable>
@@ -99,6 +100,7 @@ void TThread::Resume()
 {
     if (started_) return;
     started_ = true;
+    running_ = std::make_unique<RunningWorker>([this] { Terminate(); });
     thread_->start();
 }
 
@@ -107,6 +109,7 @@ void TThread::Resume()
 void TThread::finish()
 {
     TESS_TAKE_OVER(this);
+    running_.reset();
     if (!freeOnTerminate_) return;
     uiSide_.release()->deleteLater();
     delete this;
@@ -115,7 +118,8 @@ void TThread::finish()
 void TThread::Synchronize(const std::function<void()>& call)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+    if (!app) return;
+    if (QThread::currentThread() == app->thread()) {
         RunHandler(call);
         return;
     }

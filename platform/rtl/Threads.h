@@ -7,7 +7,10 @@
 
 class QObject;
 class QThread;
+class RunningWorker;
 
+// From Resume until it has ended, a worker is on the program's list of running workers
+// (Workers.h): the end of the program terminates it and waits for it.
 class TThread : public TObject {
 public:
     // A worker not created suspended starts when the UI thread next handles events.
@@ -30,6 +33,7 @@ public:
     // Runs `call` on the UI thread and waits for it there; served inside nested modal
     // loops too. Called on the UI thread it runs at once. An exception escaping the
     // call goes to the exception dialog. The UI thread must never wait for a worker.
+    // Once the application object is gone it does nothing: the windows are gone too.
     static void Synchronize(const std::function<void()>& call);
     // Runs `call` later on the UI thread, from its event loop (nested modal loops too),
     // without waiting for it; dropped unrun when the program ends first. An exception
@@ -45,6 +49,7 @@ private:
 
     std::unique_ptr<QThread> thread_;
     std::unique_ptr<QObject> uiSide_;  // lives on the UI thread, receives the end
+    std::unique_ptr<RunningWorker> running_;
     std::atomic<bool> terminated_ = false;
     std::atomic<bool> finished_ = false;
     std::atomic<bool> freeOnTerminate_ = false;

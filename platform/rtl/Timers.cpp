@@ -1,6 +1,11 @@
 #include "Timers.h"
 #include "SysUtils.h"
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 TTimer::TTimer(TComponent* AOwner)
     : TComponent(AOwner), timer_(std::make_unique<QTimer>()), alive_(std::make_shared<bool>(true))
@@ -31,11 +36,38 @@ void TTimer::update()
 }
 
 namespace {
-int tickHolds = 0;   // of the user-interface thread, where the timers run
+// Made and ended on the user-interface thread, where the timers run; read by workers too.
+std::mutex holdsMutex;
+std::condition_variable holdsEnded;
+std::atomic<int> tickHolds = 0;
+
+bool onWorkerThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
 }
 
-TickHold::TickHold() { ++tickHolds; }
-TickHold::~TickHold() { --tickHolds; }
+TickHold::TickHold()
+{
+    std::lock_guard lock(holdsMutex);
+    ++tickHolds;
+}
+
+TickHold::~TickHold()
+{
+    std::lock_guard lock(holdsMutex);
+    if (--tickHolds == 0) holdsEnded.notify_all();
+}
+
+bool TickHold::held() { return tickHolds > 0; }
+
+void TickHold::waitAtStep()
+{
+    if (!onWorkerThread()) return;
+    std::unique_lock lock(holdsMutex);
+    holdsEnded.wait(lock, [] { return tickHolds == 0; });
+}
 
 void TTimer::tick()
 {

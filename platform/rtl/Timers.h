@@ -33,11 +33,16 @@ private:
 // While one exists, no timer runs its handler: a tick that comes meanwhile is skipped,
 // as a tick during the handler is. A run driven by a timer thus waits before its next
 // step while the program asks the seller whether to end, and a box that asks takes
-// every answer, since no wait of the run starts inside it.
+// every answer, since no wait of the run starts inside it. A worker thread waits the
+// same way at its whole steps (waitAtStep), so that nothing goes on beneath the question.
 class TickHold {
 public:
     TickHold();
     ~TickHold();
+    // On a worker, between two whole steps: returns once no hold exists. At once on the
+    // user-interface thread, which makes the holds.
+    static void waitAtStep();
+    static bool held();
     TickHold(const TickHold&) = delete;
     TickHold& operator=(const TickHold&) = delete;
 };

@@ -1,4 +1,5 @@
 #include "Forms.h"
+#include "Workers.h"
 #include "DialogScript.h"
 #include "Dialogs.h"
 #include "Timers.h"
@@ -336,6 +337,9 @@ void TApplication::Run()
 void TApplication::Terminate()
 {
     terminated_ = true;
+    // Each worker ends at its next whole step; the program waits for them before its
+    // windows go.
+    RunningWorker::stopAll();
     const std::vector<TForm*> running = modalForms();
     for (TForm* form : running) form->endModal(mrCancel);
     if (mainLoop_) mainLoop_->quit();

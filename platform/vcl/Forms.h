@@ -136,7 +136,8 @@ public:
     // when the end was requested before.
     void Run();
     // Requests the end: the caller runs on, running modal windows end with mrCancel,
-    // and the event loop ends when control returns to it.
+    // every running worker is asked to stop (RunningWorker), and the event loop ends
+    // when control returns to it.
     void Terminate();
     bool Terminated() const { return terminated_; }
 

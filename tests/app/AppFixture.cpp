@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include "Workers.h"
 
 void AppTest::SetUp()
 {
@@ -60,18 +61,15 @@ void AppTest::SetUp()
 
 void AppTest::TearDown()
 {
-    // A download or merge pass a failed test left running still reports to the windows:
-    // they stay until it has ended, so that it never reaches the next test's freed ones.
+    // A worker a failed test left running still reports to the windows: they stay until
+    // it has ended, so that it never reaches the next test's freed ones.
     const QDeadlineTimer workersEnd(60000);
-    while (Form1 && (Form1->downloadThread || Form1->mergeThread) && !workersEnd.hasExpired())
+    while (RunningWorker::count() > 0 && !Application->Terminated() && !workersEnd.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(Form1 && (Form1->downloadThread || Form1->mergeThread)) << "a worker outlives the test";
-    app_.reset();  // frees every window
-    Form1 = nullptr; Form2 = nullptr; Form3 = nullptr; Form4 = nullptr; Form5 = nullptr; Form6 = nullptr;
-    Form7 = nullptr; Form8 = nullptr; Form9 = nullptr; Form10 = nullptr; Form11 = nullptr; Form12 = nullptr;
-    Form13 = nullptr; Form14 = nullptr; Form15 = nullptr; Form16 = nullptr; Form17 = nullptr; Form18 = nullptr;
-    Form19 = nullptr; Form20 = nullptr; Form21 = nullptr; Form22 = nullptr; Form24 = nullptr; Form27 = nullptr;
-    Form28 = nullptr; Form29 = nullptr; Form30 = nullptr; Form31 = nullptr; Formqr = nullptr;
+    EXPECT_FALSE(RunningWorker::count() > 0 && !Application->Terminated()) << "a worker outlives the test";
+    // An ended program's workers stop at their next step, as the program's end waits for them.
+    if (Application->Terminated()) RunningWorker::waitForAll();
+    freeWindows();
     filterWordsChanged = 0;
     itemFormatChanged = 0;
     Application = savedApplication_;
@@ -83,6 +81,26 @@ void AppTest::TearDown()
     if (!collectUnexpectedDialogs) {
         EXPECT_TRUE(unexpectedDialogs.isEmpty()) << qPrintable(unexpectedDialogs.join(" | "));
     }
+}
+
+void AppTest::freeWindows()
+{
+    app_.reset();  // frees every window
+    Form1 = nullptr; Form2 = nullptr; Form3 = nullptr; Form4 = nullptr; Form5 = nullptr; Form6 = nullptr;
+    Form7 = nullptr; Form8 = nullptr; Form9 = nullptr; Form10 = nullptr; Form11 = nullptr; Form12 = nullptr;
+    Form13 = nullptr; Form14 = nullptr; Form15 = nullptr; Form16 = nullptr; Form17 = nullptr; Form18 = nullptr;
+    Form19 = nullptr; Form20 = nullptr; Form21 = nullptr; Form22 = nullptr; Form24 = nullptr; Form27 = nullptr;
+    Form28 = nullptr; Form29 = nullptr; Form30 = nullptr; Form31 = nullptr; Formqr = nullptr;
+}
+
+void AppTest::startAgain()
+{
+    ASSERT_EQ(RunningWorker::count(), 0) << "the program ended with a worker running";
+    freeWindows();
+    app_ = std::make_unique<TApplication>();
+    Application = app_.get();
+    Application->SetTitle(QStringLiteral("Tessaly"));
+    startProgram();
 }
 
 void AppTest::startProgram()

@@ -19,6 +19,9 @@ protected:
     // As the program starts: the splash, then every window. The script must hold the
     // login's answer (answerLogin) where the login comes.
     void startProgram();
+    // The program ended (its windows freed, every worker ended) and started again on the
+    // same folder; the script must hold the login's answer.
+    void startAgain();
     // The splash and the main window only.
     void createMainWindow();
     static void answerLogin(DialogScript& script);
@@ -62,6 +65,7 @@ protected:
     bool collectUnexpectedDialogs = false;
 
 private:
+    void freeWindows();
     QString databasePath(const QString& database) const
     {
         return database.startsWith('/') ? database : file(database);

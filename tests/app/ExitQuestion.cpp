@@ -54,6 +54,7 @@ ExitQuestion::ExitQuestion(DialogScript& script, ExitAnswer answer) : answer_(an
         QTimer::singleShot(200, seller, qOverload<>(&QTimer::start));
         QObject::connect(seller, &QTimer::timeout, box, [this, box, text, counter, seller] {
             if (clicksSent < clicksBeforeTheAnswer) {
+                if (clicksSent == 0 && progress_) progressFirstClick = progress_();
                 QTest::mouseClick(text, Qt::LeftButton);
                 ++clicksSent;
                 return;

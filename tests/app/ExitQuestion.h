@@ -31,6 +31,7 @@ public:
     int clicksSent = 0;
     int clicksTaken = 0;         // the clicks that reached the question's text
     int progressAsked = -1;      // `progress` when the question came up
+    int progressFirstClick = -1; // at the seller's first click, a moment later
     int progressAnswered = -1;   // and once it had been answered
 
 private:

@@ -31,15 +31,20 @@ void DownloadTest::TearDown()
     AppTest::TearDown();
 }
 
-void DownloadTest::openOrdersPage()
+void DownloadTest::openOrdersPage(bool everyWindow)
 {
-    createMainWindow();
-    Application->CreateForm(Form14);
-    Application->CreateForm(Form3);
-    // The users window holds the logged-in user's rights.
-    Application->CreateForm(Form15);
-    answerLogin(script);
-    Application->CreateForm(Form16);
+    if (everyWindow) {
+        answerLogin(script);
+        startProgram();
+    } else {
+        createMainWindow();
+        Application->CreateForm(Form14);
+        Application->CreateForm(Form3);
+        // The users window holds the logged-in user's rights.
+        Application->CreateForm(Form15);
+        answerLogin(script);
+        Application->CreateForm(Form16);
+    }
     script.ClearLog();
     TForm1* f = Form1;
     f->IdHTTP1->SetTimeout(2000);

@@ -13,8 +13,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The main window with the progress windows, the list of May shown.
-    void openOrdersPage();
+    // The main window with the progress windows, the list of May shown; with every
+    // window of the program when the test ends it.
+    void openOrdersPage(bool everyWindow = false);
     // Presses 下载 (or runs `press`) and waits until the worker and the merge pass have ended.
     void download();
     void runToEnd();

@@ -487,7 +487,8 @@ TEST_F(ImportWindowTest, AStoppedImportKeepsWholeOrdersAndSaysHowMany)
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
         ASSERT_EQ(script.Texts().size(), 1);
         const QString count = queryValue("order.dba", "select count(*) from shou");
-        EXPECT_EQ(script.Texts()[0], "导入已停止，已导入" + count + "个订单。");
+        EXPECT_EQ(script.Texts()[0], "导入已停止。\n已导入订单数量：" + count + "\n文件从第" + QString::number(count.toInt() + 1) +
+                                         "条记录起未导入。");
         EXPECT_GT(count.toInt(), 0);
         EXPECT_LT(count.toInt(), total * 3);
         EXPECT_EQ(count.toInt() % 3, 0);
@@ -776,27 +777,14 @@ namespace {
 // order's recipient its own number, so that a row read across two chunks shows in the
 // values stored. Item reports list every order's first items, then the second ones,
 // then the third.
-QString workerOrderNumber(int n) { return QString::number(4000000000000000000LL + qint64(n) * 10000); }
-
-QByteArray workerOrderReport(int orders)
-{
-    QList<ReportOrderRow> rows;
-    for (int n = 0; n < orders; ++n) {
-        ReportOrderRow row;
-        row.number = row.recipient = workerOrderNumber(n);
-        row.lineCount = QStringLiteral("3");
-        row.message = QString(200, QChar(u'快'));
-        rows << row;
-    }
-    return orderReport(rows);
-}
+QByteArray workerOrderReport(int orders) { return threeLineOrders(orders, QString(200, QChar(u'快'))); }
 
 QByteArray workerItemReport(int orders)
 {
     QList<ReportItemRow> rows;
     for (int k = 1; k <= 3; ++k)
         for (int n = 0; n < orders; ++n) {
-            ReportItemRow row{workerOrderNumber(n), QString::number(k * 10)};
+            ReportItemRow row{madeOrderNumber(n), QString::number(k * 10)};
             row.attributes = QStringLiteral("颜色：") + QString(40, QChar(u'红'));
             rows << row;
         }
@@ -897,9 +885,17 @@ TEST_F(ImportWindowTest, WorkerFilesAreReadAsTheyComeAndKeepWholeOrders)
             }
             if (state == Cancelled) {
                 ASSERT_EQ(script.Texts().size(), 1);
-                EXPECT_EQ(script.Texts()[0], QStringLiteral("导入已取消。\n%1%2")
-                                                 .arg(kind == OrdersAndItems ? "已导入宝贝数量：" : "已导入订单数量：")
-                                                 .arg(kind == OrdersOnly ? counted / 3 : counted));
+                // Whole orders, in the file's order. The item report lists the orders' first
+                // items first: the first record not read is the first item of the first
+                // order not filled.
+                const int wholeOrders = kind == TextFile ? counted : counted / 3;
+                const QString stored = kind == OrdersAndItems
+                                           ? QStringLiteral("已导入订单数量：%1\n已导入宝贝数量：%2").arg(orders).arg(counted)
+                                           : QStringLiteral("已导入订单数量：%1").arg(wholeOrders);
+                const QString file = kind == OrdersAndItems ? "宝贝报表" : kind == OrdersOnly ? "订单报表" : "文件";
+                EXPECT_EQ(script.Texts()[0], QStringLiteral("导入已取消。\n%1\n%2从第%3条记录起未导入。")
+                                                 .arg(stored, file)
+                                                 .arg(wholeOrders + 1));
                 EXPECT_GT(counted, 0);
                 EXPECT_LT(counted, rowsKept) << "取消 came after the end";
             } else {
@@ -920,7 +916,7 @@ QByteArray cutOrderReport(int orders, qsizetype pad, qsizetype longAddress = 0)
     QList<ReportOrderRow> rows;
     for (int n = 0; n < orders; ++n) {
         ReportOrderRow row;
-        row.number = row.recipient = workerOrderNumber(n);
+        row.number = row.recipient = madeOrderNumber(n);
         row.message = QString(n == 0 ? pad : 0, QChar(u'x')) + QString(200, QChar(u'快'));
         if (n == 1 && longAddress > 0) row.address += QString(longAddress, QChar(u'x'));
         rows << row;
@@ -1005,13 +1001,13 @@ TEST_F(ImportWindowTest, AnItemReportThatGrowsWhileReadFillsEachLineFromItsOwnRo
     QList<ReportItemRow> itemRows;
     for (int n = 0; n < orders; ++n) {
         ReportOrderRow row;
-        row.number = row.recipient = workerOrderNumber(n);
+        row.number = row.recipient = madeOrderNumber(n);
         row.lineCount = n == 0 ? QStringLiteral("2") : QStringLiteral("1");
         orderRows << row;
-        itemRows << ReportItemRow{workerOrderNumber(n), QStringLiteral("10")};
-        if (n == 0) itemRows << ReportItemRow{workerOrderNumber(n), QStringLiteral("20")};
+        itemRows << ReportItemRow{madeOrderNumber(n), QStringLiteral("10")};
+        if (n == 0) itemRows << ReportItemRow{madeOrderNumber(n), QStringLiteral("20")};
     }
-    const QByteArray late = itemReport({{workerOrderNumber(0), QStringLiteral("30")}});
+    const QByteArray late = itemReport({{madeOrderNumber(0), QStringLiteral("30")}});
     const QString itemFile = source("items.csv", itemReport(itemRows));
     Form1->SpeedButton57->Click();   // 订单导入
     Form18->RadioButton1->SetChecked(true);
@@ -1032,7 +1028,7 @@ TEST_F(ImportWindowTest, AnItemReportThatGrowsWhileReadFillsEachLineFromItsOwnRo
     ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }, 120000));
 
     EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 单价=10").toInt(), orders);
-    EXPECT_EQ(queryColumn("order.dba", "select 单价 from shou where tid='" + workerOrderNumber(0) + "' order by orderno"),
+    EXPECT_EQ(queryColumn("order.dba", "select 单价 from shou where tid='" + madeOrderNumber(0) + "' order by orderno"),
               (QStringList{"10.0", "20.0"}));
 }
 

@@ -55,3 +55,18 @@ QByteArray itemReport(const QList<ReportItemRow>& rows)
                     .arg(r.number, r.price, r.quantity, r.code, r.attributes, r.set, r.status);
     return toGbk(text + QStringLiteral("\r\n"));
 }
+
+QString madeOrderNumber(int n) { return QString::number(4000000000000000000LL + qint64(n) * 10000); }
+
+QByteArray threeLineOrders(int orders, const QString& message)
+{
+    QList<ReportOrderRow> rows;
+    for (int n = 0; n < orders; ++n) {
+        ReportOrderRow row;
+        row.number = row.recipient = madeOrderNumber(n);
+        row.lineCount = QStringLiteral("3");
+        row.message = message;
+        rows << row;
+    }
+    return orderReport(rows);
+}

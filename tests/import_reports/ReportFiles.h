@@ -34,6 +34,12 @@ struct ReportOrderRow {
 };
 QByteArray orderReport(const QList<ReportOrderRow>& rows);
 
+// The number of the n-th order of a made report: 19 digits, the last four zero.
+QString madeOrderNumber(int n);
+// An order report of `orders` orders of three lines each, numbered by madeOrderNumber,
+// each recipient named as its order, with `message` as every buyer's message.
+QByteArray threeLineOrders(int orders, const QString& message = QStringLiteral("null"));
+
 struct ReportItemRow {
     QString number;
     QString price = QStringLiteral("49.75");

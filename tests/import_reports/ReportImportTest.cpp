@@ -149,7 +149,7 @@ TEST_F(ImportTest, AQuoteInsideAFieldStopsTheRunAtItsRow)
     runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(orders)), QString());
     ASSERT_EQ(script.Texts().size(), 1);
     EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("导入失败：第2条订单（3009008007006005004）：")));
-    EXPECT_TRUE(script.Texts()[0].endsWith(QStringLiteral("\n已导入订单数量：1")));
+    EXPECT_TRUE(script.Texts()[0].endsWith(QStringLiteral("\n已导入订单数量：1\n订单报表从第2条记录起未导入。")));
     EXPECT_EQ(rows("tid", "1=1 group by tid"), (QList<QStringList>{{"3001002003004005006"}}));
 }
 
@@ -243,7 +243,8 @@ TEST_F(ImportTest, AnOrderNoColumnTakesStopsTheRunAfterTheWholeOrdersBeforeIt)
     script.Answer(IDOK);
     runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(orders)), QString());
     EXPECT_EQ(script.Texts(), QStringList(QStringLiteral(
-                                  "导入失败：第2条订单（3009008007006005999）：“九十九”不能写入付款总额\n已导入订单数量：1")));
+                                  "导入失败：第2条订单（3009008007006005999）：“九十九”不能写入付款总额\n已导入订单数量：1\n"
+                                  "订单报表从第2条记录起未导入。")));
     EXPECT_EQ(rows("orderno").size(), 3) << "the three lines of the first order, nothing of the refused one";
     EXPECT_EQ(Form1->mergePending, 1) << "what was imported is handed over";
 }
@@ -286,8 +287,9 @@ TEST_F(ImportTest, CancellingKeepsWholeOrdersAndSaysHowMany)
     const QList<QStringList> perOrder = rows("count(*)", "1=1 group by tid");
     ASSERT_FALSE(script.Texts().isEmpty());
     const QString said = script.Texts().first();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("导入已取消。\n已导入订单数量："))) << said.toStdString();
-    EXPECT_EQ(said.section(QStringLiteral("："), 1).toInt(), perOrder.size());
+    EXPECT_EQ(said, QStringLiteral("导入已取消。\n已导入订单数量：%1\n订单报表从第%2条记录起未导入。")
+                        .arg(perOrder.size())
+                        .arg(perOrder.size() + 1));
     EXPECT_LT(perOrder.size(), 10000);
     for (const QStringList& count : perOrder) EXPECT_EQ(count, QStringList{"3"});
 }
