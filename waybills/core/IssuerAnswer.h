@@ -1,8 +1,9 @@
 #pragma once
 // What the relay or the gateway answers to a cancel or an update of a waybill number.
-// A JSON answer is judged by what it says (AnswerJson.h, refusedBy), not by the words
-// its values hold: a remark "no error" or an address in "falsetown" is no refusal, and
-// a refusal however spelled is one. Any other text is refused when it says error, or
+// A JSON answer is judged by what it says (AnswerJson.h, refusedBy, or a member at its
+// top that is the word error, or false where false refuses), not by the words its values
+// hold: a remark "no error" or an address in "falsetown" is no refusal, and a refusal
+// however spelled is one. Any other text is refused when it says error, or
 // false where the service writes its verdict so.
 #include <QString>
 
