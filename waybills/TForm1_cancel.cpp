@@ -17,6 +17,7 @@
 #include "TForm12.h"
 #include "TForm2.h"
 #include "TemplateFiles.h"
+#include "IssuerAnswer.h"
 #include "WaybillChannel.h"
 #include <optional>
 
@@ -53,12 +54,6 @@ void advanceSerial(TDataSet* row)
 bool orderListOnGridRow()
 {
     return Form1->ADOQuery1->Locate(QStringLiteral("id"), Form1->MemTableEh1->FieldByName(QStringLiteral("id"))->Value());
-}
-
-// The issuer refused: its answer says error (or false, for the gateway).
-bool refused(const QString& answer, bool gateway)
-{
-    return answer.contains(QStringLiteral("error")) || (gateway && answer.contains(QStringLiteral("false")));
 }
 
 // The values of an update message, each as it stands and JSON-escaped. One that GBK
@@ -109,14 +104,14 @@ void TForm1::N10Click(TObject*)
                 answerText = waybget(sesst,
                                      QStringLiteral("{\"cpCode\":\"%1\",\"waybillCode\":\"%2\"}").arg(jsonEscaped(tmpl.code), jsonEscaped(number)),
                                      QStringLiteral("TMS_WAYBILL_DISCARD"));
-                if (answerText.isEmpty() || refused(answerText, true)) kept << number;
+                if (answerText.isEmpty() || cancelRefused(answerText)) kept << number;
                 continue;
             }
             try {
                 answerText = fromGbk(withoutLeadingBlanks(IdHTTP1->Post(
                     Label61->Caption() + QStringLiteral("cancel1.jsp"),
                     relayForm({{"sess", sess}, {"cp", tmpl.code}, {"outid", number}}))));
-                if (refused(answerText, true)) kept << number;
+                if (cancelRefused(answerText)) kept << number;
             } catch (const EHttpError&) {
                 kept << number;
             }
@@ -220,9 +215,10 @@ void TForm1::N12Click(TObject*)
             return;
         }
     }
-    if (!refused(answerText, gateway))
+    const UpdateVerdict verdict = readUpdateAnswer(answerText, gateway);
+    if (verdict == UpdateVerdict::Updated)
         Application->MessageBox(QStringLiteral("电子面单信息已同步更新！"), InfoCaption, MB_OK);
-    else if (answerText.contains(QStringLiteral("不允许删除或增加新的服务")))
+    else if (verdict == UpdateVerdict::ServiceChangeRefused)
         Application->MessageBox(QStringLiteral("更新失败!不允许增加会减少代收货款等新的服务只能改变数额或其它信息。"), InfoCaption, MB_OK);
     else
         Application->MessageBox(QStringLiteral("更新失败!请检查快件是否已揽收。"), InfoCaption, MB_OK);

@@ -1,5 +1,6 @@
 // The main window's waybill handlers that other subsystems call: the subscription
 // query of the shop's e-waybill account and the number window it fills.
+#include "AnswerJson.h"
 #include "Dialogs.h"
 #include "RelayForm.h"
 #include "ServiceAddress.h"
@@ -20,46 +21,38 @@ const QString InfoCaption = QStringLiteral("提示信息");
 
 // The relay spells the branch keys in snake_case, the gateway in camelCase.
 struct BranchKeys {
-    QString code, name, carrier;
+    const char *code, *name, *carrier;
 };
-const BranchKeys relayKeys{QStringLiteral("branch_code"), QStringLiteral("branch_name"), QStringLiteral("cp_code")};
-const BranchKeys linkKeys{QStringLiteral("branchCode"), QStringLiteral("branchName"), QStringLiteral("cpCode")};
+const BranchKeys relayKeys{"branch_code", "branch_name", "cp_code"};
+const BranchKeys linkKeys{"branchCode", "branchName", "cpCode"};
 
-// The value after "key":" up to the next quote; nothing when the key is missing.
-std::optional<QString> quoted(const QString& record, const QString& key)
+// A text of the branch's record, its address nested in it included; nothing when the
+// record gives none that is readable.
+std::optional<QString> quoted(const Json::Value& record, const char* key)
 {
-    const QString mark = QLatin1Char('"') + key + QStringLiteral("\":\"");
-    const qsizetype at = record.indexOf(mark);
-    if (at < 0) return std::nullopt;
-    const qsizetype start = at + mark.size();
-    return record.mid(start, record.indexOf(QLatin1Char('"'), start) - start);
+    const std::optional<QByteArray> value = textOf(record, key);
+    if (!value) return std::nullopt;
+    return fromGbk(*value);
+}
+
+// A count the services write as a bare number or as a text; empty when it is neither.
+QString countText(const Json::Value& q)
+{
+    if (q.isString()) return QString::fromStdString(q.asString()).trimmed();
+    if (q.isInt64()) return QString::number(q.asInt64());
+    if (q.isUInt64()) return QString::number(q.asUInt64());
+    return {};
 }
 
 // The relay's quantity is a bare number, the gateway's a quoted one.
-QString quantity(const QString& record)
-{
-    const QString mark = QStringLiteral("\"quantity\":");
-    const qsizetype at = record.indexOf(mark);
-    if (at < 0) return {};
-    const qsizetype start = at + mark.size();
-    qsizetype end = record.indexOf(QLatin1Char(','), start);
-    if (end < 0) end = record.indexOf(QLatin1Char('}'), start);
-    return record.mid(start, end - start).remove(QLatin1Char('"')).trimmed();
-}
+QString quantity(const Json::Value& record) { return countText(record["quantity"]); }
 
-// Each branch is one flat object of the answer, holding its quantity.
-QStringList branchRecords(const QString& reply)
+// Each branch is an object of the answer holding its quantity, in the answer's order.
+std::vector<Json::Value> branchRecords(const QString& reply)
 {
-    QStringList records;
-    qsizetype from = 0;
-    for (qsizetype at; (at = reply.indexOf(QStringLiteral("\"quantity\""), from)) >= 0;) {
-        const qsizetype open = reply.lastIndexOf(QLatin1Char('{'), at);
-        qsizetype close = reply.indexOf(QLatin1Char('}'), at);
-        if (close < 0) close = reply.size();
-        records << reply.mid(open < 0 ? 0 : open, close - open + 1);
-        from = close;
-    }
-    return records;
+    const std::optional<Json::Value> root = parseUtf8Answer(reply.toUtf8());
+    if (!root) return {};
+    return objectsHolding({*root}, "quantity");
 }
 
 void setField(TDataSet* row, const char* field, const QString& value)
@@ -68,16 +61,16 @@ void setField(TDataSet* row, const char* field, const QString& value)
 }
 
 // The branch's quantity, code and shipping address into the waybill account row.
-void takeBranch(TDataSet* account, const QString& record, const BranchKeys& keys)
+void takeBranch(TDataSet* account, const Json::Value& record, const BranchKeys& keys)
 {
     Form12->Label6->SetCaption(quantity(record));
     if (auto v = quoted(record, keys.code)) setField(account, "branch_code", *v);
-    if (auto v = quoted(record, QStringLiteral("detail"))) setField(account, "详址", *v);
-    setField(account, "区县", quoted(record, QStringLiteral("district")).value_or(QString()));
-    setField(account, "城市", quoted(record, QStringLiteral("city")).value_or(QString()));
-    setField(account, "街道", quoted(record, QStringLiteral("town")).value_or(QString()));
+    if (auto v = quoted(record, "detail")) setField(account, "详址", *v);
+    setField(account, "区县", quoted(record, "district").value_or(QString()));
+    setField(account, "城市", quoted(record, "city").value_or(QString()));
+    setField(account, "街道", quoted(record, "town").value_or(QString()));
     setField(account, "快递", quoted(record, keys.carrier).value_or(Form2->field("code")));
-    if (auto v = quoted(record, QStringLiteral("province"))) setField(account, "省", *v);
+    if (auto v = quoted(record, "province")) setField(account, "省", *v);
 }
 
 // What the carrier's own account has left: KDNiao's AvailableNum, "未知" when it
@@ -90,15 +83,10 @@ QString ownAccountQuantity(const QString& code)
     const QString content = QStringLiteral("{'ShipperCode':'") + code + QStringLiteral("','CustomerName':") + value("typtext1") +
                             QStringLiteral(",'CustomerPwd':") + value("typtext2") + QStringLiteral(",'StationCode':") +
                             value("typtext3") + QStringLiteral(",'StationName':") + value("typtext3") + QLatin1Char('}');
-    QString answer = Form1->waybgetk(content, QStringLiteral("1127"));
-    answer.remove(QLatin1Char(' '));
-    if (!answer.contains(QStringLiteral("\"Success\":true"))) return QStringLiteral("未知");
-    const QString mark = QStringLiteral("\"AvailableNum\":");
-    const qsizetype at = answer.indexOf(mark);
-    if (at < 0) return QStringLiteral("未知");
-    const qsizetype start = at + mark.size();
-    const qsizetype end = answer.indexOf(QLatin1Char(','), start);
-    return answer.mid(start, end < 0 ? -1 : end - start).remove(QLatin1Char('}'));
+    const std::optional<Json::Value> answer = parseUtf8Answer(Form1->waybgetk(content, QStringLiteral("1127")).toUtf8());
+    if (!answer || !answer->isObject() || (*answer)["Success"] != Json::Value(true)) return QStringLiteral("未知");
+    const QString left = countText((*answer)["AvailableNum"]);
+    return left.isEmpty() ? QStringLiteral("未知") : left;
 }
 
 // The carrier's own account (KDNiao): no branches; what the carrier code and the
@@ -131,6 +119,13 @@ void authorisationMissing(TDataSet* account, const QString& otherwise)
     openAuthorisationWindow();
 }
 
+// A subscription the program cannot read changes neither the account row nor the
+// window; the seller hears so.
+void unreadableSubscription()
+{
+    Application->MessageBox(QStringLiteral("电子面单订购信息无法读取，网点和可用数量未更改，请稍后重试！"), InfoCaption, MB_OK);
+}
+
 const QString AuthorisationInvalid = QStringLiteral("电子面单授权缺失或已失效，请在基础设置中重新获取授权！");
 
 // The subscription of the relay or the gateway, checked; nothing when the query failed
@@ -149,8 +144,19 @@ std::optional<QString> subscription(int channel, TDataSet* account)
         qsizetype lead = 0;
         while (lead < reply.size() && reply.at(lead) <= QLatin1Char(' ')) ++lead;
         reply.remove(0, lead);
-        if (reply.left(18).contains(QStringLiteral("cainiao_waybill"))) return reply;
-        if (reply.left(13).contains(QStringLiteral("error_"))) authorisationMissing(account, AuthorisationInvalid);
+        // The relay names its answer by its one member: the subscription, or an error.
+        const std::optional<Json::Value> root = parseUtf8Answer(reply.toUtf8());
+        auto names = [&root](const char* word) {
+            if (!root || !root->isObject()) return false;
+            for (const std::string& name : root->getMemberNames())
+                if (name.find(word) != std::string::npos) return true;
+            return false;
+        };
+        if (names("cainiao_waybill")) return reply;
+        if (names("error_") || (!root && reply.left(13).contains(QStringLiteral("error_"))))
+            authorisationMissing(account, AuthorisationInvalid);
+        else if (!root && reply.left(18).contains(QStringLiteral("cainiao_waybill")))
+            unreadableSubscription();
         return std::nullopt;
     }
     const QString provider = account->FieldByName(QStringLiteral("sesst"))->AsString();
@@ -161,12 +167,16 @@ std::optional<QString> subscription(int channel, TDataSet* account)
     // An unreachable gateway has been reported by the client; its empty answer is no
     // subscription to show.
     if (reply.isEmpty()) return std::nullopt;
-    if (reply.left(25).contains(QStringLiteral("false"))) {
-        authorisationMissing(account, reply.contains(QStringLiteral("鉴权失败"))
+    const std::optional<Json::Value> root = parseUtf8Answer(reply.toUtf8());
+    if (root ? refusedBy(*root) : reply.left(25).contains(QStringLiteral("false"))) {
+        // The gateway's words, however it escaped them.
+        const QString said = root ? fromGbk(membersText(*root)) : reply;
+        authorisationMissing(account, said.contains(QStringLiteral("鉴权失败"))
                                           ? QStringLiteral("软件非淘电子面单授权失效，请在基础设置中重新获取授权！")
                                           : AuthorisationInvalid);
         return std::nullopt;
     }
+    if (!root) return unreadableSubscription(), std::nullopt;
     return reply;
 }
 }  // namespace
@@ -198,8 +208,8 @@ int TForm1::waybserch()
     Form12->subscriptionReply = *reply;
     Form12->Label4->SetCaption(Form2->field("gname"));
     Form12->ComboBox1->Clear();
-    const QStringList records = branchRecords(*reply);
-    if (records.isEmpty()) {
+    const std::vector<Json::Value> records = branchRecords(*reply);
+    if (records.empty()) {
         Form12->ComboBox1->SetText(QString());
         Form12->Label6->SetCaption(QString());
         Form12->Label7->SetVisible(true);
@@ -233,7 +243,7 @@ int TForm1::waybserch()
     }
     ADOTable1->Post();
     // An exhausted first branch gives way to the first later one that has numbers left.
-    for (qsizetype i = 1; i < records.size(); ++i) {
+    for (size_t i = 1; i < records.size(); ++i) {
         const QString later = quoted(records[i], keys.name).value_or(QString());
         Form12->ComboBox1->Items()->Add(later);
         bool whole = false;
@@ -249,10 +259,10 @@ int TForm1::waybserch()
 
 void TForm12::ComboBox1Change(TObject*)
 {
-    const QStringList records = branchRecords(subscriptionReply);
+    const std::vector<Json::Value> records = branchRecords(subscriptionReply);
     const int chosen = ComboBox1->ItemIndex();
-    if (chosen < 0 || chosen >= records.size()) return;
-    const QString& record = records[chosen];
+    if (chosen < 0 || size_t(chosen) >= records.size()) return;
+    const Json::Value& record = records[size_t(chosen)];
     const BranchKeys& keys = Form1->waybillChannel == 1 ? relayKeys : linkKeys;
     WaybillAccountRow account(Form1->ADOTable1);
     TADOTable* row = Form1->ADOTable1;
@@ -261,10 +271,10 @@ void TForm12::ComboBox1Change(TObject*)
     setField(row, "网点", ComboBox1->Text());
     Label6->SetCaption(quantity(record));
     // A branch that gives no detail or district leaves none of the last branch's behind.
-    setField(row, "详址", quoted(record, QStringLiteral("detail")).value_or(QString()));
-    setField(row, "区县", quoted(record, QStringLiteral("district")).value_or(QString()));
-    if (auto v = quoted(record, QStringLiteral("city"))) setField(row, "城市", *v);
-    if (auto v = quoted(record, QStringLiteral("province"))) setField(row, "省", *v);
-    setField(row, "街道", quoted(record, QStringLiteral("town")).value_or(QString()));
+    setField(row, "详址", quoted(record, "detail").value_or(QString()));
+    setField(row, "区县", quoted(record, "district").value_or(QString()));
+    if (auto v = quoted(record, "city")) setField(row, "城市", *v);
+    if (auto v = quoted(record, "province")) setField(row, "省", *v);
+    setField(row, "街道", quoted(record, "town").value_or(QString()));
     row->Post();
 }

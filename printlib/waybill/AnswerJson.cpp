@@ -95,6 +95,23 @@ std::optional<QByteArray> textOf(const Json::Value& root, const char* key)
     return textOf(std::vector<Json::Value>{root}, key);
 }
 
+bool refusedBy(const Json::Value& root)
+{
+    if (!root.isObject()) return false;
+    std::optional<bool> success;
+    bool error = false;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const QString name = QString::fromStdString(it.name()).toLower();
+        const Json::Value& value = *it;
+        if (name == QLatin1String("success"))
+            success = !(value.isBool() ? !value.asBool()
+                                       : value.isString() && QString::fromStdString(value.asString()).trimmed().toLower() == QLatin1String("false"));
+        else if (name.contains(QLatin1String("error")))
+            error = error || !(value.isNull() || (value.isString() && value.asString().empty()) || (value.isBool() && !value.asBool()));
+    }
+    return success ? !*success : error;
+}
+
 std::optional<QByteArray> nonBlank(std::optional<QByteArray> value)
 {
     if (value && value->trimmed().isEmpty()) return std::nullopt;

@@ -21,6 +21,11 @@ std::vector<Json::Value> embeddedDocuments(const Json::Value& root);
 std::optional<QByteArray> textOf(const Json::Value& root, const char* key);
 std::optional<QByteArray> textOf(const std::vector<Json::Value>& documents, const char* key);
 
+// The service said no: a member success, however cased, that is false or "false"; or,
+// when the answer has no such member, an error member at its top holding something
+// (the relay's error_response, the gateway's errorCode). A value beside it counts for nothing.
+bool refusedBy(const Json::Value& root);
+
 // A value with something in it: an empty or blank one is none.
 std::optional<QByteArray> nonBlank(std::optional<QByteArray> value);
 

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The heading, then one order number a line: a number holding a comma or a blank
-// reads as itself, not as two orders or as part of the next.
+// reads as itself, not as two orders or as part of the next; a line break inside a
+// number is shown as ↵, so it stays on its line.
 QString namingOrders(const QString& heading, const QStringList& orderNumbers);
 
 // Orders a request left out because a value of theirs cannot reach its service as it

@@ -29,7 +29,7 @@ WaybillMarks readPlatformAnswer(const QByteArray& answer)
 {
     WaybillMarks marks;
     const std::optional<Json::Value> root = parseAnswer(answer);
-    if (!root) return marks;
+    if (!root || refusedBy(*root)) return marks;
     const std::vector<Json::Value> printData = embeddedDocuments(*root);
     const std::vector<Json::Value> consolidation = objectsNamed(printData, "consolidation");
     marks.hubCode = textOf(consolidation, "code");
@@ -66,7 +66,7 @@ WaybillMarks readKdnAnswer(const QByteArray& answer, bool isYto, bool nameIsHub)
 {
     WaybillMarks marks;
     const std::optional<Json::Value> root = parseAnswer(answer);
-    if (!root) return marks;
+    if (!root || refusedBy(*root)) return marks;
     marks.number = nonBlank(kdnValue(*root, "LogisticCode"));
 
     const auto name = kdnValue(*root, "DestinatioName");

@@ -67,6 +67,8 @@ TEST_F(PrintLibraryTest, ANumberAnswerIsReadAsTheJsonItIs)
         {"escaped", R"({"response":{"print_data":"{\"waybill\u0043ode\":\"ZT\\u0038800\",\"sortation\":{\"name\":\"300\/A\"}}"}})", true},
         {"empty number", R"({"response":{"print_data":"{\"waybillCode\":\"\",\"sortation\":{\"name\":\"300-A\"}}"}})", false},
         {"missing number", R"({"response":{"print_data":"{\"sortation\":{\"name\":\"300-A\"}}"}})", false},
+        {"number twice", R"({"response":{"print_data":"{\"waybillCode\":\"ZT8800\",\"waybillCode\":\"ZT9\",\"sortation\":{\"name\":\"300-A\"}}"}})", false},
+        {"refused with a number", R"({"success":"false","response":{"print_data":"{\"waybillCode\":\"ZT8800\",\"sortation\":{\"name\":\"300-A\"}}"}})", false},
         {"garbage", "<html>502 Bad Gateway</html>", false},
         {"cut short", R"({"response":{"print_data":"{\"waybillCode\":\"ZT8800\",\"sortation\":{\"name\":\"300-A\"}}")", false},
     };

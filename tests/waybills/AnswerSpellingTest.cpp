@@ -7,6 +7,9 @@
 #include "OrderNames.h"
 #include "TForm1.h"
 #include "TForm12.h"
+#include "TForm27.h"
+#include <QTest>
+#include <map>
 #include <optional>
 
 namespace {
@@ -92,6 +95,23 @@ const Spelling spellings[] = {
     {"blank number", false, [](Channel c) { return answer(c, with([](Style& s) { s.number = QStringLiteral("\" \""); })); }},
     {"number not a text", false, [](Channel c) { return answer(c, with([](Style& s) { s.number = QStringLiteral("1"); })); }},
     {"missing number", false, [](Channel c) { return answer(c, with([](Style& s) { s.number.reset(); })); }},
+    {"number twice", false,
+     [](Channel c) {
+         const QString once = answer(c, {});
+         const QString key = c == Relay ? "\"waybill_code\":" : c == Gateway ? "\"waybillCode\":" : "\"LogisticCode\":";
+         return QString(once).insert(once.indexOf(key), key + "\"ZN0002\",");
+     }},
+    // The service says it failed, whatever number stands beside.
+    {"refused with a number", false,
+     [](Channel c) {
+         const QString usual = answer(c, {});
+         switch (c) {
+         case Relay: return QStringLiteral("{\"error_response\":{\"code\":15,\"sub_msg\":\"x\"},") + usual.mid(1);
+         case Gateway: return QString(usual).replace("\"success\":\"true\"", "\"success\":\"false\"");
+         case Kdniao: return QString(usual).replace("\"Success\":true", "\"Success\":false");
+         }
+         return usual;
+     }},
     {"garbage", false, [](Channel) { return QStringLiteral("<html>502 Bad Gateway</html>"); }},
     {"cut short", false, [](Channel c) { return answer(c, {}).chopped(2); }},
 };
@@ -126,33 +146,53 @@ const char* numbo(Channel c) { return c == Relay ? "" : c == Gateway ? "OT" : "K
 TEST_P(AnswerSpellingTest, TheNumberIsTheAnswersValueOrNothingIsStoredAndTheOrdersAreNamed)
 {
     start({waitingOrder(1), waitingOrder(2), waitingOrder(3)}, QString::fromLatin1(numbo(GetParam())));
+    enum Road { OneOrder, Batch, Parcels };
+    // What the usual answer leaves in the order on each road: every spelling that gives
+    // the number gives the same.
+    std::map<Road, QStringList> usual;
     for (const Spelling& sp : spellings) {
         const QString text = sp.text(GetParam());
-        for (bool batch : {false, true}) {
-            SCOPED_TRACE(std::string(sp.what) + (batch ? ", batch" : ", one order") + ": " + text.toStdString());
+        for (Road road : {OneOrder, Batch, Parcels}) {
+            SCOPED_TRACE(std::string(sp.what) + (road == Batch ? ", batch" : road == Parcels ? ", 一单多包" : ", one order") + ": "
+                         + text.toStdString());
             // Each order already holds a number with its marks, the program started on the list.
-            execSql("order.dba", "update shou set gid=0, 目的地='旧', 目的地编码='旧码'");
+            execSql("order.dba", "update shou set gid=0, 重量=0, 目的地='旧', 目的地编码='旧码'");
             for (const char* n : {"001", "002", "003"})
                 execSql("order.dba", QStringLiteral("update shou set 快递单号='OLD%1' where tid='T%1'").arg(QLatin1String(n)));
             Form1->reopenList();
-            if (batch) tickOrders(QStringLiteral("tid in ('T001','T002')"));
+            if (road == Batch) tickOrders(QStringLiteral("tid in ('T001','T002')"));
             serve(text);
             selectOrder(QStringLiteral("T001"));
             script.ClearLog();
             script.Answer(IDOK);
-            Form12->Show();
-            pressGetNumber();
-            if (batch) runBatch();
+            if (road == Parcels) {
+                Form1->N30->Click();
+                Form27->Edit1->SetText(QStringLiteral("2"));
+                QTest::mouseClick(Form27->BitBtn1->Widget(), Qt::LeftButton);
+                Form27->Close();
+            } else {
+                Form12->Show();
+                pressGetNumber();
+                if (road == Batch) runBatch();
+            }
 
-            const QStringList tids = batch ? QStringList{"T001", "T002"} : QStringList{"T001"};
+            const QStringList tids = road == Batch ? QStringList{"T001", "T002"} : QStringList{"T001"};
             for (const QString& tid : tids) {
-                const QStringList expected = sp.gives ? QStringList{"ZN0001"} + newMarks() : QStringList{"OLD" + tid.mid(1), "旧", "旧码"};
-                EXPECT_EQ(stored(tid), expected) << tid.toStdString();
+                const QStringList old{"OLD" + tid.mid(1), "旧", "旧码"};
+                if (!sp.gives) {
+                    EXPECT_EQ(stored(tid), old) << tid.toStdString();
+                } else if (road == Parcels) {
+                    if (!usual.count(road)) usual[road] = stored(tid);
+                    EXPECT_EQ(stored(tid), usual[road]) << tid.toStdString();
+                    EXPECT_EQ(orderValue(tid, "快递单号"), "ZN0001 ZN0001") << tid.toStdString();
+                } else {
+                    EXPECT_EQ(stored(tid), QStringList{"ZN0001"} + newMarks()) << tid.toStdString();
+                }
             }
             EXPECT_EQ(stored("T003"), (QStringList{"OLD003", "旧", "旧码"})) << "an order not asked about";
             if (sp.gives) {
                 EXPECT_EQ(script.Texts(), QStringList());
-            } else if (batch) {
+            } else if (road == Batch) {
                 EXPECT_EQ(script.Texts(),
                           QStringList{namingOrders(QStringLiteral("2个单号获取失败！请检查地址是否规范以及可用单号数量。"), tids)});
             } else {
@@ -163,5 +203,102 @@ TEST_P(AnswerSpellingTest, TheNumberIsTheAnswersValueOrNothingIsStoredAndTheOrde
     }
 }
 
+// A batch of three whose second answer is garbage: the first and third are stored, the
+// second keeps its number and marks and is named, alone, on one line though its order
+// number holds a line break.
+TEST_P(AnswerSpellingTest, ABatchStoresTheReadableAnswersAroundAGarbledOne)
+{
+    start({waitingOrder(1), waitingOrder(2), waitingOrder(3)}, QString::fromLatin1(numbo(GetParam())));
+    const QString broken = QStringLiteral("T002\r\nT9");
+    execSql("order.dba", "update shou set gid=0, 目的地='旧', 目的地编码='旧码', 快递单号='OLD'");
+    execSql("order.dba", QStringLiteral("update shou set tid='%1' where tid='T002'").arg(broken));
+    Form1->reopenList();
+    tickOrders(QStringLiteral("tid like 'T00%'"));
+    serve(answer(GetParam(), {}));
+    const QString path = GetParam() == Relay ? "/waybgeta1.jsp" : GetParam() == Gateway ? "/gateway/link.do" : "/api/Eorderservice";
+    FakeWebService& service = GetParam() == Relay ? relay : GetParam() == Gateway ? gateway : kdniao;
+    const QString garbled = answer(GetParam(), {}).chopped(1);
+    service.answer(path, GetParam() == Relay ? FakeAnswer::gbk(garbled) : FakeAnswer::utf8(garbled));
+    service.answer(path, GetParam() == Relay ? FakeAnswer::gbk(answer(GetParam(), {})) : FakeAnswer::utf8(answer(GetParam(), {})));
+    selectOrder(QStringLiteral("T001"));
+    script.Answer(IDOK);
+    Form12->Show();
+    pressGetNumber();
+    runBatch();
+
+    ASSERT_EQ(service.requests(path).size(), 3);
+    // Which order each answer went to: the request names its order.
+    QStringList answeredInTurn;
+    for (const auto& r : service.requests(path))
+        for (const QString& tid : {QStringLiteral("T001"), broken, QStringLiteral("T003")})
+            if (r.body.contains(tid.left(4).toLatin1())) answeredInTurn << tid;
+    ASSERT_EQ(answeredInTurn.size(), 3);
+    EXPECT_EQ(stored(answeredInTurn[0]), QStringList{"ZN0001"} + newMarks());
+    EXPECT_EQ(stored(answeredInTurn[1]), (QStringList{"OLD", "旧", "旧码"}));
+    EXPECT_EQ(stored(answeredInTurn[2]), QStringList{"ZN0001"} + newMarks());
+    EXPECT_EQ(script.Texts(),
+              QStringList{namingOrders(QStringLiteral("1个单号获取失败！请检查地址是否规范以及可用单号数量。"), {answeredInTurn[1]})});
+    if (answeredInTurn[1] == broken)
+        EXPECT_EQ(script.Texts().value(0).split('\n').size(), 2) << "the heading, then the order on one line";
+}
+
 INSTANTIATE_TEST_SUITE_P(Channels, AnswerSpellingTest, ::testing::Values(Relay, Gateway, Kdniao),
                          [](const auto& info) { return std::string(info.param == Relay ? "Relay" : info.param == Gateway ? "Gateway" : "Kdniao"); });
+
+// 取消电子面单号 and 更新电子面单信息 take the issuer's verdict from what its JSON answer
+// says, not from words inside its values: "no error" in a remark or an address in
+// "falsetown" is no refusal, and a refusal spelled with escapes is one.
+class IssuerVerdictTest : public AnswerSpellingTest {};
+
+TEST_P(IssuerVerdictTest, CancelAndUpdateFollowTheAnswersVerdict)
+{
+    if (GetParam() == Kdniao) GTEST_SKIP() << "the carrier's own account sends no cancel or update";
+    OrderLine o = waitingOrder(1);
+    o.waybill = QStringLiteral("ZT1");
+    o.carrier = QStringLiteral("中通热敏");
+    start({o}, QString::fromLatin1(numbo(GetParam())));
+    const QString updated = QStringLiteral("电子面单信息已同步更新！"), refused = QStringLiteral("更新失败!请检查快件是否已揽收。");
+    const struct {
+        const char* what;
+        QString answer;
+        QString update;   // the message 更新 shows
+    } cases[] = {
+        {"words inside values", QStringLiteral("{\"success\":\"true\",\"remark\":\"no error\",\"address\":\"falsetown\"}"), updated},
+        {"relay's refusal escaped", QStringLiteral("{\"\\u0065rror_response\":{\"code\":15}}"), refused},
+        {"gateway's refusal escaped", QStringLiteral("{\"success\":\"\\u0066alse\"}"), refused},
+        {"service change escaped",
+         QStringLiteral("{\"error_response\":{\"sub_msg\":\"\\u4e0d\\u5141\\u8bb8\\u5220\\u9664\\u6216\\u589e\\u52a0\\u65b0\\u7684\\u670d\\u52a1\"}}"),
+         QStringLiteral("更新失败!不允许增加会减少代收货款等新的服务只能改变数额或其它信息。")},
+    };
+    const QString cancelPath = GetParam() == Relay ? "/cancel1.jsp" : "/gateway/link.do";
+    const QString updatePath = GetParam() == Relay ? "/update1.jsp" : "/gateway/link.do";
+    FakeWebService& service = GetParam() == Relay ? relay : gateway;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {cancelPath, updatePath}) {
+            service.clearAnswers(path);
+            service.answer(path, GetParam() == Relay ? FakeAnswer::gbk(c.answer) : FakeAnswer::utf8(c.answer));
+        }
+        execSql("order.dba", "update shou set 快递单号='ZT1', 快递='中通热敏' where tid='T001'");
+        Form1->reopenList();
+        selectOrder(QStringLiteral("T001"));
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form1->N12->Click();
+        EXPECT_EQ(script.Texts(), QStringList{c.update});
+
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form1->N10->Click();
+        if (c.update == updated) {
+            EXPECT_EQ(orderValue("T001", "快递单号"), "");
+            EXPECT_EQ(script.Texts(), QStringList());
+        } else {
+            EXPECT_EQ(orderValue("T001", "快递单号"), "ZT1");
+            EXPECT_EQ(script.Texts(), QStringList{"以下单号未能取消，仍保留在订单中：ZT1"});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, IssuerVerdictTest, ::testing::Values(Relay, Gateway),
+                         [](const auto& info) { return std::string(info.param == Relay ? "Relay" : "Gateway"); });

@@ -103,6 +103,7 @@ TEST_F(SubscriptionTest, CarriersOwnAccountsShowWhatKdniaoSaysIsLeft)
     const Case cases[] = {
         {"中通", "ZTO", "{\"Success\" : true,\"AvailableNum\":1234,\"Reason\":\"\"}", "ZTO", "1234", true},
         {"中通", "ZTO", "{\"Success\":false}", "ZTO", "", false},
+        {"优速", "UC", "{\n \"AvailableNum\" :\n 56,\r\n \"Success\" :\ttrue\n}", "UC", "56", true},
         {"顺丰", "SF", nullptr, "SF", "无数量限制", true},
         {"韵达", "YUNDA", nullptr, "YD", "", false},
     };
@@ -155,4 +156,95 @@ TEST_F(SubscriptionTest, AnAccountWithoutThisCarrierIsOfferedTheApplyPage)
     Form12->SpeedButton12->Click();
     EXPECT_EQ(script.Texts(), QStringList{"链接已复制，请粘贴到一个常用浏览器中打开！"});
     EXPECT_EQ(Clipboard()->AsText(), "http://waybill.example/activateServiceProviders.htm");
+}
+
+// The subscription read as the JSON it is: blanks and line breaks between tokens, the
+// members in another order, escapes, a branch's address nested in it give the same
+// branches; an answer the program cannot read (cut short, a key twice) changes neither
+// the account row nor the window, and the seller is told. KDNiao's count likewise.
+TEST_F(SubscriptionTest, TheSubscriptionIsReadAsJsonOrChangesNothing)
+{
+    const QString unreadable = QStringLiteral("电子面单订购信息无法读取，网点和可用数量未更改，请稍后重试！");
+    const QString usual = QString::fromUtf8(
+        "{\"cainiao_waybill_subscription\":[{\"branch_code\":\"B1\",\"branch_name\":\"西湖网点\",\"quantity\":0,"
+        "\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"西湖区\",\"detail\":\"文一路1号\"},"
+        "{\"branch_code\":\"B2\",\"branch_name\":\"余杭网点\",\"quantity\":20,\"province\":\"浙江省\","
+        "\"city\":\"杭州市\",\"district\":\"余杭区\",\"town\":\"五常街道\",\"detail\":\"文二路2号\"}]}");
+    const struct {
+        const char* what;
+        QString relay;   // its answer; the read is B2 余杭网点 20, or nothing
+        bool read;
+    } cases[] = {
+        {"blanks and line breaks", QString(usual).replace(":", " :\r\n ").replace(",", " ,\n\t").replace("{", "{ ").replace("[", "[ "), true},
+        {"members reordered, address nested, escapes",
+         QString::fromUtf8("{\"cainiao_waybill_subscription\":[{\"quantity\":0,\"branch_name\":\"西湖网点\",\"branch_code\":\"B1\","
+                           "\"address\":{\"detail\":\"文一路1号\",\"district\":\"西湖区\",\"city\":\"杭州市\",\"province\":\"浙江省\"}},"
+                           "{\"address\":{\"town\":\"五常街道\",\"detail\":\"文二路2号\",\"district\":\"余杭区\",\"city\":\"杭州市\","
+                           "\"province\":\"浙江省\"},\"quantity\":20,\"branch_name\":\"\\u4f59\\u676d\\u7f51\\u70b9\",\"branch_code\":\"B\\u0032\"}]}"),
+         true},
+        {"cut short", usual.chopped(3), false},
+        {"a key twice", QString(usual).replace("\"branch_code\":\"B2\"", "\"branch_code\":\"B2\",\"branch_code\":\"B9\""), false},
+    };
+    start({waitingOrder(1)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSql("order.dba", "update tuser set branch_code='OLD', 网点='旧网点', 详址='旧址', 街道='旧街道' where 用户名='acct'");
+        Form1->ADOTable1->Close();
+        Form1->ADOTable1->Open();
+        Form12->Close();
+        Form12->Label6->SetCaption(QStringLiteral("7"));
+        relay.clearAnswers("/waybserch1.jsp");
+        relay.answer("/waybserch1.jsp", FakeAnswer::gbk(c.relay));
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form1->N3Click(Form1);
+        const QStringList row{account("branch_code"), account("网点"), account("详址"), account("街道")};
+        if (c.read) {
+            EXPECT_TRUE(Form12->Visible());
+            EXPECT_EQ(script.Texts(), QStringList());
+            EXPECT_EQ(row, (QStringList{"B2", "余杭网点", "文二路2号", "五常街道"}));
+            EXPECT_EQ(Form12->Label6->Caption(), "20");
+            EXPECT_EQ(Form12->ComboBox1->Items()->Count(), 2);
+        } else {
+            EXPECT_FALSE(Form12->Visible());
+            EXPECT_EQ(script.Texts(), QStringList{unreadable});
+            EXPECT_EQ(row, (QStringList{"OLD", "旧网点", "旧址", "旧街道"}));
+            EXPECT_EQ(Form12->Label6->Caption(), "7");
+        }
+        EXPECT_EQ(shop(), "admin");
+    }
+}
+
+TEST_F(SubscriptionTest, TheGatewaysSubscriptionIsReadAsJsonOrChangesNothing)
+{
+    start({waitingOrder(1)}, QStringLiteral("OT"));
+    const QString usual = QString::fromUtf8("{\"success\":\"true\",\"waybillApplySubscriptionCols\":[{\"cpCode\":\"ZTO\","
+                                            "\"branchCode\":\"G7\",\"branchName\":\"滨江网点\",\"quantity\":\"35\","
+                                            "\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"滨江区\"}]}");
+    for (const auto& [what, answer, read] :
+         {std::tuple{"spread over lines", QString(usual).replace(",", ",\n  ").replace(":", " : "), true},
+          std::tuple{"cut short", usual.chopped(2), false},
+          std::tuple{"a refusal escaped", QString::fromUtf8("{\"success\":\"\\u0066alse\",\"errorMsg\":\"\\u9274\\u6743\\u5931\\u8d25\"}"), false}}) {
+        SCOPED_TRACE(what);
+        execSql("order.dba", "update tuser set branch_code='OLD', 网点='旧网点' where 用户名='acct'");
+        Form1->ADOTable1->Close();
+        Form1->ADOTable1->Open();
+        Form12->Close();
+        gateway.clearAnswers("/gateway/link.do");
+        gateway.answer("/gateway/link.do", FakeAnswer::utf8(answer));
+        script.ClearLog();
+        if (!read) script.Answer(IDOK);
+        if (answer.contains("u0066")) script.Modal([](TForm*) {});
+        Form1->N3Click(Form1);
+        if (read) {
+            EXPECT_EQ(script.Texts(), QStringList());
+            EXPECT_EQ(account("branch_code"), "G7");
+            EXPECT_EQ(Form12->Label6->Caption(), "35");
+        } else {
+            EXPECT_FALSE(Form12->Visible());
+            EXPECT_EQ(account("branch_code"), "OLD");
+            EXPECT_EQ(script.Texts().value(0), answer.contains("u0066") ? QStringLiteral("软件非淘电子面单授权失效，请在基础设置中重新获取授权！")
+                                                                         : QStringLiteral("电子面单订购信息无法读取，网点和可用数量未更改，请稍后重试！"));
+        }
+    }
 }

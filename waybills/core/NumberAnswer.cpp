@@ -28,7 +28,7 @@ NumberAnswer readRelayOrLinkAnswer(const QByteArray& answer, int channel, bool w
 {
     NumberAnswer read;
     const std::optional<Json::Value> root = parseAnswer(answer);
-    if (!root) return read;
+    if (!root || refusedBy(*root)) return read;
     const std::vector<Json::Value> encrypted = objectsHolding(embeddedDocuments(*root), "encryptedData");
     if (!encrypted.empty()) {
         // The print data as the cloud-print path takes it: the members beside the encrypted data.
