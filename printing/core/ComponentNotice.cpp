@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +74,19 @@ void collectMembers(const QJsonValue& value, const QString& name, QList<QJsonVal
     }
 }
 
+// The text a member's value stands for: a text as it is, a whole number as its decimal
+// digits (the ids sent are decimal texts, and a component may echo one as the number it
+// is); nothing for any other value.
+std::optional<QString> valueText(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    const qint64 whole = value.toInteger();
+    if (!value.isDouble() || double(whole) != value.toDouble())
+        return std::nullopt;
+    return QString::number(whole);
+}
+
 bool flagTrue(const QString& text, const QString& key)
 {
     const qsizetype at = text.indexOf(key);
@@ -88,7 +102,7 @@ std::optional<QString> noticeTaskId(const QString& notice)
     const QString key = QStringLiteral("taskID");
     if (!object || !object->contains(key))
         return std::nullopt;
-    return object->value(key).toString();
+    return valueText(object->value(key)).value_or(QString());
 }
 
 bool noticeSpeaksOf(const QString& notice, const QString& document)
@@ -98,7 +112,8 @@ bool noticeSpeaksOf(const QString& notice, const QString& document)
         return false;
     QList<QJsonValue> named;
     collectMembers(*object, QStringLiteral("documentID"), named);
-    return named.isEmpty() || named.contains(QJsonValue(document));
+    return named.isEmpty()
+        || std::any_of(named.cbegin(), named.cend(), [&](const QJsonValue& v) { return valueText(v) == document; });
 }
 
 bool noticeReadable(const QString& notice) { return noticeObject(notice).has_value(); }

@@ -15,13 +15,14 @@ bool noticeRendered(const QString& notice);
 // A printer-settings reply that ends with "failed" and two more characters.
 bool noticeFailed(const QString& notice);
 // The notification is read as the JSON it is: a value is compared as the reader gives
-// it (escapes undone), however the component spaced its tokens or ordered its members.
+// it (escapes undone), however the component spaced its tokens or ordered its members;
+// a whole number stands for its decimal digits.
 // The task a print notification answers: the text of its "taskID"; nothing when the
-// notification names none or is none. A "taskID" that is no text names no task sent:
-// an empty text.
+// notification names none or is none. A "taskID" that is neither text nor a whole
+// number names no task sent: an empty text.
 std::optional<QString> noticeTaskId(const QString& notice);
 // Whether a print notification speaks of `document`: it names no "documentID" at any
-// depth, or one of those it names is that text. False for a text that is no
+// depth, or one of those it names stands for that text. False for a text that is no
 // notification.
 bool noticeSpeaksOf(const QString& notice, const QString& document);
 

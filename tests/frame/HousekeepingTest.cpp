@@ -553,6 +553,54 @@ TEST_F(HousekeepingTest, AStartRemovesWhatAnUpdateCutShortLeft)
     EXPECT_FALSE(QFileInfo::exists(file("update.new")));
 }
 
+// rm.dba as hand edits and older writers leave it: section and key names in another case,
+// blanks around "=", a section written twice, bytes that are no GBK, a character GBK
+// lacks, no line end at the end. Each key reads under the new id as it read under the
+// old one, the new id's own keys in whatever case stay, and the carry settles: a second
+// run changes nothing and the next start starts no upgrade.
+struct LeftSettings {
+    const char* name;
+    QByteArray rm;
+    std::vector<std::pair<const char*, QString>> expected;   // key, as read under zt100.rmf
+};
+void PrintTo(const LeftSettings& c, std::ostream* os) { *os << c.name; }
+
+class LeftSettingsCarryTest : public TemplateUpgradeToolTest, public ::testing::WithParamInterface<LeftSettings> {};
+
+TEST_P(LeftSettingsCarryTest, EachKeyReadsUnderTheNewIdAsUnderTheOld)
+{
+    const LeftSettings c = GetParam();
+    for (const char* old : {"rept/zt76.rmf", "rept/zt76.rmo"}) writeBytes(file(old), older(fileBytes(file("rept/zt100.rmf"))));
+    writeBytes(file("rm.dba"), c.rm);
+    ASSERT_NO_FATAL_FAILURE(startStartingTheTool());
+    EXPECT_EQ(runTool(), 0);
+    const TIniFile rm(file("rm.dba"));
+    for (const auto& [key, value] : c.expected) EXPECT_EQ(rm.ReadString("zt100.rmf", key, "-"), value) << key;
+    const QByteArray after = fileBytes(file("rm.dba"));
+    EXPECT_EQ(runTool(), 0);
+    EXPECT_EQ(fileBytes(file("rm.dba")), after);
+    shellCalls.clear();
+    Application->CreateForm(Form3);
+    EXPECT_TRUE(shellCalls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LeftSettingsCarryTest,
+    ::testing::Values(
+        LeftSettings{"CaseAndBlanks", toGbk(QString("[ZT76.RMF]\r\n PrinterName = 热敏机 \r\nmmPrintOffsetTop=\t1200\r\n")),
+                     {{"PrinterName", QString("热敏机")}, {"mmPrintOffsetTop", QString("1200")}}},
+        LeftSettings{"SectionTwice",
+                     toGbk(QString("[zt76.rmf]\nPrinterName=热敏机\n[zt01.rmf]\nclrno=3\n[zt76.rmf]\nclrno=5\n")),
+                     {{"PrinterName", QString("热敏机")}, {"clrno", QString("-")}}},
+        LeftSettings{"NewIdsOwnKeysInAnotherCase",
+                     toGbk(QString("[zt76.rmf]\nPrinterName=热敏机\nclrno=5\n[Zt100.RMF]\nprintername=新热敏机\n")),
+                     {{"PrinterName", QString("新热敏机")}, {"clrno", QString("5")}}},
+        LeftSettings{"NoGbkBytes", QByteArray("[zt76.rmf]\nPrinterName=") + QByteArray("热敏机") + "\nclrno=5",
+                     {{"PrinterName", fromGbkKeepingAll(QByteArray("热敏机"))}, {"clrno", QString("5")}}},
+        LeftSettings{"CharacterGbkLacks", "[zt76.rmf]\r\nPrinterName=" + toGbkKeepingAll(QString("热敏😀机")) + "\r\n",
+                     {{"PrinterName", QString("热敏😀机")}}}),
+    [](const ::testing::TestParamInfo<LeftSettings>& info) { return std::string(info.param.name); });
+
 class UpdateCheckTest : public HousekeepingTest {
 protected:
     void SetUp() override

@@ -473,8 +473,10 @@ TEST_F(ComponentDialogTest, NoticeAfterCancelMovesNothingAndEveryDialogOpensAfre
     });
 }
 
-// The component writes its notices as a JSON writer may: characters of a number escaped,
-// blanks and line breaks between tokens, members in another order, \u escapes. A notice
+// The component writes its notices as a JSON writer may: characters of a number escaped
+// (a control character, which parts no numbers, a quote, a backslash), blanks and line
+// breaks between tokens, members in another order, \u escapes, the task and an all-digit
+// number as JSON numbers. A notice
 // answers its task when its values, once read, are the task's, however spelled: each
 // order is marked and the run goes on to "3 / 3". A notice whose document differs once
 // read marks nothing, though its spelling is the escape of the order's number.
@@ -566,23 +568,31 @@ QString unicodeEscaped(const QString& task, const QString& document)
                           "\"status\":\"success\"}],\"taskStatus\":\"rendered\"}")
         .arg(escaped(task), escaped(document));
 }
+// A component that writes the task and an all-digit number as the JSON numbers they are.
+QString asNumbers(const QString& task, const QString& document)
+{
+    return QStringLiteral("{\"cmd\":\"notifyPrintResult\",\"taskID\":%1,\"printStatus\":[{\"documentID\":%2,"
+                          "\"status\":\"success\"}],\"taskStatus\":\"rendered\"}")
+        .arg(task, document);
+}
 QString anotherDocumentSpaced(const QString& task, const QString&) { return spaced(task, QStringLiteral("ZT9")); }
 // The document spelled as the escape of the order's number, but read as a backslash
 // and a letter.
 QString escapeSpelledOut(const QString& task, const QString& document)
 {
-    return reordered(task, QString(document).replace(QLatin1Char('\t'), QStringLiteral("\\t")));
+    return reordered(task, QString(document).replace(QLatin1Char('\b'), QStringLiteral("\\b")));
 }
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, ComponentNoticeSpellingTest,
-    ::testing::Values(NoticeSpelling{"EscapedTab", "ZT7\t0%1", nullptr, true},
+    ::testing::Values(NoticeSpelling{"EscapedControl", "ZT7\b0%1", nullptr, true},
                       NoticeSpelling{"EscapedQuote", "ZT7\"0%1", nullptr, true},
                       NoticeSpelling{"EscapedBackslash", "ZT7\\0%1", nullptr, true},
                       NoticeSpelling{"BlanksAndLineBreaks", "ZT70%1", spaced, true},
                       NoticeSpelling{"MembersReordered", "ZT7\"0%1", reordered, true},
-                      NoticeSpelling{"UnicodeEscapes", "ZT7中\t0%1", unicodeEscaped, true},
+                      NoticeSpelling{"UnicodeEscapes", "ZT7中\b0%1", unicodeEscaped, true},
+                      NoticeSpelling{"TaskAndNumberAsJsonNumbers", "7730000000%1", asNumbers, true},
                       NoticeSpelling{"AnotherDocumentWithBlanks", "ZT70%1", anotherDocumentSpaced, false},
-                      NoticeSpelling{"AnotherValueSpelledAsTheEscape", "ZT7\t0%1", escapeSpelledOut, false}),
+                      NoticeSpelling{"AnotherValueSpelledAsTheEscape", "ZT7\b0%1", escapeSpelledOut, false}),
     [](const ::testing::TestParamInfo<NoticeSpelling>& info) { return std::string(info.param.name); });

@@ -159,7 +159,7 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
         {"library reports a refunded order", "7300001", "ZTO", "", 6, "", "", false, 1},
         {"number request refused", "", "ZTO", "", 1, "{\"msg\":\"Invalid session\"}",
          "店铺授权已失效或尚未获取，请在基础设置中重新获取授权！", false, 0},
-        {"carrier not applied for", "", "YTO", "cainiao_waybill_none", 1, "", "", true, 0},
+        {"carrier not applied for", "", "YTO", "{\"cainiao_waybill_subscription\":[]}", 1, "", "", true, 0},
         {"subscription query failed", "", "YTO", "<html>busy</html>", 1, "", "", false, 0},
         {"subscription query failed again", "", "YTO", "<html>busy</html>", 1, "", "", false, 0},
     };

@@ -305,13 +305,13 @@ TEST_F(PrintDispatchTest, AThermalBatchForAnotherCarrierReadsTheSubscriptionFirs
     start(fiveOrders());
     tickOrders(QStringLiteral("tid in ('T001','T002')"));
     chooseTab(1);
-    relay.answer(QStringLiteral("/waybserch1.jsp"), FakeAnswer::gbk(QStringLiteral("  cainiao_waybill_none")));
+    relay.answer(QStringLiteral("/waybserch1.jsp"), FakeAnswer::gbk(QStringLiteral("  {\"cainiao_waybill_subscription\":[]}")));
     relay.answer(QStringLiteral("/waybserch1.jsp"),
                  FakeAnswer::gbk(QStringLiteral(
-                     "cainiao_waybill_ok [{\"branch_code\":\"B1\",\"branch_name\":\"西湖网点\",\"quantity\":0,"
+                     "{\"cainiao_waybill_subscription\":[{\"branch_code\":\"B1\",\"branch_name\":\"西湖网点\",\"quantity\":0,"
                      "\"cp_code\":\"ZTO\",\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"西湖区\",\"detail\":\"文三路1号\"},"
                      "{\"branch_code\":\"B2\",\"branch_name\":\"滨江网点\",\"quantity\":20,\"cp_code\":\"ZTO\","
-                     "\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"滨江区\",\"detail\":\"江南大道2号\"}]")));
+                     "\"province\":\"浙江省\",\"city\":\"杭州市\",\"district\":\"滨江区\",\"detail\":\"江南大道2号\"}]}")));
     pressPrint();
     ASSERT_EQ(relay.requests(QStringLiteral("/waybserch1.jsp")).size(), 1);
     EXPECT_EQ(QString::fromLatin1(relay.requests(QStringLiteral("/waybserch1.jsp"))[0].body), "sess=&argu=ZTO");
