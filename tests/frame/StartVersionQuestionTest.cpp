@@ -12,6 +12,7 @@
 #include "TForm15.h"
 #include "TForm22.h"
 #include "TForm3.h"
+#include "Workers.h"
 
 namespace {
 const QString versionPath = QStringLiteral("/files/version.txt");
@@ -114,8 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The host takes the question and says nothing: the seller's × asks at once, and 是 ends
-// the program with the question still in flight; 否 and Escape keep it, and the version
-// comes when the host speaks.
+// the program with the question still in flight, its thread known to the end as every
+// worker is and stopped with them; 否 and Escape keep it, and the version comes when the
+// host speaks.
 class SilentHostCloseTest : public StartVersionQuestionTest, public ::testing::WithParamInterface<ExitAnswer> {};
 
 TEST_P(SilentHostCloseTest, TheCloseIsAskedAtOnceAndEndsTheProgramCleanly)
@@ -123,7 +125,7 @@ TEST_P(SilentHostCloseTest, TheCloseIsAskedAtOnceAndEndsTheProgramCleanly)
     start(true, "370", true);
     ASSERT_TRUE(pendingAtLogin);
     ExitQuestion question(script, GetParam());
-    question.closeWhen([] { return true; }, {});
+    question.closeWhen([] { return true; }, [] { return RunningWorker::count(); });
     ExitQuestion::runUntil([&] { return question.closedAtOnce; });
 
     ASSERT_TRUE(question.asked);
@@ -131,7 +133,13 @@ TEST_P(SilentHostCloseTest, TheCloseIsAskedAtOnceAndEndsTheProgramCleanly)
     EXPECT_EQ(question.clicksTaken, question.clicksSent);
     EXPECT_EQ(Application->Terminated(), GetParam() == ExitAnswer::Yes);
     EXPECT_TRUE(startQuestionsPending());   // the host has still said nothing
-    if (GetParam() == ExitAnswer::Yes) return;   // the windows go with the question in flight
+    EXPECT_EQ(question.progressAsked, 1) << "the version question's thread is not among the workers the end waits for";
+    if (GetParam() == ExitAnswer::Yes) {
+        // The end stops it and waits for it while the windows stand; the host never speaks.
+        RunningWorker::waitForAll();
+        EXPECT_TRUE(startQuestionsPending());
+        return;
+    }
 
     host.release(versionPath);
     waitForStartQuestions();
