@@ -1,7 +1,8 @@
 #pragma once
 // A request to an outside service that nobody waits for: it is made on a thread of its
 // own, and its answer is handed over on the thread that made the request, by that
-// thread's event loop, whenever it comes.
+// thread's event loop, whenever it comes. Its thread is one of the program's workers
+// (Workers.h): the end of the program stops it, and drops its answer.
 #include <QObject>
 #include <QString>
 #include <atomic>
