@@ -154,3 +154,35 @@ std::string answerName(const ::testing::TestParamInfo<ExitAnswer>& info)
 
 INSTANTIATE_TEST_SUITE_P(Answers, SilentHostCloseTest,
                          ::testing::Values(ExitAnswer::Yes, ExitAnswer::No, ExitAnswer::Escape), answerName);
+
+// A new tens version is offered while the splash still holds the login back, and the
+// relay's confirmation comes only once the splash has handed over: the login the seller
+// sees stays, and the update is left to the button.
+TEST_F(StartVersionQuestionTest, AConfirmationAfterTheHandOverLeavesTheLoginStanding)
+{
+    setServiceAddressOverride(Service::Download, host.url("/"));
+    setServiceAddressOverride(Service::Relay, host.url("/relay/"));
+    host.answer(versionPath, FakeAnswer::gbk("370"));
+    host.answer("/relay/noticea.jsp", FakeAnswer::gbk("1"));
+    host.hold("/relay/noticea.jsp");
+    bool askedBeforeHandOver = false;
+    script.Modal([&](TForm*) {
+        ExitQuestion::runUntil([&] { return !host.requests("/relay/noticea.jsp").isEmpty() || !Form22->Timer1->Enabled(); });
+        askedBeforeHandOver = !host.requests("/relay/noticea.jsp").isEmpty() && Form22->Timer1->Enabled();
+        for (int ticks = 0; Form22->Timer1->Enabled() && ticks < 50; ++ticks) Form22->Timer1Timer(Form22->Timer1);
+        host.release("/relay/noticea.jsp");
+        waitForStartQuestions();
+        loginUncovered = Form15->Width() == Form15->designWidth;
+        script.Answer(IDOK);   // the notices of the version learned
+        Form15->SpeedButton1->Click();
+    }, mrCancel);
+    startProgram();
+
+    ASSERT_TRUE(askedBeforeHandOver);
+    EXPECT_TRUE(loginUncovered);
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(Form22->updatePending, 0);
+    EXPECT_FALSE(Form3->Timer2->Enabled());
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_EQ(Form3->latestVersion, "370");
+}
