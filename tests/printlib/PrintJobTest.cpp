@@ -131,7 +131,10 @@ TEST_F(PrintLibraryTest, HostileNumberListsPrintOnePageSetPerNumberAtItsPlace)
         const int order = addOrder(QStringLiteral("姓名='赵六',快递单号='%1',目的地='杭州',目的地编码='300',快递='中通',重量=3").arg(c.numbers));
         EXPECT_EQ(taskKeys(23, 1, QString::number(order), c.text2), 1);
         const qsizetype count = c.printed.size();
-        const QStringList pdfs = printedPdfs(printed + count + 1, 3000).mid(printed);
+        // Waits as long as a slow machine needs for the page sets asked for, then a moment
+        // more for one too many.
+        printedPdfs(printed + int(count));
+        const QStringList pdfs = printedPdfs(printed + int(count) + 1, 1000).mid(printed);
         printed += pdfs.size();
         ASSERT_EQ(pdfs.size(), count);
         for (int i = 0; i < count; ++i) {
@@ -179,54 +182,16 @@ TEST_F(PrintLibraryTest, EveryNumberPrintsItsOwnPageSetWhateverTheParcelCountSay
         {"重量 0, a number listed twice, its second place chosen", QStringLiteral("0"), twice, a + QStringLiteral("#3"), {{a, "3/3"}}},
         {"重量 2, a number listed twice, its first place chosen", QStringLiteral("2"), twice, a, {{a, "1/3"}}},
         {"重量 5, a number listed twice, its second place chosen", QStringLiteral("5"), twice, a + QStringLiteral("#3"), {{a, "3/5"}}},
-    };
-    static const QRegularExpression counter(QStringLiteral("(?:^|\\s)(\\d+/\\d+)(?=\\s|$)"));
-    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
-    int printed = 0;
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        const int order = addOrder(QStringLiteral("姓名='赵六',快递单号='%1',目的地='杭州',目的地编码='300',快递='中通',重量=%2")
-                                       .arg(k.numbers, k.weight));
-        EXPECT_EQ(taskKeys(23, 1, QString::number(order), k.text2), 1);
-        const qsizetype count = k.pages.size();
-        const QStringList pdfs = printedPdfs(printed + count + 1, 3000).mid(printed);
-        printed += pdfs.size();
-        ASSERT_EQ(pdfs.size(), count);
-        for (int i = 0; i < count; ++i) {
-            const QString text = pdfText(pdfs[i]);
-            QStringList counters;
-            for (auto m = counter.globalMatch(text); m.hasNext();) counters << m.next().captured(1);
-            EXPECT_EQ(counters.join(' '), k.pages[i].counter) << i << ": " << text.toStdString();
-            EXPECT_EQ(barCode(pdfs[i]), k.pages[i].number.toStdString()) << i;
-        }
-    }
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-}
-
-// Number lists and parcel counts as imports, other programs and older databases leave
-// them: numbers parted by a tab, a line break or a full-width blank are parcels of their
-// own like those parted by blanks, and a 重量 that is text, negative or huge never joins
-// two numbers on one label nor stops the print.
-TEST_F(PrintLibraryTest, NumbersPartedByAnyBlankAndOddParcelCountsPrintEachNumberAlone)
-{
-    struct Page {
-        QString number, counter;
-    };
-    struct Case {
-        const char* what;
-        QString weight;    // 重量 as the order holds it (SQL)
-        QString numbers;   // 快递单号
-        QString text2;
-        QList<Page> pages;
-    };
-    const QString a = QStringLiteral("ZT751000000003"), b = QStringLiteral("ZT752000000003");
-    const Case cases[] = {
+        // Number lists and parcel counts as imports, other programs and older databases
+        // leave them: numbers parted by a tab, a line break or a full-width blank are
+        // parcels of their own, and a 重量 that is text, negative or huge never joins two
+        // numbers on one label nor stops the print.
         {"a tab", QStringLiteral("0"), a + QLatin1Char('\t') + b, QString(), {{a, "1/2"}, {b, "2/2"}}},
         {"a line break", QStringLiteral("null"), a + QStringLiteral("\r\n") + b, QStringLiteral("nall"), {{a, "1/2"}, {b, "2/2"}}},
         {"a full-width blank", QStringLiteral("1"), a + QChar(0x3000) + b, QString(), {{a, "1/2"}, {b, "2/2"}}},
         {"a full-width blank, the second chosen", QStringLiteral("0"), a + QChar(0x3000) + b, b, {{b, "2/2"}}},
-        {"重量 text", QStringLiteral("'两件'"), a + QLatin1Char(' ') + b, QString(), {{a, "1/2"}, {b, "2/2"}}},
-        {"重量 negative", QStringLiteral("-3"), a + QLatin1Char(' ') + b, QString(), {{a, "1/2"}, {b, "2/2"}}},
+        {"重量 text", QStringLiteral("'两件'"), two, QString(), {{a, "1/2"}, {b, "2/2"}}},
+        {"重量 negative", QStringLiteral("-3"), two, QString(), {{a, "1/2"}, {b, "2/2"}}},
         {"重量 huge", QStringLiteral("100000"), a, QString(), {{a, "1/100000"}}},
         {"a number holding #", QStringLiteral("0"), a + QStringLiteral("#2 ") + b, QString(), {{a + QStringLiteral("#2"), "1/2"}, {b, "2/2"}}},
     };
@@ -239,13 +204,17 @@ TEST_F(PrintLibraryTest, NumbersPartedByAnyBlankAndOddParcelCountsPrintEachNumbe
                                        .arg(k.numbers, k.weight));
         EXPECT_EQ(taskKeys(23, 1, QString::number(order), k.text2), 1);
         const qsizetype count = k.pages.size();
-        const QStringList pdfs = printedPdfs(printed + count + 1, 3000).mid(printed);
+        // Waits as long as a slow machine needs for the page sets asked for, then a moment
+        // more for one too many.
+        printedPdfs(printed + int(count));
+        const QStringList pdfs = printedPdfs(printed + int(count) + 1, 1000).mid(printed);
         printed += pdfs.size();
-        EXPECT_EQ(pdfs.size(), count);
-        if (pdfs.size() != count) continue;
+        ASSERT_EQ(pdfs.size(), count);
         for (int i = 0; i < count; ++i) {
             const QString text = pdfText(pdfs[i]);
-            EXPECT_EQ(counter.match(text).captured(1), k.pages[i].counter) << i << ": " << text.toStdString();
+            QStringList counters;
+            for (auto m = counter.globalMatch(text); m.hasNext();) counters << m.next().captured(1);
+            EXPECT_EQ(counters.join(' '), k.pages[i].counter) << i << ": " << text.toStdString();
             EXPECT_EQ(barCode(pdfs[i]), k.pages[i].number.toStdString()) << i;
         }
     }
