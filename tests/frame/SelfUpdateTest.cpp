@@ -223,6 +223,7 @@ TEST_F(SelfUpdateTest, AnArchiveFromTheRelaysAddressIsCheckedApartAndHandedOver)
     EXPECT_EQ(shellCalls[0].args, QStringList{"1514"});
     EXPECT_EQ(shellCalls[0].workDir, dir.path());
     EXPECT_FALSE(shellCalls[0].hidden);
+    EXPECT_TRUE(shellCalls[0].withMark);   // no start comes between the program's end and the tool
     EXPECT_EQ(printCalls().mid(printCallsBefore), QStringList{"0|0|0||0|0|0|0"});
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(script.Log().empty());  // no close query on this road

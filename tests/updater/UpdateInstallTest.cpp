@@ -151,6 +151,30 @@ TEST_F(UpdateInstallTest, WaitsForTheRunningProgramToEnd)
     EXPECT_EQ(startedProgram(), "new");
 }
 
+// The program hands its mark to the tool as it starts it and ends: the mark is not free
+// for a moment until the files are in place, so no start of the program comes between.
+TEST_F(UpdateInstallTest, TheMarkPassesFromTheProgramToTheToolWithoutAGap)
+{
+    stageUpdate({{"update", fileBytes(file("update"))}, {"tessdesk", programScript("new")},
+                 {"libprint.so", "new library"}});
+    SingleInstance runningProgram;
+    ASSERT_TRUE(runningProgram.tryLock());
+    ASSERT_TRUE(startProgramWithMark(runningProgram, file("update"), {"1514"}, dir()));
+    runningProgram.unlock();   // the program ends
+
+    bool freeBeforeTheFilesWereInPlace = false;
+    QDeadlineTimer deadline(60000);
+    while (!QFile::exists(file("started.txt")) && !deadline.hasExpired()) {
+        // The tool lets the mark go once the staging folder is gone.
+        SingleInstance start;
+        if (start.tryLock() && QFileInfo::exists(update::stagingDir(dir()))) freeBeforeTheFilesWereInPlace = true;
+    }
+
+    EXPECT_FALSE(freeBeforeTheFilesWereInPlace);
+    EXPECT_EQ(startedProgram(), "new");
+    EXPECT_EQ(fileBytes(file("libprint.so")), "new library");
+}
+
 // The tool is ended at any moment of its work: every program file is its whole old or
 // its whole new copy, and the program folder starts.
 class UpdateKillTest : public UpdateInstallTest, public ::testing::WithParamInterface<int> {};

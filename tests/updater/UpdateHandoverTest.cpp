@@ -1,0 +1,249 @@
+// The seller starts the program at each moment of an update's hand-over to the upgrade
+// tool, or after a kill there: the built program and the built tool, in a program
+// folder of their own. Each copy of the program notes which one it is as it starts and
+// then runs the built program, whose start hands a checked update to the tool or clears
+// what an update left.
+#include "RunUpdate.h"
+#include "Shell.h"
+#include "SingleInstance.h"
+#include "TestFiles.h"
+#include "UpdatePackage.h"
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kSettleMs = 180000;   // a loaded machine starts the program several times meanwhile
+
+bool waitUntil(const std::function<bool()>& condition, int ms = kSettleMs)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A copy of the program: notes its name in starts.txt, then runs the built program
+// (a second name of it in the folder, which no update replaces).
+QByteArray programCopy(const QByteArray& name, int padding = 0)
+{
+    return "#!/bin/sh\necho " + name + " >> \"${0%/*}/starts.txt\"\nexec \"${0%/*}/tessdesk.bin\" \"$@\"\n" +
+           QByteArray(padding, '#');
+}
+
+struct Moment {
+    const char* name;
+    // Brings the hand-over to its moment, killing what the row kills there.
+    std::function<void(class UpdateHandoverTest&)> reach;
+    bool unpackMayBeCut = false;   // the update may be lost whole: the old program stays
+};
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
+
+class UpdateHandoverTest : public ::testing::TestWithParam<Moment> {
+public:
+    void SetUp() override
+    {
+        if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+        // The program's mark, settings and caches stay in the test's folders.
+        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+            saved.emplace_back(name, qgetenv(name));
+            qputenv(name, QFile::encodeName(own.filePath(QString::fromLatin1(name))));
+            QDir().mkpath(own.filePath(QString::fromLatin1(name)));
+        }
+        ASSERT_EQ(::link(QFile::encodeName(builtProgramDir() + "tessdesk").constData(),
+                         QFile::encodeName(file("tessdesk.bin")).constData()) == 0 ||
+                      QFile::copy(builtProgramDir() + "tessdesk", file("tessdesk.bin")),
+                  true);
+        ASSERT_TRUE(QFile::copy(builtProgramDir() + "update", file("update")));
+        oldTool = fileBytes(file("update"));
+        writeExecutable(file("tessdesk"), oldProgram);
+        writeBytes(file("libprint.so"), oldLibrary);
+
+        const int padding = 8 * 1024 * 1024;   // an unpacking that takes its time
+        newTool = oldTool + QByteArray(padding, '\0');
+        newProgram = programCopy("new", padding);
+        newLibrary = QByteArray(padding, 'L');
+        QTemporaryDir packing;
+        QStringList args{"a", file("app.zip")};
+        for (const auto& [name, bytes] : {std::pair{"update", newTool}, {"tessdesk", newProgram}, {"libprint.so", newLibrary}}) {
+            writeBytes(packing.filePath(name), bytes);
+            args << name;
+        }
+        ASSERT_EQ(runArchiver(args, packing.path()), 0);
+    }
+
+    void TearDown() override
+    {
+        endProgramsOfTheFolder();
+        for (const auto& [name, value] : saved) qputenv(name, value);
+    }
+
+    QString file(const QString& name) const { return folder.file(name); }
+    QString staging() const { return update::stagingDir(folder.path()); }
+
+    static void writeExecutable(const QString& path, const QByteArray& bytes)
+    {
+        writeBytes(path, bytes);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The download step's unpacking, in a process of its own (the package stays: the
+    // program ended before it removed it).
+    void startUnpacking()
+    {
+        unpacking.setChildProcessModifier([] { ::setpgid(0, 0); });   // the archiver goes with it
+        unpacking.start(STAGE_UPDATE, {folder.path()});
+        ASSERT_TRUE(unpacking.waitForStarted());
+    }
+    void unpack()
+    {
+        startUnpacking();
+        ASSERT_TRUE(unpacking.waitForFinished(kSettleMs));
+        ASSERT_EQ(unpacking.exitCode(), 0) << unpacking.readAllStandardError().toStdString();
+        ASSERT_TRUE(update::checkedUpdateWaits(folder.path()));
+    }
+    void killUnpacking()
+    {
+        ::kill(-static_cast<pid_t>(unpacking.processId()), SIGKILL);
+        unpacking.waitForFinished(kSettleMs);
+    }
+
+    // The seller starts the program, as from the desktop.
+    void sellerStarts()
+    {
+        auto* program = new QProcess;
+        program->setWorkingDirectory(folder.path());
+        program->setStandardInputFile(QProcess::nullDevice());
+        program->start(file("tessdesk"), {});
+        ASSERT_TRUE(program->waitForStarted());
+        started.emplace_back(program);
+    }
+
+    // The program started on a checked update hands it to the tool and ends.
+    void programHandsOver()
+    {
+        ASSERT_NO_FATAL_FAILURE(unpack());
+        ASSERT_NO_FATAL_FAILURE(sellerStarts());
+        ASSERT_TRUE(started.back()->waitForFinished(kSettleMs)) << "the program did not hand the update over";
+    }
+
+    // The processes running a file of the folder: the programs and tools started there.
+    QList<pid_t> programsOfTheFolder() const
+    {
+        QList<pid_t> pids;
+        QDirIterator processes("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+        while (processes.hasNext()) {
+            const QString dir = processes.next();
+            bool number = false;
+            const pid_t pid = QFileInfo(dir).fileName().toInt(&number);
+            if (number && QFile::symLinkTarget(dir + "/exe").startsWith(folder.path())) pids << pid;
+        }
+        return pids;
+    }
+    void killTool()
+    {
+        for (const pid_t pid : programsOfTheFolder())
+            if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).startsWith(file("update"))) ::kill(pid, SIGKILL);
+    }
+    void endProgramsOfTheFolder()
+    {
+        for (const pid_t pid : programsOfTheFolder()) ::kill(pid, SIGKILL);
+        for (auto& program : started) {
+            program->kill();
+            program->waitForFinished(kSettleMs);
+        }
+        waitUntil([this] { return programsOfTheFolder().isEmpty(); }, 30000);
+    }
+
+    bool keptCopiesLeft() const
+    {
+        for (const QString& name : update::programFiles())
+            if (QFileInfo::exists(update::keptCopy(file(name)))) return true;
+        return false;
+    }
+    QStringList starts() const { return QString::fromLatin1(fileBytes(file("starts.txt"))).split('\n', Qt::SkipEmptyParts); }
+
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    QTemporaryDir own;
+    TempProgramDir folder;
+    QProcess unpacking;
+    std::vector<std::unique_ptr<QProcess>> started;
+    const QByteArray oldProgram = programCopy("old");
+    const QByteArray oldLibrary = "old library";
+    QByteArray oldTool, newTool, newProgram, newLibrary;
+};
+
+TEST_P(UpdateHandoverTest, TheStartFindsTheUpdateWholeAndFinishedOrNeverBegun)
+{
+    GetParam().reach(*this);
+    sellerStarts();
+
+    // Settled once a program runs on a folder without the update's package, staging
+    // folder or kept copies: the new program has started, or the old one cleared an
+    // unpacking cut short.
+    ASSERT_TRUE(waitUntil([this] {
+        return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft() &&
+               !starts().isEmpty();
+    })) << "app.zip " << QFileInfo::exists(file("app.zip")) << ", staging " << QFileInfo::exists(staging())
+        << ", kept copies " << keptCopiesLeft() << ", starts " << starts().join(' ').toStdString();
+    const bool updated = fileBytes(file("tessdesk")) == newProgram;
+    EXPECT_TRUE(updated || GetParam().unpackMayBeCut);
+    EXPECT_EQ(fileBytes(file("tessdesk")), updated ? newProgram : oldProgram);
+    EXPECT_EQ(fileBytes(file("libprint.so")), updated ? newLibrary : oldLibrary);
+    EXPECT_EQ(fileBytes(file("update")), updated ? newTool : oldTool);
+    EXPECT_TRUE(QFileInfo(file("tessdesk")).isExecutable());
+    EXPECT_TRUE(QFileInfo(file("update")).isExecutable());
+    EXPECT_EQ(starts().last(), updated ? "new" : "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, UpdateHandoverTest,
+    ::testing::Values(
+        // The program has handed the update over and ended; the tool has not begun.
+        Moment{"BeforeTheToolBegins", [](UpdateHandoverTest& t) { t.programHandsOver(); }},
+        Moment{"ToolKilledBeforeItBegins",
+               [](UpdateHandoverTest& t) {
+                   t.programHandsOver();
+                   t.killTool();
+               }},
+        // The tool puts the files in place.
+        Moment{"ToolKilledPuttingFilesInPlace",
+               [](UpdateHandoverTest& t) {
+                   t.programHandsOver();
+                   waitUntil([&] { return QFileInfo::exists(t.file("libprint.so.old")); });
+                   t.killTool();
+               }},
+        // The program unpacks the package: killed with the archiver.
+        Moment{"ProgramKilledUnpacking",
+               [](UpdateHandoverTest& t) {
+                   t.startUnpacking();
+                   waitUntil([&] { return !QDir(t.staging()).isEmpty(); });
+                   t.killUnpacking();
+               },
+               true},
+        // Unpacked and checked, the package not yet removed, the tool not yet started.
+        Moment{"ProgramKilledBeforeRemovingThePackage", [](UpdateHandoverTest& t) { t.unpack(); }},
+        // The tool has put every file in place and lets the mark go.
+        Moment{"AsTheToolLetsTheMarkGo",
+               [](UpdateHandoverTest& t) {
+                   t.programHandsOver();
+                   waitUntil([&] { return !QFileInfo::exists(t.staging()); });
+               }},
+        Moment{"ToolKilledAsItLetsTheMarkGo",
+               [](UpdateHandoverTest& t) {
+                   t.programHandsOver();
+                   waitUntil([&] { return !QFileInfo::exists(t.staging()); });
+                   t.killTool();
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+}
