@@ -1,5 +1,7 @@
 #include "Program.h"
 #include "Dialogs.h"
+#include "Housekeeping.h"
+#include "ProgramDir.h"
 #include "SingleInstance.h"
 #include "StartUpdateCheck.h"
 #include "TForm1.h"
@@ -31,6 +33,7 @@
 #include "TForm8.h"
 #include "TForm9.h"
 #include "TFormqr.h"
+#include "UpdatePackage.h"
 #include "Workers.h"
 
 namespace {
@@ -43,8 +46,13 @@ std::function<void(TForm*)>& createdHook()
 // The single-instance mark, held for as long as the application (the process) lives.
 class InstanceMark : public TComponent {
 public:
-    using TComponent::TComponent;
+    explicit InstanceMark(TComponent* owner) : TComponent(owner) { current = this; }
+    ~InstanceMark() override
+    {
+        if (current == this) current = nullptr;
+    }
     SingleInstance mark;
+    static inline InstanceMark* current = nullptr;
 };
 
 template <class T>
@@ -53,6 +61,12 @@ void create(T*& form)
     Application->CreateForm(form);
     if (createdHook()) createdHook()(form);
 }
+}
+
+SingleInstance& programMark()
+{
+    static SingleInstance none;
+    return InstanceMark::current ? InstanceMark::current->mark : none;
 }
 
 void setWindowCreatedHook(std::function<void(TForm*)> hook) { createdHook() = std::move(hook); }
@@ -113,6 +127,10 @@ int WinMain(const QString& firstArgument)
             return 0;
         }
         instance.lockBeside();
+    } else if (update::checkedUpdateWaits(exeDir()) && startUpgradeTool(instance, exeDir())) {
+        // An update checked before the program ended (是 or a kill before the hand-over,
+        // a kill of the tool) is the tool's to finish: it starts the new program.
+        return 0;
     }
     try {
         Application->Initialize();

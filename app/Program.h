@@ -4,9 +4,15 @@
 #include "Forms.h"
 #include <functional>
 
+class SingleInstance;
+
 // The entry point; `firstArgument` is the first command-line argument, if any (any
 // argument lets a second instance start beside a running one). Returns 0.
 int WinMain(const QString& firstArgument);
+
+// The single-instance mark this program holds (none held when the windows were made
+// without WinMain).
+SingleInstance& programMark();
 
 // Creates the splash window, shows it at once and starts its timer.
 void showSplash();

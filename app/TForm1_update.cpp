@@ -6,8 +6,8 @@
 #include "Gbk.h"
 #include "Housekeeping.h"
 #include "IdHTTP.h"
+#include "Program.h"
 #include "ServiceAddress.h"
-#include "Shell.h"
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TForm3.h"
@@ -125,7 +125,7 @@ void TForm3::Timer1Timer(TObject*)
     if (!QFile::exists(upgradeToolPath(Form1->exeDir))) return;
     // The archiver may still be writing the tool, which then cannot be started yet: the
     // program keeps running and the next tick tries again.
-    if (!startProgram(upgradeToolPath(Form1->exeDir), {QStringLiteral("1514")}, Form1->exeDir, false)) return;
+    if (!startUpgradeTool(programMark(), Form1->exeDir)) return;
     Timer1->SetEnabled(false);
     // The library closes its connection to the order database before the files change.
     if (Form1->taskKeysFn) Form1->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);

@@ -11,10 +11,16 @@ namespace {
 constexpr int kProgramEndWaitMs = 60000;
 constexpr int kPollMs = 200;
 
-// tessdesk holds the single-instance mark while it runs; once it has ended, the mark is
-// taken in its place.
+// tessdesk holds the single-instance mark while it runs, and hands it over with the
+// start of this tool; one of an earlier version does not, and the mark is taken once it
+// has ended.
 bool waitForProgramEnd(SingleInstance& mark)
 {
+    switch (mark.takeHandedOver(kProgramEndWaitMs)) {
+    case SingleInstance::Handed::Held: return true;
+    case SingleInstance::Handed::HolderStillRunning: return false;
+    case SingleInstance::Handed::None: break;
+    }
     QDeadlineTimer deadline(kProgramEndWaitMs);
     for (;;) {
         if (mark.tryLock()) return true;
@@ -27,9 +33,9 @@ bool waitForProgramEnd(SingleInstance& mark)
 bool installDownloadedUpdate(QString* error)
 {
     const QString dir = exeDir();
-    // Held while the files are replaced: a start of the program meanwhile is a second
-    // start, which neither mixes old and new files nor clears the staged ones away as an
-    // earlier update's leftovers. The new program takes it over.
+    // Held from this tool's start until the files are in place: a start of the program
+    // meanwhile is a second start, which neither mixes old and new files nor clears the
+    // staged ones away. A start after a kill hands the checked files to the tool again.
     SingleInstance mark;
     if (!waitForProgramEnd(mark)) {
         // Replacing files under a running program would mix old and new ones; it is still

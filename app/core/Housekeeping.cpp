@@ -2,6 +2,7 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "ServiceAddress.h"
+#include "Shell.h"
 #include "SysUtils.h"
 #include "UpdatePackage.h"
 #include <QFile>
@@ -14,6 +15,11 @@ QString upgradeToolPath(const QString& folder) { return folder + QStringLiteral(
 void restorePrintLibrary(const QString& folder)
 {
     if (!QFile::exists(printLibraryPath(folder))) QFile::rename(oldPrintLibraryPath(folder), printLibraryPath(folder));
+}
+
+bool startUpgradeTool(SingleInstance& mark, const QString& folder)
+{
+    return startProgramWithMark(mark, upgradeToolPath(folder), {QStringLiteral("1514")}, folder);
 }
 
 void removeOldUpdateFiles(const QString& folder)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class SingleInstance;
 class TIdHTTP;
 
 // `folder` is the program folder, ending in "/".
@@ -15,8 +16,14 @@ QString upgradeToolPath(const QString& folder);       // folder + "update"
 // when no library stands there: it is then the only copy.
 void restorePrintLibrary(const QString& folder);
 
+// Starts the upgrade tool on the checked update waiting in `folder`, handing it the
+// program's single-instance `mark`: the tool puts the update in place once this program
+// has ended and starts the new one. False when the tool could not be started.
+bool startUpgradeTool(SingleInstance& mark, const QString& folder);
+
 // Deletes what an earlier update left behind: the copies it kept of the files it
-// replaced, its staging folder, a set-aside print library. Missing files are no error.
+// replaced, its staging folder, a set-aside print library; a checked update waiting
+// stays for the upgrade tool. Missing files are no error.
 // A set-aside library that is the only copy goes back in place instead.
 void removeOldUpdateFiles(const QString& folder);
 

@@ -97,15 +97,24 @@ bool stage(const QString& dir, const QString& archive, QString* error)
     return true;
 }
 
+bool checkedUpdateWaits(const QString& dir) { return QFile::exists(stagingDir(dir) + checkedMark); }
+
 bool replaceProgramFiles(const QString& dir, QString* error)
 {
     const QString staging = stagingDir(dir);
-    if (!QFile::exists(staging + checkedMark)) return fail(error, QStringLiteral("no checked update waits in ") + staging);
+    if (!checkedUpdateWaits(dir)) return fail(error, QStringLiteral("no checked update waits in ") + staging);
+    // A checked update left waiting is taken up at every start: one that cannot be put in
+    // place is dropped, or the program and the tool would start each other for ever.
+    const auto drop = [&](const QString& text) {
+        restoreKeptCopies(dir);
+        QDir(staging).removeRecursively();
+        return fail(error, text);
+    };
     for (const QString& name : programFiles()) {
         const QString path = dir + name;
         if (!QFile::exists(staging + name)) continue;
-        if (!keep(path)) return fail(error, QStringLiteral("cannot keep the old ") + name);
-        if (!renameOver(staging + name, path)) return fail(error, QStringLiteral("cannot put the new ") + name + QStringLiteral(" in place"));
+        if (!keep(path)) return drop(QStringLiteral("cannot keep the old ") + name);
+        if (!renameOver(staging + name, path)) return drop(QStringLiteral("cannot put the new ") + name + QStringLiteral(" in place"));
     }
     QDir(staging).removeRecursively();
     return true;
@@ -119,9 +128,10 @@ void restoreKeptCopies(const QString& dir)
 
 void removeLeftovers(const QString& dir)
 {
+    QFile::remove(packagePath(dir));
+    if (checkedUpdateWaits(dir)) return;
     for (const QString& name : programFiles()) QFile::remove(keptCopy(dir + name));
     QDir(stagingDir(dir)).removeRecursively();
-    QFile::remove(packagePath(dir));
 }
 
 } // namespace update

@@ -30,17 +30,25 @@ QString keptCopy(const QString& path);
 // `error` set when the archive does not pass; the program folder is then as before.
 bool stage(const QString& dir, const QString& archive, QString* error);
 
+// Whether the staging folder of `dir` holds a checked update: from then on it is the
+// upgrade tool's to put in place, however the program ends.
+bool checkedUpdateWaits(const QString& dir);
+
 // Puts the checked files of the staging folder of `dir` in place, each by one rename,
-// keeping the copies they replace. False with `error` set when there was nothing checked
-// to put in place, or a file could not be replaced; the files not yet replaced stay old.
+// keeping the copies they replace. A run cut short is taken up again by the next: the
+// files it put in place are no longer in the staging folder. False with `error` set when
+// there was nothing checked to put in place, or a file could not be replaced; the files
+// put in place then go back to their old copies and the update is dropped, so that the
+// program is never left half new.
 bool replaceProgramFiles(const QString& dir, QString* error);
 // After a failed start of the new program: the kept copies go back in place.
 void restoreKeptCopies(const QString& dir);
 
 // What an update leaves once the new program runs, or what one cut short by the end of
-// the program leaves: the kept copies, the staging folder, the package. A start never
-// runs while the upgrade tool puts the staged files in place: the tool holds the
-// program's single-instance mark meanwhile.
+// the program leaves: the kept copies, the staging folder, the package. A checked update
+// stays with its kept copies (checkedUpdateWaits): only the package goes then. A plain
+// start never runs while the upgrade tool puts the staged files in place: the program
+// hands the tool its single-instance mark.
 void removeLeftovers(const QString& dir);
 
 } // namespace update

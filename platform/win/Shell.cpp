@@ -1,4 +1,5 @@
 #include "Shell.h"
+#include "SingleInstance.h"
 #include <QMutex>
 #include <QProcess>
 #include <QSet>
@@ -46,15 +47,31 @@ void setShellRecorder(ShellRecorder r)
     recorder = std::move(r);
 }
 
-bool startProgram(const QString& exe, const QStringList& args, const QString& workDir, bool hidden)
+namespace {
+bool startDetached(const QString& exe, const QStringList& args, const QString& workDir,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    if (auto result = recorded({ShellCall::StartProgram, exe, args, workDir, hidden})) return *result == 0;
     QProcess process;
     process.setProgram(exe);
     process.setArguments(args);
     process.setWorkingDirectory(workDir);
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     return process.startDetached();
+}
+}
+
+bool startProgram(const QString& exe, const QStringList& args, const QString& workDir, bool hidden)
+{
+    if (auto result = recorded({ShellCall::StartProgram, exe, args, workDir, hidden})) return *result == 0;
+    return startDetached(exe, args, workDir);
+}
+
+bool startProgramWithMark(SingleInstance& mark, const QString& exe, const QStringList& args, const QString& workDir)
+{
+    if (auto result = recorded({ShellCall::StartProgram, exe, args, workDir, false, true})) return *result == 0;
+    return mark.handOver(
+        [&](const QProcessEnvironment& environment) { return startDetached(exe, args, workDir, environment); });
 }
 
 bool openDocument(const QString& pathOrUrl)

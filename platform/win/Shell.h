@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class SingleInstance;
+
 struct ShellCall {
     enum Kind { StartProgram, OpenDocument, RunArchiver };
     Kind kind;
@@ -13,6 +15,7 @@ struct ShellCall {
     QStringList args;
     QString workDir;
     bool hidden = false;
+    bool withMark = false;   // started holding the program's single-instance mark
 };
 
 // Returns the result the call reports (0 = success; for the archiver its exit status),
@@ -23,6 +26,9 @@ void setShellRecorder(ShellRecorder recorder);
 // Starts `exe` detached, stdin closed; true when it started. Linux has no hidden start:
 // `hidden` only says what the caller asked for.
 bool startProgram(const QString& exe, const QStringList& args, const QString& workDir, bool hidden);
+// As startProgram, handing the started program the single-instance mark this process
+// holds (SingleInstance::handOver).
+bool startProgramWithMark(SingleInstance& mark, const QString& exe, const QStringList& args, const QString& workDir);
 
 // Opens a file, folder or web address in the desktop's default program through the
 // desktop's opener (xdg-open), and waits for its answer: false when it is missing or
