@@ -3,6 +3,7 @@
 // folder of their own. Each copy of the program notes which one it is as it starts and
 // then runs the built program, whose start hands a checked update to the tool or clears
 // what an update left.
+#include "Housekeeping.h"
 #include "RunUpdate.h"
 #include "Shell.h"
 #include "SingleInstance.h"
@@ -73,6 +74,13 @@ public:
         newTool = oldTool + QByteArray(padding, '\0');
         newProgram = programCopy("new", padding);
         newLibrary = QByteArray(padding, 'L');
+        ASSERT_NO_FATAL_FAILURE(pack());
+    }
+
+    // app.zip as the download brings it.
+    void pack()
+    {
+        QFile::remove(file("app.zip"));
         QTemporaryDir packing;
         QStringList args{"a", file("app.zip")};
         for (const auto& [name, bytes] : {std::pair{"update", newTool}, {"tessdesk", newProgram}, {"libprint.so", newLibrary}}) {
@@ -118,13 +126,14 @@ public:
         unpacking.waitForFinished(kSettleMs);
     }
 
-    // The seller starts the program, as from the desktop.
-    void sellerStarts()
+    // The seller starts the program, as from the desktop (the restart after a restore
+    // passes "-h").
+    void sellerStarts(const QStringList& args = {})
     {
         auto* program = new QProcess;
         program->setWorkingDirectory(folder.path());
         program->setStandardInputFile(QProcess::nullDevice());
-        program->start(file("tessdesk"), {});
+        program->start(file("tessdesk"), args);
         ASSERT_TRUE(program->waitForStarted());
         started.emplace_back(program);
     }
@@ -164,6 +173,19 @@ public:
         }
         waitUntil([this] { return programsOfTheFolder().isEmpty(); }, 30000);
     }
+
+    // Whether the process holds the program's single-instance mark.
+    static bool holdsTheMark(pid_t pid)
+    {
+        const QString marker = QStringLiteral(" %1 ").arg(pid);
+        return QString::fromLatin1(fileBytes("/proc/locks")).contains(marker);
+    }
+    static bool hasEnded(QProcess& process)
+    {
+        process.waitForFinished(10);
+        return process.state() == QProcess::NotRunning;
+    }
+    static bool nobodyHoldsTheMark() { return SingleInstance().tryLock(); }
 
     bool keptCopiesLeft() const
     {
@@ -246,4 +268,59 @@ INSTANTIATE_TEST_SUITE_P(
                    t.killTool();
                }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+using UpdateHandoverRoads = UpdateHandoverTest;
+
+// A copy started beside the program (the restart after a restore) runs on the files it
+// started from: the tool puts the update in place once that copy has ended too, and the
+// new program then starts alone.
+TEST_F(UpdateHandoverRoads, TheToolWaitsForACopyStartedBesideTheProgram)
+{
+    unpack();
+    SingleInstance program;   // the program, running when its download is checked
+    ASSERT_TRUE(program.tryLock());
+    sellerStarts({"-h"});
+    QProcess& beside = *started.back();
+    ASSERT_TRUE(waitUntil([&] { return holdsTheMark(pid_t(beside.processId())) || hasEnded(beside); }));
+    ASSERT_FALSE(hasEnded(beside));
+
+    // The update window's hand-over: the tool is started holding the mark, the program ends.
+    ASSERT_TRUE(startUpgradeTool(program, folder.path()));
+    program.unlock();
+    // Room for a tool that does not wait to show itself; a slow one merely shows nothing.
+    waitUntil([this] { return fileBytes(file("tessdesk")) != oldProgram; }, 2000);
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == oldProgram && fileBytes(file("libprint.so")) == oldLibrary)
+        << "files replaced under a running copy";
+
+    beside.kill();
+    beside.waitForFinished(kSettleMs);
+    ASSERT_TRUE(waitUntil([this] { return !QFileInfo::exists(staging()) && !keptCopiesLeft() && starts().size() == 2; }))
+        << starts().join(' ').toStdString();
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
+    EXPECT_TRUE(fileBytes(file("libprint.so")) == newLibrary);
+    EXPECT_EQ(starts(), (QStringList{"old", "new"}));
+}
+
+// An upgrade tool that ends at once without doing its work (one that a missing library
+// stops, or one of an earlier version): the seller's starts hand the update to it a few
+// times, then drop it and run the old program on its old files.
+TEST_F(UpdateHandoverRoads, AnUpdateTheToolNeverFinishesIsDroppedAfterAFewStarts)
+{
+    newTool = "#!/bin/sh\nexit 127\n";
+    ASSERT_NO_FATAL_FAILURE(pack());
+    unpack();
+    for (int start = 0; start < 10 && QFileInfo::exists(staging()); ++start) {
+        ASSERT_TRUE(waitUntil(nobodyHoldsTheMark));
+        sellerStarts();
+        QProcess& program = *started.back();
+        ASSERT_TRUE(waitUntil([&] { return hasEnded(program) || !QFileInfo::exists(staging()); }));
+    }
+    ASSERT_FALSE(QFileInfo::exists(staging())) << "every start handed the update to a tool that never finishes";
+    EXPECT_FALSE(hasEnded(*started.back()));
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == oldProgram);
+    EXPECT_TRUE(fileBytes(file("libprint.so")) == oldLibrary);
+    EXPECT_TRUE(fileBytes(file("update")) == oldTool);
+    EXPECT_FALSE(keptCopiesLeft());
+    EXPECT_GE(starts().size(), 2);
+}
 }
