@@ -127,7 +127,8 @@ int WinMain(const QString& firstArgument)
             return 0;
         }
         instance.lockBeside();
-    } else if (update::checkedUpdateWaits(exeDir()) && startUpgradeTool(instance, exeDir())) {
+    } else if (update::checkedUpdateWaits(exeDir()) && update::handOverAtStart(exeDir()) &&
+               startUpgradeTool(instance, exeDir())) {
         // An update checked before the program ended (是 or a kill before the hand-over,
         // a kill of the tool) is the tool's to finish: it starts the new program.
         return 0;

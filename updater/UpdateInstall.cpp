@@ -16,14 +16,14 @@ constexpr int kPollMs = 200;
 // has ended.
 bool waitForProgramEnd(SingleInstance& mark)
 {
-    switch (mark.takeHandedOver(kProgramEndWaitMs)) {
-    case SingleInstance::Handed::Held: return true;
-    case SingleInstance::Handed::HolderStillRunning: return false;
-    case SingleInstance::Handed::None: break;
-    }
-    QDeadlineTimer deadline(kProgramEndWaitMs);
+    const QDeadlineTimer deadline(kProgramEndWaitMs);
+    if (mark.takeHandedOver(kProgramEndWaitMs) == SingleInstance::Handed::HolderStillRunning) return false;
+    // Every copy started beside it has ended too (the restart after a restore): files
+    // replaced under one would mix old and new, and the new program would find it
+    // running. The mark stays held alone until the files are in place, so that a copy
+    // started meanwhile waits for them.
     for (;;) {
-        if (mark.tryLock()) return true;
+        if (mark.tryLockAlone()) return true;
         if (deadline.hasExpired()) return false;
         QThread::msleep(kPollMs);
     }
@@ -33,9 +33,10 @@ bool waitForProgramEnd(SingleInstance& mark)
 bool installDownloadedUpdate(QString* error)
 {
     const QString dir = exeDir();
-    // Held from this tool's start until the files are in place: a start of the program
-    // meanwhile is a second start, which neither mixes old and new files nor clears the
-    // staged ones away. A start after a kill hands the checked files to the tool again.
+    // Held from this tool's start until the files are in place: a plain start of the
+    // program meanwhile is a second start, which neither mixes old and new files nor
+    // clears the staged ones away. A start after a kill hands the checked files to the
+    // tool again.
     SingleInstance mark;
     if (!waitForProgramEnd(mark)) {
         // Replacing files under a running program would mix old and new ones; it is still

@@ -12,6 +12,11 @@ namespace update {
 namespace {
 // Written last into the staging folder: its files passed the check.
 const QString checkedMark = QStringLiteral("checked");
+// One byte for each start of the program that handed the checked update to the tool.
+const QString handOversNote = QStringLiteral("handed");
+// Enough for a tool killed part-way, twice; one that never finishes must not take every
+// start of the program with it.
+constexpr qint64 kStartHandOvers = 3;
 
 bool renameOver(const QString& from, const QString& to)
 {
@@ -99,6 +104,21 @@ bool stage(const QString& dir, const QString& archive, QString* error)
 
 bool checkedUpdateWaits(const QString& dir) { return QFile::exists(stagingDir(dir) + checkedMark); }
 
+bool handOverAtStart(const QString& dir)
+{
+    QFile note(stagingDir(dir) + handOversNote);
+    if (note.size() < kStartHandOvers && note.open(QIODevice::Append) && note.write("+", 1) == 1 && note.flush())
+        return true;
+    dropCheckedUpdate(dir);
+    return false;
+}
+
+void dropCheckedUpdate(const QString& dir)
+{
+    restoreKeptCopies(dir);
+    QDir(stagingDir(dir)).removeRecursively();
+}
+
 bool replaceProgramFiles(const QString& dir, QString* error)
 {
     const QString staging = stagingDir(dir);
@@ -106,8 +126,7 @@ bool replaceProgramFiles(const QString& dir, QString* error)
     // A checked update left waiting is taken up at every start: one that cannot be put in
     // place is dropped, or the program and the tool would start each other for ever.
     const auto drop = [&](const QString& text) {
-        restoreKeptCopies(dir);
-        QDir(staging).removeRecursively();
+        dropCheckedUpdate(dir);
         return fail(error, text);
     };
     for (const QString& name : programFiles()) {

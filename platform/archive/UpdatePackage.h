@@ -33,6 +33,13 @@ bool stage(const QString& dir, const QString& archive, QString* error);
 // Whether the staging folder of `dir` holds a checked update: from then on it is the
 // upgrade tool's to put in place, however the program ends.
 bool checkedUpdateWaits(const QString& dir);
+// Notes that a start of the program hands the checked update waiting in `dir` to the
+// upgrade tool once more. False, with the update dropped, when starts handed it over a
+// few times already and the tool never finished, or when the note cannot be written:
+// then the program runs on its old files.
+bool handOverAtStart(const QString& dir);
+// Puts the kept copies back in place and removes the staging folder of `dir`.
+void dropCheckedUpdate(const QString& dir);
 
 // Puts the checked files of the staging folder of `dir` in place, each by one rename,
 // keeping the copies they replace. A run cut short is taken up again by the next: the

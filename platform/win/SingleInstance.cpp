@@ -19,6 +19,16 @@ int openLockFile()
     // inherit the descriptor, or the mark would outlive this process.
     return ::open(QFile::encodeName(SingleInstance::lockFilePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
+
+// Waits only while another process holds the mark alone: a start testing for it, or the
+// upgrade tool putting files in place.
+bool lockShared(int fd)
+{
+    int rc;
+    while ((rc = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    return rc == 0;
+}
 }
 
 SingleInstance::~SingleInstance() { unlock(); }
@@ -34,15 +44,13 @@ QString SingleInstance::lockFilePath()
 bool SingleInstance::tryLock()
 {
     if (fd_ >= 0) return true;
-    const int fd = openLockFile();
-    if (fd < 0) return true;
+    if (!tryLockAlone()) return false;
     // Alone only for the test; then shared. Linux changes the lock's kind under one
     // kernel lock, so no other start can take the mark alone in between.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-        ::close(fd);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
+        unlock();
         return false;
     }
-    fd_ = fd;
     return true;
 }
 
@@ -51,15 +59,29 @@ void SingleInstance::lockBeside()
     if (fd_ >= 0) return;
     const int fd = openLockFile();
     if (fd < 0) return;
-    // Waits only while another start tests for the mark, which takes it alone for a moment.
-    int rc;
-    while ((rc = ::flock(fd, LOCK_SH)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
+    if (!lockShared(fd)) {
         ::close(fd);
         return;
     }
     fd_ = fd;
+}
+
+bool SingleInstance::tryLockAlone()
+{
+    if (fd_ < 0) {
+        const int fd = openLockFile();
+        if (fd < 0) return true;   // as tryLock: no mark to be had, none to wait for
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        fd_ = fd;
+        return true;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    // Linux lets the shared lock go when the change fails: it is taken again at once.
+    if (!lockShared(fd_)) unlock();
+    return false;
 }
 
 void SingleInstance::unlock()

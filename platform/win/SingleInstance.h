@@ -22,6 +22,10 @@ public:
     bool tryLock();
     // Holds the mark beside the other holders: an instance started beside a running one.
     void lockBeside();
+    // Holds the mark alone when no other process holds it (a mark held shared is
+    // changed): a start beside then waits until it is let go, a plain start finds the
+    // program running. False, the mark held as before, while another holds it.
+    bool tryLockAlone();
     void unlock();
     bool locked() const { return fd_ >= 0; }
 
