@@ -323,4 +323,21 @@ TEST_F(UpdateHandoverRoads, AnUpdateTheToolNeverFinishesIsDroppedAfterAFewStarts
     EXPECT_FALSE(keptCopiesLeft());
     EXPECT_GE(starts().size(), 2);
 }
+
+// A program file the tool cannot keep a copy of (a folder stands at the copy's name):
+// the files it had put in place go back to their old copies, the update is dropped and
+// the old program starts, once.
+TEST_F(UpdateHandoverRoads, AFileTheToolCannotReplaceTakesTheUpdateBackWhole)
+{
+    ASSERT_TRUE(QDir().mkpath(update::keptCopy(file("tessdesk")) + "/in the way"));
+    ASSERT_NO_FATAL_FAILURE(programHandsOver());
+    ASSERT_TRUE(waitUntil([this] { return !QFileInfo::exists(staging()) && starts().size() == 2; }))
+        << starts().join(' ').toStdString();
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == oldProgram);
+    EXPECT_TRUE(fileBytes(file("libprint.so")) == oldLibrary);
+    EXPECT_TRUE(fileBytes(file("update")) == oldTool);
+    EXPECT_FALSE(QFileInfo::exists(update::keptCopy(file("libprint.so"))));
+    EXPECT_FALSE(QFileInfo::exists(update::keptCopy(file("update"))));
+    EXPECT_EQ(starts(), (QStringList{"old", "old"}));
+}
 }
