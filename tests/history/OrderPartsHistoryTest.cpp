@@ -129,6 +129,23 @@ public:
         ASSERT_EQ(queryValue(orderDb, QStringLiteral("select group_concat(数量) from shou where 订单号='X'")), "5,5");
     }
 
+    // 修改订单 on X, a line of 袜子 added, ticked, 分单, 确定: the added line, which has no
+    // platform line number, is a part of its own under X's order number.
+    void splitAddedLine()
+    {
+        openEditor(QStringLiteral("订单号='X'"));
+        Form10->SpeedButton1->Click();
+        Form10->ComboBox5->SetText(QStringLiteral("袜子"));
+        Form10->ComboBox5Change(Form10->ComboBox5);
+        Form10->Edit17->SetText(QStringLiteral("5"));
+        Form10->Edit3->SetText(QStringLiteral("1"));
+        Form10->MemTableEh1->SetRecNo(2);
+        Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);
+        Form10->SpeedButton8->Click();
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select count(distinct tid) from shou where 订单号='X'")), "2");
+    }
+
     // 拆分订单 on WS, the 裤子 ticked, 分单, 确定.
     void splitOrder()
     {
@@ -147,6 +164,16 @@ public:
         relay.answer(QStringLiteral("/waybgeta1.jsp"),
                      FakeAnswer::gbk(QStringLiteral("{\"waybill_code\":\"ZT%1\"}").arg(++numbers)));
         printWaybillOf([&] { goTo(condition); });
+    }
+
+    // The part ticked, 批量修改备注 with `memo`, 确定.
+    void batchMemo(const QString& condition, const QString& memo)
+    {
+        goTo(condition);
+        tickOrders(condition);
+        Form1->N40->Click();
+        Form1->Edit25->SetText(memo);
+        Form1->Button6->Click();
     }
 
     // The history query by print time, which copies what was printed or changed since.
@@ -339,6 +366,20 @@ INSTANTIATE_TEST_SUITE_P(
                       t.daysPass();
                   },
                   {"WS|1|衬衫|1|张三||1", "WS|0|裤子|1|张三||1"}, "11"},
+        PartsCase{"addedLineSplitOff_purgedThenOrderPrinted", false,
+                  partsApart([](OrderPartsHistoryTest& t) { t.splitAddedLine(); }, QStringLiteral("品名='袜子'"),
+                             QStringLiteral("品名='T恤'")),
+                  {"X|1|T恤|10|张三||0", "X|0|袜子|1|张三||0"}, "11,21,22"},
+        PartsCase{"upgraded_shipped_batchMemo_thenSyncAndPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.ship(wholeX);
+                      t.batchMemo(wholeX, QStringLiteral("易碎"));
+                      t.shipSync();
+                      t.daysPass();
+                  },
+                  {"X|1|T恤|10|张三|易碎|1"}, "21,22"},
         PartsCase{"shipSync_marksOnlyTheShippedPart", false,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
