@@ -72,6 +72,7 @@ struct LineCopy {
     bool numbered = false; // holds a waybill number
     bool rowGone = false; // an archive copy whose row the order database no longer holds
     QString tid;
+    bool parcelMember = false; // an archive copy whose parcel holds lines of several platform orders
 };
 
 double printedAt(TField* field)
@@ -103,15 +104,17 @@ std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
 // the same place in the order (an order deleted and entered again under its number)
 // or where only the row has a platform line number (a line of a mapped import or the
 // editor, which gave it none, brought back by a shop report, which does). Across
-// parcels only the latter holds, and only for a row standing alone under its own order
-// number, as a shop brings back a member of a parcel: the parts of a split order share
-// their order number and place, and none of them is another part's line.
+// parcels only the latter holds, and only for a copy that was a member of a parcel of
+// several orders and a row standing alone under its own order number, as a shop brings
+// such a member back: the parts of a split order share their order number and place,
+// and none of them is another part's line, also where one has a platform line number
+// and the other, added in the editor or split off by quantity, has none.
 bool samePlace(const LineCopy& copy, const LineCopy& row)
 {
     if (!copy.rowGone || (!copy.oid.isEmpty() && !row.oid.isEmpty())) return false;
     const bool onlyRowNumbered = copy.oid.isEmpty() && !row.oid.isEmpty();
     if (copy.tid == row.tid) return copy.orderno == row.orderno || onlyRowNumbered;
-    return onlyRowNumbered && row.tid == row.orderNumber;
+    return onlyRowNumbered && copy.parcelMember && row.tid == row.orderNumber;
 }
 
 // The archive copies that are `row`'s order line, among `copies`: those of the same
@@ -157,8 +160,21 @@ public:
             for (const QString& id : rowIds(files.orders, QStringLiteral("select id from shou where id in (")
                                                               + copiedIds.join(QLatin1Char(',')) + QLatin1Char(')')))
                 present.insert(id.toLongLong());
+        QStringList parcels;
         for (LineCopy& copy : copies_) {
             copy.rowGone = !present.contains(copy.id);
+            if (copy.rowGone && copy.oid.isEmpty() && copy.tid != copy.orderNumber) parcels << jet::quoteLiteral(copy.tid);
+        }
+        // Of their parcels, those the archive keeps with lines of several platform orders.
+        QSet<QString> sharedParcels;
+        if (!parcels.isEmpty()) {
+            parcels.removeDuplicates();
+            for (const QString& tid : rowIds(files.archive, QStringLiteral("select tid from shou where tid in (") + parcels.join(QLatin1Char(','))
+                                                                + QStringLiteral(") group by tid having count(distinct 订单号)>1")))
+                sharedParcels.insert(tid);
+        }
+        for (LineCopy& copy : copies_) {
+            copy.parcelMember = sharedParcels.contains(copy.tid);
             byOrder_[copy.orderNumber].push_back(&copy);
         }
     }
