@@ -1,4 +1,5 @@
 // 增单, 确定, 取消 and 清空: the editor's order reaches the order table.
+#include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "FieldNumbers.h"
 #include "Gbk.h"
@@ -33,14 +34,6 @@ QStringList column(TADOQuery* query, const QString& sql, const QString& name)
     for (query->First(); !query->Eof(); query->Next()) values << query->FieldByName(name)->AsString();
     query->Close();
     return values;
-}
-
-void exec(TADOQuery* query, const QString& sql)
-{
-    query->Close();
-    query->SQL()->Clear();
-    query->SQL()->Add(sql);
-    query->ExecSQL();
 }
 
 // Whether the waybill template of that name is a thermal one whose issuer keeps the
@@ -404,12 +397,9 @@ void TForm10::SpeedButton8Click(TObject*)
         if (!head->FieldByName(QStringLiteral("快递单号"))->AsString().isEmpty() &&
             issuerKeepsRecipient(main->ADOQuery3, head->FieldByName(QStringLiteral("快递"))->AsString()))
             main->N12Click(SpeedButton8);
-        if (head->FieldByName(QStringLiteral("outb"))->AsInteger() == 2) {
-            // The archive copy is out of date: the history transfer copies the order again,
-            // line by line, and keeps the copies of its lines purged here meanwhile.
-            exec(main->ADOQuery3, QStringLiteral("update shou set outb=1 where tid=") + jet::quoteLiteral(editTid));
-            main->archivePending = 1;
-        }
+        // The archive copy is out of date: the history transfer copies the order again,
+        // line by line, and keeps the copies of its lines purged here meanwhile.
+        archiveChangedOrder(editTid);
     }
     main->mergePending = 1;
     Hide();

@@ -2,6 +2,7 @@
 // order (above all a merged parcel) into a new order of their own, and the quantity
 // panel moves part of a single row's quantity into a second parcel. Both write the
 // order table through the main window's list query and then refill the order grid.
+#include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "MakeControls.h"
 #include "FieldNumbers.h"
@@ -262,6 +263,9 @@ void TForm10::SpeedButton11Click(TObject*)
             // seller's for that part's orders.
             markTypedTotal(*Form1->ADOConnection2, editTid, unknownOrders);
             markTypedTotal(*Form1->ADOConnection2, splitTid, unknownOrders);
+            // Each part's lines are copied again under the part they now belong to.
+            archiveChangedOrder(editTid);
+            archiveChangedOrder(splitTid);
         });
     } catch (...) {
         // Nothing was written: the editor shows all of the order's rows again.
@@ -370,6 +374,9 @@ void TForm10::Button2Click(TObject*)
         if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(rest * price);
         row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-2"));
         row->Post();
+        // The listed parcel's copy shows the units it keeps; the new parcel, not printed
+        // yet, is a line of its own.
+        archiveChangedOrder(tid + QLatin1Char('0'));
     });
 
     // The editor now holds the listed parcel as written, so that 确定 saves the seller's

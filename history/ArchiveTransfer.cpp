@@ -34,3 +34,8 @@ void renewArchivedOrder(const QString& tid, bool numbersCancelled)
 {
     renewArchiveCopies(programArchiveFiles(), tid, numbersCancelled);
 }
+
+void archiveChangedOrder(const QString& tid)
+{
+    if (archiveAgain(Form1->ADOQuery3, tid) > 0) Form1->archivePending = 1;
+}

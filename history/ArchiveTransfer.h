@@ -18,3 +18,8 @@ void syncShipFlags();
 // Renews the archive copies of the archived group `tid` after the seller changed it
 // (renewArchiveCopies), from the order database the program works on.
 void renewArchivedOrder(const QString& tid, bool numbersCancelled = false);
+
+// The seller changed the group `tid` of the order database the program works on: its
+// rows with a copy wait for the archive again (archiveAgain), and the next history
+// query by print time transfers them.
+void archiveChangedOrder(const QString& tid);

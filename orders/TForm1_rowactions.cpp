@@ -1,6 +1,7 @@
 // Row actions of the order menu on the ticked orders of the list, or on the
 // current order when none is ticked: delete, and one seller memo or one total
 // weight for all of them (in the order database and in their archive copies).
+#include "ArchiveCopy.h"
 #include "Dialogs.h"
 #include "JetSql.h"
 #include "MakeControls.h"
@@ -165,7 +166,7 @@ void TForm1::Button6Click(TObject*)
         // the order connection has open (on the server in LAN mode).
         run(ADOQuery5, update + QStringLiteral(" where tid in (select tid from shou in ") +
                            jet::quoteLiteral(ADOConnection2->DatabaseFile()) +
-                           QStringLiteral(" where outb=2 and gid=1 and ") + conditions + QStringLiteral(")"));
+                           QStringLiteral(" where ") + withArchiveCopy + QStringLiteral(" and gid=1 and ") + conditions + QStringLiteral(")"));
     } else {
         QString storedTid;
         int orderCount = 0;

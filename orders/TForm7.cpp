@@ -352,7 +352,7 @@ void TForm7::SpeedButton17Click(TObject*)
 
 void TForm7::renewArchiveCopy(int outb)
 {
-    if (outb == 2) renewArchivedOrder(Edit1->Text());
+    if (hasArchiveCopy(outb)) renewArchivedOrder(Edit1->Text());
 }
 
 void TForm7::SpeedButton1Click(TObject*)

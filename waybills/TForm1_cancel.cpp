@@ -130,7 +130,7 @@ void TForm1::N10Click(TObject*)
         row->Post();
         if (tmpl.numbo == QStringLiteral("KT")) advanceSerial(row);
     }
-    if (MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger() == 2) renewArchivedOrder(text(ADOQuery1, "tid"), true);
+    if (hasArchiveCopy(MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger())) renewArchivedOrder(text(ADOQuery1, "tid"), true);
     if (!cleared)
         Application->MessageBox(QStringLiteral("以下单号未能取消，仍保留在订单中：") + kept.join(QLatin1Char(' ')), InfoCaption, MB_OK);
 }

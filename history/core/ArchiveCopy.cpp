@@ -72,6 +72,7 @@ struct LineCopy {
     bool numbered = false; // holds a waybill number
     bool rowGone = false; // an archive copy whose row the order database no longer holds
     QString tid;
+    bool parcelMember = false; // an archive copy whose parcel holds lines of several platform orders
 };
 
 double printedAt(TField* field)
@@ -98,40 +99,43 @@ std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
     return lines;
 }
 
-// An archive copy and a row of the order database are one order line when they belong
-// to the same platform order and are the same row of the order database (its id, kept
-// through merges and splits), or the same platform line (its oid: a line brought back
-// by a report import or a download after the order database forgot it has a new id),
-// or, where one of them lacks an oid and the copied row is gone, the same place in the
-// order (an order deleted and entered again under its number; a line of a mapped import
-// or the editor, which gave it no oid, brought back by a shop report, which does).
-bool sameLine(const LineCopy& copy, const LineCopy& row)
+// Where the copies of `row`'s order know nothing of it, a copy whose row the order
+// database no longer holds may still be its line by its place: in the same parcel, at
+// the same place in the order (an order deleted and entered again under its number)
+// or where only the row has a platform line number (a line of a mapped import or the
+// editor, which gave it none, brought back by a shop report, which does). Across
+// parcels only the latter holds, and only for a copy that was a member of a parcel of
+// several orders and a row standing alone under its own order number, as a shop brings
+// such a member back: the parts of a split order share their order number and place,
+// and none of them is another part's line, also where one has a platform line number
+// and the other, added in the editor or split off by quantity, has none.
+bool samePlace(const LineCopy& copy, const LineCopy& row)
 {
-    if (copy.orderNumber != row.orderNumber) return false;
-    // Without an order number only the parcel tells a line: the ids of another order
-    // file (another PC's) say nothing.
-    if (copy.orderNumber.isEmpty() && copy.tid != row.tid) return false;
-    if (copy.id == row.id) return true;
-    if (!row.oid.isEmpty() && !copy.oid.isEmpty()) return copy.oid == row.oid;
-    // orderno is the place in the parcel, which a member brought back alone no longer has.
-    return copy.rowGone && (copy.orderno == row.orderno || copy.oid.isEmpty() != row.oid.isEmpty());
+    if (!copy.rowGone || (!copy.oid.isEmpty() && !row.oid.isEmpty())) return false;
+    const bool onlyRowNumbered = copy.oid.isEmpty() && !row.oid.isEmpty();
+    if (copy.tid == row.tid) return copy.orderno == row.orderno || onlyRowNumbered;
+    return onlyRowNumbered && copy.parcelMember && row.tid == row.orderNumber;
+}
+
+// The archive copies that are `row`'s order line, among `copies`: those of the same
+// platform order (订单号) that are the same row of the order database (its id, kept
+// through merges and splits) or the same platform line (its oid: a line brought back by
+// a report import or a download after the order database forgot it has a new id); only
+// where there is none, those of the same place (samePlace).
+std::vector<const LineCopy*> copiesOfLine(const LineCopy& row, const std::vector<const LineCopy*>& copiesOfOrder)
+{
+    std::vector<const LineCopy*> known, placed;
+    for (const LineCopy* copy : copiesOfOrder) {
+        // Without an order number only the parcel tells a line: the ids of another order
+        // file (another PC's) say nothing.
+        if (copy->orderNumber.isEmpty() && copy->tid != row.tid) continue;
+        if (copy->id == row.id || (!row.oid.isEmpty() && copy->oid == row.oid)) known.push_back(copy);
+        else if (samePlace(*copy, row)) placed.push_back(copy);
+    }
+    return known.empty() ? placed : known;
 }
 
 const QString lineColumns = QStringLiteral(",id,订单号,oid,orderno,printime,快递单号,tid from shou");
-
-// Notes which archive copies' rows the order database no longer holds.
-void markRowsGone(const ArchiveFiles& files, std::vector<LineCopy>& copies)
-{
-    QStringList copiedIds;
-    for (const LineCopy& copy : copies)
-        if (copy.id > 0) copiedIds << QString::number(copy.id);
-    QSet<qint64> present;
-    if (!copiedIds.isEmpty())
-        for (const QString& id : rowIds(files.orders, QStringLiteral("select id from shou where id in (") + copiedIds.join(QLatin1Char(','))
-                                                      + QLatin1Char(')')))
-            present.insert(id.toLongLong());
-    for (LineCopy& copy : copies) copy.rowGone = !present.contains(copy.id);
-}
 
 QString quotedOrderNumbers(const std::vector<LineCopy>& lines)
 {
@@ -140,6 +144,55 @@ QString quotedOrderNumbers(const std::vector<LineCopy>& lines)
     numbers.removeDuplicates();
     return QLatin1Char('(') + numbers.join(QLatin1Char(',')) + QLatin1Char(')');
 }
+
+// Archive copies, each noted with whether the order database still holds its row, and
+// found by the order line they are (copiesOfLine).
+class ArchivedLines {
+public:
+    // The copies the archive's statement `sql` chooses (columns as lineCopies reads them).
+    ArchivedLines(const ArchiveFiles& files, const QString& sql) : copies_(lineCopies(files.archive, sql))
+    {
+        QStringList copiedIds;
+        for (const LineCopy& copy : copies_)
+            if (copy.id > 0) copiedIds << QString::number(copy.id);
+        QSet<qint64> present;
+        if (!copiedIds.isEmpty())
+            for (const QString& id : rowIds(files.orders, QStringLiteral("select id from shou where id in (")
+                                                              + copiedIds.join(QLatin1Char(',')) + QLatin1Char(')')))
+                present.insert(id.toLongLong());
+        QStringList parcels;
+        for (LineCopy& copy : copies_) {
+            copy.rowGone = !present.contains(copy.id);
+            if (copy.rowGone && copy.oid.isEmpty() && copy.tid != copy.orderNumber) parcels << jet::quoteLiteral(copy.tid);
+        }
+        // Of their parcels, those the archive keeps with lines of several platform orders.
+        QSet<QString> sharedParcels;
+        if (!parcels.isEmpty()) {
+            parcels.removeDuplicates();
+            for (const QString& tid : rowIds(files.archive, QStringLiteral("select tid from shou where tid in (") + parcels.join(QLatin1Char(','))
+                                                                + QStringLiteral(") group by tid having count(distinct 订单号)>1")))
+                sharedParcels.insert(tid);
+        }
+        for (LineCopy& copy : copies_) {
+            copy.parcelMember = sharedParcels.contains(copy.tid);
+            byOrder_[copy.orderNumber].push_back(&copy);
+        }
+    }
+    // Every copy of the platform orders of `rows`.
+    ArchivedLines(const ArchiveFiles& files, const std::vector<LineCopy>& rows)
+        : ArchivedLines(files, QStringLiteral("select rowid") + lineColumns + QStringLiteral(" where 订单号 in ") + quotedOrderNumbers(rows))
+    {
+    }
+    ArchivedLines(const ArchivedLines&) = delete;
+    ArchivedLines& operator=(const ArchivedLines&) = delete;
+
+    std::vector<const LineCopy*> of(const LineCopy& row) const { return copiesOfLine(row, byOrder_.value(row.orderNumber)); }
+    const std::vector<LineCopy>& all() const { return copies_; }
+
+private:
+    std::vector<LineCopy> copies_;
+    QHash<QString, std::vector<const LineCopy*>> byOrder_;
+};
 
 // Brings the archive's copies of the order database's rows chosen by `where` up to date,
 // line by line: a row replaces the copies of its own line unless one of them was
@@ -152,18 +205,13 @@ void copyLinesToArchive(const ArchiveFiles& files, const QString& where, bool nu
 {
     const std::vector<LineCopy> rows = lineCopies(files.orders, QStringLiteral("select id") + lineColumns + where);
     if (rows.empty()) return;
-    std::vector<LineCopy> copies =
-        lineCopies(files.archive, QStringLiteral("select rowid") + lineColumns + QStringLiteral(" where 订单号 in ") + quotedOrderNumbers(rows));
-    markRowsGone(files, copies);
-    QHash<QString, std::vector<const LineCopy*>> copiesOfOrder;
-    for (const LineCopy& copy : copies) copiesOfOrder[copy.orderNumber].push_back(&copy);
+    const ArchivedLines copies(files, rows);
 
     QStringList replaced, copied;
     for (const LineCopy& row : rows) {
         QStringList ofThisLine;
         bool fullerCopy = false;
-        for (const LineCopy* copy : copiesOfOrder.value(row.orderNumber)) {
-            if (!sameLine(*copy, row)) continue;
+        for (const LineCopy* copy : copies.of(row)) {
             ofThisLine << copy->rowKey;
             fullerCopy = fullerCopy || copy->printed > row.printed || (copy->numbered && !row.numbered && !numbersCancelled);
         }
@@ -180,6 +228,10 @@ void copyLinesToArchive(const ArchiveFiles& files, const QString& where, bool nu
                                          + copied.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 }  // namespace
+
+bool hasArchiveCopy(int outb) { return outb == 2 || outb == 3; }
+
+const QString withArchiveCopy = QStringLiteral("outb in (2,3)");
 
 int transferPrintedOrders(const ArchiveFiles& files)
 {
@@ -205,7 +257,7 @@ int transferPrintedOrders(const ArchiveFiles& files)
                 groups << jet::quoteLiteral(tid);
             // The group's lines copied earlier go in again with it: a reprint or a merge
             // changed them too.
-            copyLinesToArchive(files, theseRows + QStringLiteral(" or (outb in (2,3) and tid in (") + groups.join(QLatin1Char(','))
+            copyLinesToArchive(files, theseRows + QStringLiteral(" or (") + withArchiveCopy + QStringLiteral(" and tid in (") + groups.join(QLatin1Char(','))
                                           + QStringLiteral("))"), false);
             archive->CommitTrans();
             // A stop before the mark leaves the rows printed: the next transfer replaces
@@ -237,34 +289,50 @@ void renewArchiveCopies(const ArchiveFiles& files, const QString& tid, bool numb
     }
 }
 
+int archiveAgain(TADOQuery* orders, const QString& tid)
+{
+    return runStatement(orders, QStringLiteral("update shou set outb=1 where tid=") + jet::quoteLiteral(tid) + QStringLiteral(" and ")
+                                    + withArchiveCopy);
+}
+
 int copyShipFlags(const ArchiveFiles& files)
 {
+    const QStringList ids = rowIds(files.orders, QStringLiteral("select id from shou where outb=3"));
+    if (ids.isEmpty()) return 0;
+    const QString theseRows = QStringLiteral(" where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    const std::vector<LineCopy> rows = lineCopies(files.orders, QStringLiteral("select id") + lineColumns + theseRows);
     TADOQuery shipped;
     shipped.SetConnection(files.orders);
-    shipped.SQL()->Add(QStringLiteral("select id,已发货,sendtime,订单号 from shou where outb=3"));
+    shipped.SQL()->Add(QStringLiteral("select id,已发货,sendtime from shou") + theseRows);
     shipped.Open();
-    if (shipped.Eof()) return 0;
 
     TADOQuery* archive = files.archiveQuery;
-    archive->Close();
-    archive->SQL()->Clear();
-    // The row's own flag and time: an order the shop refused to mark shipped is not
-    // shipped in the history either.
-    archive->SQL()->Add(QStringLiteral("update shou set 已发货=:shipped,sendtime=:sendt where 订单号=:tid"));
-    QStringList ids;
     TADOConnection* archiveFile = files.archive;
     archiveFile->BeginTrans();
     try {
+        // Only the copies of the lines shipped: another part of the same order, shipped
+        // apart or not at all, keeps what its own copy says.
+        const ArchivedLines copies(files, rows);
         for (; !shipped.Eof(); shipped.Next()) {
+            const qint64 id = shipped.FieldByName(QStringLiteral("id"))->AsString().toLongLong();
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const LineCopy& r) { return r.id == id; });
+            if (row == rows.end()) continue;
+            QStringList ofThisLine;
+            for (const LineCopy* copy : copies.of(*row)) ofThisLine << copy->rowKey;
+            if (ofThisLine.isEmpty()) continue;
+            archive->Close();
+            archive->SQL()->Clear();
+            // The row's own flag and time: an order the shop refused to mark shipped is
+            // not shipped in the history either.
+            archive->SQL()->Add(QStringLiteral("update shou set 已发货=:shipped,sendtime=:sendt where rowid in (")
+                                + ofThisLine.join(QLatin1Char(',')) + QLatin1Char(')'));
             archive->Parameters()->ParamByName(QStringLiteral("shipped"))
                 ->SetValue(shipped.FieldByName(QStringLiteral("已发货"))->AsBoolean() ? -1 : 0);
             TField* sent = shipped.FieldByName(QStringLiteral("sendtime"));
             TParameter* sendt = archive->Parameters()->ParamByName(QStringLiteral("sendt"));
             if (sent->IsNull()) sendt->Clear();
             else sendt->SetValue(sent->AsDateTime());
-            archive->Parameters()->ParamByName(QStringLiteral("tid"))->SetValue(shipped.FieldByName(QStringLiteral("订单号"))->AsString());
             archive->ExecSQL();
-            ids << shipped.FieldByName(QStringLiteral("id"))->AsString();
         }
         archiveFile->CommitTrans();
     } catch (...) {
@@ -285,23 +353,24 @@ bool copyGroupToOrders(const ArchiveFiles& files, const QString& tid)
         // Still worked on here: the group's lines the order database forgot meanwhile
         // (purged after the retention) go back beside it, since this move takes the
         // whole group out of the archive.
-        std::vector<LineCopy> copies = lineCopies(files.archive, QStringLiteral("select rowid") + lineColumns + group);
-        markRowsGone(files, copies);
+        const ArchivedLines copies(files, QStringLiteral("select rowid") + lineColumns + group);
         const std::vector<LineCopy> rows =
-            copies.empty() ? std::vector<LineCopy>()
-                           : lineCopies(files.orders, QStringLiteral("select id") + lineColumns + QStringLiteral(" where 订单号 in ")
-                                                          + quotedOrderNumbers(copies));
+            copies.all().empty() ? std::vector<LineCopy>()
+                                 : lineCopies(files.orders, QStringLiteral("select id") + lineColumns + QStringLiteral(" where 订单号 in ")
+                                                                + quotedOrderNumbers(copies.all()));
+        QSet<QString> held;
+        for (const LineCopy& row : rows)
+            for (const LineCopy* copy : copies.of(row)) held.insert(copy->rowKey);
         QStringList forgotten;
-        for (const LineCopy& copy : copies)
-            if (std::none_of(rows.begin(), rows.end(), [&](const LineCopy& row) { return sameLine(copy, row); }))
-                forgotten << copy.rowKey;
+        for (const LineCopy& copy : copies.all())
+            if (!held.contains(copy.rowKey)) forgotten << copy.rowKey;
         if (!forgotten.isEmpty())
             runStatement(files.archiveQuery, QStringLiteral("insert into ") + orderTable(files) + QStringLiteral(" (") + columns
                                                  + QStringLiteral(") select ") + columns + QStringLiteral(" from shou where rowid in (")
                                                  + forgotten.join(QLatin1Char(',')) + QLatin1Char(')'));
         // Copied rows leave the archive with this move, so they wait for the next
         // transfer instead of being purged uncopied.
-        runStatement(files.orderQuery, QStringLiteral("update shou set outb=1") + group + QStringLiteral(" and outb=2"));
+        runStatement(files.orderQuery, QStringLiteral("update shou set outb=1") + group + QStringLiteral(" and ") + withArchiveCopy);
         return false;
     }
     runStatement(files.archiveQuery, QStringLiteral("insert into ") + orderTable(files) + QStringLiteral(" (") + columns

@@ -17,9 +17,15 @@ struct ArchiveFiles {
     TADOQuery* orderQuery;      // on `orders`
 };
 
+// Whether a row in archive state `outb` has a copy in the archive (2, or 3 when shipped
+// since): every change to such a row renews its copy. The same as a condition on shou.
+bool hasArchiveCopy(int outb);
+extern const QString withArchiveCopy;
+
 // The history never loses a printed line. An archive row is replaced only by a newer
 // copy of the same line: the same platform order (订单号) and the same row of the
-// order database (id) or the same platform line (oid). A copy printed later than the
+// order database (id) or the same platform line (oid); the parts of a split order,
+// which share their order number, are each a line of its own. A copy printed later than the
 // row, or holding a waybill number the row lacks, stays: a shop report that brings a
 // printed order back with its creation time and without its waybill number leaves the
 // printed copy as it was. Copies of lines the
@@ -40,8 +46,13 @@ int transferPrintedOrders(const ArchiveFiles& files);
 // them too.
 void renewArchiveCopies(const ArchiveFiles& files, const QString& tid, bool numbersCancelled = false);
 
+// The group `tid` of the order database on `orders` changed: its rows with a copy in
+// the archive wait for it again (outb 1), so that the next transfer renews their copies
+// line by line. Returns the rows set.
+int archiveAgain(TADOQuery* orders, const QString& tid);
+
 // Gives the archive copies of the rows shipped after archiving (outb 3) the ship flag
-// and ship time those rows hold, matched by platform order number, and marks the rows
+// and ship time those rows hold, each copy of its own line only, and marks the rows
 // copied again (outb 2); returns the rows marked.
 int copyShipFlags(const ArchiveFiles& files);
 

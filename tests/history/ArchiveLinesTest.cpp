@@ -4,27 +4,21 @@
 // there, an archive of an older layout, a parcel split since), the archive keeps each
 // line of a printed parcel once, with the waybill number and print time it was
 // printed with.
-#include "AppFixture.h"
-#include "CupsTest.h"
-#include "DialogScript.h"
 #include "ListWindow.h"
 #include "OrderGenerator.h"
-#include "QtWindowDriver.h"
 #include "ReportFiles.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm14.h"
-#include "TForm5.h"
 #include "TForm7.h"
 #include "TMyThread.h"
 #include "WaitingOrdersList.h"
+#include "WaybillPrintTest.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QTest>
-#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -80,17 +74,9 @@ ReportOrderRow reported(const QString& number)
 }
 }  // namespace
 
-class ArchiveLinesTest : public WithSuiteCups<AppTest> {
+class ArchiveLinesTest : public WaybillPrintTest<AppTest> {
 public:
     QString printed = longAgo;
-
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_TRUE(cups->started()) << cups->error().toStdString();
-        installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
-        printWaybillsTo(cups->pdfQueue());
-    }
 
     void startFrom(Start start)
     {
@@ -180,16 +166,9 @@ public:
     void printH()
     {
         listOrders();
-        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
-        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("订单号"), QStringLiteral("H"), Form1->locateOpts));
-        const qsizetype pages = cups->printedFiles().size();
-        script.Modal([](TForm* f) {
-            ASSERT_EQ(f, Form5);
-            Form5->BitBtn2->Click();
+        printWaybillOf([] {
+            ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("订单号"), QStringLiteral("H"), Form1->locateOpts));
         });
-        QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton);
-        EXPECT_EQ(script.Pending(), 0);
-        EXPECT_TRUE(QtWindowDriver::waitFor([&] { return cups->printedFiles().size() > pages; }, 30000));
         EXPECT_EQ(Form1->archivePending, 1);
         Form1->SpeedButton31->Click();
     }
@@ -199,8 +178,6 @@ public:
     {
         return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||快递单号||'|'||printime from shou order by 订单号,rowid"));
     }
-
-    DialogScript script;
 };
 
 struct LinesCase {

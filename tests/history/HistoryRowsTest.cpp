@@ -2,7 +2,7 @@
 // and what the seller does with a listed row: tick, delete, move back.
 #include "DialogScript.h"
 #include "HistoryFixture.h"
-#include "CupsTest.h"
+#include "WaybillPrintTest.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
 #include "TForm30.h"
@@ -41,37 +41,20 @@ OrderLine waiting(const QString& tid)
 
 // The history after prints the seller made: the whole program, its orders printed by the
 // real print library on 快递单打印 into the private print server's PDF queue.
-class PrintedHistoryTest : public WithSuiteCups<HistoryTest> {
+class PrintedHistoryTest : public WaybillPrintTest<HistoryTest> {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        ASSERT_TRUE(cups->started()) << cups->error().toStdString();
-        installPrintLibrary(QStringLiteral(PRINT_LIBRARY));
-        printWaybillsTo(cups->pdfQueue());
-    }
     void start()
     {
         answerLogin(script);
         startProgram();
-        // The paper template 中通快递, first in the shipped strip.
-        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
     }
-    // The order the grid stands on, printed from the print dialog; back once its page is in the queue.
+    // The order of `tid`, printed from the print dialog.
     void print(const QString& tid)
     {
-        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), tid, Form1->locateOpts)) << tid.toStdString();
-        const qsizetype pages = cups->printedFiles().size();
-        script.Modal([](TForm* f) {
-            ASSERT_EQ(f, Form5);
-            Form5->BitBtn2->Click();
+        printWaybillOf([&] {
+            ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), tid, Form1->locateOpts)) << tid.toStdString();
         });
-        QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton);
-        EXPECT_EQ(script.Pending(), 0);
-        EXPECT_TRUE(QtWindowDriver::waitFor([&] { return cups->printedFiles().size() > pages; }, 30000)) << tid.toStdString();
     }
-
-    DialogScript script;
 };
 
 TEST_F(PrintedHistoryTest, APrintTimeQueryAfterAPrintCopiesThePrintedOrdersOnce)
@@ -128,7 +111,8 @@ TEST_F(PrintedHistoryTest, AnOrderPrintedAgainUnderItsTidReplacesItsArchiveCopy)
 
 TEST_F(HistoryTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
 {
-    // Two archived groups of one platform order, and one whose shipment the shop refused.
+    // Two archived groups of one platform order, of which only S1 is shipped, and one
+    // whose shipment the shop refused.
     OrderLine first = printed(QStringLiteral("S1"), 1), second = printed(QStringLiteral("S2"), 1);
     first.orderNumber = second.orderNumber = QStringLiteral("X100");
     OrderLine refused = printed(QStringLiteral("T"), 1);
@@ -144,9 +128,9 @@ TEST_F(HistoryTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
     Form1->ComboBox19->SetItemIndex(1);
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
 
-    EXPECT_EQ(listed().size(), 2);
+    EXPECT_EQ(listed(), QStringList{"S1"});
     EXPECT_EQ(archiveColumn(QStringLiteral("select tid||' '||已发货||' '||ifnull(sendtime,'-') from shou order by tid")),
-              QStringList({"S1 -1 2024-05-05 08:00:00", "S2 -1 2024-05-05 08:00:00", "T 0 -"}));
+              QStringList({"S1 -1 2024-05-05 08:00:00", "S2 0 -", "T 0 -"}));
     EXPECT_EQ(orderColumn(QStringLiteral("select outb from shou")), QStringList({"2", "2"}));
     EXPECT_EQ(Form1->shipSyncPending, 0);
 }
