@@ -12,7 +12,7 @@
 #include "TForm21.h"
 #include "TForm3.h"
 #include "TMyThread.h"
-#include "StoppedImport.h"
+#include "ImportStopAtEnd.h"
 #include <QDir>
 #include <QFile>
 
@@ -296,9 +296,7 @@ void TForm18::Timer1Timer(TObject*)
     const QString list = Form1->exeDir + QStringLiteral("com/bookmd.det");
     if (RunningWorker::ending()) {
         QFile::remove(list);
-        keepStopNote(Form1->exeDir,
-                     ImportStop{stoppedByTheEnd(), {QStringLiteral("已导入订单数量：0")}, QStringLiteral("加密订单文件"), 1}
-                         .text());
+        keepForTheNextStart(Form1->exeDir, {{}, {QStringLiteral("已导入订单数量：0")}, QStringLiteral("加密订单文件"), 1});
         return;
     }
     QString failure = result.failure();
