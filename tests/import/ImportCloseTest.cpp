@@ -14,6 +14,7 @@
 #include "TForm21.h"
 #include "TMyThread.h"
 #include "Shell.h"
+#include "Timers.h"
 #include "Workers.h"
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,11 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
         },
         [&] { return c.road == Road::Mapped || c.road == Road::Encrypted ? rows() : shownCount(); });
     const int total = c.orders();
+    // The order or batch in hand when the question came may end; none starts after it.
+    if (c.moment == Moment::Middle)
+        question.restWhen([&] {
+            return TickHold::waitingAtStep() > 0 || (itemPass ? rows("单价>0") : rows()) == total * lines;
+        });
     startImport(c.road, total, dir.path());
     ExitQuestion::runUntil([&] { return question.progressAnswered >= 0 && !importRuns() && !Form1->mergeThread; }, 120000);
 
