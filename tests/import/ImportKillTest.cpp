@@ -2,9 +2,10 @@
 // the end of the pass, then started again on the files it left: the order database is
 // whole and no journal is left behind; it holds whole orders only, the file's first ones
 // and no others (an encrypted file's all or none), each order's items filled whole or
-// not at all; and no stop is told, since a kill writes no note. The import runs in a
-// child process (this test program, on the child test below), started from the import
-// window as the seller starts it.
+// not at all; no stop is told, since a kill writes no note; and no plain copy of an
+// encrypted file's orders stays in the folder, nor its archiver running. The import runs
+// in a child process (this test program, on the child test below), started from the
+// import window as the seller starts it.
 #include "AppFixture.h"
 #include "ChildRun.h"
 #include "ImportRoads.h"
@@ -18,7 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,7 +41,8 @@ int ordersOn(Road road)
     }
 }
 
-enum class Moment { Start, Middle, End };
+// Extracting: the encrypted file's archiver runs, its list written.
+enum class Moment { Start, Middle, End, Extracting };
 
 struct KillCase {
     Road road;
@@ -46,7 +51,7 @@ struct KillCase {
 
 std::string caseName(const testing::TestParamInfo<KillCase>& info)
 {
-    static const char* const moments[] = {"Start", "Middle", "End"};
+    static const char* const moments[] = {"Start", "Middle", "End", "Extracting"};
     return std::string(roadName(info.param.road)) + moments[int(info.param.moment)];
 }
 
@@ -55,7 +60,40 @@ std::vector<KillCase> everyCase()
     std::vector<KillCase> cases;
     for (Road road : {Road::OrderReport, Road::ItemReport, Road::FixedTemplate, Road::Mapped, Road::Encrypted})
         for (Moment moment : {Moment::Start, Moment::Middle, Moment::End}) cases.push_back({road, moment});
+    cases.push_back({Road::Encrypted, Moment::Extracting});
     return cases;
+}
+
+// An archiver that has written the list and runs on, as a large file's does on a slow
+// machine: the real one extracts, then it names its process and waits.
+class SlowArchiver {
+public:
+    SlowArchiver() : saved_(qgetenv("PATH"))
+    {
+        writeBytes(bin_.filePath(QStringLiteral("7z")),
+                   QByteArrayLiteral("#!/bin/sh\n") + "\"" + QFile::encodeName(archiverCommand()) + "\" \"$@\" || exit $?\n" +
+                       "[ \"$1\" = e ] || exit 0\n" + "echo $$ > \"" + QFile::encodeName(mark() + ".part") + "\"\n" +
+                       "mv \"" + QFile::encodeName(mark() + ".part") + "\" \"" + QFile::encodeName(mark()) + "\"\n" +
+                       "exec sleep 600\n");
+        QFile::setPermissions(bin_.filePath(QStringLiteral("7z")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin_.path()) + ':' + saved_);
+    }
+    ~SlowArchiver() { qputenv("PATH", saved_); }
+    // The archiver's process once the list is written; 0 before.
+    qint64 process() const { return fileBytes(mark()).trimmed().toLongLong(); }
+
+private:
+    QString mark() const { return bin_.filePath(QStringLiteral("extracting")); }
+    QTemporaryDir bin_;
+    QByteArray saved_;
+};
+
+// A process that has ended, reaped or not, runs no more.
+bool runs(qint64 process)
+{
+    const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(process));
+    const qsizetype state = stat.lastIndexOf(')') + 2;
+    return !stat.isEmpty() && state < stat.size() && stat[state] != 'Z';
 }
 
 int number(const ChildRun& child, const char* sql) { return child.peek(sql).value(0).toInt(); }
@@ -97,6 +135,8 @@ TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
     const bool itemPass = c.road == Road::ItemReport;
 
     qputenv(ChildRoad, QByteArray::number(int(c.road)));
+    std::optional<SlowArchiver> archiver;
+    if (c.moment == Moment::Extracting) archiver.emplace();
     ChildRun child(ChildInfo, QStringLiteral("ImportKillChild.*"));
     ASSERT_TRUE(child.started());
     const auto reached = [&](const QString& database) {
@@ -110,21 +150,29 @@ TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
             if (c.road == Road::Encrypted) return QFile::exists(database + QStringLiteral("-journal"));
             return stored > 0 && stored < total;
         case Moment::End: return (itemPass ? filled : stored) == total;
+        case Moment::Extracting: return archiver->process() > 0;
         }
         return false;
     };
     ASSERT_TRUE(child.waitUntil(reached, 600000)) << "the child's import never came to that moment";
     child.kill();
     qunsetenv(ChildRoad);
+    if (archiver) {
+        const QDeadlineTimer bound(60000);   // a failure's bound only
+        while (runs(archiver->process()) && !bound.hasExpired()) QThread::msleep(10);
+        EXPECT_FALSE(runs(archiver->process())) << "the archiver outlived the program";
+    }
 
     // Every file the import writes, as the kill left it, is what the next start finds.
     const QString killedFolder = QFileInfo(child.database()).path() + QLatin1Char('/');
     EXPECT_FALSE(QFile::exists(killedFolder + QStringLiteral("importstop.txt"))) << "a note the kill could not have written";
-    for (const QString& name : QDir(killedFolder).entryList({QStringLiteral("order.dba*")}, QDir::Files)) {
+    QStringList touched = QDir(killedFolder).entryList({QStringLiteral("order.dba*")}, QDir::Files);
+    if (QFile::exists(killedFolder + QStringLiteral("com/bookmd.det"))) touched << QStringLiteral("com/bookmd.det");
+    QDir().mkpath(file(QStringLiteral("com")));
+    for (const QString& name : touched) {
         QFile::remove(file(name));
         ASSERT_TRUE(QFile::copy(killedFolder + name, file(name))) << name.toStdString();
     }
-    QDir(killedFolder).removeRecursively();
     DialogScript script;
     answerLogin(script);
     startProgram();
@@ -134,6 +182,7 @@ TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
     EXPECT_FALSE(fileBytes(file(QStringLiteral("order.dba-journal"))).startsWith(QByteArray::fromHex("d9d505f920a163d7")))
         << "a journal the start did not roll back";
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("order.dba-wal"))));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("com/bookmd.det")))) << "the decrypted order list left in the folder";
     EXPECT_EQ(queryValue("order.dba", "pragma integrity_check"), "ok");
     EXPECT_EQ(queryValue("order.dba", QStringLiteral("select count(*) from (select 订单号 from shou group by 订单号 "
                                                      "having count(*)<>%1)").arg(lines)),
