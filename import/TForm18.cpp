@@ -257,7 +257,7 @@ void TForm18::SpeedButton6Click(TObject*)
     if (RadioButton3->Checked()) {
         const QString com = Form1->exeDir + QStringLiteral("com");
         QDir().mkpath(com);
-        QFile::remove(com + QStringLiteral("/bookmd.det"));
+        QFile::remove(orderListPath(Form1->exeDir));
         const QStringList args = archive::extractOrderFileArgs(com, path);
         const QString workDir = Form1->exeDir;
         // The archiver cannot be stopped part-way; it writes no order, and the end of the
@@ -293,7 +293,7 @@ void TForm18::Timer1Timer(TObject*)
     Timer1->SetEnabled(false);
     const std::unique_ptr<RunningWorker> extracted = std::move(extracting_);
     const archive::Result result = extraction_.get();
-    const QString list = Form1->exeDir + QStringLiteral("com/bookmd.det");
+    const QString list = orderListPath(Form1->exeDir);
     if (RunningWorker::ending()) {
         QFile::remove(list);
         keepForTheNextStart(Form1->exeDir, {{}, {QStringLiteral("已导入订单数量：0")}, QStringLiteral("加密订单文件"), 1});
