@@ -130,8 +130,9 @@ void TForm1::connectArchiveDatabase()
 
 void TForm1::bindPrintLibrary()
 {
-    // This program has started: what an update kept of the files it replaced can go.
-    removeOldUpdateFiles(exeDir);
+    // This program has started: what an update kept of the files it replaced, and what a
+    // kill left, can go.
+    removeLeftoversAtStart(exeDir);
     HMODULE library = LoadLibrary(printLibraryPath(exeDir));
     if (!library) {
         ShowMessage(fileMissing);

@@ -2,6 +2,7 @@
 // encrypted order file of the order menu, whose records are written here for the
 // window to pack.
 #include "Dialogs.h"
+#include "EncryptedOrders.h"
 #include "Gbk.h"
 #include "MakeControls.h"
 #include "TForm1.h"
@@ -82,7 +83,7 @@ void TForm1::N36Click(TObject*)
     QDir().mkpath(exeDir + QStringLiteral("com"));
     TMemoryStream file;
     file.Write(toGbk(text));
-    file.SaveToFile(exeDir + QStringLiteral("com/bookmd.det"));
+    file.SaveToFile(orderListPath(exeDir));
 
     Form24->Label1->SetCaption(QStringLiteral("订单导出"));
     Form24->Label2->SetCaption(QStringLiteral("保存位置："));

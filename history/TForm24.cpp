@@ -1,6 +1,7 @@
 #include "TForm24.h"
 #include "DatabaseUse.h"
 #include "Dialogs.h"
+#include "EncryptedOrders.h"
 #include "Exports.h"
 #include "RestoreSwap.h"
 #include "FlatButton.h"
@@ -204,7 +205,7 @@ void TForm24::pack()
     if (!targetFolder.endsWith(QLatin1Char('/'))) targetFolder += QLatin1Char('/');
     if (!QFileInfo::exists(targetFolder)) QDir().mkdir(targetFolder);
     QFile::remove(target);
-    startJob(archive::packOrderFileArgs(target, programFolder + QStringLiteral("com/bookmd.det")), programFolder,
+    startJob(archive::packOrderFileArgs(target, orderListPath(programFolder)), programFolder,
              [this, target](const archive::Result& result) {
                  if (result.ok() && QFileInfo::exists(target)) showSaved(target);
                  else fail(QStringLiteral("加密订单文件未能生成：") + (result.ok() ? target : result.failure()));

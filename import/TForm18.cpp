@@ -12,7 +12,7 @@
 #include "TForm21.h"
 #include "TForm3.h"
 #include "TMyThread.h"
-#include "StoppedImport.h"
+#include "ImportStopAtEnd.h"
 #include <QDir>
 #include <QFile>
 
@@ -257,7 +257,7 @@ void TForm18::SpeedButton6Click(TObject*)
     if (RadioButton3->Checked()) {
         const QString com = Form1->exeDir + QStringLiteral("com");
         QDir().mkpath(com);
-        QFile::remove(com + QStringLiteral("/bookmd.det"));
+        QFile::remove(orderListPath(Form1->exeDir));
         const QStringList args = archive::extractOrderFileArgs(com, path);
         const QString workDir = Form1->exeDir;
         // The archiver cannot be stopped part-way; it writes no order, and the end of the
@@ -293,12 +293,10 @@ void TForm18::Timer1Timer(TObject*)
     Timer1->SetEnabled(false);
     const std::unique_ptr<RunningWorker> extracted = std::move(extracting_);
     const archive::Result result = extraction_.get();
-    const QString list = Form1->exeDir + QStringLiteral("com/bookmd.det");
+    const QString list = orderListPath(Form1->exeDir);
     if (RunningWorker::ending()) {
         QFile::remove(list);
-        keepStopNote(Form1->exeDir,
-                     ImportStop{stoppedByTheEnd(), {QStringLiteral("已导入订单数量：0")}, QStringLiteral("加密订单文件"), 1}
-                         .text());
+        keepForTheNextStart(Form1->exeDir, {{}, {QStringLiteral("已导入订单数量：0")}, QStringLiteral("加密订单文件"), 1});
         return;
     }
     QString failure = result.failure();

@@ -1,5 +1,5 @@
 #include "TForm21.h"
-#include "StoppedImport.h"
+#include "ImportStopAtEnd.h"
 #include "AutoMap.h"
 #include "MakeControls.h"
 #include "MappedImport.h"
@@ -332,8 +332,7 @@ void TForm21::endImport()
     // The rows are read and written in order: the first not stored follows the last stored.
     ImportStop stop{failure, {QStringLiteral("已导入订单数量：") + IntToStr(imported)}, QStringLiteral("文件"), imported + 1};
     if (!failure.isEmpty() && RunningWorker::ending()) {
-        stop.why = stoppedByTheEnd();
-        keepStopNote(Form1->exeDir, stop.text());
+        keepForTheNextStart(Form1->exeDir, stop);
         return;
     }
     Form14->Close();

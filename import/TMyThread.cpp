@@ -11,7 +11,7 @@
 #include "TForm18.h"
 #include <algorithm>
 #include "TMyThreadb.h"
-#include "StoppedImport.h"
+#include "ImportStopAtEnd.h"
 #include "Timers.h"
 #include "Workers.h"
 
@@ -146,8 +146,7 @@ void ImportRun::tellStop(const QString& why)
     }
     stop.stored << thread_.startText + QString::number(committed_);
     if (RunningWorker::ending()) {
-        stop.why = stoppedByTheEnd();
-        keepStopNote(settings_.programFolder, stop.text());
+        keepForTheNextStart(settings_.programFolder, stop);
         return;
     }
     if (ordersStored_ == 0) {

@@ -1,4 +1,5 @@
 #include "Housekeeping.h"
+#include "EncryptedOrders.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "ServiceAddress.h"
@@ -27,6 +28,12 @@ void removeOldUpdateFiles(const QString& folder)
     restorePrintLibrary(folder);
     QFile::remove(oldPrintLibraryPath(folder));
     update::removeLeftovers(folder);
+}
+
+void removeLeftoversAtStart(const QString& folder)
+{
+    removeOldUpdateFiles(folder);
+    QFile::remove(orderListPath(folder));
 }
 
 QString latestVersionAddress() { return ServiceAddress(Service::Download) + QStringLiteral("files/version.txt"); }

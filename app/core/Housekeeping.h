@@ -27,6 +27,11 @@ bool startUpgradeTool(SingleInstance& mark, const QString& folder);
 // A set-aside library that is the only copy goes back in place instead.
 void removeOldUpdateFiles(const QString& folder);
 
+// What a run ended by a kill may have left in the folder: an update's leftovers (as
+// removeOldUpdateFiles) and the decrypted list of an encrypted order file, a plain copy
+// of the seller's orders. Only at the start, before an import or export can use the list.
+void removeLeftoversAtStart(const QString& folder);
+
 // Where the download host offers its latest version: "files/version.txt".
 QString latestVersionAddress();
 // The latest version offered at `address` (decimal digits), asked with `http` and its

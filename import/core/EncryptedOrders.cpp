@@ -13,6 +13,8 @@ const char* const fieldColumns[15][2] = {
 };
 }
 
+QString orderListPath(const QString& programFolder) { return programFolder + QStringLiteral("com/bookmd.det"); }
+
 std::vector<QStringList> readOrderList(const QByteArray& gbkText)
 {
     const qsizetype zero = gbkText.indexOf('\0');

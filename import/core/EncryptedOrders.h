@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <vector>
 
+// Where the program decrypts a file's list to, and writes the list it exports:
+// programFolder + "com/bookmd.det".
+QString orderListPath(const QString& programFolder);
+
 // The records of a list, each with its 15 fields. A record cut short (fewer than 15
 // fields before the end) raises Exception: the list is incomplete.
 std::vector<QStringList> readOrderList(const QByteArray& gbkText);

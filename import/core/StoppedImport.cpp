@@ -15,13 +15,14 @@ QString ImportStop::text() const
 }
 
 QString stoppedByTheEnd() { return QStringLiteral("上次退出程序时，订单导入在中途停止。"); }
+QString stoppedByThisEnd() { return QStringLiteral("退出程序时，订单导入在中途停止。"); }
 
-void keepStopNote(const QString& programFolder, const QString& text)
+bool keepStopNote(const QString& programFolder, const QString& text)
 {
     QSaveFile note(notePath(programFolder));
-    if (!note.open(QIODevice::WriteOnly)) return;
+    if (!note.open(QIODevice::WriteOnly)) return false;
     note.write(text.toUtf8());
-    note.commit();
+    return note.commit();
 }
 
 QString stopNote(const QString& programFolder)

@@ -15,12 +15,14 @@ struct ImportStop {
     QString text() const;
 };
 
-// Said at the next start: why the program's end stopped the import.
+// Why the program's end stopped the import: said at the next start, or at once when the
+// note cannot be kept.
 QString stoppedByTheEnd();
+QString stoppedByThisEnd();
 
 // The note is replaced whole (a rename), so that a kill leaves the old one or the new.
-// A folder that cannot be written keeps no note.
-void keepStopNote(const QString& programFolder, const QString& text);
+// False when it could not be kept (a folder that cannot be written, a full disk).
+bool keepStopNote(const QString& programFolder, const QString& text);
 // The note's text, empty when there is none; removed once the seller has read it.
 QString stopNote(const QString& programFolder);
 void removeStopNote(const QString& programFolder);

@@ -40,6 +40,7 @@ namespace {
 std::mutex holdsMutex;
 std::condition_variable holdsEnded;
 std::atomic<int> tickHolds = 0;
+std::atomic<int> waitingWorkers = 0;
 
 bool onWorkerThread()
 {
@@ -66,8 +67,13 @@ void TickHold::waitAtStep()
 {
     if (!onWorkerThread()) return;
     std::unique_lock lock(holdsMutex);
+    if (tickHolds == 0) return;
+    ++waitingWorkers;
     holdsEnded.wait(lock, [] { return tickHolds == 0; });
+    --waitingWorkers;
 }
+
+int TickHold::waitingAtStep() { return waitingWorkers; }
 
 void TTimer::tick()
 {

@@ -43,6 +43,8 @@ public:
     // user-interface thread, which makes the holds.
     static void waitAtStep();
     static bool held();
+    // The workers that wait at a step now: their work in hand has ended whole.
+    static int waitingAtStep();
     TickHold(const TickHold&) = delete;
     TickHold& operator=(const TickHold&) = delete;
 };

@@ -5,6 +5,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 QMutex recorderMutex;
@@ -132,6 +135,15 @@ int runArchiver(const QStringList& args, const QString& workDir, int timeoutMs)
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // The job dies with the program, also with one that is killed: left running, it
+    // would go on writing into the folder (a decrypted order list among its files) for
+    // a program that no longer waits for it. The thread that starts it waits for it, so
+    // that the signal comes no earlier than the program's end.
+    const pid_t program = ::getpid();
+    process.setChildProcessModifier([program] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != program) ::_exit(127);
+    });
     process.start();
     if (!process.waitForStarted()) return -1;
     if (!process.waitForFinished(timeoutMs)) {

@@ -39,7 +39,7 @@ inline constexpr int openerAnswerMs = 3000;
 
 // Runs the 7-Zip command line (`7z`, else `7zz`) in `workDir` with stdin closed and
 // waits for it: its exit status, or -1 when it could not start, crashed or was still
-// running after `timeoutMs` (then it is killed).
+// running after `timeoutMs` (then it is killed). The job ends with the program.
 int runArchiver(const QStringList& args, const QString& workDir, int timeoutMs = 300000);
 // The archiver command found on the PATH, empty when 7-Zip is not installed.
 QString archiverCommand();

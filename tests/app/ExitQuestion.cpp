@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <memory>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -26,6 +27,8 @@ protected:
 };
 
 constexpr int clicksBeforeTheAnswer = 5;
+// A failure's bound only: a step in hand ends long before on any machine.
+constexpr int restBoundMs = 120000;
 }
 
 ExitQuestion::ExitQuestion(DialogScript& script, ExitAnswer answer) : answer_(answer)
@@ -52,7 +55,12 @@ ExitQuestion::ExitQuestion(DialogScript& script, ExitAnswer answer) : answer_(an
         // First a pause long enough for a run's timer to start its next step.
         seller->setInterval(40);
         QTimer::singleShot(200, seller, qOverload<>(&QTimer::start));
-        QObject::connect(seller, &QTimer::timeout, box, [this, box, text, counter, seller] {
+        const auto restBound = std::make_shared<QDeadlineTimer>(restBoundMs);
+        QObject::connect(seller, &QTimer::timeout, box, [this, box, text, counter, seller, restBound] {
+            if (clicksSent == 0 && atRest_ && !atRest_()) {
+                if (!restBound->hasExpired()) return;
+                ADD_FAILURE() << "the work never came to rest beneath the question";
+            }
             if (clicksSent < clicksBeforeTheAnswer) {
                 if (clicksSent == 0 && progress_) progressFirstClick = progress_();
                 QTest::mouseClick(text, Qt::LeftButton);

@@ -20,6 +20,10 @@ public:
     // far (requests sent, rows written); it is read when the question comes up and
     // when it has been answered.
     void closeWhen(std::function<bool()> when, std::function<int()> progress);
+    // The seller's first click waits until `atRest` holds: the step the work had in hand
+    // when the question came has ended, and the work waits for the answer. From then on
+    // its progress must stand, however slow the machine.
+    void restWhen(std::function<bool()> atRest) { atRest_ = std::move(atRest); }
 
     // Runs the events until `done` holds or the program has been told to end.
     static void runUntil(const std::function<bool()>& done, int timeoutMs = 30000);
@@ -37,5 +41,6 @@ public:
 private:
     ExitAnswer answer_;
     std::function<int()> progress_;
+    std::function<bool()> atRest_;
     QTimer closer_;
 };

@@ -2,19 +2,21 @@
 // worker has handed the orders to the merge pass; then 是, 否 or Escape on the question.
 // Nothing goes on beneath the question; 否 and Escape let the import end whole; 是 stops
 // it between two whole orders, the program's end waits for it before the windows go,
-// and how far it got is said at the next start.
+// and how far it got is said at the next start, or before the windows go when the
+// program folder cannot keep it.
 #include "AppFixture.h"
 #include "ExitQuestion.h"
-#include "Gbk.h"
+#include "ImportRoads.h"
 #include "QtWindowDriver.h"
-#include "ReportFiles.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm18.h"
 #include "TForm21.h"
 #include "TMyThread.h"
-#include "TestFiles.h"
+#include "Shell.h"
+#include "Timers.h"
 #include "Workers.h"
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -23,63 +25,44 @@ constexpr int Orders = 4000;
 // this large.
 constexpr int ManyOrders = 100000;
 
-enum class Road { OrderReport, ItemReport, FixedTemplate, Mapped };
 enum class Moment { Start, Middle, End };
 
 struct CloseCase {
     Road road;
     Moment moment;
     ExitAnswer answer;
+    // The folder cannot take the note for the next start: a directory stands where it
+    // goes (a read-only folder would not stop a test run as root).
+    bool noteBlocked = false;
     int orders() const { return road == Road::Mapped && moment == Moment::Middle ? ManyOrders : Orders; }
 };
 
-// Each order's three items together, in the orders' sequence.
-QByteArray reportOfItems(int orders)
-{
-    QList<ReportItemRow> rows;
-    for (int n = 0; n < orders; ++n)
-        for (int k = 1; k <= 3; ++k) rows << ReportItemRow{madeOrderNumber(n), QString::number(k * 10)};
-    return itemReport(rows);
-}
-
-QByteArray fixedLayoutText(int orders)
-{
-    QString text;
-    for (int n = 0; n < orders; ++n) text += QStringLiteral("N%1,13800000000,浙江省杭州市西湖区文三路%1号,货%1,1\r\n").arg(n);
-    return toGbk(text);
-}
-
-// Three rows of one order number each.
-QByteArray mappedCsv(int orders)
-{
-    QString text = QStringLiteral("订单号,收件人,电话,品名\r\n");
-    for (int n = 0; n < orders; ++n)
-        for (int k = 1; k <= 3; ++k) text += QStringLiteral("N%1,张%1,13800000000,货%2\r\n").arg(n).arg(k);
-    return toGbk(text);
-}
-
-bool reports(Road road) { return road == Road::OrderReport || road == Road::ItemReport; }
-
 std::string caseName(const testing::TestParamInfo<CloseCase>& info)
 {
-    static const char* const roads[] = {"OrderReport", "ItemReport", "FixedTemplate", "Mapped"};
     static const char* const moments[] = {"Start", "Middle", "End"};
     static const char* const answers[] = {"Yes", "No", "Escape"};
     const CloseCase& c = info.param;
-    return std::string(roads[int(c.road)]) + moments[int(c.moment)] + answers[int(c.answer)];
+    return std::string(roadName(c.road)) + moments[int(c.moment)] + answers[int(c.answer)] +
+           (c.noteBlocked ? "NoteBlocked" : "");
 }
 
 std::vector<CloseCase> everyCase()
 {
     std::vector<CloseCase> cases;
-    for (Road road : {Road::OrderReport, Road::ItemReport, Road::FixedTemplate, Road::Mapped})
+    for (Road road : {Road::OrderReport, Road::ItemReport, Road::FixedTemplate, Road::Mapped, Road::Encrypted})
         for (Moment moment : {Moment::Start, Moment::Middle, Moment::End})
             for (ExitAnswer answer : {ExitAnswer::Yes, ExitAnswer::No, ExitAnswer::Escape}) {
                 // The mapped road's large source is imported whole only at a cost the
                 // answers that let it go on do not repay: their hold is seen at its start.
                 if (road == Road::Mapped && moment == Moment::Middle && answer != ExitAnswer::Yes) continue;
+                // The encrypted file's orders are written on the window's thread, between
+                // two of its events: its close comes while the file is extracted, or after.
+                if (road == Road::Encrypted && moment == Moment::Middle) continue;
                 cases.push_back({road, moment, answer});
             }
+    // Each road stopped where it has its middle.
+    for (Road road : {Road::OrderReport, Road::ItemReport, Road::FixedTemplate, Road::Mapped, Road::Encrypted})
+        cases.push_back({road, road == Road::Encrypted ? Moment::Start : Moment::Middle, ExitAnswer::Yes, true});
     return cases;
 }
 }  // namespace
@@ -94,32 +77,6 @@ protected:
         script.ClearLog();
         Form1->CheckBox47->SetChecked(false);
     }
-
-    QString source(const char* name, const QByteArray& bytes)
-    {
-        const QString path = file(QString::fromUtf8(name));
-        writeBytes(path, bytes);
-        return path;
-    }
-
-    // 导入 on the road's files, as the seller chooses them; on the mapped road the
-    // proposed mapping is taken with 确定.
-    void startImport(Road road, int orders)
-    {
-        Form1->SpeedButton57->Click();   // 订单导入
-        (reports(road) ? Form18->RadioButton1 : Form18->RadioButton2)->SetChecked(true);
-        if (reports(road)) Form18->Edit1->SetText(source("orders.csv", threeLineOrders(orders)));
-        if (road == Road::ItemReport) Form18->Edit2->SetText(source("items.csv", reportOfItems(orders)));
-        if (road == Road::FixedTemplate) Form18->Edit2->SetText(source("orders.txt", fixedLayoutText(orders)));
-        if (road == Road::Mapped) Form18->Edit2->SetText(source("mapped.csv", mappedCsv(orders)));
-        Form18->SpeedButton6->Click();
-        if (road != Road::Mapped) return;
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
-        ASSERT_TRUE(Form21->Visible());
-        Form21->SpeedButton3->Click();
-    }
-
-    static bool importRuns() { return TMyThread::running() || Form21->Timer1->Enabled(); }
 
     // The number the progress box counts.
     static int shownCount()
@@ -140,8 +97,11 @@ protected:
 TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders)
 {
     const CloseCase c = GetParam();
-    const int lines = c.road == Road::FixedTemplate ? 1 : 3;
+    if (c.road == Road::Encrypted && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const int lines = linesPerOrder(c.road);
+    if (c.noteBlocked) QDir().mkdir(file("importstop.txt"));
     ExitQuestion question(script, c.answer);
+    if (c.noteBlocked) script.Answer(IDOK);
     const bool itemPass = c.road == Road::ItemReport;
     bool ran = false;   // the import has been seen running
     question.closeWhen(
@@ -156,9 +116,14 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
             }
             return false;
         },
-        [&] { return c.road == Road::Mapped ? rows() : shownCount(); });
+        [&] { return c.road == Road::Mapped || c.road == Road::Encrypted ? rows() : shownCount(); });
     const int total = c.orders();
-    startImport(c.road, total);
+    // The order or batch in hand when the question came may end; none starts after it.
+    if (c.moment == Moment::Middle)
+        question.restWhen([&] {
+            return TickHold::waitingAtStep() > 0 || (itemPass ? rows("单价>0") : rows()) == total * lines;
+        });
+    startImport(c.road, total, dir.path());
     ExitQuestion::runUntil([&] { return question.progressAnswered >= 0 && !importRuns() && !Form1->mergeThread; }, 120000);
 
     ASSERT_TRUE(question.asked);
@@ -166,14 +131,22 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     EXPECT_TRUE(question.closedAtOnce);
     if (c.moment == Moment::Middle)
         EXPECT_EQ(question.progressAnswered, question.progressFirstClick) << "the import went on beneath the question";
-    EXPECT_EQ(script.Texts(), QStringList{"确定要退出程序吗？"});
+    if (c.answer == ExitAnswer::Yes) {
+        ASSERT_TRUE(Application->Terminated());
+        // As the program does once its event loop has ended; the batch in hand when the
+        // question came is stored by then.
+        RunningWorker::waitForAll();
+        EXPECT_EQ(RunningWorker::count(), 0);
+    }
     const int wholeOrders = queryValue("order.dba", QStringLiteral("select count(*) from (select 订单号 from shou group by "
                                                                    "订单号 having count(*)=%1)").arg(lines)).toInt();
     EXPECT_EQ(rows(), wholeOrders * lines) << "an order stored in part";
     const int filledOrders = rows("单价>0") / 3;
     if (itemPass) EXPECT_EQ(rows("单价>0"), filledOrders * 3) << "an order's items filled in part";
 
+    const QString asked = QStringLiteral("确定要退出程序吗？");
     if (c.answer != ExitAnswer::Yes) {
+        EXPECT_EQ(script.Texts(), QStringList{asked});
         EXPECT_FALSE(Application->Terminated());
         EXPECT_EQ(wholeOrders, total);
         if (itemPass) EXPECT_EQ(filledOrders, total);
@@ -181,10 +154,6 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
         EXPECT_FALSE(QFile::exists(file("importstop.txt")));
         return;
     }
-    ASSERT_TRUE(Application->Terminated());
-    // As the program does once its event loop has ended.
-    RunningWorker::waitForAll();
-    EXPECT_EQ(RunningWorker::count(), 0);
     const bool inItems = itemPass && wholeOrders == total;
     const int done = inItems ? filledOrders : wholeOrders;
     // The worker's roads stop at the next order; the mapped road's first batch may hold
@@ -196,17 +165,27 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
         EXPECT_TRUE(stopped) << "是 did not stop the import";
     }
     if (!stopped) {
+        EXPECT_EQ(script.Texts(), QStringList{asked});
         EXPECT_FALSE(QFile::exists(file("importstop.txt")));
         return;
     }
     const QString counts = inItems ? QStringLiteral("已导入订单数量：%1\n已导入宝贝数量：%2").arg(total).arg(filledOrders * 3)
                                    : QStringLiteral("已导入订单数量：%1").arg(c.road == Road::Mapped ? rows() : wholeOrders);
-    const QString where = inItems ? QStringLiteral("宝贝报表") : reports(c.road) ? QStringLiteral("订单报表") : QStringLiteral("文件");
+    const QString where = inItems                     ? QStringLiteral("宝贝报表")
+                          : reports(c.road)           ? QStringLiteral("订单报表")
+                          : c.road == Road::Encrypted ? QStringLiteral("加密订单文件")
+                                                      : QStringLiteral("文件");
     // The records are read in order, each order's together: the first not read follows
     // the last stored.
     const int unread = (inItems || c.road == Road::Mapped ? done * 3 : done) + 1;
-    const QString told =
-        QStringLiteral("上次退出程序时，订单导入在中途停止。\n%1\n%2从第%3条记录起未导入。").arg(counts, where).arg(unread);
+    const QString howFar = QStringLiteral("%1\n%2从第%3条记录起未导入。").arg(counts, where).arg(unread);
+    if (c.noteBlocked) {
+        // Told before the windows go, since no note can tell it at the next start.
+        EXPECT_EQ(script.Texts(), (QStringList{asked, QStringLiteral("退出程序时，订单导入在中途停止。\n") + howFar}));
+        return;
+    }
+    EXPECT_EQ(script.Texts(), QStringList{asked});
+    const QString told = QStringLiteral("上次退出程序时，订单导入在中途停止。\n") + howFar;
 
     // The next start says how far the import got, once.
     script.ClearLog();

@@ -1,0 +1,216 @@
+// The program killed while an import runs, on every road, at the start, the middle and
+// the end of the pass, then started again on the files it left: the order database is
+// whole and no journal is left behind; it holds whole orders only, the file's first ones
+// and no others (an encrypted file's all or none), each order's items filled whole or
+// not at all; no stop is told, since a kill writes no note; and no plain copy of an
+// encrypted file's orders stays in the folder, nor its archiver running. The import runs
+// in a child process (this test program, on the child test below), started from the
+// import window as the seller starts it.
+#include "AppFixture.h"
+#include "ChildRun.h"
+#include "ImportRoads.h"
+#include "QtWindowDriver.h"
+#include "Shell.h"
+#include "TForm1.h"
+#include "TestFiles.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const char* const ChildInfo = "TESS_IMPORT_KILL_INFO";
+const char* const ChildRoad = "TESS_IMPORT_KILL_ROAD";
+
+// Sources of several batches each, so that a middle comes between two commits: a batch
+// ends after 20,000 lines or half a second, the mapped road's after a second, and the
+// encrypted file is written in one transaction.
+int ordersOn(Road road)
+{
+    switch (road) {
+    case Road::FixedTemplate: return 30000;
+    case Road::Mapped: return 100000;
+    default: return 10000;
+    }
+}
+
+// Extracting: the encrypted file's archiver runs, its list written.
+enum class Moment { Start, Middle, End, Extracting };
+
+struct KillCase {
+    Road road;
+    Moment moment;
+};
+
+std::string caseName(const testing::TestParamInfo<KillCase>& info)
+{
+    static const char* const moments[] = {"Start", "Middle", "End", "Extracting"};
+    return std::string(roadName(info.param.road)) + moments[int(info.param.moment)];
+}
+
+std::vector<KillCase> everyCase()
+{
+    std::vector<KillCase> cases;
+    for (Road road : {Road::OrderReport, Road::ItemReport, Road::FixedTemplate, Road::Mapped, Road::Encrypted})
+        for (Moment moment : {Moment::Start, Moment::Middle, Moment::End}) cases.push_back({road, moment});
+    cases.push_back({Road::Encrypted, Moment::Extracting});
+    return cases;
+}
+
+// An archiver that has written the list and runs on, as a large file's does on a slow
+// machine: the real one extracts, then it names its process and waits.
+class SlowArchiver {
+public:
+    SlowArchiver() : saved_(qgetenv("PATH"))
+    {
+        writeBytes(bin_.filePath(QStringLiteral("7z")),
+                   QByteArrayLiteral("#!/bin/sh\n") + "\"" + QFile::encodeName(archiverCommand()) + "\" \"$@\" || exit $?\n" +
+                       "[ \"$1\" = e ] || exit 0\n" + "echo $$ > \"" + QFile::encodeName(mark() + ".part") + "\"\n" +
+                       "mv \"" + QFile::encodeName(mark() + ".part") + "\" \"" + QFile::encodeName(mark()) + "\"\n" +
+                       "exec sleep 600\n");
+        QFile::setPermissions(bin_.filePath(QStringLiteral("7z")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin_.path()) + ':' + saved_);
+    }
+    ~SlowArchiver() { qputenv("PATH", saved_); }
+    // The archiver's process once the list is written; 0 before.
+    qint64 process() const { return fileBytes(mark()).trimmed().toLongLong(); }
+
+private:
+    QString mark() const { return bin_.filePath(QStringLiteral("extracting")); }
+    QTemporaryDir bin_;
+    QByteArray saved_;
+};
+
+// A process that has ended, reaped or not, runs no more.
+bool runs(qint64 process)
+{
+    const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(process));
+    const qsizetype state = stat.lastIndexOf(')') + 2;
+    return !stat.isEmpty() && state < stat.size() && stat[state] != 'Z';
+}
+
+int number(const ChildRun& child, const char* sql) { return child.peek(sql).value(0).toInt(); }
+
+}  // namespace
+
+class ImportKillChild : public AppTest {};
+
+// Runs only as the child of the test below.
+TEST_F(ImportKillChild, ImportsOnTheRoadNamed)
+{
+    const QString info = qEnvironmentVariable(ChildInfo);
+    if (info.isEmpty()) GTEST_SKIP() << "run by ImportKillTest";
+    const Road road = Road(qEnvironmentVariableIntValue(ChildRoad));
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    Form1->CheckBox47->SetChecked(false);
+    startImport(road, ordersOn(road), dir.path());
+    // Named once the import runs: a kill from now on comes at its start.
+    QFile out(info);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QFile::encodeName(file(QStringLiteral("order.dba"))));
+    out.close();
+    // The import, the merge pass after it, and then the program as it stands, until the
+    // parent's kill.
+    const QDeadlineTimer deadline(600000);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class ImportKillTest : public AppTest, public testing::WithParamInterface<KillCase> {};
+
+TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
+{
+    const KillCase c = GetParam();
+    if (c.road == Road::Encrypted && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const int lines = linesPerOrder(c.road);
+    const int total = ordersOn(c.road) * lines;   // rows
+    const bool itemPass = c.road == Road::ItemReport;
+
+    qputenv(ChildRoad, QByteArray::number(int(c.road)));
+    std::optional<SlowArchiver> archiver;
+    if (c.moment == Moment::Extracting) archiver.emplace();
+    ChildRun child(ChildInfo, QStringLiteral("ImportKillChild.*"));
+    ASSERT_TRUE(child.started());
+    const auto reached = [&](const QString& database) {
+        const int stored = number(child, "select count(*) from shou");
+        const int filled = itemPass ? number(child, "select count(*) from shou where 单价>0") : 0;
+        switch (c.moment) {
+        case Moment::Start: return !itemPass || (stored == total && filled == 0);
+        case Moment::Middle:
+            if (itemPass) return filled > 0 && filled < total;
+            // The encrypted file's one transaction is under way.
+            if (c.road == Road::Encrypted) return QFile::exists(database + QStringLiteral("-journal"));
+            return stored > 0 && stored < total;
+        case Moment::End: return (itemPass ? filled : stored) == total;
+        case Moment::Extracting: return archiver->process() > 0;
+        }
+        return false;
+    };
+    ASSERT_TRUE(child.waitUntil(reached, 600000)) << "the child's import never came to that moment";
+    child.kill();
+    qunsetenv(ChildRoad);
+    if (archiver) {
+        const QDeadlineTimer bound(60000);   // a failure's bound only
+        while (runs(archiver->process()) && !bound.hasExpired()) QThread::msleep(10);
+        EXPECT_FALSE(runs(archiver->process())) << "the archiver outlived the program";
+    }
+
+    // Every file the import writes, as the kill left it, is what the next start finds.
+    const QString killedFolder = QFileInfo(child.database()).path() + QLatin1Char('/');
+    EXPECT_FALSE(QFile::exists(killedFolder + QStringLiteral("importstop.txt"))) << "a note the kill could not have written";
+    QStringList touched = QDir(killedFolder).entryList({QStringLiteral("order.dba*")}, QDir::Files);
+    if (QFile::exists(killedFolder + QStringLiteral("com/bookmd.det"))) touched << QStringLiteral("com/bookmd.det");
+    QDir().mkpath(file(QStringLiteral("com")));
+    for (const QString& name : touched) {
+        QFile::remove(file(name));
+        ASSERT_TRUE(QFile::copy(killedFolder + name, file(name))) << name.toStdString();
+    }
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+
+    // A journal the kill left with the file changed is rolled back by the start; one
+    // that stays is no longer a journal SQLite would roll back (no header).
+    EXPECT_FALSE(fileBytes(file(QStringLiteral("order.dba-journal"))).startsWith(QByteArray::fromHex("d9d505f920a163d7")))
+        << "a journal the start did not roll back";
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("order.dba-wal"))));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("com/bookmd.det")))) << "the decrypted order list left in the folder";
+    EXPECT_EQ(queryValue("order.dba", "pragma integrity_check"), "ok");
+    EXPECT_EQ(queryValue("order.dba", QStringLiteral("select count(*) from (select 订单号 from shou group by 订单号 "
+                                                     "having count(*)<>%1)").arg(lines)),
+              "0")
+        << "an order stored in part, or twice";
+    const QStringList numbers =
+        queryColumn("order.dba", QStringLiteral("select distinct %1 from shou").arg(QString::fromUtf8(numberColumn(c.road))));
+    QSet<QString> first;
+    for (int n = 0; n < numbers.size(); ++n) first << orderNumberOf(c.road, n);
+    const auto strangers = std::count_if(numbers.begin(), numbers.end(), [&](const QString& n) { return !first.contains(n); });
+    EXPECT_EQ(strangers, 0) << "orders stored that are not the file's first " << numbers.size();
+    const int stored = numbers.size() * lines;
+    if (c.road == Road::Encrypted) {
+        EXPECT_TRUE(stored == 0 || stored == total) << stored << " of the file's rows";
+    }
+    if (itemPass) {
+        EXPECT_EQ(stored, total);
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from (select 订单号 from shou group by 订单号 "
+                                          "having sum(单价>0) not in (0, 3))"),
+                  "0")
+            << "an order's items filled in part";
+    }
+    if (c.moment == Moment::End) {
+        EXPECT_EQ(stored, total);
+    }
+    for (const QString& text : script.Texts()) {
+        EXPECT_FALSE(text.contains(QStringLiteral("订单导入在中途停止"))) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Killed, ImportKillTest, testing::ValuesIn(everyCase()), caseName);
