@@ -52,6 +52,7 @@ public:
         if (current == this) current = nullptr;
     }
     SingleInstance mark;
+    bool beside = false;
     static inline InstanceMark* current = nullptr;
 };
 
@@ -68,6 +69,8 @@ SingleInstance& programMark()
     static SingleInstance none;
     return InstanceMark::current ? InstanceMark::current->mark : none;
 }
+
+bool startedBesideAnother() { return InstanceMark::current && InstanceMark::current->beside; }
 
 void setWindowCreatedHook(std::function<void(TForm*)> hook) { createdHook() = std::move(hook); }
 
@@ -120,13 +123,15 @@ int WinMain(const QString& firstArgument)
 {
     // Every instance holds the mark, also one started beside a running one: a plain
     // start and the updater see the program running until its last instance has ended.
-    SingleInstance& instance = (new InstanceMark(Application))->mark;
+    InstanceMark* const held = new InstanceMark(Application);
+    SingleInstance& instance = held->mark;
     if (!instance.tryLock()) {
         if (firstArgument.isEmpty()) {
             Application->MessageBox(QStringLiteral("软件已经启动，不能重复打开！"), QStringLiteral("Tessaly"), MB_OK);
             return 0;
         }
         instance.lockBeside();
+        held->beside = true;
     } else if (update::checkedUpdateWaits(exeDir()) && update::handOverAtStart(exeDir()) &&
                startUpgradeTool(instance, exeDir())) {
         // An update checked before the program ended (是 or a kill before the hand-over,

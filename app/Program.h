@@ -14,6 +14,10 @@ int WinMain(const QString& firstArgument);
 // without WinMain).
 SingleInstance& programMark();
 
+// True for an instance started beside a running one: what lies in the program folder
+// may be the running one's work in hand.
+bool startedBesideAnother();
+
 // Creates the splash window, shows it at once and starts its timer.
 void showSplash();
 

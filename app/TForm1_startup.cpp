@@ -10,6 +10,7 @@
 #include "RestoreSwap.h"
 #include "SettingsFile.h"
 #include "TForm1.h"
+#include "Program.h"
 #include "TMyThreada.h"
 #include "TimeBase.h"
 #include "Timers.h"
@@ -131,8 +132,8 @@ void TForm1::connectArchiveDatabase()
 void TForm1::bindPrintLibrary()
 {
     // This program has started: what an update kept of the files it replaced, and what a
-    // kill left, can go.
-    removeLeftoversAtStart(exeDir);
+    // kill left, can go; not beside a running instance, whose download or import they are.
+    if (!startedBesideAnother()) removeLeftoversAtStart(exeDir);
     HMODULE library = LoadLibrary(printLibraryPath(exeDir));
     if (!library) {
         ShowMessage(fileMissing);

@@ -1,6 +1,7 @@
 // Start and stop: the single-instance rule, the creation order, the splash's
 // hand-over to the login and the close query.
 #include "AppFixture.h"
+#include "EncryptedOrders.h"
 #include "WithoutNetworkLibrary.h"
 #include "FakeWebService.h"
 #include "QtWindowDriver.h"
@@ -218,12 +219,20 @@ TEST_F(AppTest, ASecondStartWithAnArgumentStartsBesideTheRunningOne)
     });
     DialogScript script;
     answerLogin(script);
+    // The running instance's download and import in hand are not the beside one's to clear.
+    const QStringList inHand{file("app.zip"), orderListPath(dir.path())};
+    for (const QString& path : inHand) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("in hand");
+    }
 
     EXPECT_EQ(WinMain(QStringLiteral("-h")), 0);
 
     EXPECT_EQ(created, creationOrder);
     EXPECT_FALSE(script.Texts().contains("软件已经启动，不能重复打开！"));
     EXPECT_EQ(Application->MainForm(), Form1);
+    for (const QString& path : inHand) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
 
 // The instance started with an argument holds the mark too: once the first instance
