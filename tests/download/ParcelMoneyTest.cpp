@@ -331,6 +331,7 @@ TEST_F(PartnersTest, AnAmountADownloadLeavesOutStaysTheOrdersOwnNotTheParcels)
 namespace {
 // Where a parcel stands when one of its orders comes again.
 enum class Start {
+    Alone,                 // one order of its own
     Merged,                // merged by this build
     MergedByAnOlderBuild,  // merged before the own-money columns, then upgraded
     Split,                 // 分单 of a third order, 201 typed on the rest (merging off)
@@ -360,6 +361,8 @@ protected:
         if (start == Start::Split || start == Start::SplitByAnOlderBuild || start == Start::ThreeMergedByAnOlderBuild) {
             downloadParcel({shirt, trousers, socks});
             if (start != Start::ThreeMergedByAnOlderBuild) splitOffTheThirdOrder();
+        } else if (start == Start::Alone) {
+            downloadParcel({shirt});
         } else {
             downloadParcel({shirt, trousers});
         }
@@ -559,10 +562,15 @@ protected:
     // (no money among its fields).
     void importEncrypted(const QString& order)
     {
+        importEncrypted(QStringList{order, "张三", "13800001111", "浙江省杭州市西湖区文三路1号，2楼", "T恤*2"});
+    }
+    // The same, of the list's first five fields (order number, recipient, phones, address,
+    // item text); the waybill and the sender follow.
+    void importEncrypted(QStringList fields)
+    {
+        fields << QStringList{"中通", "7531", "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
         QDir().mkpath(file(QStringLiteral("out")));
         const QString list = file(QStringLiteral("out/bookmd.det")), target = file(QStringLiteral("out/order.de"));
-        const QStringList fields{order, "张三", "13800001111", "浙江省杭州市西湖区文三路1号，2楼", "T恤*2", "中通", "7531",
-                                 "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
         writeBytes(list, toGbk(fields.join(QLatin1Char(','))) + ",\r\n");
         QFile::remove(target);
         ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file(QStringLiteral("out"))).ok());
@@ -615,3 +623,60 @@ TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWit
     downloadAgain({order(QStringLiteral("A"), "60.00", "衬衫")});
     EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "downloaded again unchanged";
 }
+
+namespace {
+struct FileOverParcelCase {
+    const char* name;
+    Start start;
+    FakeTrade order;   // the order the file lists and the download then brings unchanged
+};
+
+class FileOverParcelTest : public FileRoadTest, public ::testing::WithParamInterface<FileOverParcelCase> {
+protected:
+    // Every row: its place in its parcel, the recipient and item text it shows, its money,
+    // and whether it shares its parcel's pay time.
+    QList<QStringList> rows()
+    {
+        QList<QStringList> rows = stored(QStringLiteral(
+            "订单号,tid,gid,orderno,ordercount,姓名,电话,地址,内件信息,付款总额,运费,"
+            "(select count(distinct p.pay_time) from shou p where p.tid=shou.tid)"));
+        for (QStringList& row : rows)
+            for (int money : {9, 10}) row[money] = QString::number(row[money].toDouble());
+        return rows;
+    }
+};
+
+// The item text this program gives an order of one line standing alone, which a peer
+// installation holding it exports.
+QString itemTextAlone(const FakeTrade& order)
+{
+    const FakeTradeLine& line = order.lines.front();
+    return line.title + ' ' + line.sku + QStringLiteral(" *") + QString::number(line.num);
+}
+}
+
+TEST_P(FileOverParcelTest, AnOrderBroughtByAFileShowsAsTheDownloadShowsIt)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const FileOverParcelCase& c = GetParam();
+    reach(c.start);
+    const FakeTrade& o = c.order;
+
+    importEncrypted({o.tid, o.name, o.mobile, o.state + o.city + o.district + o.address, itemTextAlone(o)});
+    const QList<QStringList> byFile = rows();
+    downloadAgain({o});
+
+    EXPECT_EQ(byFile, rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileOverParcelTest,
+    ::testing::Values(FileOverParcelCase{"AnOrderAlone", Start::Alone, shirt},
+                      FileOverParcelCase{"TheHeadOfAParcel", Start::Merged, shirt},
+                      FileOverParcelCase{"AFurtherOrderOfAParcel", Start::Merged, trousers},
+                      FileOverParcelCase{"TheHeadOfAnOlderParcel", Start::MergedByAnOlderBuild, shirt},
+                      FileOverParcelCase{"AFurtherOrderOfAnOlderParcel", Start::MergedByAnOlderBuild, trousers},
+                      FileOverParcelCase{"TheOrderASplitTookOff", Start::Split, socks},
+                      FileOverParcelCase{"AFurtherOrderOfATypedTotal", Start::TypedAfterTheUpgrade, trousers},
+                      FileOverParcelCase{"TheHeadOfATypedTotal", Start::TypedAfterTheUpgrade, shirt}),
+    [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
