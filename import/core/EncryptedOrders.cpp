@@ -1,6 +1,7 @@
 #include "EncryptedOrders.h"
 #include "Gbk.h"
 #include "ImportedRows.h"
+#include "ParcelColumns.h"
 #include "TimeBase.h"
 #include <QFile>
 
@@ -49,27 +50,28 @@ int importEncryptedOrders(const QString& listFile, const QString& connectionStri
     try {
         for (const QStringList& fields : records) {
             const auto first = writer.firstRowOfOrder(fields[0]);
-            // The list brings no money, and no merge pass follows it to sum again a parcel
-            // one of its orders left: a row of a parcel stays in it, its money untouched,
-            // so that no order's money is counted twice or lost.
-            const bool keepsParcel = first && first->inParcel;
             OrderValues row;
+            const QString now = DateTimeToStoredText(timeBaseNow(timeBase));
             for (int k = 0; k < 15; ++k)
                 for (const char* column : fieldColumns[k])
-                    if (column && !(keepsParcel && QLatin1String(column) == QLatin1String("tid")))
-                        row.insert(QString::fromUtf8(column), fields[k]);
-            const QString now = DateTimeToStoredText(timeBaseNow(timeBase));
-            if (!keepsParcel) {
-                row.insert(QStringLiteral("gid"), QStringLiteral("0"));
-                row.insert(QStringLiteral("orderno"), QStringLiteral("1"));
-                row.insert(QStringLiteral("ordercount"), QStringLiteral("1"));
-            }
+                    if (column) row.insert(QString::fromUtf8(column), fields[k]);
+            row.insert(QStringLiteral("gid"), QStringLiteral("0"));
+            row.insert(QStringLiteral("orderno"), QStringLiteral("1"));
+            row.insert(QStringLiteral("ordercount"), QStringLiteral("1"));
             row.insert(QStringLiteral("channel"), QStringLiteral("OTHERS"));
             row.insert(QStringLiteral("statu"), QStringLiteral("等待发货"));
             row.insert(QStringLiteral("收件网点编码"), QStringLiteral("1"));
             row.insert(QStringLiteral("creatime"), now);
             row.insert(QStringLiteral("pay_time"), now);
             row.insert(QStringLiteral("paytime"), now);
+            // The list brings no money, and no merge pass follows it to sum again a parcel
+            // one of its orders left: a row of a parcel stays in it, keeping what it holds
+            // for the parcel, so that no order's money is counted twice or lost and the
+            // parcel shows as the merge made it.
+            if (first && first->inParcel)
+                row.removeIf([head = first->parcelHead](OrderValues::iterator cell) {
+                    return !writtenInParcel(cell.key().toStdString(), head);
+                });
             const OrderWriter::Values values = writerValues(writer, row);
             if (first) {
                 writer.update(first->id, values);

@@ -203,13 +203,13 @@ void OrderWriter::readKeys()
     byLine_.clear();
     byOrder_.clear();
     SqlStatement rows(*connection_, sqliteDialect,
-                      "SELECT id, oid, 订单号, odlb, ordercount>1 FROM shou ORDER BY id");
+                      "SELECT id, oid, 订单号, odlb, ordercount>1, coalesce(gid,0)<2 FROM shou ORDER BY id");
     while (rows.step()) {
         const qint64 id = rows.integer(0);
         const QString order = rows.text(2);
         const QPair<QString, QString> line(order, rows.text(1));
         if (!byLine_.contains(line)) byLine_.insert(line, id);
-        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0});
+        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0, rows.integer(5) != 0});
     }
 }
 

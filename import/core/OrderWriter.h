@@ -78,6 +78,7 @@ public:
         qint64 id;
         bool multiLine;       // odlb 1
         bool inParcel;        // one row of a parcel of several orders
+        bool parcelHead = false;   // that parcel's head row
     };
     std::optional<FirstRow> firstRowOfOrder(const QString& orderNumber) const;
 
