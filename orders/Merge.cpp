@@ -578,14 +578,11 @@ private:
             // A parcel that only lost rows keeps its waybill.
             const QVariant printed = ownTid ? field("快单打印")->Value() : QVariant(false);
             if (k == 0) {
-                const QString phones = text("电话"), address = text("地址");
+                const OwnRecipient recipient = ownRecipient([this](const char* column) { return text(column); });
                 merged.push_back({{id, parcel, recNo}, true,
                                   {n, 1, refundState, QStringLiteral("-"), printed, 0, qint64(quantity), sums[0], sums[1],
                                    sums[2], sums[3], sums[4], own[0], own[1], own[2], own[3], own[4], Trim(messages),
-                                   Trim(memos), buyerIds, text("name"), groupTid,
-                                   phones.isEmpty() ? joinedPhones(text("固话"), text("手机")) : phones,
-                                   address.isEmpty() ? joinedAddress(text("省"), text("城市"), text("区"), text("详细地址"))
-                                                     : address,
+                                   Trim(memos), buyerIds, recipient.name, groupTid, recipient.phones, recipient.address,
                                    mark}});
             } else {
                 merged.push_back({{id, parcel, recNo}, false,

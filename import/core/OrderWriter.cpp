@@ -198,6 +198,22 @@ QString OrderWriter::textOf(qint64 id, const char* column)
     return text;
 }
 
+std::vector<qint64> OrderWriter::rowsOfOrder(const QString& orderNumber)
+{
+    auto found = statements_.find("R:rows");
+    if (found == statements_.end())
+        found = statements_
+                    .emplace("R:rows", std::make_unique<SqlStatement>(
+                                           *connection_, sqliteDialect,
+                                           "SELECT id FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id"))
+                    .first;
+    SqlStatement& s = *found->second;
+    s.bind(1, orderNumber);
+    std::vector<qint64> ids;
+    while (s.step()) ids.push_back(s.integer(0));
+    return ids;
+}
+
 void OrderWriter::readKeys()
 {
     byLine_.clear();

@@ -340,6 +340,7 @@ enum class Start {
     ThreeMergedByAnOlderBuild,   // three orders merged before the own-money columns, then upgraded
     TypedAfterTheUpgrade,        // merged by an older build, upgraded, then 250 and 20 typed in the editor
     SplitAfterTheUpgrade,        // three merged by an older build, upgraded, then the split above
+    Printed,                     // merged, then its waybill printed
 };
 
 struct ResentCase {
@@ -367,6 +368,7 @@ protected:
             downloadParcel({shirt, trousers});
         }
         if (start == Start::JoinedByANewcomer) downloadAgain({socks});
+        if (start == Start::Printed) printedAsTheWaybillPrintLeavesIt();
         if (start == Start::MergedByAnOlderBuild || start == Start::SplitByAnOlderBuild ||
             start == Start::ThreeMergedByAnOlderBuild || start == Start::TypedAfterTheUpgrade)
             olderOrderLayoutUpgraded();
@@ -374,6 +376,17 @@ protected:
             typeTotal(QStringLiteral("250"), QStringLiteral("20"));
             ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
         }
+    }
+
+    // The parcel's rows as a print of its waybill leaves them: every row printed and
+    // waiting to be archived, the carrier's number on the head row. This suite runs no
+    // print server, so the rows are marked as the print marks them.
+    void printedAsTheWaybillPrintLeavesIt()
+    {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=-1, outb=1, 快递='中通快递', "
+                                                            "printime='2024-05-03 12:00:00'"));
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快递单号='ZT100' where orderno=1"));
+        Form1->reopenList();
     }
 
     // 分单 in 修改订单, automatic merging turned off as it asks: the third order's row
@@ -634,12 +647,12 @@ struct FileOverParcelCase {
 class FileOverParcelTest : public FileRoadTest, public ::testing::WithParamInterface<FileOverParcelCase> {
 protected:
     // Every row: its place in its parcel, the recipient and item text it shows, its money,
-    // and whether it shares its parcel's pay time.
+    // whether it shares its parcel's pay time and that time, its waybill and status.
     QList<QStringList> rows()
     {
         QList<QStringList> rows = stored(QStringLiteral(
             "订单号,tid,gid,orderno,ordercount,姓名,电话,地址,内件信息,付款总额,运费,"
-            "(select count(distinct p.pay_time) from shou p where p.tid=shou.tid)"));
+            "(select count(distinct p.pay_time) from shou p where p.tid=shou.tid),pay_time,快递,快递单号,statu"));
         for (QStringList& row : rows)
             for (int money : {9, 10}) row[money] = QString::number(row[money].toDouble());
         return rows;
@@ -678,5 +691,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FileOverParcelCase{"AFurtherOrderOfAnOlderParcel", Start::MergedByAnOlderBuild, trousers},
                       FileOverParcelCase{"TheOrderASplitTookOff", Start::Split, socks},
                       FileOverParcelCase{"AFurtherOrderOfATypedTotal", Start::TypedAfterTheUpgrade, trousers},
-                      FileOverParcelCase{"TheHeadOfATypedTotal", Start::TypedAfterTheUpgrade, shirt}),
+                      FileOverParcelCase{"TheHeadOfATypedTotal", Start::TypedAfterTheUpgrade, shirt},
+                      FileOverParcelCase{"AFurtherOrderMovedAway", Start::Merged, movedTo(trousers, "文二路2号")},
+                      FileOverParcelCase{"TheHeadMovedAway", Start::Merged, movedTo(shirt, "文二路2号")},
+                      FileOverParcelCase{"AFurtherOrderOfThreeMovedAway", Start::JoinedByANewcomer,
+                                         movedTo(trousers, "文二路2号")},
+                      FileOverParcelCase{"APartnerAfterASplitWithMergingOff", Start::Split, trousers},
+                      FileOverParcelCase{"TheHeadAfterASplitWithMergingOff", Start::Split, shirt}),
+    [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
+
+namespace {
+class PrintedFileTest : public FileOverParcelTest {};
+}
+
+TEST_P(PrintedFileTest, APrintedOrderKeepsItsRecipientWaybillStatusAndPlace)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const FileOverParcelCase& c = GetParam();
+    reach(c.start);
+    const QList<QStringList> printed = rows();
+    const FakeTrade& o = c.order;
+
+    importEncrypted({o.tid, o.name, o.mobile, o.state + o.city + o.district + o.address, itemTextAlone(o)});
+
+    EXPECT_EQ(rows(), printed);
+    EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("快单打印<>0 and outb=1")).value(0).value(0), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrintedFileTest,
+    ::testing::Values(FileOverParcelCase{"TheHead", Start::Printed, shirt},
+                      FileOverParcelCase{"AFurtherOrder", Start::Printed, trousers},
+                      FileOverParcelCase{"TheHeadMovedAway", Start::Printed, movedTo(shirt, "文二路2号")},
+                      FileOverParcelCase{"AFurtherOrderMovedAway", Start::Printed, movedTo(trousers, "文二路2号")}),
     [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
