@@ -725,3 +725,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FileOverParcelCase{"TheHeadMovedAway", Start::Printed, movedTo(shirt, "文二路2号")},
                       FileOverParcelCase{"AFurtherOrderMovedAway", Start::Printed, movedTo(trousers, "文二路2号")}),
     [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
+
+// An order of a parcel merged before the own-money columns cannot leave by a file, which
+// brings no money to take out: it stays, the parcel's money unchanged, and keeps the new
+// recipient as its own until a download brings the order and takes it out.
+TEST_F(FileRoadTest, AMovedOrderOfAnOlderParcelKeepsItsNewRecipientAndTheParcelItsMoney)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    reach(Start::MergedByAnOlderBuild);
+    const FakeTrade moved = movedTo(trousers, "文二路2号");
+    const QString address = moved.state + moved.city + moved.district + moved.address;
+
+    importEncrypted({moved.tid, moved.name, moved.mobile, address, itemTextAlone(moved)});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
+    EXPECT_EQ(stored(QStringLiteral("tid,name,手机,省||城市||区||详细地址"), QStringLiteral("订单号='B'")),
+              (QList<QStringList>{{"A", moved.name, moved.mobile, address}}));
+
+    downloadAgain({moved});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
+    EXPECT_EQ(stored(QStringLiteral("tid"), QStringLiteral("订单号='B'")), QList<QStringList>{{"B"}});
+}
