@@ -13,6 +13,7 @@
 #include "TForm3.h"
 #include "TMyThread.h"
 #include "ImportStopAtEnd.h"
+#include "TMyThreadb.h"
 #include <QDir>
 #include <QFile>
 
@@ -301,9 +302,12 @@ void TForm18::Timer1Timer(TObject*)
     }
     QString failure = result.failure();
     if (failure.isEmpty() && !QFile::exists(list)) failure = QStringLiteral("加密订单文件中没有订单列表！");
+    bool parcelsLeft = false;
     if (failure.isEmpty()) {
         try {
-            importEncryptedOrders(list, Form1->ADOConnection2->ConnectionString(), Form1->serverTimeBase);
+            parcelsLeft = importEncryptedOrders(list, Form1->ADOConnection2->ConnectionString(), Form1->serverTimeBase,
+                                                Form1->CheckBox47->Checked())
+                              .parcelsLeft;
         } catch (const Exception& e) {
             failure = e.Message();
         }
@@ -311,6 +315,8 @@ void TForm18::Timer1Timer(TObject*)
     QFile::remove(list);
     if (failure.isEmpty()) Form1->reopenList();
     Form3->Hide();
+    // The parcels an order of the file left hold their other orders again once merged.
+    if (parcelsLeft) startMergeThread();
     if (!failure.isEmpty())
         Application->MessageBox(QStringLiteral("加密订单导入失败：") + failure + QStringLiteral("\n没有导入任何订单。"),
                                 QStringLiteral("提示信息"), MB_OK | MB_ICONERROR);

@@ -2,6 +2,7 @@
 #include "ADODB.h"
 #include "ItemTextSettings.h"
 #include "ListCondition.h"
+#include "ParcelColumns.h"
 #include "ParcelMoney.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
@@ -160,8 +161,12 @@ private:
 // One UPDATE of shou, prepared once and run for row after row, each found by its id.
 class RowUpdate {
 public:
-    RowUpdate(TADOConnection& connection, std::initializer_list<const char*> columns)
+    RowUpdate(TADOConnection& connection, std::span<const char* const> columns)
         : statement_(connection, sqliteDialect, updateOf(columns))
+    {
+    }
+    RowUpdate(TADOConnection& connection, std::initializer_list<const char*> columns)
+        : RowUpdate(connection, std::span(columns.begin(), columns.size()))
     {
     }
 
@@ -174,7 +179,7 @@ public:
     }
 
 private:
-    static QByteArray updateOf(std::initializer_list<const char*> columns)
+    static QByteArray updateOf(std::span<const char* const> columns)
     {
         QByteArray sql = "UPDATE shou SET ";
         for (const char* column : columns) sql += '"' + QByteArray(column) + "\"=?,";
@@ -296,16 +301,8 @@ public:
         // Room for the pages a pass over a large window touches.
         SqlStatement::run(connection_, "PRAGMA cache_size=-65536");
         batch_ = std::make_unique<WriteBatch>(connection_);
-        mergedHead_ = std::make_unique<RowUpdate>(
-            connection_, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "gid", "总数量",
-                                                   "付款总额", "运费", "运费险", "其它", "代收金额", "ownpaid", "ownpost",
-                                                   "ownins", "ownother", "owncod", "买家留言", "卖家备注", "昵称", "姓名",
-                                                   "tid", "电话", "地址", "typedfor"});
-        mergedFurther_ = std::make_unique<RowUpdate>(
-            connection_, std::initializer_list<const char*>{"ordercount", "orderno", "refound", "内件信息", "快单打印", "tid",
-                                                   "pay_time", "gid", "姓名", "昵称", "地址", "电话", "买家留言",
-                                                   "卖家备注", "总数量", "付款总额", "运费", "运费险", "其它", "代收金额",
-                                                   "ownpaid", "ownpost", "ownins", "ownother", "owncod", "typedfor"});
+        mergedHead_ = std::make_unique<RowUpdate>(connection_, mergedHeadColumns);
+        mergedFurther_ = std::make_unique<RowUpdate>(connection_, mergedFurtherColumns);
         described_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
         textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
         if (s_.mergeStep) mergeRecipients();
@@ -581,14 +578,11 @@ private:
             // A parcel that only lost rows keeps its waybill.
             const QVariant printed = ownTid ? field("快单打印")->Value() : QVariant(false);
             if (k == 0) {
-                const QString phones = text("电话"), address = text("地址");
+                const OwnRecipient recipient = ownRecipient([this](const char* column) { return text(column); });
                 merged.push_back({{id, parcel, recNo}, true,
                                   {n, 1, refundState, QStringLiteral("-"), printed, 0, qint64(quantity), sums[0], sums[1],
                                    sums[2], sums[3], sums[4], own[0], own[1], own[2], own[3], own[4], Trim(messages),
-                                   Trim(memos), buyerIds, text("name"), groupTid,
-                                   phones.isEmpty() ? joinedPhones(text("固话"), text("手机")) : phones,
-                                   address.isEmpty() ? joinedAddress(text("省"), text("城市"), text("区"), text("详细地址"))
-                                                     : address,
+                                   Trim(memos), buyerIds, recipient.name, groupTid, recipient.phones, recipient.address,
                                    mark}});
             } else {
                 merged.push_back({{id, parcel, recNo}, false,

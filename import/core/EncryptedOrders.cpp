@@ -1,8 +1,11 @@
 #include "EncryptedOrders.h"
 #include "Gbk.h"
 #include "ImportedRows.h"
+#include "ParcelColumns.h"
 #include "TimeBase.h"
 #include <QFile>
+#include <algorithm>
+#include <functional>
 
 namespace {
 // The shou columns of the 15 fields; the first and second fill two columns each.
@@ -38,7 +41,50 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText)
     return records;
 }
 
-int importEncryptedOrders(const QString& listFile, const QString& connectionString, qint64 timeBase)
+namespace {
+// What a printed order keeps against a file: the recipient, waybill and status it was
+// printed with, and its place in its parcel.
+const char* const keptWhenPrinted[] = {"姓名", "name", "电话", "地址", "快递", "快递单号", "目的地", "目的地编码",
+                                       "集包地", "集包地编码", "收件网点", "收件网点编码", "statu",
+                                       "tid", "gid", "orderno", "ordercount"};
+
+bool printed(OrderWriter& writer, qint64 id)
+{
+    const QString mark = writer.textOf(id, "快单打印"), archived = writer.textOf(id, "outb");
+    return (!mark.isEmpty() && mark != QLatin1String("0")) || !writer.textOf(id, "快递单号").isEmpty() ||
+           archived == QLatin1String("1") || archived == QLatin1String("2") || archived == QLatin1String("3");
+}
+
+void removeColumns(OrderValues& row, const std::function<bool(const QString&)>& removed)
+{
+    row.removeIf([&](OrderValues::iterator cell) { return removed(cell.key()); });
+}
+
+// An order of a parcel written again as an order of its own, as a download writes it:
+// its first row takes the record, every further line of it the record's place, recipient,
+// status and item text; the rows show their order's own pay time again, and the parcel
+// left keeps its other orders' money (OrderRewrite.h).
+void writeLeaving(OrderWriter& writer, const QString& order, OrderValues row)
+{
+    const std::vector<qint64> ids = writer.rowsOfOrder(order);
+    for (qint64 id : ids) writer.beforeRewrite(id);
+    OrderValues further;
+    for (const char* column : {"tid", "gid", "ordercount", "姓名", "name", "电话", "地址", "内件信息", "statu"})
+        further.insert(QString::fromUtf8(column), row.value(QString::fromUtf8(column)));
+    for (size_t k = 0; k < ids.size(); ++k) {
+        OrderValues& values = k == 0 ? row : further;
+        values.insert(QStringLiteral("orderno"), QString::number(k + 1));
+        const QString paid = writer.textOf(ids[k], "paytime");
+        if (!paid.isEmpty()) values.insert(QStringLiteral("pay_time"), paid);
+        else values.remove(QStringLiteral("pay_time"));
+        writer.update(ids[k], writerValues(writer, values));
+    }
+    writer.afterRewrite();
+}
+}
+
+EncryptedImport importEncryptedOrders(const QString& listFile, const QString& connectionString, qint64 timeBase,
+                                      bool autoMerge)
 {
     QFile file(listFile);
     if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("无法读取订单列表！"));
@@ -48,41 +94,66 @@ int importEncryptedOrders(const QString& listFile, const QString& connectionStri
     // Every row of the table takes part, not only the rows the list shows: a re-import
     // never doubles an order.
     writer.readKeys();
+    EncryptedImport result;
     try {
         for (const QStringList& fields : records) {
             const auto first = writer.firstRowOfOrder(fields[0]);
-            // The list brings no money, and no merge pass follows it to sum again a parcel
-            // one of its orders left: a row of a parcel stays in it, its money untouched,
-            // so that no order's money is counted twice or lost.
-            const bool keepsParcel = first && first->inParcel;
             OrderValues row;
             for (int k = 0; k < 15; ++k)
                 for (const char* column : fieldColumns[k])
-                    if (column && !(keepsParcel && QLatin1String(column) == QLatin1String("tid")))
-                        row.insert(QString::fromUtf8(column), fields[k]);
-            const QString now = DateTimeToStoredText(timeBaseNow(timeBase));
-            if (!keepsParcel) {
-                row.insert(QStringLiteral("gid"), QStringLiteral("0"));
-                row.insert(QStringLiteral("orderno"), QStringLiteral("1"));
-                row.insert(QStringLiteral("ordercount"), QStringLiteral("1"));
-            }
+                    if (column) row.insert(QString::fromUtf8(column), fields[k]);
+            row.insert(QStringLiteral("gid"), QStringLiteral("0"));
+            row.insert(QStringLiteral("orderno"), QStringLiteral("1"));
+            row.insert(QStringLiteral("ordercount"), QStringLiteral("1"));
             row.insert(QStringLiteral("channel"), QStringLiteral("OTHERS"));
             row.insert(QStringLiteral("statu"), QStringLiteral("等待发货"));
             row.insert(QStringLiteral("收件网点编码"), QStringLiteral("1"));
-            row.insert(QStringLiteral("creatime"), now);
-            row.insert(QStringLiteral("pay_time"), now);
-            row.insert(QStringLiteral("paytime"), now);
-            const OrderWriter::Values values = writerValues(writer, row);
-            if (first) {
-                writer.update(first->id, values);
-            } else {
-                writer.insert(values);
+            // The list carries no times: a new order is stamped now, a stored one keeps
+            // the times it was paid and created at.
+            if (!first) {
+                const QString now = DateTimeToStoredText(timeBaseNow(timeBase));
+                for (const char* time : {"creatime", "pay_time", "paytime"}) row.insert(QString::fromUtf8(time), now);
+                writer.insert(writerValues(writer, row));
+                continue;
             }
+            const bool wasPrinted = printed(writer, first->id);
+            if (wasPrinted)
+                removeColumns(row, [](const QString& column) {
+                    return std::find(std::begin(keptWhenPrinted), std::end(keptWhenPrinted), column.toStdString()) !=
+                           std::end(keptWhenPrinted);
+                });
+            const OwnRecipient brought{fields[1], fields[2], fields[3]};
+            const bool moved = !wasPrinted && ownRecipient([&](const char* column) {
+                return writer.textOf(first->id, column);
+            }) != brought;
+            // The recipient the merge compares is then the new one.
+            if (moved)
+                for (const auto& [column, value] : ownRecipientColumns(brought)) row.insert(QString::fromUtf8(column), value);
+            if (first->inParcel && !wasPrinted) {
+                // An order whose own money is not known (a parcel merged before the own
+                // columns) cannot leave: its money stays in what the parcel shows, and the
+                // list brings none to take out. It stays until a download brings it.
+                if ((!autoMerge || moved) && !writer.textOf(first->id, "ownpaid").isEmpty()) {
+                    writeLeaving(writer, fields[0], row);
+                    result.parcelsLeft = true;
+                    continue;
+                }
+            }
+            // The list brings no money, and no merge pass follows it to sum again a parcel
+            // one of its orders stays in: its row keeps what it holds for the parcel, so
+            // that no order's money is counted twice or lost and the parcel shows as the
+            // merge made it; a further row keeps a new recipient as its order's own.
+            if (first->inParcel)
+                removeColumns(row, [head = first->parcelHead](const QString& column) {
+                    return !writtenInParcel(column.toStdString(), head);
+                });
+            writer.update(first->id, writerValues(writer, row));
         }
         writer.commit();
     } catch (...) {
         writer.rollback();
         throw;
     }
-    return int(records.size());
+    result.orders = int(records.size());
+    return result;
 }

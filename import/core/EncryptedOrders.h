@@ -15,5 +15,16 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText);
 
 // Imports the list file into shou of the database the connection string names: a
 // record whose order number a row of shou holds overwrites that row, any other is
-// appended. All records or none are written. Returns the number of records.
-int importEncryptedOrders(const QString& listFile, const QString& connectionString, qint64 timeBase);
+// appended. All records or none are written.
+//
+// An order stored in a parcel is brought as a download brings it: it stays in the
+// parcel where the merge would put it back (merging on, `autoMerge`, and the record's
+// recipient the one its row holds for it), else it leaves the parcel as an order of its
+// own, keeping its pay time, and the parcel it left needs a merge pass. A printed order
+// keeps its recipient, waybill, status and place.
+struct EncryptedImport {
+    int orders = 0;
+    bool parcelsLeft = false;   // a merge pass must settle the parcels orders left
+};
+EncryptedImport importEncryptedOrders(const QString& listFile, const QString& connectionString, qint64 timeBase,
+                                      bool autoMerge);

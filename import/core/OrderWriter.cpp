@@ -198,18 +198,34 @@ QString OrderWriter::textOf(qint64 id, const char* column)
     return text;
 }
 
+std::vector<qint64> OrderWriter::rowsOfOrder(const QString& orderNumber)
+{
+    auto found = statements_.find("R:rows");
+    if (found == statements_.end())
+        found = statements_
+                    .emplace("R:rows", std::make_unique<SqlStatement>(
+                                           *connection_, sqliteDialect,
+                                           "SELECT id FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id"))
+                    .first;
+    SqlStatement& s = *found->second;
+    s.bind(1, orderNumber);
+    std::vector<qint64> ids;
+    while (s.step()) ids.push_back(s.integer(0));
+    return ids;
+}
+
 void OrderWriter::readKeys()
 {
     byLine_.clear();
     byOrder_.clear();
     SqlStatement rows(*connection_, sqliteDialect,
-                      "SELECT id, oid, 订单号, odlb, ordercount>1 FROM shou ORDER BY id");
+                      "SELECT id, oid, 订单号, odlb, ordercount>1, coalesce(gid,0)<2 FROM shou ORDER BY id");
     while (rows.step()) {
         const qint64 id = rows.integer(0);
         const QString order = rows.text(2);
         const QPair<QString, QString> line(order, rows.text(1));
         if (!byLine_.contains(line)) byLine_.insert(line, id);
-        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0});
+        if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0, rows.integer(5) != 0});
     }
 }
 

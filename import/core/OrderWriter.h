@@ -68,6 +68,8 @@ public:
 
     // The text of one column of a stored row.
     QString textOf(qint64 id, const char* column);
+    // The ids of the stored rows of an order, in the order they were stored.
+    std::vector<qint64> rowsOfOrder(const QString& orderNumber);
 
     // The rows of the table by order number and line key (oid: a line key of one
     // order may equal another order's number), and for each order number its first
@@ -78,6 +80,7 @@ public:
         qint64 id;
         bool multiLine;       // odlb 1
         bool inParcel;        // one row of a parcel of several orders
+        bool parcelHead = false;   // that parcel's head row
     };
     std::optional<FirstRow> firstRowOfOrder(const QString& orderNumber) const;
 

@@ -331,6 +331,7 @@ TEST_F(PartnersTest, AnAmountADownloadLeavesOutStaysTheOrdersOwnNotTheParcels)
 namespace {
 // Where a parcel stands when one of its orders comes again.
 enum class Start {
+    Alone,                 // one order of its own
     Merged,                // merged by this build
     MergedByAnOlderBuild,  // merged before the own-money columns, then upgraded
     Split,                 // 分单 of a third order, 201 typed on the rest (merging off)
@@ -339,6 +340,7 @@ enum class Start {
     ThreeMergedByAnOlderBuild,   // three orders merged before the own-money columns, then upgraded
     TypedAfterTheUpgrade,        // merged by an older build, upgraded, then 250 and 20 typed in the editor
     SplitAfterTheUpgrade,        // three merged by an older build, upgraded, then the split above
+    Printed,                     // merged, then its waybill printed
 };
 
 struct ResentCase {
@@ -360,10 +362,13 @@ protected:
         if (start == Start::Split || start == Start::SplitByAnOlderBuild || start == Start::ThreeMergedByAnOlderBuild) {
             downloadParcel({shirt, trousers, socks});
             if (start != Start::ThreeMergedByAnOlderBuild) splitOffTheThirdOrder();
+        } else if (start == Start::Alone) {
+            downloadParcel({shirt});
         } else {
             downloadParcel({shirt, trousers});
         }
         if (start == Start::JoinedByANewcomer) downloadAgain({socks});
+        if (start == Start::Printed) printedAsTheWaybillPrintLeavesIt();
         if (start == Start::MergedByAnOlderBuild || start == Start::SplitByAnOlderBuild ||
             start == Start::ThreeMergedByAnOlderBuild || start == Start::TypedAfterTheUpgrade)
             olderOrderLayoutUpgraded();
@@ -371,6 +376,17 @@ protected:
             typeTotal(QStringLiteral("250"), QStringLiteral("20"));
             ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
         }
+    }
+
+    // The parcel's rows as a print of its waybill leaves them: every row printed and
+    // waiting to be archived, the carrier's number on the head row. This suite runs no
+    // print server, so the rows are marked as the print marks them.
+    void printedAsTheWaybillPrintLeavesIt()
+    {
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=-1, outb=1, 快递='中通快递', "
+                                                            "printime='2024-05-03 12:00:00'"));
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快递单号='ZT100' where orderno=1"));
+        Form1->reopenList();
     }
 
     // 分单 in 修改订单, automatic merging turned off as it asks: the third order's row
@@ -559,10 +575,15 @@ protected:
     // (no money among its fields).
     void importEncrypted(const QString& order)
     {
+        importEncrypted(QStringList{order, "张三", "13800001111", "浙江省杭州市西湖区文三路1号，2楼", "T恤*2"});
+    }
+    // The same, of the list's first five fields (order number, recipient, phones, address,
+    // item text); the waybill and the sender follow.
+    void importEncrypted(QStringList fields)
+    {
+        fields << QStringList{"中通", "7531", "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
         QDir().mkpath(file(QStringLiteral("out")));
         const QString list = file(QStringLiteral("out/bookmd.det")), target = file(QStringLiteral("out/order.de"));
-        const QStringList fields{order, "张三", "13800001111", "浙江省杭州市西湖区文三路1号，2楼", "T恤*2", "中通", "7531",
-                                 "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
         writeBytes(list, toGbk(fields.join(QLatin1Char(','))) + ",\r\n");
         QFile::remove(target);
         ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file(QStringLiteral("out"))).ok());
@@ -614,4 +635,113 @@ TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWit
     EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "brought by a file";
     downloadAgain({order(QStringLiteral("A"), "60.00", "衬衫")});
     EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "downloaded again unchanged";
+}
+
+namespace {
+struct FileOverParcelCase {
+    const char* name;
+    Start start;
+    FakeTrade order;   // the order the file lists and the download then brings unchanged
+};
+
+class FileOverParcelTest : public FileRoadTest, public ::testing::WithParamInterface<FileOverParcelCase> {
+protected:
+    // Every row: its place in its parcel, the recipient and item text it shows, its money,
+    // whether it shares its parcel's pay time and that time, its waybill and status.
+    QList<QStringList> rows()
+    {
+        QList<QStringList> rows = stored(QStringLiteral(
+            "订单号,tid,gid,orderno,ordercount,姓名,电话,地址,内件信息,付款总额,运费,"
+            "(select count(distinct p.pay_time) from shou p where p.tid=shou.tid),pay_time,快递,快递单号,statu"));
+        for (QStringList& row : rows)
+            for (int money : {9, 10}) row[money] = QString::number(row[money].toDouble());
+        return rows;
+    }
+};
+
+// The item text this program gives an order of one line standing alone, which a peer
+// installation holding it exports.
+QString itemTextAlone(const FakeTrade& order)
+{
+    const FakeTradeLine& line = order.lines.front();
+    return line.title + ' ' + line.sku + QStringLiteral(" *") + QString::number(line.num);
+}
+}
+
+TEST_P(FileOverParcelTest, AnOrderBroughtByAFileShowsAsTheDownloadShowsIt)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const FileOverParcelCase& c = GetParam();
+    reach(c.start);
+    const FakeTrade& o = c.order;
+
+    importEncrypted({o.tid, o.name, o.mobile, o.state + o.city + o.district + o.address, itemTextAlone(o)});
+    const QList<QStringList> byFile = rows();
+    downloadAgain({o});
+
+    EXPECT_EQ(byFile, rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileOverParcelTest,
+    ::testing::Values(FileOverParcelCase{"AnOrderAlone", Start::Alone, shirt},
+                      FileOverParcelCase{"TheHeadOfAParcel", Start::Merged, shirt},
+                      FileOverParcelCase{"AFurtherOrderOfAParcel", Start::Merged, trousers},
+                      FileOverParcelCase{"TheHeadOfAnOlderParcel", Start::MergedByAnOlderBuild, shirt},
+                      FileOverParcelCase{"AFurtherOrderOfAnOlderParcel", Start::MergedByAnOlderBuild, trousers},
+                      FileOverParcelCase{"TheOrderASplitTookOff", Start::Split, socks},
+                      FileOverParcelCase{"AFurtherOrderOfATypedTotal", Start::TypedAfterTheUpgrade, trousers},
+                      FileOverParcelCase{"TheHeadOfATypedTotal", Start::TypedAfterTheUpgrade, shirt},
+                      FileOverParcelCase{"AFurtherOrderMovedAway", Start::Merged, movedTo(trousers, "文二路2号")},
+                      FileOverParcelCase{"TheHeadMovedAway", Start::Merged, movedTo(shirt, "文二路2号")},
+                      FileOverParcelCase{"AFurtherOrderOfThreeMovedAway", Start::JoinedByANewcomer,
+                                         movedTo(trousers, "文二路2号")},
+                      FileOverParcelCase{"APartnerAfterASplitWithMergingOff", Start::Split, trousers},
+                      FileOverParcelCase{"TheHeadAfterASplitWithMergingOff", Start::Split, shirt}),
+    [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
+
+namespace {
+class PrintedFileTest : public FileOverParcelTest {};
+}
+
+TEST_P(PrintedFileTest, APrintedOrderKeepsItsRecipientWaybillStatusAndPlace)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const FileOverParcelCase& c = GetParam();
+    reach(c.start);
+    const QList<QStringList> printed = rows();
+    const FakeTrade& o = c.order;
+
+    importEncrypted({o.tid, o.name, o.mobile, o.state + o.city + o.district + o.address, itemTextAlone(o)});
+
+    EXPECT_EQ(rows(), printed);
+    EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("快单打印<>0 and outb=1")).value(0).value(0), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PrintedFileTest,
+    ::testing::Values(FileOverParcelCase{"TheHead", Start::Printed, shirt},
+                      FileOverParcelCase{"AFurtherOrder", Start::Printed, trousers},
+                      FileOverParcelCase{"TheHeadMovedAway", Start::Printed, movedTo(shirt, "文二路2号")},
+                      FileOverParcelCase{"AFurtherOrderMovedAway", Start::Printed, movedTo(trousers, "文二路2号")}),
+    [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
+
+// An order of a parcel merged before the own-money columns cannot leave by a file, which
+// brings no money to take out: it stays, the parcel's money unchanged, and keeps the new
+// recipient as its own until a download brings the order and takes it out.
+TEST_F(FileRoadTest, AMovedOrderOfAnOlderParcelKeepsItsNewRecipientAndTheParcelItsMoney)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    reach(Start::MergedByAnOlderBuild);
+    const FakeTrade moved = movedTo(trousers, "文二路2号");
+    const QString address = moved.state + moved.city + moved.district + moved.address;
+
+    importEncrypted({moved.tid, moved.name, moved.mobile, address, itemTextAlone(moved)});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
+    EXPECT_EQ(stored(QStringLiteral("tid,name,手机,省||城市||区||详细地址"), QStringLiteral("订单号='B'")),
+              (QList<QStringList>{{"A", moved.name, moved.mobile, address}}));
+
+    downloadAgain({moved});
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
+    EXPECT_EQ(stored(QStringLiteral("tid"), QStringLiteral("订单号='B'")), QList<QStringList>{{"B"}});
 }
