@@ -345,6 +345,7 @@ struct ResentCase {
     const char* name;
     Start start;
     std::vector<FakeTrade> later;
+    QStringList after = {};   // 付款总额, 运费 afterwards where the download brings money the split did not know
 };
 
 class ParcelHistoryTest : public PartnersTest {
@@ -374,8 +375,10 @@ protected:
     }
 
     // 分单 in 修改订单, automatic merging turned off as it asks: the third order's row
-    // ticked, 201 and postage 16 typed for the rest.
-    void splitOffTheThirdOrder()
+    // ticked, `paid` and `postage` typed for the rest unless empty, then 确定 (after a
+    // memo typed, with `memo`).
+    void splitOffTheThirdOrder(const QString& paid = QStringLiteral("201"), const QString& postage = QStringLiteral("16"),
+                               const QString& memo = {})
     {
         Form1->CheckBox47->SetChecked(false);   // 订单自动合并
         Application->CreateForm(Form10);
@@ -384,9 +387,10 @@ protected:
         Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
         ASSERT_TRUE(Form10->MemTableEh1->Locate(QStringLiteral("品名"), QStringLiteral("袜子")));
         Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
-        Form10->Edit4->SetText(QStringLiteral("201"));
-        Form10->Edit16->SetText(QStringLiteral("16"));
+        if (!paid.isEmpty()) Form10->Edit4->SetText(paid);
+        if (!postage.isEmpty()) Form10->Edit16->SetText(postage);
         Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
+        if (!memo.isEmpty()) Form10->Edit19->SetText(memo);
         Form10->SpeedButton8->Click();   // 确定
         runToEnd();
         ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "2");
@@ -400,11 +404,12 @@ TEST_P(ResentOrderTest, AnOrderBroughtAgainCountsOnceWhateverTheParcelWentThroug
 {
     reach(GetParam().start);
     const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
+    const QStringList after = GetParam().after.isEmpty() ? before : GetParam().after;
 
     for (const char* round : {"once", "a second time"}) {
         downloadAgain(GetParam().later);
 
-        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), after) << round;
         EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and not (ordercount>1 and orderno=1) and ordercount>1"))
                       .value(0)
                       .value(0),
@@ -437,13 +442,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ResentCase{"TypedAfterUpgradeBothAgain", Start::TypedAfterTheUpgrade, {shirt, trousers}},
                       ResentCase{"SplitAfterUpgradePartnerAgain", Start::SplitAfterTheUpgrade, {trousers}},
                       ResentCase{"SplitAfterUpgradeHeadAgain", Start::SplitAfterTheUpgrade, {shirt}},
-                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}},
+                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}, {"303", "24"}},
                       ResentCase{"OlderParcelPartnerTwiceOnAPage", Start::MergedByAnOlderBuild, {trousers, trousers}},
                       ResentCase{"OlderParcelHeadTwiceOnAPage", Start::MergedByAnOlderBuild, {shirt, trousers, shirt}},
                       ResentCase{"TypedAfterUpgradePartnerTwiceOnAPage", Start::TypedAfterTheUpgrade, {trousers, trousers}},
                       ResentCase{"OlderThreeOneMovesAwayOneAgain", Start::ThreeMergedByAnOlderBuild,
                                  {movedTo(trousers, "文二路2号"), socks}},
-                      ResentCase{"SplitAfterUpgradeAllAgain", Start::SplitAfterTheUpgrade, {shirt, trousers, socks}}),
+                      ResentCase{"SplitAfterUpgradeAllAgain", Start::SplitAfterTheUpgrade, {shirt, trousers, socks},
+                                 {"303", "24"}}),
     [](const ::testing::TestParamInfo<ResentCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -505,6 +511,7 @@ struct HandMergeCase {
     Start start;
     std::vector<FakeTrade> newOrders;   // downloaded unmerged before 自动合并订单
     std::vector<FakeTrade> later;       // brought again once merged
+    QStringList after = {};   // 付款总额, 运费 afterwards where the download brings money the split did not know
 };
 
 class HandMergeTest : public ParcelHistoryTest, public ::testing::WithParamInterface<HandMergeCase> {};
@@ -527,7 +534,7 @@ TEST_P(HandMergeTest, MergingByHandAndBringingOrdersAgainKeepEachOrdersMoneyOnce
     Form1->CheckBox47->SetChecked(true);
     for (const char* round : {"once", "a second time"}) {
         downloadAgain(c.later);
-        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), c.after.isEmpty() ? before : c.after) << round;
         EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and orderno>1")).value(0).value(0), "0")
             << "money on a further row of a parcel, " << round;
     }
@@ -542,8 +549,105 @@ INSTANTIATE_TEST_SUITE_P(
                       HandMergeCase{"TypedAfterUpgradeAndANewOrderThenThePartner", Start::TypedAfterTheUpgrade, {socks},
                                     {trousers}},
                       HandMergeCase{"SplitAfterUpgradeMergedBackThenThePartner", Start::SplitAfterTheUpgrade, {}, {trousers}},
-                      HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks}}),
+                      HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks},
+                                    {"303", "24"}}),
     [](const ::testing::TestParamInfo<HandMergeCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// Where the third order's own money stands when 分单 takes it out of its parcel.
+enum class SplitOffMoney {
+    Known,                  // the three merged by this build
+    NotKnown,               // the three merged before the own-money columns, then upgraded
+    KnownAfterTheUpgrade,   // two merged before the own-money columns, upgraded, then the third merged in
+};
+
+struct SplitOffCase {
+    const char* name;
+    SplitOffMoney money;
+    bool cod;              // the three orders are paid on delivery
+    const char* paid;      // typed for the orders that stay before 分单; "" types nothing
+    const char* postage;
+    // The head rows, the staying part first, each as 付款总额/运费/代收金额/cod:
+    const char* split;
+    const char* downloaded;   // once the third order is downloaded again
+    const char* rejoined;     // once merged again, and after its three orders are downloaded again
+    const char* memo = "";   // typed after 分单, before 确定
+};
+
+FakeTrade onDelivery(FakeTrade t)
+{
+    t.type = QStringLiteral("cod");
+    return t;
+}
+
+class SplitOffTest : public ParcelHistoryTest, public ::testing::WithParamInterface<SplitOffCase> {
+protected:
+    std::string heads()
+    {
+        QStringList heads;
+        for (const QStringList& row : stored(QStringLiteral("付款总额,运费,代收金额,cod"), QStringLiteral("orderno=1")))
+            heads << QStringLiteral("%1/%2/%3/%4")
+                         .arg(QString::number(row[0].toDouble()), QString::number(row[1].toDouble()),
+                              QString::number(row[2].toDouble()),
+                              row[3].toInt() != 0 ? QStringLiteral("cod") : QStringLiteral("-"));
+        return heads.join(QLatin1Char(' ')).toStdString();
+    }
+};
+}
+
+TEST_P(SplitOffTest, ASplitOffOrderShowsItsOwnMoneyOrWhatADownloadBringsAndTheStayingPartTheRest)
+{
+    const SplitOffCase& c = GetParam();
+    std::vector<FakeTrade> orders{shirt, trousers, socks};
+    if (c.cod)
+        for (FakeTrade& t : orders) t = onDelivery(t);
+    if (c.money == SplitOffMoney::KnownAfterTheUpgrade) {
+        downloadParcel({orders[0], orders[1]});
+        olderOrderLayoutUpgraded();
+        downloadAgain({orders[2]});
+    } else {
+        downloadParcel(orders);
+        if (c.money == SplitOffMoney::NotKnown) olderOrderLayoutUpgraded();
+    }
+
+    splitOffTheThirdOrder(QString::fromLatin1(c.paid), QString::fromLatin1(c.postage), QString::fromUtf8(c.memo));
+    EXPECT_EQ(heads(), c.split) << "split";
+
+    downloadAgain({orders[2]});   // merging still off, as 分单 asks
+    EXPECT_EQ(heads(), c.downloaded) << "the split-off order downloaded again";
+
+    Form1->N27Click(nullptr);   // 自动合并订单
+    runToEnd();
+    EXPECT_EQ(heads(), c.rejoined) << "merged again";
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    downloadAgain(orders);
+    EXPECT_EQ(heads(), c.rejoined) << "its orders downloaded again";
+    EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and orderno>1")).value(0).value(0), "0")
+        << "money on a further row of the parcel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Split, SplitOffTest,
+    ::testing::Values(
+        SplitOffCase{"Known", SplitOffMoney::Known, false, "", "", "201/16/0/- 102/8/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"KnownOnDelivery", SplitOffMoney::Known, true, "", "", "201/16/201/cod 102/8/102/cod",
+                     "201/16/201/cod 102/8/102/cod", "303/24/303/cod"},
+        SplitOffCase{"KnownTypedForTheRest", SplitOffMoney::Known, false, "190", "12", "190/12/0/- 102/8/0/-",
+                     "190/12/0/- 102/8/0/-", "292/20/0/-"},
+        SplitOffCase{"KnownTypedForTheRestOnDelivery", SplitOffMoney::Known, true, "190", "12",
+                     "190/12/190/cod 102/8/102/cod", "190/12/190/cod 102/8/102/cod", "292/20/292/cod"},
+        SplitOffCase{"KnownThenAMemoEdited", SplitOffMoney::Known, false, "", "", "201/16/0/- 102/8/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-", "周末送"},
+        SplitOffCase{"NotKnownTypedForTheRest", SplitOffMoney::NotKnown, false, "201", "16", "201/16/0/- 0/0/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"NotKnownTypedForTheRestOnDelivery", SplitOffMoney::NotKnown, true, "201", "16",
+                     "201/16/201/cod 0/0/0/-", "201/16/201/cod 102/8/102/cod", "303/24/303/cod"},
+        SplitOffCase{"KnownAfterTheUpgrade", SplitOffMoney::KnownAfterTheUpgrade, false, "", "",
+                     "201/16/0/- 102/8/0/-", "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"KnownAfterTheUpgradeOnDelivery", SplitOffMoney::KnownAfterTheUpgrade, true, "", "",
+                     "201/16/201/cod 102/8/102/cod", "201/16/201/cod 102/8/102/cod", "303/24/303/cod"}),
+    [](const ::testing::TestParamInfo<SplitOffCase>& info) { return std::string(info.param.name); });
 
 namespace {
 struct FileRoadCase {
