@@ -27,7 +27,9 @@ QSet<QString> ordersOfUnknownMoney(TADOConnection& db, const QString& tid)
     return orders;
 }
 
-void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders)
+namespace {
+// The rows of `tid` as settled lines, and the amounts its head row shows.
+std::vector<ParcelLine> settledLines(TADOConnection& db, const QString& tid, double (&head)[parcelAmountCount])
 {
     TADOQuery rows;
     rows.SetConnection(&db);
@@ -35,16 +37,30 @@ void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>&
                   QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid));
     rows.Open();
     std::vector<ParcelLine> lines;
-    double total[parcelAmountCount] = {};
     for (rows.First(); !rows.Eof(); rows.Next()) {
         lines.push_back(readParcelLine(rows));
-        if (rows.FieldByName(QStringLiteral("orderno"))->AsInteger() == 1) std::copy_n(lines.back().amounts, parcelAmountCount, total);
+        if (rows.FieldByName(QStringLiteral("orderno"))->AsInteger() == 1) std::copy_n(lines.back().amounts, parcelAmountCount, head);
     }
     settleOwnMoney(lines);
+    return lines;
+}
+}
+
+std::optional<ParcelAmounts> unknownMoneyBeforeSave(TADOConnection& db, const QString& tid)
+{
+    double head[parcelAmountCount] = {};
+    return unknownMoney(settledLines(db, tid, head));
+}
+
+void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders,
+                    const std::optional<ParcelAmounts>& unknownMoney)
+{
+    double total[parcelAmountCount] = {};
+    std::vector<ParcelLine> lines = settledLines(db, tid, total);
     for (ParcelLine& line : lines)
         if (unknownOrders.contains(line.order)) line.ownKnown = false;
     SqlStatement mark(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=?");
-    mark.bind(1, typedTotalMark(total, lines));
+    mark.bind(1, typedTotalMark(total, lines, unknownMoney));
     mark.bind(2, tid);
     mark.step();
 }

@@ -9,8 +9,10 @@
 // A parcel of unknown rows that an order being written again leaves.
 struct OrderRewrite::Left {
     QString tid;
-    double unknown[parcelAmountCount] = {};   // what its unknown rows bring together
+    ParcelAmounts unknown{};                  // what its unknown rows bring together
     bool orderUnknown = false;                // the order's own money was among them
+    QString order;
+    ParcelAmounts givenBack{};                // by its lines refunded since it was merged
     std::vector<qint64> ids;                  // the order's rows written again
 };
 
@@ -54,30 +56,59 @@ std::unique_ptr<OrderRewrite::Left> OrderRewrite::readParcel(const QString& tid)
 {
     auto left = std::make_unique<Left>();
     left->tid = tid;
-    for (const StoredLine& l : parcelLines(connection_, tid))
-        if (unknown(l.line))
-            for (int a = 0; a < parcelAmountCount; ++a) left->unknown[a] += l.line.own[a];
+    std::vector<ParcelLine> lines;
+    for (StoredLine& l : parcelLines(connection_, tid)) lines.push_back(std::move(l.line));
+    left->unknown = unknownMoney(lines).value_or(ParcelAmounts{});
     return left;
 }
 
-void OrderRewrite::before(qint64 id)
+void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
 {
-    SqlStatement& row = statement("SELECT tid, ordercount, ownpaid IS NULL FROM shou WHERE id=?");
+    SqlStatement& row =
+        statement("SELECT tid, ordercount, ownpaid IS NULL, \"订单号\", coalesce(\"退款\",'')='' FROM shou WHERE id=?");
     row.bind(1, id);
     if (row.step()) {
         const QString tid = row.text(0);
         const bool parcel = row.integer(1) > 1, rowUnknown = row.integer(2) != 0;
+        const QString order = row.text(3);
+        const bool refundedSince = row.integer(4) != 0;
         row.reset();
         if (parcel) {
             auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == tid; });
             if (found == left_.end()) found = left_.insert(left_.end(), readParcel(tid));
             (*found)->ids.push_back(id);
             (*found)->orderUnknown = (*found)->orderUnknown || rowUnknown;
+            (*found)->order = order;
+            if (refundedSince)
+                for (int a = 0; a < parcelAmountCount; ++a) (*found)->givenBack[size_t(a)] += refunded[size_t(a)];
         }
     }
     SqlStatement& own = statement(showOwnMoneySql());
     own.bind(1, id);
     own.step();
+}
+
+// The marks of the totals typed over the parcel's unknown orders keep what those
+// orders bring: the order's money leaves that sum on every row that carries them.
+void OrderRewrite::takeOutOfMarks(const Left& left, const ParcelAmounts& taken)
+{
+    QByteArray rows = "SELECT id, typedfor FROM shou WHERE typedfor<>'' AND (tid=?";
+    for (size_t i = 0; i < left.ids.size(); ++i) rows += " OR id=?";
+    rows += ')';
+    SqlStatement& read = statement(rows);
+    read.bind(1, left.tid);
+    for (size_t i = 0; i < left.ids.size(); ++i) read.bind(int(i) + 2, left.ids[i]);
+    std::vector<std::pair<qint64, QString>> changed;
+    while (read.step()) {
+        const QString marks = read.text(1), without = marksWithout(marks, left.order, taken);
+        if (without != marks) changed.emplace_back(read.integer(0), without);
+    }
+    for (const auto& [id, marks] : changed) {
+        SqlStatement& write = statement("UPDATE shou SET typedfor=? WHERE id=?");
+        write.bind(1, marks);
+        write.bind(2, id);
+        write.step();
+    }
 }
 
 void OrderRewrite::after()
@@ -93,18 +124,22 @@ void OrderRewrite::after()
 
     for (const std::unique_ptr<Left>& left : left_) {
         // What the unknown rows that stay bring: their money less the order's, when the
-        // order was one of them.
-        double staying[parcelAmountCount];
-        std::copy_n(left->unknown, parcelAmountCount, staying);
-        if (left->orderUnknown)
+        // order was one of them. The order brought them what it brings now and what its
+        // lines refunded since gave back.
+        ParcelAmounts taken{};
+        if (left->orderUnknown) {
+            taken = left->givenBack;
             for (qint64 id : left->ids) {
                 SqlStatement& s = statement(brought);
                 s.bind(1, id);
                 if (!s.step()) continue;
-                for (int a = 0; a < parcelAmountCount; ++a) staying[a] -= s.real(a);
+                for (int a = 0; a < parcelAmountCount; ++a) taken[size_t(a)] += s.real(a);
                 s.reset();
             }
-        for (double& amount : staying) amount = std::max(amount, 0.0);
+            takeOutOfMarks(*left, taken);
+        }
+        double staying[parcelAmountCount];
+        for (int a = 0; a < parcelAmountCount; ++a) staying[a] = std::max(left->unknown[size_t(a)] - taken[size_t(a)], 0.0);
 
         std::vector<StoredLine> rest;
         for (StoredLine& l : parcelLines(connection_, left->tid))

@@ -719,3 +719,93 @@ TEST_F(FileRoadTest, ATotalTypedOnOneOrderStaysThroughAFileThatBringsTheOrderWit
     downloadAgain({order(QStringLiteral("A"), "60.00", "衬衫")});
     EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"55", "8"})) << "downloaded again unchanged";
 }
+
+namespace {
+struct OlderRound {
+    std::vector<FakeTrade> page;
+    const char* parcels;   // the waiting parcels, each as its orders joined by '+' and paid/postage, by '; '
+};
+
+struct OlderTypedCase {
+    const char* name;
+    std::vector<FakeTrade> first;   // merged by a build before the own-money columns
+    bool typed;                     // 250 and 20 typed in the editor after the upgrade
+    std::vector<OlderRound> rounds;
+};
+
+class OlderTypedParcelTest : public PartnersTest, public ::testing::WithParamInterface<OlderTypedCase> {
+protected:
+    QString waitingParcels()
+    {
+        QStringList parcels;
+        for (const QStringList& row : stored(QStringLiteral("tid,group_concat(订单号,'+'),sum(付款总额),sum(运费)"),
+                                             QStringLiteral("statu='等待发货' group by tid"))) {
+            QStringList orders = row[1].split(QLatin1Char('+'));
+            orders.sort();
+            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + QString::number(row[2].toDouble()) +
+                           QLatin1Char('/') + QString::number(row[3].toDouble());
+        }
+        parcels.sort();
+        return parcels.join(QStringLiteral("; "));
+    }
+};
+
+const FakeTrade newcomer = order(QStringLiteral("C"), "50.00", "袜子");
+
+// Order A with a second line, socks, paid 21: 100 and postage 8 in all.
+FakeTrade shirtWithSocksFor21()
+{
+    FakeTrade t = shirtAndSocks();
+    t.lines[1].totalFee = QStringLiteral("21.00");
+    return t;
+}
+
+FakeTrade paying(FakeTrade t, const char* payment)
+{
+    t.payment = QString::fromLatin1(payment);
+    return t;
+}
+}
+
+TEST_P(OlderTypedParcelTest, EachOrderOfAnOlderParcelTakesOutWhatItBroughtWhateverTheSellerTyped)
+{
+    const OlderTypedCase& c = GetParam();
+    downloadParcel(c.first);
+    olderOrderLayoutUpgraded();
+    if (c.typed) {
+        typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+        ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
+    }
+    int round = 0;
+    for (const OlderRound& r : c.rounds) {
+        downloadAgain(r.page);
+        EXPECT_EQ(waitingParcels(), QString::fromUtf8(r.parcels)) << "round " << ++round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, OlderTypedParcelTest,
+    ::testing::Values(
+        OlderTypedCase{"ThePartnerMovesAway", {shirt, trousers}, true,
+                       {{{movedTo(trousers, "文二路2号")}, "A 100/8; B 101/8"}, {{newcomer}, "A+C 150/16; B 101/8"}}},
+        OlderTypedCase{"TheHeadMovesAway", {shirt, trousers}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8"}, {{newcomer}, "A 100/8; B+C 151/16"}}},
+        OlderTypedCase{"TheHeadArrivesClosed", {shirt, trousers}, true,
+                       {{{closedAgain(shirt)}, "B 101/8"}, {{newcomer}, "B+C 151/16"}}},
+        OlderTypedCase{"ThePartnerArrivesClosed", {shirt, trousers}, true,
+                       {{{closedAgain(trousers)}, "A 100/8"}, {{newcomer}, "A+C 150/16"}}},
+        OlderTypedCase{"ThePartnerAgainThenTheHeadMovesAway", {shirt, trousers}, true,
+                       {{{trousers}, "A+B 250/20"}, {{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8"}}},
+        // What the partner brought before is not known: the orders keep what they brought
+        // together, less what it brings now.
+        OlderTypedCase{"ThePartnerWithAnotherPayment", {shirt, trousers}, true,
+                       {{{paying(trousers, "111.00")}, "A+B 250/20"},
+                        {{movedTo(paying(trousers, "111.00"), "文二路2号")}, "A 90/8; B 111/8"}}},
+        OlderTypedCase{"ARefundedLine", {shirtWithSocksFor21(), trousers}, false,
+                       {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"}, {{newcomer}, "A+A+B+C 230/24"}}},
+        OlderTypedCase{"ARefundedLineUnderATypedTotal", {shirtWithSocksFor21(), trousers}, true,
+                       {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"}, {{newcomer}, "A+A+B+C 230/24"}}},
+        OlderTypedCase{"ARefundedLineOfThePartner", {trousers, shirtWithSocksFor21()}, true,
+                       {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"},
+                        {{movedTo(trousers, "文二路2号")}, "A+A 79/8; B 101/8"}}}),
+    [](const ::testing::TestParamInfo<OlderTypedCase>& info) { return std::string(info.param.name); });
