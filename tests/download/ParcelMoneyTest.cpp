@@ -339,6 +339,7 @@ enum class Start {
     ThreeMergedByAnOlderBuild,   // three orders merged before the own-money columns, then upgraded
     TypedAfterTheUpgrade,        // merged by an older build, upgraded, then 250 and 20 typed in the editor
     SplitAfterTheUpgrade,        // three merged by an older build, upgraded, then the split above
+    SplitUntypedAfterTheUpgrade, // the same with nothing typed for the rest
 };
 
 struct ResentCase {
@@ -352,10 +353,11 @@ class ParcelHistoryTest : public PartnersTest {
 protected:
     void reach(Start start)
     {
-        if (start == Start::SplitAfterTheUpgrade) {
+        if (start == Start::SplitAfterTheUpgrade || start == Start::SplitUntypedAfterTheUpgrade) {
             downloadParcel({shirt, trousers, socks});
             olderOrderLayoutUpgraded();
-            splitOffTheThirdOrder();
+            if (start == Start::SplitAfterTheUpgrade) splitOffTheThirdOrder();
+            else splitOffTheThirdOrder({}, {});
             return;
         }
         if (start == Start::Split || start == Start::SplitByAnOlderBuild || start == Start::ThreeMergedByAnOlderBuild) {
@@ -449,7 +451,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ResentCase{"OlderThreeOneMovesAwayOneAgain", Start::ThreeMergedByAnOlderBuild,
                                  {movedTo(trousers, "文二路2号"), socks}},
                       ResentCase{"SplitAfterUpgradeAllAgain", Start::SplitAfterTheUpgrade, {shirt, trousers, socks},
-                                 {"303", "24"}}),
+                                 {"303", "24"}},
+                      ResentCase{"SplitUntypedAfterUpgradePartnerAgain", Start::SplitUntypedAfterTheUpgrade, {trousers}},
+                      ResentCase{"SplitUntypedAfterUpgradeAllAgain", Start::SplitUntypedAfterTheUpgrade,
+                                 {shirt, trousers, socks}}),
     [](const ::testing::TestParamInfo<ResentCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -550,7 +555,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     {trousers}},
                       HandMergeCase{"SplitAfterUpgradeMergedBackThenThePartner", Start::SplitAfterTheUpgrade, {}, {trousers}},
                       HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks},
-                                    {"303", "24"}}),
+                                    {"303", "24"}},
+                      HandMergeCase{"SplitUntypedAfterUpgradeMergedBackThenTheSplitOff",
+                                    Start::SplitUntypedAfterTheUpgrade, {}, {socks}}),
     [](const ::testing::TestParamInfo<HandMergeCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -639,6 +646,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "190/12/190/cod 102/8/102/cod", "190/12/190/cod 102/8/102/cod", "292/20/292/cod"},
         SplitOffCase{"KnownThenAMemoEdited", SplitOffMoney::Known, false, "", "", "201/16/0/- 102/8/0/-",
                      "201/16/0/- 102/8/0/-", "303/24/0/-", "周末送"},
+        // Nothing typed: the staying part shows the whole parcel until the split-off order
+        // comes and takes its money out.
+        SplitOffCase{"NotKnown", SplitOffMoney::NotKnown, false, "", "", "303/24/0/- 0/0/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"NotKnownOnDelivery", SplitOffMoney::NotKnown, true, "", "", "303/24/303/cod 0/0/0/-",
+                     "201/16/201/cod 102/8/102/cod", "303/24/303/cod"},
         SplitOffCase{"NotKnownTypedForTheRest", SplitOffMoney::NotKnown, false, "201", "16", "201/16/0/- 0/0/0/-",
                      "201/16/0/- 102/8/0/-", "303/24/0/-"},
         SplitOffCase{"NotKnownTypedForTheRestOnDelivery", SplitOffMoney::NotKnown, true, "201", "16",
