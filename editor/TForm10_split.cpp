@@ -270,7 +270,7 @@ void TForm10::SpeedButton11Click(TObject*)
             writeSplitPass(false, money.leaving, district, insured);
             // The rows keep what their orders bring; the money shown on the staying part is
             // the seller's for its orders.
-            markTypedTotal(db, editTid, unknownOrders);
+            markTypedTotal(db, editTid, unknownOrders, money.unknown, money.gone);
         });
     } catch (...) {
         // Nothing was written: the editor shows all of the order's rows again.

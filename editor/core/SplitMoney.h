@@ -16,12 +16,18 @@ struct SplitPart {
 
 struct SplitMoney {
     SplitPart staying, leaving;
+    // What the order's unknown orders brought together before the split, and those of
+    // them that leave with their money still in it: it leaves the staying part when a
+    // download brings them again.
+    std::optional<ParcelAmounts> unknown;
+    GoneOrders gone;
 };
 
 // `leavingRows`: the ids of the rows of `tid` that leave for an order of their own. They
 // take their orders' own money where it is known, collected on delivery where their
 // orders are; where it is not known (a parcel merged before the own columns) they take
-// none, and a download that brings the order again brings it. The rows that stay show
+// none, and a download that brings the order again brings it and takes it out of the
+// rows that stay (GoneOrders). The rows that stay show
 // the rest of what the order shows, except an amount the seller typed over it, which is
 // theirs: `paid` and `postage` are the editor's figures, null where no number. They
 // collect their paid amount on delivery when `stayingCollects`.

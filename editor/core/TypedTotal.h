@@ -23,6 +23,8 @@ std::optional<ParcelAmounts> unknownMoneyBeforeSave(TADOConnection& db, const QS
 // the orders of those rows, marked on every row, so that it outlives a row written again
 // by a download and meets an order joining them later. The money of `unknownOrders`
 // (known before the save, not after it) is taken as not known; `unknownMoney` is what
-// the unknown orders brought before the save, kept beside the typed total.
+// the unknown orders brought before the save, kept beside the typed total, with the
+// orders gone from them `gone`, or where not given those its earlier marks name.
 void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders = {},
-                    const std::optional<ParcelAmounts>& unknownMoney = {});
+                    const std::optional<ParcelAmounts>& unknownMoney = {},
+                    const std::optional<GoneOrders>& gone = std::nullopt);

@@ -1,9 +1,7 @@
 #include "OrderRewrite.h"
-#include "JetSql.h"
 #include "ParcelMoney.h"
 #include "SqlStatement.h"
-#include "TADODataSet.h"
-#include "TField.h"
+#include "StoredParcel.h"
 #include <algorithm>
 
 // A parcel of unknown rows that an order being written again leaves.
@@ -13,32 +11,11 @@ struct OrderRewrite::Left {
     bool orderUnknown = false;                // the order's own money was among them
     QString order;
     ParcelAmounts givenBack{};                // by its lines refunded since it was merged
+    std::array<bool, parcelAmountCount> takes{true, true, true, true, true};   // the amounts it takes out
     std::vector<qint64> ids;                  // the order's rows written again
 };
 
 namespace {
-struct StoredLine {
-    qint64 id = 0;
-    ParcelLine line;
-};
-
-std::vector<StoredLine> parcelLines(TADOConnection& connection, const QString& tid)
-{
-    TADOQuery rows;
-    rows.SetConnection(&connection);
-    rows.SQL()->Add(QStringLiteral("select id,") + QString::fromUtf8(parcelLineColumns) +
-                    QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid) + QStringLiteral(" order by orderno,id"));
-    rows.Open();
-    std::vector<StoredLine> lines;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        lines.push_back({rows.FieldByName(QStringLiteral("id"))->AsInteger(), readParcelLine(rows)});
-    std::vector<ParcelLine> settled;
-    for (const StoredLine& l : lines) settled.push_back(l.line);
-    settleOwnMoney(settled);
-    for (size_t i = 0; i < lines.size(); ++i) lines[i].line = settled[i];
-    return lines;
-}
-
 bool unknown(const ParcelLine& line) { return !line.ownKnown; }
 }
 
@@ -57,7 +34,7 @@ std::unique_ptr<OrderRewrite::Left> OrderRewrite::readParcel(const QString& tid)
     auto left = std::make_unique<Left>();
     left->tid = tid;
     std::vector<ParcelLine> lines;
-    for (StoredLine& l : parcelLines(connection_, tid)) lines.push_back(std::move(l.line));
+    for (StoredLine& l : storedParcel(connection_, tid)) lines.push_back(std::move(l.line));
     left->unknown = unknownMoney(lines).value_or(ParcelAmounts{});
     return left;
 }
@@ -73,15 +50,25 @@ void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
         const QString order = row.text(3);
         const bool refundedSince = row.integer(4) != 0;
         row.reset();
-        if (parcel) {
-            auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == tid; });
-            if (found == left_.end()) found = left_.insert(left_.end(), readParcel(tid));
+        const auto leaves = [&](const QString& from, bool unknownThere, const GoneOrders& gone = {}) {
+            auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == from; });
+            if (found == left_.end()) found = left_.insert(left_.end(), readParcel(from));
             (*found)->ids.push_back(id);
-            (*found)->orderUnknown = (*found)->orderUnknown || rowUnknown;
+            (*found)->orderUnknown = (*found)->orderUnknown || unknownThere;
             (*found)->order = order;
+            if (!gone.orders.isEmpty()) (*found)->takes = gone.inTyped;
             if (refundedSince)
                 for (int a = 0; a < parcelAmountCount; ++a) (*found)->givenBack[size_t(a)] += refunded[size_t(a)];
-        }
+        };
+        // The parcels an order split off left with its money in them, wherever its rows are now.
+        std::map<QString, GoneOrders> goneFrom;
+        SqlStatement& marks = statement("SELECT tid, typedfor FROM shou WHERE orderno=1 AND instr(typedfor, ?)>0");
+        marks.bind(1, markedOrder(order));
+        while (marks.step())
+            if (GoneOrders gone = goneOrders(marks.text(1)); gone.orders.contains(markedOrder(order)))
+                goneFrom.emplace(marks.text(0), gone);
+        if (parcel && !goneFrom.count(tid)) leaves(tid, rowUnknown);
+        for (const auto& [from, gone] : goneFrom) leaves(from, true, gone);
     }
     SqlStatement& own = statement(showOwnMoneySql());
     own.bind(1, id);
@@ -139,10 +126,11 @@ void OrderRewrite::after()
             takeOutOfMarks(*left, taken);
         }
         double staying[parcelAmountCount];
-        for (int a = 0; a < parcelAmountCount; ++a) staying[a] = std::max(left->unknown[size_t(a)] - taken[size_t(a)], 0.0);
+        for (int a = 0; a < parcelAmountCount; ++a)
+            staying[a] = std::max(left->unknown[size_t(a)] - (left->takes[size_t(a)] ? taken[size_t(a)] : 0.0), 0.0);
 
         std::vector<StoredLine> rest;
-        for (StoredLine& l : parcelLines(connection_, left->tid))
+        for (StoredLine& l : storedParcel(connection_, left->tid))
             if (std::find(left->ids.begin(), left->ids.end(), l.id) == left->ids.end()) rest.push_back(std::move(l));
         const auto firstUnknown = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return unknown(l.line); });
         if (firstUnknown == rest.end()) continue;

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 TField* field(TDataSet& rows, const char* column) { return rows.FieldByName(QString::fromUtf8(column)); }
@@ -15,9 +16,8 @@ QString number(double value) { return QString::number(value == 0 ? 0.0 : value, 
 // columns): the figure settled for them is only a share of what the head showed.
 const QString unknownEntry = QStringLiteral("?");
 
-// An order number as a mark names it: the characters that part a mark's texts, its
-// entries and their fields are written as %XX, so that no order number can end an
-// entry or begin a mark of its own.
+}
+
 QString markedOrder(const QString& order)
 {
     QString marked;
@@ -30,6 +30,8 @@ QString markedOrder(const QString& order)
     }
     return marked;
 }
+
+namespace {
 
 QString amountsText(const double* amounts)
 {
@@ -48,19 +50,27 @@ std::optional<ParcelAmounts> readAmounts(const QString& text)
 }
 
 // A mark as stored: the typed total, after a ';' what its unknown orders brought
-// together (a mark of an earlier build keeps none), then a line per line of its orders.
+// together (a mark of an earlier build keeps none), after a tab the orders gone with
+// their money still in that sum (GoneOrders), then a line per line of its orders.
 struct Mark {
     QString typedText, basis;
     ParcelAmounts typed{};
     std::optional<ParcelAmounts> unknown;
     QSet<QString> orders, unknownThen;   // as the entries name them
+    GoneOrders gone;                     // as the mark names them
 
     // The mark whatever its unknown orders have since taken out of their sum.
     QString identity() const { return typedText + QLatin1Char('\n') + basis; }
     QString text() const
     {
-        return typedText + (unknown ? QLatin1Char(';') + amountsText(unknown->data()) : QString()) + QLatin1Char('\n') +
-               basis;
+        QString first = typedText;
+        if (unknown) first += QLatin1Char(';') + amountsText(unknown->data());
+        if (unknown && !gone.orders.isEmpty()) {
+            first += QLatin1Char('\t');
+            for (const bool in : gone.inTyped) first += in ? u't' : u'-';
+            for (const QString& order : gone.orders) first += QLatin1Char('\t') + order;
+        }
+        return first + QLatin1Char('\n') + basis;
     }
 };
 
@@ -69,7 +79,12 @@ std::optional<Mark> readMark(const QString& text)
     const qsizetype end = text.indexOf(QLatin1Char('\n'));
     if (end < 0) return std::nullopt;
     Mark mark;
-    const QString first = text.left(end);
+    const QStringList head = text.left(end).split(QLatin1Char('\t'));
+    const QString& first = head[0];
+    if (head.size() >= 3 && head[1].size() == parcelAmountCount) {
+        for (int a = 0; a < parcelAmountCount; ++a) mark.gone.inTyped[size_t(a)] = head[1][a] == u't';
+        mark.gone.orders = head.mid(2);
+    }
     mark.typedText = first.section(QLatin1Char(';'), 0, 0);
     const std::optional<ParcelAmounts> typed = readAmounts(mark.typedText);
     if (!typed) return std::nullopt;
@@ -198,13 +213,26 @@ QString moneyBasis(const std::vector<ParcelLine>& lines)
 }
 
 QString typedTotalMark(const double (&total)[parcelAmountCount], const std::vector<ParcelLine>& lines,
-                       const std::optional<ParcelAmounts>& unknown)
+                       const std::optional<ParcelAmounts>& unknown, const GoneOrders& gone)
 {
     Mark mark;
     mark.typedText = amountsText(total);
     mark.basis = moneyBasis(lines);
     if (std::any_of(lines.begin(), lines.end(), [](const ParcelLine& l) { return !l.ownKnown; })) mark.unknown = unknown;
+    mark.gone = gone;
     return mark.text();
+}
+
+GoneOrders goneOrders(const QString& typedFor, const double* typedAgain)
+{
+    GoneOrders gone;
+    for (const Mark& mark : readMarks(typedFor)) {
+        for (const QString& order : mark.gone.orders)
+            if (!gone.orders.contains(order)) gone.orders << order;
+        for (int a = 0; a < parcelAmountCount; ++a)
+            gone.inTyped[size_t(a)] = gone.inTyped[size_t(a)] || (mark.gone.inTyped[size_t(a)] && (!typedAgain || std::abs(mark.typed[size_t(a)] - typedAgain[a]) < 0.005));
+    }
+    return gone;
 }
 
 QString marksWithout(const QString& typedFor, const QString& order, const ParcelAmounts& brought)
@@ -212,9 +240,14 @@ QString marksWithout(const QString& typedFor, const QString& order, const Parcel
     QStringList marks;
     for (const QString& text : typedFor.split(markSeparator, Qt::SkipEmptyParts)) {
         std::optional<Mark> mark = readMark(text);
-        if (mark && mark->unknown && mark->unknownThen.contains(markedOrder(order))) {
-            for (int a = 0; a < parcelAmountCount; ++a)
+        const bool gone = mark && mark->gone.orders.removeAll(markedOrder(order)) > 0;
+        if (mark && mark->unknown && (gone || mark->unknownThen.contains(markedOrder(order)))) {
+            for (int a = 0; a < parcelAmountCount; ++a) {
+                if (gone && !mark->gone.inTyped[size_t(a)]) continue;
                 (*mark->unknown)[size_t(a)] = std::max((*mark->unknown)[size_t(a)] - brought[size_t(a)], 0.0);
+                if (gone) mark->typed[size_t(a)] = std::max(mark->typed[size_t(a)] - brought[size_t(a)], 0.0);
+            }
+            mark->typedText = amountsText(mark->typed.data());
             marks << mark->text();
         } else {
             marks << text;

@@ -16,6 +16,7 @@
 // order of them written again takes its money out of the sum.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -70,13 +71,30 @@ std::vector<bool> countingLines(const std::vector<ParcelLine>& lines);
 // gives none.
 QString moneyBasis(const std::vector<ParcelLine>& lines);
 
+// An order number as a mark names it: the characters that part a mark's texts, its
+// entries and their fields are written as %XX, so that no order number can end an
+// entry or begin a mark of its own.
+QString markedOrder(const QString& order);
+
+// Orders whose money was not known that left a parcel (分单) with their money still in
+// the amounts the seller typed none for (`inTyped`): in the typed figure and in what its
+// unknown orders bring. The first time such an order is written again its money leaves
+// both.
+struct GoneOrders {
+    QStringList orders;
+    std::array<bool, parcelAmountCount> inTyped{};
+};
+
 // The mark for a total typed over the lines; `unknown`: what their orders whose own
-// money is not known brought together then.
+// money is not known brought together then, `gone` among them.
 QString typedTotalMark(const double (&total)[parcelAmountCount], const std::vector<ParcelLine>& lines,
-                       const std::optional<ParcelAmounts>& unknown = {});
+                       const std::optional<ParcelAmounts>& unknown = {}, const GoneOrders& gone = {});
+// The gone orders of the marks of `typedFor`; for a mark typed again as `typedAgain`,
+// their money stays in the amounts of it that keep the figure.
+GoneOrders goneOrders(const QString& typedFor, const double* typedAgain = nullptr);
 // The marks of `typedFor` once `order`, whose own money was not known, is written again
 // bringing `brought`: a mark that keeps what its unknown orders bring keeps it without
-// that order's money.
+// that order's money, and no longer names it gone.
 QString marksWithout(const QString& typedFor, const QString& order, const ParcelAmounts& brought);
 // `sums` holds the own money of the lines marked in `counted`; each mark the lines carry
 // whose orders are still as they were when it was typed puts its typed total in place of
