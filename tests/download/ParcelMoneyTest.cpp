@@ -11,6 +11,8 @@
 #include "TForm21.h"
 #include "TestFiles.h"
 #include <QDir>
+#include <optional>
+#include <utility>
 
 namespace {
 FakeTrade trade(const QString& tid, const char* payment, bool cod = false, int lines = 1)
@@ -744,9 +746,11 @@ struct OlderTypedCase {
     std::vector<FakeTrade> first;   // merged by a build before the own-money columns
     bool typed;                     // 250 and 20 typed in the editor after the upgrade
     std::vector<OlderRound> rounds;
+    // Then 分单 of the socks order, paid and postage typed for the rest ("" types none).
+    std::optional<std::pair<const char*, const char*>> split = std::nullopt;
 };
 
-class OlderTypedParcelTest : public PartnersTest, public ::testing::WithParamInterface<OlderTypedCase> {
+class OlderTypedParcelTest : public ParcelHistoryTest, public ::testing::WithParamInterface<OlderTypedCase> {
 protected:
     QString waitingParcels()
     {
@@ -764,6 +768,7 @@ protected:
 };
 
 const FakeTrade newcomer = order(QStringLiteral("C"), "50.00", "袜子");
+const FakeTrade hat = order(QStringLiteral("D"), "103.00", "帽子");
 
 // Order A with a second line, socks, paid 21: 100 and postage 8 in all.
 FakeTrade shirtWithSocksFor21()
@@ -789,10 +794,12 @@ TEST_P(OlderTypedParcelTest, EachOrderOfAnOlderParcelTakesOutWhatItBroughtWhatev
         typeTotal(QStringLiteral("250"), QStringLiteral("20"));
         ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
     }
+    if (c.split) splitOffTheThirdOrder(QString::fromLatin1(c.split->first), QString::fromLatin1(c.split->second));
     int round = 0;
     for (const OlderRound& r : c.rounds) {
         downloadAgain(r.page);
-        EXPECT_EQ(waitingParcels(), QString::fromUtf8(r.parcels)) << "round " << ++round;
+        ++round;
+        EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << round;
     }
 }
 
@@ -820,5 +827,31 @@ INSTANTIATE_TEST_SUITE_P(
                        {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"}, {{newcomer}, "A+A+B+C 230/24"}}},
         OlderTypedCase{"ARefundedLineOfThePartner", {trousers, shirtWithSocksFor21()}, true,
                        {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"},
-                        {{movedTo(trousers, "文二路2号")}, "A+A 79/8; B 101/8"}}}),
+                        {{movedTo(trousers, "文二路2号")}, "A+A 79/8; B 101/8"}}},
+        // 分单 of an order whose money is not known, then a partner leaves before it comes
+        // again: the split-off order still takes its money out of what stays.
+        OlderTypedCase{"SplitUntypedThenTheHeadMovesAway", {shirt, trousers, socks}, false,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 203/16; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"", ""}},
+        OlderTypedCase{"SplitTypedForTheRestThenTheHeadMovesAway", {shirt, trousers, socks}, false,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"201", "16"}},
+        OlderTypedCase{"TypedThenSplitThenTheHeadMovesAway", {shirt, trousers, socks}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 203/16; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"", ""}},
+        OlderTypedCase{"TypedThenSplitTypedForTheRestThenTheHeadMovesAway", {shirt, trousers, socks}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"201", "16"}},
+        OlderTypedCase{"SplitUntypedThenAPartnerOfThreeMovesAway", {shirt, trousers, socks, hat}, false,
+                       {{{movedTo(trousers, "文二路2号")}, "A+D 305/24; B 101/8; C 0/0"},
+                        {{socks}, "A+D 203/16; B 101/8; C 102/8"}},
+                       std::pair{"", ""}},
+        OlderTypedCase{"TypedThenSplitThenAPartnerOfThreeMovesAway", {shirt, trousers, socks, hat}, true,
+                       {{{movedTo(trousers, "文二路2号")}, "A+D 305/24; B 101/8; C 0/0"},
+                        {{socks}, "A+D 203/16; B 101/8; C 102/8"}},
+                       std::pair{"", ""}}),
     [](const ::testing::TestParamInfo<OlderTypedCase>& info) { return std::string(info.param.name); });
