@@ -12,6 +12,7 @@ struct OrderRewrite::Left {
     QString order;
     ParcelAmounts givenBack{};                // by its lines refunded since it was merged
     std::array<bool, parcelAmountCount> takes{true, true, true, true, true};   // the amounts it takes out
+    bool gone = false;                        // the order left it with 分单, its money still in it
     std::vector<qint64> ids;                  // the order's rows written again
 };
 
@@ -56,7 +57,10 @@ void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
             (*found)->ids.push_back(id);
             (*found)->orderUnknown = (*found)->orderUnknown || unknownThere;
             (*found)->order = order;
-            if (!gone.orders.isEmpty()) (*found)->takes = gone.inTyped;
+            if (!gone.orders.isEmpty()) {
+                (*found)->takes = gone.inTyped;
+                (*found)->gone = true;
+            }
             if (refundedSince)
                 for (int a = 0; a < parcelAmountCount; ++a) (*found)->givenBack[size_t(a)] += refunded[size_t(a)];
         };
@@ -98,6 +102,27 @@ void OrderRewrite::takeOutOfMarks(const Left& left, const ParcelAmounts& taken)
     }
 }
 
+// The unknown orders a split-off order left have come down to one order of its own
+// before it came again: that order still shows the split-off order's money as its own.
+void OrderRewrite::takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const Left& left, const ParcelAmounts& taken)
+{
+    const auto head = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return l.head; });
+    if (head == rest.end() || !head->line.alone || !keepsGoneMoneyIn(head->line.typedFor, head->line.order)) return;
+    QByteArray sql = "UPDATE shou SET ";
+    for (int a = 0; a < parcelAmountCount; ++a)
+        sql += '"' + QByteArray(parcelAmountColumns[a]) + "\"=max(\"" + parcelAmountColumns[a] + "\"-?,0)," +
+               ownMoneyColumns[a] + "=max(" + ownMoneyColumns[a] + "-?,0),";
+    sql.chop(1);
+    SqlStatement& s = statement(sql + " WHERE id=?");
+    for (int a = 0; a < parcelAmountCount; ++a) {
+        const double by = left.takes[size_t(a)] ? taken[size_t(a)] : 0.0;
+        s.bind(2 * a + 1, by);
+        s.bind(2 * a + 2, by);
+    }
+    s.bind(2 * parcelAmountCount + 1, head->id);
+    s.step();
+}
+
 void OrderRewrite::after()
 {
     QByteArray set = "UPDATE shou SET ";
@@ -113,6 +138,10 @@ void OrderRewrite::after()
         // What the unknown rows that stay bring: their money less the order's, when the
         // order was one of them. The order brought them what it brings now and what its
         // lines refunded since gave back.
+        // The rows that stay, read before the marks forget the order.
+        std::vector<StoredLine> rest;
+        for (StoredLine& l : storedParcel(connection_, left->tid))
+            if (std::find(left->ids.begin(), left->ids.end(), l.id) == left->ids.end()) rest.push_back(std::move(l));
         ParcelAmounts taken{};
         if (left->orderUnknown) {
             taken = left->givenBack;
@@ -129,11 +158,11 @@ void OrderRewrite::after()
         for (int a = 0; a < parcelAmountCount; ++a)
             staying[a] = std::max(left->unknown[size_t(a)] - (left->takes[size_t(a)] ? taken[size_t(a)] : 0.0), 0.0);
 
-        std::vector<StoredLine> rest;
-        for (StoredLine& l : storedParcel(connection_, left->tid))
-            if (std::find(left->ids.begin(), left->ids.end(), l.id) == left->ids.end()) rest.push_back(std::move(l));
         const auto firstUnknown = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return unknown(l.line); });
-        if (firstUnknown == rest.end()) continue;
+        if (firstUnknown == rest.end()) {
+            if (left->gone) takeOutOfLoneOrder(rest, *left, taken);
+            continue;
+        }
         // The head shows its rows' total; without a head, the first unknown row shows
         // what the unknown rows bring.
         const auto head = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return l.line.earlierHead; });

@@ -19,6 +19,7 @@
 #include <vector>
 
 class SqlStatement;
+struct StoredLine;
 class TADOConnection;
 
 class OrderRewrite {
@@ -39,6 +40,7 @@ private:
     SqlStatement& statement(const QByteArray& sql);
     std::unique_ptr<Left> readParcel(const QString& tid);
     void takeOutOfMarks(const Left& left, const ParcelAmounts& taken);
+    void takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const Left& left, const ParcelAmounts& taken);
 
     TADOConnection& connection_;
     std::map<QByteArray, std::unique_ptr<SqlStatement>> statements_;

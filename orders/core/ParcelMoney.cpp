@@ -49,26 +49,43 @@ std::optional<ParcelAmounts> readAmounts(const QString& text)
     return amounts;
 }
 
-// A mark as stored: the typed total, after a ';' what its unknown orders brought
-// together (a mark of an earlier build keeps none), after a tab the orders gone with
-// their money still in that sum (GoneOrders), then a line per line of its orders.
+// A total that gave way to its orders' money while orders gone from it still had their
+// money in what its unknown orders bring: it is kept for them alone, never again shown.
+const QChar lapsedSign = u'~';
+const QChar writtenSign = u'=';
+
+// A mark as stored: the typed total (after lapsedSign when it gave way), after a ';'
+// what its unknown orders brought together (a mark of an earlier build keeps none),
+// after a tab the orders gone with their money still in that sum (GoneOrders) and,
+// after writtenSign, its unknown orders written again since, then a line per line of
+// its orders.
 struct Mark {
     QString typedText, basis;
     ParcelAmounts typed{};
     std::optional<ParcelAmounts> unknown;
     QSet<QString> orders, unknownThen;   // as the entries name them
     GoneOrders gone;                     // as the mark names them
+    QStringList writtenAgain;            // of unknownThen, while orders are gone
+    bool lapsed = false;
+
+    // Whether the gone orders' money is still in what `order` brings.
+    bool goneMoneyIn(const QString& order) const
+    {
+        return unknown && !gone.orders.isEmpty() && unknownThen.contains(markedOrder(order)) &&
+               !writtenAgain.contains(markedOrder(order));
+    }
 
     // The mark whatever its unknown orders have since taken out of their sum.
-    QString identity() const { return typedText + QLatin1Char('\n') + basis; }
+    QString identity() const { return (lapsed ? QString(lapsedSign) : QString()) + typedText + QLatin1Char('\n') + basis; }
     QString text() const
     {
-        QString first = typedText;
+        QString first = (lapsed ? QString(lapsedSign) : QString()) + typedText;
         if (unknown) first += QLatin1Char(';') + amountsText(unknown->data());
         if (unknown && !gone.orders.isEmpty()) {
             first += QLatin1Char('\t');
             for (const bool in : gone.inTyped) first += in ? u't' : u'-';
             for (const QString& order : gone.orders) first += QLatin1Char('\t') + order;
+            for (const QString& order : writtenAgain) first += QLatin1Char('\t') + writtenSign + order;
         }
         return first + QLatin1Char('\n') + basis;
     }
@@ -83,9 +100,11 @@ std::optional<Mark> readMark(const QString& text)
     const QString& first = head[0];
     if (head.size() >= 3 && head[1].size() == parcelAmountCount) {
         for (int a = 0; a < parcelAmountCount; ++a) mark.gone.inTyped[size_t(a)] = head[1][a] == u't';
-        mark.gone.orders = head.mid(2);
+        for (const QString& order : head.mid(2))
+            (order.startsWith(writtenSign) ? mark.writtenAgain : mark.gone.orders) << order.mid(order.startsWith(writtenSign) ? 1 : 0);
     }
-    mark.typedText = first.section(QLatin1Char(';'), 0, 0);
+    mark.lapsed = first.startsWith(lapsedSign);
+    mark.typedText = first.section(QLatin1Char(';'), 0, 0).mid(mark.lapsed ? 1 : 0);
     const std::optional<ParcelAmounts> typed = readAmounts(mark.typedText);
     if (!typed) return std::nullopt;
     mark.typed = *typed;
@@ -235,6 +254,12 @@ GoneOrders goneOrders(const QString& typedFor, const double* typedAgain)
     return gone;
 }
 
+bool keepsGoneMoneyIn(const QString& typedFor, const QString& order)
+{
+    const std::vector<Mark> marks = readMarks(typedFor);
+    return std::any_of(marks.begin(), marks.end(), [&](const Mark& m) { return m.goneMoneyIn(order); });
+}
+
 QString marksWithout(const QString& typedFor, const QString& order, const ParcelAmounts& brought)
 {
     QStringList marks;
@@ -248,6 +273,11 @@ QString marksWithout(const QString& typedFor, const QString& order, const Parcel
                 if (gone) mark->typed[size_t(a)] = std::max(mark->typed[size_t(a)] - brought[size_t(a)], 0.0);
             }
             mark->typedText = amountsText(mark->typed.data());
+            // An order written again brings its own money: none of the gone orders' is left in it.
+            if (!gone && !mark->gone.orders.isEmpty() && !mark->writtenAgain.contains(markedOrder(order)))
+                mark->writtenAgain << markedOrder(order);
+            if (mark->gone.orders.isEmpty()) mark->writtenAgain.clear();
+            if (mark->lapsed && mark->gone.orders.isEmpty()) continue;
             marks << mark->text();
         } else {
             marks << text;
@@ -263,8 +293,14 @@ QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector
     for (const ParcelLine& line : lines) typedFor += line.typedFor + markSeparator;
     QStringList applied;
     QSet<QString> covered;
-    for (const Mark& mark : readMarks(typedFor)) {
-        if (mark.orders.intersects(covered)) continue;
+    std::vector<Mark> lapsed;
+    for (Mark& mark : readMarks(typedFor)) {
+        // Orders gone with their money still in what the unknown orders bring take it
+        // out when they come again, whatever became of the total.
+        const bool keepsGone =
+            std::any_of(lines.begin(), lines.end(), [&](const ParcelLine& l) { return mark.goneMoneyIn(l.order); });
+        if (keepsGone) lapsed.push_back(mark);
+        if (mark.lapsed || mark.orders.intersects(covered)) continue;
         // The mark holds while the lines of its orders bring what they brought when it
         // was typed; lines of other orders add their own money to it. Of an order whose
         // money was not known then, only its goods and refunds can tell a change.
@@ -283,6 +319,14 @@ QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector
             sums[a] += mark.typed[size_t(a)];
         }
         covered.unite(mark.orders);
+        applied << mark.text();
+        if (keepsGone) lapsed.pop_back();
+    }
+    for (Mark& mark : lapsed) {
+        mark.lapsed = true;
+        // What the rows show from now on, which a figure typed again is compared with.
+        mark.typed = {sums[0], sums[1], sums[2], sums[3], sums[4]};
+        mark.typedText = amountsText(sums);
         applied << mark.text();
     }
     return applied.join(markSeparator);

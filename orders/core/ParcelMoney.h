@@ -92,6 +92,9 @@ QString typedTotalMark(const double (&total)[parcelAmountCount], const std::vect
 // The gone orders of the marks of `typedFor`; for a mark typed again as `typedAgain`,
 // their money stays in the amounts of it that keep the figure.
 GoneOrders goneOrders(const QString& typedFor, const double* typedAgain = nullptr);
+// Whether the marks of `typedFor` keep orders gone with their money still in what
+// `order` brings: an order whose money was not known, not written again since.
+bool keepsGoneMoneyIn(const QString& typedFor, const QString& order);
 // The marks of `typedFor` once `order`, whose own money was not known, is written again
 // bringing `brought`: a mark that keeps what its unknown orders bring keeps it without
 // that order's money, and no longer names it gone.
