@@ -13,6 +13,8 @@
 #include "StdCtrls.h"
 #include <functional>
 
+struct SplitPart;
+
 class TForm10 : public TForm {
 public:
     explicit TForm10(TComponent* AOwner);
@@ -250,9 +252,10 @@ private:
     QString splitOrderNumber();
     // The row an item row of the split is written to, in edit or insert mode.
     TDataSet* splitTarget(TADOQuery* table, const QString& id, bool& appended);
-    // Writes the rows of one pass; the ids of the rows it appended, by position ("" where none).
-    // `partTid`, when given, receives the tid the part's rows are written under.
-    QStringList writeSplitPass(bool staying, const QString& district, double insured, QString* partTid = nullptr);
+    // Writes the rows of one pass, `money` on the part's first row; the ids of the rows it
+    // appended, by position ("" where none).
+    QStringList writeSplitPass(bool staying, const SplitPart& money, const QString& district, double insured,
+                               QString* partTid = nullptr);
     void createComponents();
     void bindHandlers();
     void createTables();

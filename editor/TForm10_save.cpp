@@ -244,7 +244,11 @@ bool TForm10::addOrder()
     // order is left as it is.
     const bool savesStoredOrder = main->editOrderId != 0 && (count >= 2 || saveOnClose != 0);
     writeOrder([&] {
-        if (savesStoredOrder) keepOwnMoney(*main->ADOConnection2, editTid);
+        std::optional<ParcelAmounts> unknownMoney;
+        if (savesStoredOrder) {
+            keepOwnMoney(*main->ADOConnection2, editTid);
+            unknownMoney = unknownMoneyBeforeSave(*main->ADOConnection2, editTid);
+        }
         for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
             const int position = MemTableEh1->RecNo();
             const bool head = position == 1;
@@ -332,7 +336,7 @@ bool TForm10::addOrder()
                 throw;
             }
         }
-        if (savesStoredOrder) markTypedTotal(*main->ADOConnection2, editTid);
+        if (savesStoredOrder) markTypedTotal(*main->ADOConnection2, editTid, {}, unknownMoney);
     });
 
     if (main->clearPasteAfterAdd == 1) Memo1->Clear();

@@ -7,6 +7,7 @@
 #include "MakeControls.h"
 #include "FieldNumbers.h"
 #include "ParcelMoney.h"
+#include "SplitMoney.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TypedTotal.h"
@@ -147,7 +148,8 @@ TDataSet* TForm10::splitTarget(TADOQuery* table, const QString& id, bool& append
     return list;
 }
 
-QStringList TForm10::writeSplitPass(bool staying, const QString& district, double insured, QString* partTid)
+QStringList TForm10::writeSplitPass(bool staying, const SplitPart& money, const QString& district, double insured,
+                                    QString* partTid)
 {
     MemTableEh1->SetFilter(staying ? QStringLiteral("gid=0") : QStringLiteral("gid=1"));
     MemTableEh1->SetFiltered(true);
@@ -163,9 +165,7 @@ QStringList TForm10::writeSplitPass(bool staying, const QString& district, doubl
     const QString address = province + (city == province ? QString() : city) + districtText + street + rest;
     const QString mobile = withoutApostrophes(Edit13->Text()), landline = withoutApostrophes(Edit14->Text());
     const QString phones = Trim(Trim(Edit14->Text()) + QLatin1Char(' ') + Trim(Edit13->Text()));
-    const bool cod = CheckBox1->Checked();
-    const QString paidText = Trim(Edit4->Text());
-    const double freight = numberOrNull(Edit16->Text()).toDouble();
+    const QString prepaid = !CheckBox1->Checked() && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed");
     auto table = std::make_unique<TADOQuery>();
     QStringList appendedIds;
 
@@ -173,7 +173,6 @@ QStringList TForm10::writeSplitPass(bool staying, const QString& district, doubl
     for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next()) {
         ++position;
         const bool first = position == 1;
-        const bool lead = first && staying;   // the row that carries the order's money
         TField* const name = MemTableEh1->FieldByName(field("品名"));
         TField* const variant = MemTableEh1->FieldByName(field("规格"));
         TField* const code = MemTableEh1->FieldByName(field("编码"));
@@ -225,8 +224,13 @@ QStringList TForm10::writeSplitPass(bool staying, const QString& district, doubl
             set("总数量", first ? (quantity.isValid() ? sum : 1) : 0);
             set("内件信息", QStringLiteral("-"));
             if (!Trim(price->AsString()).isEmpty()) set("单价", numberOrNull(price->AsString()).toDouble());
-            setPayment(set, lead, cod && lead, paidText, freight,
-                       !cod && CheckBox4->Checked() ? QStringLiteral("d2") : QStringLiteral("fixed"));
+            for (int a = 0; a < parcelAmountCount; ++a) set(parcelAmountColumns[a], first ? money.amounts[a] : 0.0);
+            const bool collects = first && money.collects;
+            set("type", collects ? QStringLiteral("cod") : prepaid);
+            set("cod", collects);
+            // Only a figure the seller typed is a typed total: the part leaving shows what
+            // its orders bring.
+            if (!staying) row->FieldByName(QStringLiteral("typedfor"))->Clear();
             row->Post();
         } catch (...) {
             // A refused row is not left half written in the list.
@@ -252,17 +256,25 @@ void TForm10::SpeedButton11Click(TObject*)
     const double insured = StrToFloat(Edit8->Text());
     const QString district = districtKey(ComboBox3->Text(), ComboBox2->Text());
     QStringList appendedIds;
+    SplitMoney money;
     try {
         writeOrder([&] {
+            TADOConnection& db = *Form1->ADOConnection2;
+            MemTableEh1->SetFilter(QStringLiteral("gid=1"));
+            MemTableEh1->SetFiltered(true);
+            QSet<qint64> leaving;
+            for (MemTableEh1->First(); !MemTableEh1->Eof(); MemTableEh1->Next())
+                if (const QVariant id = integerOrNull(MemTableEh1->FieldByName(QStringLiteral("id"))->AsString()); id.isValid())
+                    leaving.insert(id.toLongLong());
+            const QSet<QString> unknownOrders = ordersOfUnknownMoney(db, editTid);
+            money = splitMoney(db, editTid, leaving, numberOrNull(Trim(Edit4->Text())), numberOrNull(Edit16->Text()),
+                               CheckBox1->Checked());
+            appendedIds = writeSplitPass(true, money.staying, district, insured);
             QString splitTid;
-            // An order split off alone shows what the seller gave it, not what it brings.
-            const QSet<QString> unknownOrders = ordersOfUnknownMoney(*Form1->ADOConnection2, editTid);
-            appendedIds = writeSplitPass(true, district, insured);
-            writeSplitPass(false, district, insured, &splitTid);
-            // The rows keep what their orders bring; the money shown on each part is the
-            // seller's for that part's orders.
-            markTypedTotal(*Form1->ADOConnection2, editTid, unknownOrders);
-            markTypedTotal(*Form1->ADOConnection2, splitTid, unknownOrders);
+            writeSplitPass(false, money.leaving, district, insured, &splitTid);
+            // The rows keep what their orders bring; the money shown on the staying part is
+            // the seller's for its orders.
+            markTypedTotal(db, editTid, unknownOrders, money.unknown, money.gone);
             // Each part's lines are copied again under the part they now belong to.
             archiveChangedOrder(editTid);
             archiveChangedOrder(splitTid);
@@ -273,6 +285,9 @@ void TForm10::SpeedButton11Click(TObject*)
         throw;
     }
     splitDone = 1;
+    // The editor shows the order that stays, with its money.
+    Edit4->SetText(FloatToStr(money.staying.amounts[SplitPart::paidAt]));
+    Edit16->SetText(FloatToStr(money.staying.amounts[SplitPart::postageAt]));
 
     // A staying row added in the editor now has its order row.
     MemTableEh1->SetFilter(QStringLiteral("gid=0"));

@@ -240,7 +240,13 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
             if (line->title) row.emplace_back("品名", *line->title);
         }
         if (const qint64 id = storedRowFor(line)) {
-            rewrite_->before(id);
+            // What a line refunded takes off the order's money, as the payment above.
+            ParcelAmounts givenBack{};
+            if (n >= 2 && refunded(*line)) {
+                givenBack[0] = line->totalFee.value_or(0);
+                if (cod) givenBack[4] = givenBack[0];
+            }
+            rewrite_->before(id, givenBack);
             update(id, row);
         } else {
             insert(row);

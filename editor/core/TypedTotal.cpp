@@ -1,9 +1,7 @@
 #include "TypedTotal.h"
-#include "JetSql.h"
 #include "ParcelMoney.h"
 #include "SqlStatement.h"
-#include "TADODataSet.h"
-#include "TField.h"
+#include "StoredParcel.h"
 #include <algorithm>
 #include <vector>
 
@@ -27,24 +25,30 @@ QSet<QString> ordersOfUnknownMoney(TADOConnection& db, const QString& tid)
     return orders;
 }
 
-void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders)
+std::optional<ParcelAmounts> unknownMoneyBeforeSave(TADOConnection& db, const QString& tid)
 {
-    TADOQuery rows;
-    rows.SetConnection(&db);
-    rows.SQL()->Add(QStringLiteral("select ") + QString::fromUtf8(parcelLineColumns) +
-                  QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid));
-    rows.Open();
     std::vector<ParcelLine> lines;
+    for (StoredLine& l : storedParcel(db, tid)) lines.push_back(std::move(l.line));
+    return unknownMoney(lines);
+}
+
+void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders,
+                    const std::optional<ParcelAmounts>& unknownMoney, const std::optional<GoneOrders>& gone)
+{
     double total[parcelAmountCount] = {};
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        lines.push_back(readParcelLine(rows));
-        if (rows.FieldByName(QStringLiteral("orderno"))->AsInteger() == 1) std::copy_n(lines.back().amounts, parcelAmountCount, total);
+    QString marked;
+    std::vector<ParcelLine> lines;
+    for (StoredLine& l : storedParcel(db, tid)) {
+        if (l.head) {
+            std::copy_n(l.line.amounts, parcelAmountCount, total);
+            marked = l.line.typedFor;
+        }
+        lines.push_back(std::move(l.line));
     }
-    settleOwnMoney(lines);
     for (ParcelLine& line : lines)
         if (unknownOrders.contains(line.order)) line.ownKnown = false;
     SqlStatement mark(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=?");
-    mark.bind(1, typedTotalMark(total, lines));
+    mark.bind(1, typedTotalMark(total, lines, unknownMoney, gone ? *gone : goneOrders(marked, total)));
     mark.bind(2, tid);
     mark.step();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The money the seller types in the editor for a stored order or parcel (ParcelMoney.h).
+#include "ParcelMoney.h"
 #include <QSet>
 #include <QString>
 
@@ -14,8 +15,16 @@ void keepOwnMoney(TADOConnection& db, const QString& tid);
 // own columns).
 QSet<QString> ordersOfUnknownMoney(TADOConnection& db, const QString& tid);
 
+// Before the rows of `tid` are saved: what its orders whose own money its rows do not
+// know bring together; none when every order's is known.
+std::optional<ParcelAmounts> unknownMoneyBeforeSave(TADOConnection& db, const QString& tid);
+
 // After the rows of `tid` are saved: the total its head row shows is the seller's for
 // the orders of those rows, marked on every row, so that it outlives a row written again
 // by a download and meets an order joining them later. The money of `unknownOrders`
-// (known before the save, not after it) is taken as not known.
-void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders = {});
+// (known before the save, not after it) is taken as not known; `unknownMoney` is what
+// the unknown orders brought before the save, kept beside the typed total, with the
+// orders gone from them `gone`, or where not given those its earlier marks name.
+void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders = {},
+                    const std::optional<ParcelAmounts>& unknownMoney = {},
+                    const std::optional<GoneOrders>& gone = std::nullopt);

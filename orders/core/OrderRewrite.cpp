@@ -1,42 +1,22 @@
 #include "OrderRewrite.h"
-#include "JetSql.h"
 #include "ParcelMoney.h"
 #include "SqlStatement.h"
-#include "TADODataSet.h"
-#include "TField.h"
+#include "StoredParcel.h"
 #include <algorithm>
 
 // A parcel of unknown rows that an order being written again leaves.
 struct OrderRewrite::Left {
     QString tid;
-    double unknown[parcelAmountCount] = {};   // what its unknown rows bring together
+    ParcelAmounts unknown{};                  // what its unknown rows bring together
     bool orderUnknown = false;                // the order's own money was among them
+    QString order;
+    ParcelAmounts givenBack{};                // by its lines refunded since it was merged
+    std::array<bool, parcelAmountCount> takes{true, true, true, true, true};   // the amounts it takes out
+    bool gone = false;                        // the order left it with 分单, its money still in it
     std::vector<qint64> ids;                  // the order's rows written again
 };
 
 namespace {
-struct StoredLine {
-    qint64 id = 0;
-    ParcelLine line;
-};
-
-std::vector<StoredLine> parcelLines(TADOConnection& connection, const QString& tid)
-{
-    TADOQuery rows;
-    rows.SetConnection(&connection);
-    rows.SQL()->Add(QStringLiteral("select id,") + QString::fromUtf8(parcelLineColumns) +
-                    QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid) + QStringLiteral(" order by orderno,id"));
-    rows.Open();
-    std::vector<StoredLine> lines;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        lines.push_back({rows.FieldByName(QStringLiteral("id"))->AsInteger(), readParcelLine(rows)});
-    std::vector<ParcelLine> settled;
-    for (const StoredLine& l : lines) settled.push_back(l.line);
-    settleOwnMoney(settled);
-    for (size_t i = 0; i < lines.size(); ++i) lines[i].line = settled[i];
-    return lines;
-}
-
 bool unknown(const ParcelLine& line) { return !line.ownKnown; }
 }
 
@@ -54,30 +34,93 @@ std::unique_ptr<OrderRewrite::Left> OrderRewrite::readParcel(const QString& tid)
 {
     auto left = std::make_unique<Left>();
     left->tid = tid;
-    for (const StoredLine& l : parcelLines(connection_, tid))
-        if (unknown(l.line))
-            for (int a = 0; a < parcelAmountCount; ++a) left->unknown[a] += l.line.own[a];
+    std::vector<ParcelLine> lines;
+    for (StoredLine& l : storedParcel(connection_, tid)) lines.push_back(std::move(l.line));
+    left->unknown = unknownMoney(lines).value_or(ParcelAmounts{});
     return left;
 }
 
-void OrderRewrite::before(qint64 id)
+void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
 {
-    SqlStatement& row = statement("SELECT tid, ordercount, ownpaid IS NULL FROM shou WHERE id=?");
+    SqlStatement& row =
+        statement("SELECT tid, ordercount, ownpaid IS NULL, \"订单号\", coalesce(\"退款\",'')='' FROM shou WHERE id=?");
     row.bind(1, id);
     if (row.step()) {
         const QString tid = row.text(0);
         const bool parcel = row.integer(1) > 1, rowUnknown = row.integer(2) != 0;
+        const QString order = row.text(3);
+        const bool refundedSince = row.integer(4) != 0;
         row.reset();
-        if (parcel) {
-            auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == tid; });
-            if (found == left_.end()) found = left_.insert(left_.end(), readParcel(tid));
+        const auto leaves = [&](const QString& from, bool unknownThere, const GoneOrders& gone = {}) {
+            auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == from; });
+            if (found == left_.end()) found = left_.insert(left_.end(), readParcel(from));
             (*found)->ids.push_back(id);
-            (*found)->orderUnknown = (*found)->orderUnknown || rowUnknown;
-        }
+            (*found)->orderUnknown = (*found)->orderUnknown || unknownThere;
+            (*found)->order = order;
+            if (!gone.orders.isEmpty()) {
+                (*found)->takes = gone.inTyped;
+                (*found)->gone = true;
+            }
+            if (refundedSince)
+                for (int a = 0; a < parcelAmountCount; ++a) (*found)->givenBack[size_t(a)] += refunded[size_t(a)];
+        };
+        // The parcels an order split off left with its money in them, wherever its rows are now.
+        std::map<QString, GoneOrders> goneFrom;
+        SqlStatement& marks = statement("SELECT tid, typedfor FROM shou WHERE orderno=1 AND instr(typedfor, ?)>0");
+        marks.bind(1, markedOrder(order));
+        while (marks.step())
+            if (GoneOrders gone = goneOrders(marks.text(1)); gone.orders.contains(markedOrder(order)))
+                goneFrom.emplace(marks.text(0), gone);
+        if (parcel && !goneFrom.count(tid)) leaves(tid, rowUnknown);
+        for (const auto& [from, gone] : goneFrom) leaves(from, true, gone);
     }
     SqlStatement& own = statement(showOwnMoneySql());
     own.bind(1, id);
     own.step();
+}
+
+// The marks of the totals typed over the parcel's unknown orders keep what those
+// orders bring: the order's money leaves that sum on every row that carries them.
+void OrderRewrite::takeOutOfMarks(const Left& left, const ParcelAmounts& taken)
+{
+    QByteArray rows = "SELECT id, typedfor FROM shou WHERE typedfor<>'' AND (tid=?";
+    for (size_t i = 0; i < left.ids.size(); ++i) rows += " OR id=?";
+    rows += ')';
+    SqlStatement& read = statement(rows);
+    read.bind(1, left.tid);
+    for (size_t i = 0; i < left.ids.size(); ++i) read.bind(int(i) + 2, left.ids[i]);
+    std::vector<std::pair<qint64, QString>> changed;
+    while (read.step()) {
+        const QString marks = read.text(1), without = marksWithout(marks, left.order, taken);
+        if (without != marks) changed.emplace_back(read.integer(0), without);
+    }
+    for (const auto& [id, marks] : changed) {
+        SqlStatement& write = statement("UPDATE shou SET typedfor=? WHERE id=?");
+        write.bind(1, marks);
+        write.bind(2, id);
+        write.step();
+    }
+}
+
+// The unknown orders a split-off order left have come down to one order of its own
+// before it came again: that order still shows the split-off order's money as its own.
+void OrderRewrite::takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const Left& left, const ParcelAmounts& taken)
+{
+    const auto head = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return l.head; });
+    if (head == rest.end() || !head->line.alone || !keepsGoneMoneyIn(head->line.typedFor, head->line.order)) return;
+    QByteArray sql = "UPDATE shou SET ";
+    for (int a = 0; a < parcelAmountCount; ++a)
+        sql += '"' + QByteArray(parcelAmountColumns[a]) + "\"=max(\"" + parcelAmountColumns[a] + "\"-?,0)," +
+               ownMoneyColumns[a] + "=max(" + ownMoneyColumns[a] + "-?,0),";
+    sql.chop(1);
+    SqlStatement& s = statement(sql + " WHERE id=?");
+    for (int a = 0; a < parcelAmountCount; ++a) {
+        const double by = left.takes[size_t(a)] ? taken[size_t(a)] : 0.0;
+        s.bind(2 * a + 1, by);
+        s.bind(2 * a + 2, by);
+    }
+    s.bind(2 * parcelAmountCount + 1, head->id);
+    s.step();
 }
 
 void OrderRewrite::after()
@@ -93,24 +136,33 @@ void OrderRewrite::after()
 
     for (const std::unique_ptr<Left>& left : left_) {
         // What the unknown rows that stay bring: their money less the order's, when the
-        // order was one of them.
-        double staying[parcelAmountCount];
-        std::copy_n(left->unknown, parcelAmountCount, staying);
-        if (left->orderUnknown)
+        // order was one of them. The order brought them what it brings now and what its
+        // lines refunded since gave back.
+        // The rows that stay, read before the marks forget the order.
+        std::vector<StoredLine> rest;
+        for (StoredLine& l : storedParcel(connection_, left->tid))
+            if (std::find(left->ids.begin(), left->ids.end(), l.id) == left->ids.end()) rest.push_back(std::move(l));
+        ParcelAmounts taken{};
+        if (left->orderUnknown) {
+            taken = left->givenBack;
             for (qint64 id : left->ids) {
                 SqlStatement& s = statement(brought);
                 s.bind(1, id);
                 if (!s.step()) continue;
-                for (int a = 0; a < parcelAmountCount; ++a) staying[a] -= s.real(a);
+                for (int a = 0; a < parcelAmountCount; ++a) taken[size_t(a)] += s.real(a);
                 s.reset();
             }
-        for (double& amount : staying) amount = std::max(amount, 0.0);
+            takeOutOfMarks(*left, taken);
+        }
+        double staying[parcelAmountCount];
+        for (int a = 0; a < parcelAmountCount; ++a)
+            staying[a] = std::max(left->unknown[size_t(a)] - (left->takes[size_t(a)] ? taken[size_t(a)] : 0.0), 0.0);
 
-        std::vector<StoredLine> rest;
-        for (StoredLine& l : parcelLines(connection_, left->tid))
-            if (std::find(left->ids.begin(), left->ids.end(), l.id) == left->ids.end()) rest.push_back(std::move(l));
         const auto firstUnknown = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return unknown(l.line); });
-        if (firstUnknown == rest.end()) continue;
+        if (firstUnknown == rest.end()) {
+            if (left->gone) takeOutOfLoneOrder(rest, *left, taken);
+            continue;
+        }
         // The head shows its rows' total; without a head, the first unknown row shows
         // what the unknown rows bring.
         const auto head = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return l.line.earlierHead; });

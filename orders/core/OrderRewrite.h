@@ -8,7 +8,10 @@
 // (ParcelMoney.h). When one of them is written again, the rows that stay keep that money
 // less what the order now brings, so that the order's money is never counted twice: in
 // the parcel it left and again on its own. An order that brings the same money leaves
-// the parcel exactly its other orders' money.
+// the parcel exactly its other orders' money. Where the seller typed a total over the
+// parcel, its mark keeps what the unknown orders bring (ParcelMoney.h), and the order's
+// money leaves that sum.
+#include "ParcelMoney.h"
 #include <QString>
 #include <QtGlobal>
 #include <map>
@@ -16,6 +19,7 @@
 #include <vector>
 
 class SqlStatement;
+struct StoredLine;
 class TADOConnection;
 
 class OrderRewrite {
@@ -25,8 +29,9 @@ public:
     OrderRewrite(const OrderRewrite&) = delete;
     OrderRewrite& operator=(const OrderRewrite&) = delete;
 
-    // Before the stored row `id` of the order is written again.
-    void before(qint64 id);
+    // Before the stored row `id` of the order is written again; `refunded`: what the line
+    // written over it gives back of the order's money when it is refunded.
+    void before(qint64 id, const ParcelAmounts& refunded = {});
     // After every row of the order has been written.
     void after();
 
@@ -34,6 +39,8 @@ private:
     struct Left;
     SqlStatement& statement(const QByteArray& sql);
     std::unique_ptr<Left> readParcel(const QString& tid);
+    void takeOutOfMarks(const Left& left, const ParcelAmounts& taken);
+    void takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const Left& left, const ParcelAmounts& taken);
 
     TADOConnection& connection_;
     std::map<QByteArray, std::unique_ptr<SqlStatement>> statements_;

@@ -9,8 +9,16 @@
 // while they bring the same money, and gives way to their sum once one of them
 // changes. An order joining them later adds its own money to it. A row may carry
 // several marks (parcels with typed totals merged), separated by markSeparator.
+//
+// A total typed over orders whose own money the rows do not know (a parcel merged
+// before the own columns) keeps beside it what those orders bring together: the head
+// then shows the seller's figure, and that sum is all that is left of their money. An
+// order of them written again takes its money out of the sum.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
 #include <vector>
 
 class TDataSet;
@@ -18,6 +26,7 @@ class TDataSet;
 inline constexpr const char* parcelAmountColumns[] = {"付款总额", "运费", "运费险", "其它", "代收金额"};
 inline constexpr const char* ownMoneyColumns[] = {"ownpaid", "ownpost", "ownins", "ownother", "owncod"};
 inline constexpr int parcelAmountCount = 5;
+using ParcelAmounts = std::array<double, parcelAmountCount>;
 inline constexpr QChar markSeparator = u'\f';
 // What a parcel line is read from.
 inline constexpr const char* parcelLineColumns =
@@ -43,11 +52,16 @@ ParcelLine readParcelLine(TDataSet& rows);
 // Fills in the own money the lines do not know: a row standing on its own brings the
 // amounts it shows (on its first line) unless its own columns say otherwise. The orders
 // of a parcel merged before the own columns are not known one by one: together they
-// bring what the parcel's head shows less the money of its known rows, set on the first
-// of their lines (the others bring nothing), so that no figure is counted twice. Where a
-// parcel has lost its head row, its unknown rows bring what they show. Only lines of
-// the same tid are weighed against each other.
+// bring what the parcel's head shows less the money of its known rows, or what the
+// marks of the totals typed over them keep, set on the first of their lines (the others
+// bring nothing), so that no figure is counted twice. Where a parcel has lost its head
+// row, its unknown rows bring what they show. Only lines of the same tid are weighed
+// against each other.
 void settleOwnMoney(std::vector<ParcelLine>& lines);
+
+// What the settled lines whose own money is not known bring together; none when every
+// line's is known.
+std::optional<ParcelAmounts> unknownMoney(const std::vector<ParcelLine>& lines);
 
 // Whether a line's money counts: its order has a line not refunded.
 std::vector<bool> countingLines(const std::vector<ParcelLine>& lines);
@@ -57,8 +71,34 @@ std::vector<bool> countingLines(const std::vector<ParcelLine>& lines);
 // gives none.
 QString moneyBasis(const std::vector<ParcelLine>& lines);
 
-// The mark for a total typed over the lines.
-QString typedTotalMark(const double (&total)[parcelAmountCount], const std::vector<ParcelLine>& lines);
+// An order number as a mark names it: the characters that part a mark's texts, its
+// entries and their fields are written as %XX, so that no order number can end an
+// entry or begin a mark of its own.
+QString markedOrder(const QString& order);
+
+// Orders whose money was not known that left a parcel (分单) with their money still in
+// the amounts the seller typed none for (`inTyped`): in the typed figure and in what its
+// unknown orders bring. The first time such an order is written again its money leaves
+// both.
+struct GoneOrders {
+    QStringList orders;
+    std::array<bool, parcelAmountCount> inTyped{};
+};
+
+// The mark for a total typed over the lines; `unknown`: what their orders whose own
+// money is not known brought together then, `gone` among them.
+QString typedTotalMark(const double (&total)[parcelAmountCount], const std::vector<ParcelLine>& lines,
+                       const std::optional<ParcelAmounts>& unknown = {}, const GoneOrders& gone = {});
+// The gone orders of the marks of `typedFor`; for a mark typed again as `typedAgain`,
+// their money stays in the amounts of it that keep the figure.
+GoneOrders goneOrders(const QString& typedFor, const double* typedAgain = nullptr);
+// Whether the marks of `typedFor` keep orders gone with their money still in what
+// `order` brings: an order whose money was not known, not written again since.
+bool keepsGoneMoneyIn(const QString& typedFor, const QString& order);
+// The marks of `typedFor` once `order`, whose own money was not known, is written again
+// bringing `brought`: a mark that keeps what its unknown orders bring keeps it without
+// that order's money, and no longer names it gone.
+QString marksWithout(const QString& typedFor, const QString& order, const ParcelAmounts& brought);
 // `sums` holds the own money of the lines marked in `counted`; each mark the lines carry
 // whose orders are still as they were when it was typed puts its typed total in place of
 // those orders' money. Returns the marks that hold, for the rows to keep.

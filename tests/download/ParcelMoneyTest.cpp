@@ -11,6 +11,8 @@
 #include "TForm21.h"
 #include "TestFiles.h"
 #include <QDir>
+#include <optional>
+#include <utility>
 
 namespace {
 FakeTrade trade(const QString& tid, const char* payment, bool cod = false, int lines = 1)
@@ -341,22 +343,25 @@ enum class Start {
     TypedAfterTheUpgrade,        // merged by an older build, upgraded, then 250 and 20 typed in the editor
     SplitAfterTheUpgrade,        // three merged by an older build, upgraded, then the split above
     Printed,                     // merged, then its waybill printed
+    SplitUntypedAfterTheUpgrade, // the same with nothing typed for the rest
 };
 
 struct ResentCase {
     const char* name;
     Start start;
     std::vector<FakeTrade> later;
+    QStringList after = {};   // 付款总额, 运费 afterwards where the download brings money the split did not know
 };
 
 class ParcelHistoryTest : public PartnersTest {
 protected:
     void reach(Start start)
     {
-        if (start == Start::SplitAfterTheUpgrade) {
+        if (start == Start::SplitAfterTheUpgrade || start == Start::SplitUntypedAfterTheUpgrade) {
             downloadParcel({shirt, trousers, socks});
             olderOrderLayoutUpgraded();
-            splitOffTheThirdOrder();
+            if (start == Start::SplitAfterTheUpgrade) splitOffTheThirdOrder();
+            else splitOffTheThirdOrder({}, {});
             return;
         }
         if (start == Start::Split || start == Start::SplitByAnOlderBuild || start == Start::ThreeMergedByAnOlderBuild) {
@@ -390,8 +395,10 @@ protected:
     }
 
     // 分单 in 修改订单, automatic merging turned off as it asks: the third order's row
-    // ticked, 201 and postage 16 typed for the rest.
-    void splitOffTheThirdOrder()
+    // ticked, `paid` and `postage` typed for the rest unless empty, then 确定 (after a
+    // memo typed, with `memo`).
+    void splitOffTheThirdOrder(const QString& paid = QStringLiteral("201"), const QString& postage = QStringLiteral("16"),
+                               const QString& memo = {})
     {
         Form1->CheckBox47->SetChecked(false);   // 订单自动合并
         Application->CreateForm(Form10);
@@ -400,9 +407,10 @@ protected:
         Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
         ASSERT_TRUE(Form10->MemTableEh1->Locate(QStringLiteral("品名"), QStringLiteral("袜子")));
         Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
-        Form10->Edit4->SetText(QStringLiteral("201"));
-        Form10->Edit16->SetText(QStringLiteral("16"));
+        if (!paid.isEmpty()) Form10->Edit4->SetText(paid);
+        if (!postage.isEmpty()) Form10->Edit16->SetText(postage);
         Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
+        if (!memo.isEmpty()) Form10->Edit19->SetText(memo);
         Form10->SpeedButton8->Click();   // 确定
         runToEnd();
         ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "2");
@@ -416,11 +424,12 @@ TEST_P(ResentOrderTest, AnOrderBroughtAgainCountsOnceWhateverTheParcelWentThroug
 {
     reach(GetParam().start);
     const QStringList before = columnSums(stored(QStringLiteral("付款总额,运费")));
+    const QStringList after = GetParam().after.isEmpty() ? before : GetParam().after;
 
     for (const char* round : {"once", "a second time"}) {
         downloadAgain(GetParam().later);
 
-        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), after) << round;
         EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and not (ordercount>1 and orderno=1) and ordercount>1"))
                       .value(0)
                       .value(0),
@@ -453,13 +462,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ResentCase{"TypedAfterUpgradeBothAgain", Start::TypedAfterTheUpgrade, {shirt, trousers}},
                       ResentCase{"SplitAfterUpgradePartnerAgain", Start::SplitAfterTheUpgrade, {trousers}},
                       ResentCase{"SplitAfterUpgradeHeadAgain", Start::SplitAfterTheUpgrade, {shirt}},
-                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}},
+                      ResentCase{"SplitAfterUpgradeSplitOffAgain", Start::SplitAfterTheUpgrade, {socks}, {"303", "24"}},
                       ResentCase{"OlderParcelPartnerTwiceOnAPage", Start::MergedByAnOlderBuild, {trousers, trousers}},
                       ResentCase{"OlderParcelHeadTwiceOnAPage", Start::MergedByAnOlderBuild, {shirt, trousers, shirt}},
                       ResentCase{"TypedAfterUpgradePartnerTwiceOnAPage", Start::TypedAfterTheUpgrade, {trousers, trousers}},
                       ResentCase{"OlderThreeOneMovesAwayOneAgain", Start::ThreeMergedByAnOlderBuild,
                                  {movedTo(trousers, "文二路2号"), socks}},
-                      ResentCase{"SplitAfterUpgradeAllAgain", Start::SplitAfterTheUpgrade, {shirt, trousers, socks}}),
+                      ResentCase{"SplitAfterUpgradeAllAgain", Start::SplitAfterTheUpgrade, {shirt, trousers, socks},
+                                 {"303", "24"}},
+                      ResentCase{"SplitUntypedAfterUpgradePartnerAgain", Start::SplitUntypedAfterTheUpgrade, {trousers}},
+                      ResentCase{"SplitUntypedAfterUpgradeAllAgain", Start::SplitUntypedAfterTheUpgrade,
+                                 {shirt, trousers, socks}}),
     [](const ::testing::TestParamInfo<ResentCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -521,6 +534,7 @@ struct HandMergeCase {
     Start start;
     std::vector<FakeTrade> newOrders;   // downloaded unmerged before 自动合并订单
     std::vector<FakeTrade> later;       // brought again once merged
+    QStringList after = {};   // 付款总额, 运费 afterwards where the download brings money the split did not know
 };
 
 class HandMergeTest : public ParcelHistoryTest, public ::testing::WithParamInterface<HandMergeCase> {};
@@ -543,7 +557,7 @@ TEST_P(HandMergeTest, MergingByHandAndBringingOrdersAgainKeepEachOrdersMoneyOnce
     Form1->CheckBox47->SetChecked(true);
     for (const char* round : {"once", "a second time"}) {
         downloadAgain(c.later);
-        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), before) << round;
+        EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), c.after.isEmpty() ? before : c.after) << round;
         EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and orderno>1")).value(0).value(0), "0")
             << "money on a further row of a parcel, " << round;
     }
@@ -558,8 +572,113 @@ INSTANTIATE_TEST_SUITE_P(
                       HandMergeCase{"TypedAfterUpgradeAndANewOrderThenThePartner", Start::TypedAfterTheUpgrade, {socks},
                                     {trousers}},
                       HandMergeCase{"SplitAfterUpgradeMergedBackThenThePartner", Start::SplitAfterTheUpgrade, {}, {trousers}},
-                      HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks}}),
+                      HandMergeCase{"SplitAfterUpgradeMergedBackThenTheSplitOff", Start::SplitAfterTheUpgrade, {}, {socks},
+                                    {"303", "24"}},
+                      HandMergeCase{"SplitUntypedAfterUpgradeMergedBackThenTheSplitOff",
+                                    Start::SplitUntypedAfterTheUpgrade, {}, {socks}}),
     [](const ::testing::TestParamInfo<HandMergeCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// Where the third order's own money stands when 分单 takes it out of its parcel.
+enum class SplitOffMoney {
+    Known,                  // the three merged by this build
+    NotKnown,               // the three merged before the own-money columns, then upgraded
+    KnownAfterTheUpgrade,   // two merged before the own-money columns, upgraded, then the third merged in
+};
+
+struct SplitOffCase {
+    const char* name;
+    SplitOffMoney money;
+    bool cod;              // the three orders are paid on delivery
+    const char* paid;      // typed for the orders that stay before 分单; "" types nothing
+    const char* postage;
+    // The head rows, the staying part first, each as 付款总额/运费/代收金额/cod:
+    const char* split;
+    const char* downloaded;   // once the third order is downloaded again
+    const char* rejoined;     // once merged again, and after its three orders are downloaded again
+    const char* memo = "";   // typed after 分单, before 确定
+};
+
+FakeTrade onDelivery(FakeTrade t)
+{
+    t.type = QStringLiteral("cod");
+    return t;
+}
+
+class SplitOffTest : public ParcelHistoryTest, public ::testing::WithParamInterface<SplitOffCase> {
+protected:
+    std::string heads()
+    {
+        QStringList heads;
+        for (const QStringList& row : stored(QStringLiteral("付款总额,运费,代收金额,cod"), QStringLiteral("orderno=1")))
+            heads << QStringLiteral("%1/%2/%3/%4")
+                         .arg(QString::number(row[0].toDouble()), QString::number(row[1].toDouble()),
+                              QString::number(row[2].toDouble()),
+                              row[3].toInt() != 0 ? QStringLiteral("cod") : QStringLiteral("-"));
+        return heads.join(QLatin1Char(' ')).toStdString();
+    }
+};
+}
+
+TEST_P(SplitOffTest, ASplitOffOrderShowsItsOwnMoneyOrWhatADownloadBringsAndTheStayingPartTheRest)
+{
+    const SplitOffCase& c = GetParam();
+    std::vector<FakeTrade> orders{shirt, trousers, socks};
+    if (c.cod)
+        for (FakeTrade& t : orders) t = onDelivery(t);
+    if (c.money == SplitOffMoney::KnownAfterTheUpgrade) {
+        downloadParcel({orders[0], orders[1]});
+        olderOrderLayoutUpgraded();
+        downloadAgain({orders[2]});
+    } else {
+        downloadParcel(orders);
+        if (c.money == SplitOffMoney::NotKnown) olderOrderLayoutUpgraded();
+    }
+
+    splitOffTheThirdOrder(QString::fromLatin1(c.paid), QString::fromLatin1(c.postage), QString::fromUtf8(c.memo));
+    EXPECT_EQ(heads(), c.split) << "split";
+
+    downloadAgain({orders[2]});   // merging still off, as 分单 asks
+    EXPECT_EQ(heads(), c.downloaded) << "the split-off order downloaded again";
+
+    Form1->N27Click(nullptr);   // 自动合并订单
+    runToEnd();
+    EXPECT_EQ(heads(), c.rejoined) << "merged again";
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    downloadAgain(orders);
+    EXPECT_EQ(heads(), c.rejoined) << "its orders downloaded again";
+    EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and orderno>1")).value(0).value(0), "0")
+        << "money on a further row of the parcel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Split, SplitOffTest,
+    ::testing::Values(
+        SplitOffCase{"Known", SplitOffMoney::Known, false, "", "", "201/16/0/- 102/8/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"KnownOnDelivery", SplitOffMoney::Known, true, "", "", "201/16/201/cod 102/8/102/cod",
+                     "201/16/201/cod 102/8/102/cod", "303/24/303/cod"},
+        SplitOffCase{"KnownTypedForTheRest", SplitOffMoney::Known, false, "190", "12", "190/12/0/- 102/8/0/-",
+                     "190/12/0/- 102/8/0/-", "292/20/0/-"},
+        SplitOffCase{"KnownTypedForTheRestOnDelivery", SplitOffMoney::Known, true, "190", "12",
+                     "190/12/190/cod 102/8/102/cod", "190/12/190/cod 102/8/102/cod", "292/20/292/cod"},
+        SplitOffCase{"KnownThenAMemoEdited", SplitOffMoney::Known, false, "", "", "201/16/0/- 102/8/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-", "周末送"},
+        // Nothing typed: the staying part shows the whole parcel until the split-off order
+        // comes and takes its money out.
+        SplitOffCase{"NotKnown", SplitOffMoney::NotKnown, false, "", "", "303/24/0/- 0/0/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"NotKnownOnDelivery", SplitOffMoney::NotKnown, true, "", "", "303/24/303/cod 0/0/0/-",
+                     "201/16/201/cod 102/8/102/cod", "303/24/303/cod"},
+        SplitOffCase{"NotKnownTypedForTheRest", SplitOffMoney::NotKnown, false, "201", "16", "201/16/0/- 0/0/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"NotKnownTypedForTheRestOnDelivery", SplitOffMoney::NotKnown, true, "201", "16",
+                     "201/16/201/cod 0/0/0/-", "201/16/201/cod 102/8/102/cod", "303/24/303/cod"},
+        SplitOffCase{"KnownAfterTheUpgrade", SplitOffMoney::KnownAfterTheUpgrade, false, "", "",
+                     "201/16/0/- 102/8/0/-", "201/16/0/- 102/8/0/-", "303/24/0/-"},
+        SplitOffCase{"KnownAfterTheUpgradeOnDelivery", SplitOffMoney::KnownAfterTheUpgrade, true, "", "",
+                     "201/16/201/cod 102/8/102/cod", "201/16/201/cod 102/8/102/cod", "303/24/303/cod"}),
+    [](const ::testing::TestParamInfo<SplitOffCase>& info) { return std::string(info.param.name); });
 
 namespace {
 struct FileRoadCase {
@@ -745,3 +864,124 @@ TEST_F(FileRoadTest, AMovedOrderOfAnOlderParcelKeepsItsNewRecipientAndTheParcelI
     EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"201", "16"}));
     EXPECT_EQ(stored(QStringLiteral("tid"), QStringLiteral("订单号='B'")), QList<QStringList>{{"B"}});
 }
+
+namespace {
+struct OlderRound {
+    std::vector<FakeTrade> page;
+    const char* parcels;   // the waiting parcels, each as its orders joined by '+' and paid/postage, by '; '
+};
+
+struct OlderTypedCase {
+    const char* name;
+    std::vector<FakeTrade> first;   // merged by a build before the own-money columns
+    bool typed;                     // 250 and 20 typed in the editor after the upgrade
+    std::vector<OlderRound> rounds;
+    // Then 分单 of the socks order, paid and postage typed for the rest ("" types none).
+    std::optional<std::pair<const char*, const char*>> split = std::nullopt;
+};
+
+class OlderTypedParcelTest : public ParcelHistoryTest, public ::testing::WithParamInterface<OlderTypedCase> {
+protected:
+    QString waitingParcels()
+    {
+        QStringList parcels;
+        for (const QStringList& row : stored(QStringLiteral("tid,group_concat(订单号,'+'),sum(付款总额),sum(运费)"),
+                                             QStringLiteral("statu='等待发货' group by tid"))) {
+            QStringList orders = row[1].split(QLatin1Char('+'));
+            orders.sort();
+            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + QString::number(row[2].toDouble()) +
+                           QLatin1Char('/') + QString::number(row[3].toDouble());
+        }
+        parcels.sort();
+        return parcels.join(QStringLiteral("; "));
+    }
+};
+
+const FakeTrade newcomer = order(QStringLiteral("C"), "50.00", "袜子");
+const FakeTrade hat = order(QStringLiteral("D"), "103.00", "帽子");
+
+// Order A with a second line, socks, paid 21: 100 and postage 8 in all.
+FakeTrade shirtWithSocksFor21()
+{
+    FakeTrade t = shirtAndSocks();
+    t.lines[1].totalFee = QStringLiteral("21.00");
+    return t;
+}
+
+FakeTrade paying(FakeTrade t, const char* payment)
+{
+    t.payment = QString::fromLatin1(payment);
+    return t;
+}
+}
+
+TEST_P(OlderTypedParcelTest, EachOrderOfAnOlderParcelTakesOutWhatItBroughtWhateverTheSellerTyped)
+{
+    const OlderTypedCase& c = GetParam();
+    downloadParcel(c.first);
+    olderOrderLayoutUpgraded();
+    if (c.typed) {
+        typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+        ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
+    }
+    if (c.split) splitOffTheThirdOrder(QString::fromLatin1(c.split->first), QString::fromLatin1(c.split->second));
+    int round = 0;
+    for (const OlderRound& r : c.rounds) {
+        downloadAgain(r.page);
+        ++round;
+        EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, OlderTypedParcelTest,
+    ::testing::Values(
+        OlderTypedCase{"ThePartnerMovesAway", {shirt, trousers}, true,
+                       {{{movedTo(trousers, "文二路2号")}, "A 100/8; B 101/8"}, {{newcomer}, "A+C 150/16; B 101/8"}}},
+        OlderTypedCase{"TheHeadMovesAway", {shirt, trousers}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8"}, {{newcomer}, "A 100/8; B+C 151/16"}}},
+        OlderTypedCase{"TheHeadArrivesClosed", {shirt, trousers}, true,
+                       {{{closedAgain(shirt)}, "B 101/8"}, {{newcomer}, "B+C 151/16"}}},
+        OlderTypedCase{"ThePartnerArrivesClosed", {shirt, trousers}, true,
+                       {{{closedAgain(trousers)}, "A 100/8"}, {{newcomer}, "A+C 150/16"}}},
+        OlderTypedCase{"ThePartnerAgainThenTheHeadMovesAway", {shirt, trousers}, true,
+                       {{{trousers}, "A+B 250/20"}, {{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8"}}},
+        // What the partner brought before is not known: the orders keep what they brought
+        // together, less what it brings now.
+        OlderTypedCase{"ThePartnerWithAnotherPayment", {shirt, trousers}, true,
+                       {{{paying(trousers, "111.00")}, "A+B 250/20"},
+                        {{movedTo(paying(trousers, "111.00"), "文二路2号")}, "A 90/8; B 111/8"}}},
+        OlderTypedCase{"ARefundedLine", {shirtWithSocksFor21(), trousers}, false,
+                       {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"}, {{newcomer}, "A+A+B+C 230/24"}}},
+        OlderTypedCase{"ARefundedLineUnderATypedTotal", {shirtWithSocksFor21(), trousers}, true,
+                       {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"}, {{newcomer}, "A+A+B+C 230/24"}}},
+        OlderTypedCase{"ARefundedLineOfThePartner", {trousers, shirtWithSocksFor21()}, true,
+                       {{{refunded(shirtWithSocksFor21(), 1, "21.00")}, "A+A+B 180/16"},
+                        {{movedTo(trousers, "文二路2号")}, "A+A 79/8; B 101/8"}}},
+        // 分单 of an order whose money is not known, then a partner leaves before it comes
+        // again: the split-off order still takes its money out of what stays.
+        OlderTypedCase{"SplitUntypedThenTheHeadMovesAway", {shirt, trousers, socks}, false,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 203/16; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"", ""}},
+        OlderTypedCase{"SplitTypedForTheRestThenTheHeadMovesAway", {shirt, trousers, socks}, false,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"201", "16"}},
+        OlderTypedCase{"TypedThenSplitThenTheHeadMovesAway", {shirt, trousers, socks}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 203/16; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"", ""}},
+        OlderTypedCase{"TypedThenSplitTypedForTheRestThenTheHeadMovesAway", {shirt, trousers, socks}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"201", "16"}},
+        OlderTypedCase{"SplitUntypedThenAPartnerOfThreeMovesAway", {shirt, trousers, socks, hat}, false,
+                       {{{movedTo(trousers, "文二路2号")}, "A+D 305/24; B 101/8; C 0/0"},
+                        {{socks}, "A+D 203/16; B 101/8; C 102/8"}},
+                       std::pair{"", ""}},
+        OlderTypedCase{"TypedThenSplitThenAPartnerOfThreeMovesAway", {shirt, trousers, socks, hat}, true,
+                       {{{movedTo(trousers, "文二路2号")}, "A+D 305/24; B 101/8; C 0/0"},
+                        {{socks}, "A+D 203/16; B 101/8; C 102/8"}},
+                       std::pair{"", ""}}),
+    [](const ::testing::TestParamInfo<OlderTypedCase>& info) { return std::string(info.param.name); });

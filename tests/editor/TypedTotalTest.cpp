@@ -139,6 +139,7 @@ ReportOrderRow reported(int order)
 struct ImportRound {
     QList<int> orders;    // imported again, or for the first time
     QStringList parcel;   // 付款总额, 运费 over the rows afterwards
+    QList<int> moved = {};   // of the orders, those the report sends to another address
 };
 
 struct OlderParcelCase {
@@ -166,12 +167,19 @@ TEST_P(OlderParcelImportTest, EveryOrderCountsOnceThroughImportsOfAParcelFromAnO
     }
 
     int round = 0;
+    bool moved = false;
     for (const ImportRound& r : c.rounds) {
+        ++round;
+        moved = moved || !r.moved.isEmpty();
         QList<ReportOrderRow> rows;
-        for (int order : r.orders) rows << reported(order);
+        for (int order : r.orders) {
+            rows << reported(order);
+            if (r.moved.contains(order)) rows.back().address = QStringLiteral("浙江省 杭州市 西湖区 留下街道文二路2号");
+        }
         importReport(rows);
-        EXPECT_EQ(parcelMoney(), r.parcel) << "round " << ++round;
-        EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"}) << "round " << round;
+        EXPECT_EQ(parcelMoney(), r.parcel) << "round " << round;
+        if (!moved)
+            EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"}) << "round " << round;
     }
 }
 
@@ -187,7 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         OlderParcelCase{"ThreeTwoAtOnce", ImportStart::ThreeMergedByAnOlderBuild, {{{2, 3}, {"251", "24"}}, {{1}, {"251", "24"}}}},
         OlderParcelCase{"TypedThenANewcomer",
                         ImportStart::TypedAfterTheUpgrade,
-                        {{{2}, {"250", "20"}}, {{1}, {"250", "20"}}, {{3}, {"300", "28"}}, {{1, 2}, {"300", "28"}}}}),
+                        {{{2}, {"250", "20"}}, {{1}, {"250", "20"}}, {{3}, {"300", "28"}}, {{1, 2}, {"300", "28"}}}},
+        OlderParcelCase{"TypedThenThePartnerMovesAway",
+                        ImportStart::TypedAfterTheUpgrade,
+                        {{{2}, {"201", "16"}, {2}}, {{3}, {"251", "24"}, {}}}},
+        OlderParcelCase{"TypedThenTheHeadMovesAway",
+                        ImportStart::TypedAfterTheUpgrade,
+                        {{{1}, {"201", "16"}, {1}}, {{3}, {"251", "24"}, {}}}}),
     [](const ::testing::TestParamInfo<OlderParcelCase>& info) { return std::string(info.param.name); });
 
 namespace {
