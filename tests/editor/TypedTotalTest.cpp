@@ -178,8 +178,9 @@ TEST_P(OlderParcelImportTest, EveryOrderCountsOnceThroughImportsOfAParcelFromAnO
         }
         importReport(rows);
         EXPECT_EQ(parcelMoney(), r.parcel) << "round " << round;
-        if (!moved)
+        if (!moved) {
             EXPECT_EQ(values(QStringLiteral("count(distinct tid)")), QStringList{"1"}) << "round " << round;
+        }
     }
 }
 
