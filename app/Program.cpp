@@ -31,6 +31,7 @@
 #include "TForm8.h"
 #include "TForm9.h"
 #include "TFormqr.h"
+#include "TMyThreadb.h"
 #include "Workers.h"
 
 namespace {
@@ -100,6 +101,7 @@ void createWindows()
     create(Form29);
     create(Form30);
     create(Form31);
+    resumeUnfinishedMergePass();
 }
 
 int WinMain(const QString& firstArgument)

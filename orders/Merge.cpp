@@ -7,6 +7,7 @@
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "Threads.h"
+#include "UnfinishedPass.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -50,11 +51,12 @@ bool takeRequest()
     return std::exchange(passRequested, false);
 }
 
-// Gives the passes up, unless a request came in at the last moment.
-bool releasePass()
+// Gives the passes up, unless a request came in at the last moment and the passes were
+// not stopped: the program is ending then, and its next start runs the pass.
+bool releasePass(bool stopped)
 {
     std::lock_guard lock(passMutex);
-    if (std::exchange(passRequested, false)) return false;
+    if (std::exchange(passRequested, false) && !stopped) return false;
     passRunning = false;
     return true;
 }
@@ -62,6 +64,7 @@ bool releasePass()
 // ---------------- What the window says ----------------
 
 struct PassSettings {
+    QString programFolder;
     QString connectionString;
     bool mergeStep = false;
     bool mergePrinted = false;
@@ -78,6 +81,7 @@ PassSettings readSettings()
 {
     TForm1* f = Form1;
     PassSettings s;
+    s.programFolder = f->exeDir;
     s.connectionString = f->ADOConnection2->ConnectionString();
     s.mergeStep = f->mergePending == 1 && f->CheckBox47->Checked() &&
                   (f->ComboBox5->ItemIndex() == 0 || f->ComboBox5->Text() == QStringLiteral("货到付款"));
@@ -283,13 +287,22 @@ const QString describedRowColumns =
 // Rows are read back by id a few hundred to a statement.
 constexpr size_t idsPerRead = 500;
 
+// The program's end asks the worker's pass to stop: it is thrown at the next whole
+// batch and caught where the pass began.
+struct PassStopped {};
+
 class Pass {
 public:
-    Pass(MergeRunner runner, MergeProgress* progress) : runner_(runner), progress_(progress) {}
+    Pass(MergeRunner runner, MergeProgress* progress, QString window)
+        : runner_(runner), progress_(progress), window_(std::move(window))
+    {
+    }
 
-    void run()
+    // False when the program's end stopped it.
+    bool run()
     {
         onWindow([this] { s_ = readSettings(); });
+        if (!window_.isEmpty()) s_.timeCond = window_;
         connection_.SetLoginPrompt(false);
         connection_.SetConnectionString(s_.connectionString);
         query_.SetConnection(&connection_);
@@ -308,12 +321,20 @@ public:
                                                    "ownpaid", "ownpost", "ownins", "ownother", "owncod", "typedfor"});
         described_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
         textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
-        if (s_.mergeStep) mergeRecipients();
-        settleParcels();
-        settleTypedOrders();
-        onWindow(selectUnprintedTab);
-        describeRows();
+        keepUnfinishedPass(s_.programFolder, s_.timeCond);
+        try {
+            if (s_.mergeStep) mergeRecipients();
+            settleParcels();
+            settleTypedOrders();
+            onWindow(selectUnprintedTab);
+            describeRows();
+        } catch (const PassStopped&) {
+            return false;
+        }
+        batch_->commit();
+        removeUnfinishedPass(s_.programFolder);
         onWindow([this] { reloadList(); });
+        return true;
     }
 
 private:
@@ -331,6 +352,13 @@ private:
         shown_ = text;
         if (batch_) batch_->commit();
         progress_->show(leftAt96 * s_.pixelsPerInch / 96, text);
+    }
+
+    // Between two whole batches, after the progress shown there: the written ones are
+    // committed, nothing of the next is.
+    void stopPoint() const
+    {
+        if (progress_ && progress_->stopAsked()) throw PassStopped{};
     }
 
     void open(const QString& sql)
@@ -363,6 +391,7 @@ private:
         std::vector<MergedRow> merged;
         for (int k = 0; k < n; ++k) {
             report(35, checking + QString::number(mergePercent(k, n)) + QLatin1Char('%'));
+            stopPoint();
             if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], k, merged);
         }
         writeParcels(merged, n);
@@ -688,6 +717,7 @@ private:
             const std::span<DescribedRow> chunk(rows.begin() + qsizetype(first), rows.begin() + qsizetype(end));
             std::sort(chunk.begin(), chunk.end(), [](const DescribedRow& a, const DescribedRow& b) { return a.id < b.id; });
             report(50, building + QString::number(mergePercent(int(first), int(rows.size()))) + QLatin1Char('%'));
+            stopPoint();
             try {
                 batch_->beforeWrite();
                 if (dataVersion(connection_) != readVersion)
@@ -738,6 +768,7 @@ private:
 
     MergeRunner runner_;
     MergeProgress* progress_;
+    QString window_;
     PassSettings s_;
     QString shown_;
     TADOConnection connection_;
@@ -757,23 +788,24 @@ void restoreMergeBox()
 }
 
 // The passes from a claim on: `prepare` first, then the folded requests, then the
-// claim is given up.
-void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void()> prepare)
+// claim is given up. A stop ends them all.
+void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void()> prepare, QString window = QString())
 {
     std::exception_ptr failure;
+    bool stopped = false;
     do {
         if (progress) progress->started();
         do {
             try {
                 if (prepare) std::exchange(prepare, nullptr)();
-                Pass(runner, progress).run();
+                stopped = !Pass(runner, progress, std::exchange(window, QString())).run();
             } catch (...) {
                 if (!failure) failure = std::current_exception();
             }
-        } while (takeRequest());
+        } while (!stopped && takeRequest());
         TThread::Synchronize(restoreMergeBox);
         if (progress) progress->ended();
-    } while (!releasePass());
+    } while (!releasePass(stopped));
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -787,9 +819,9 @@ int mergePercent(int k, int n)
     return std::min(int(std::trunc(double(k) * double(step) + 1)), 100);
 }
 
-void runMergePass(MergeRunner runner, MergeProgress* progress)
+void runMergePass(MergeRunner runner, MergeProgress* progress, const QString& window)
 {
-    if (claimPass(true)) runClaimed(runner, progress, nullptr);
+    if (claimPass(true)) runClaimed(runner, progress, nullptr, window);
 }
 
 bool foldIntoRunningPass()

@@ -20,13 +20,19 @@ public:
     virtual void started() = 0;                               // before the first pass
     virtual void show(int labelLeft, const QString& text) = 0;
     virtual void ended() = 0;                                  // after the last pass, also after a failure
+    // The program is ending: the pass stops at its next whole batch.
+    virtual bool stopAsked() const { return false; }
 };
 
 // Runs the pass. Passes never overlap: a request made while one runs (on any thread)
 // returns at once and is folded into the running one, which runs once more when it
 // ends. A database failure ends that pass and is raised to the caller once the
 // folded requests have run. `progress` may be null (the user-interface run shows none).
-void runMergePass(MergeRunner runner, MergeProgress* progress);
+//
+// A pass stopped by the program's end, or cut off by a kill, is run again by the next
+// start (UnfinishedPass.h). `window`, where given, is the time window the first pass
+// works on instead of the list's.
+void runMergePass(MergeRunner runner, MergeProgress* progress, const QString& window = QString());
 
 // Folds a request into the pass running now, if one runs (true then).
 bool foldIntoRunningPass();
