@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "ExitQuestion.h"
 #include "Gbk.h"
+#include "MergeDoors.h"
 #include "QtWindowDriver.h"
 #include "ReportFiles.h"
 #include "TForm1.h"
@@ -195,10 +196,7 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     } else {
         EXPECT_TRUE(stopped) << "是 did not stop the import";
     }
-    if (!stopped) {
-        EXPECT_FALSE(QFile::exists(file("importstop.txt")));
-        return;
-    }
+    if (!stopped) EXPECT_FALSE(QFile::exists(file("importstop.txt")));
     const QString counts = inItems ? QStringLiteral("已导入订单数量：%1\n已导入宝贝数量：%2").arg(total).arg(filledOrders * 3)
                                    : QStringLiteral("已导入订单数量：%1").arg(c.road == Road::Mapped ? rows() : wholeOrders);
     const QString where = inItems ? QStringLiteral("宝贝报表") : reports(c.road) ? QStringLiteral("订单报表") : QStringLiteral("文件");
@@ -208,14 +206,19 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     const QString told =
         QStringLiteral("上次退出程序时，订单导入在中途停止。\n%1\n%2从第%3条记录起未导入。").arg(counts, where).arg(unread);
 
-    // The next start says how far the import got, once.
+    // The next start says how far the import got, once, and runs the merge pass the
+    // import did not hand its orders to, though they lie outside the days it shows.
     script.ClearLog();
     answerLogin(script);
-    script.Answer(IDOK);
+    if (stopped) script.Answer(IDOK);
     startAgain();
-    EXPECT_TRUE(QtWindowDriver::waitFor([&] { return script.Texts().contains(told); }))
-        << script.Texts().join(" | ").toStdString();
+    if (stopped)
+        EXPECT_TRUE(QtWindowDriver::waitFor([&] { return script.Texts().contains(told); }))
+            << script.Texts().join(" | ").toStdString();
     EXPECT_FALSE(QFile::exists(file("importstop.txt")));
+    waitForMergeWorker();
+    EXPECT_EQ(rows("内件信息='-'"), 0) << "orders the import stored are left without their item text";
+    EXPECT_FALSE(QFile::exists(file("mergestop.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosePressed, ImportCloseTest, testing::ValuesIn(everyCase()), caseName);
