@@ -51,6 +51,12 @@ bool takeRequest()
     return std::exchange(passRequested, false);
 }
 
+bool requestPending()
+{
+    std::lock_guard lock(passMutex);
+    return passRequested;
+}
+
 // Gives the passes up, unless a request came in at the last moment and the passes were
 // not stopped: the program is ending then, and its next start runs the pass.
 bool releasePass(bool stopped)
@@ -293,8 +299,8 @@ struct PassStopped {};
 
 class Pass {
 public:
-    Pass(MergeRunner runner, MergeProgress* progress, QString window)
-        : runner_(runner), progress_(progress), window_(std::move(window))
+    Pass(MergeRunner runner, MergeProgress* progress, QStringList windows)
+        : runner_(runner), progress_(progress), windows_(std::move(windows))
     {
     }
 
@@ -302,7 +308,8 @@ public:
     bool run()
     {
         onWindow([this] { s_ = readSettings(); });
-        if (!window_.isEmpty()) s_.timeCond = window_;
+        if (windows_.isEmpty()) windows_ << s_.timeCond;
+        else s_.timeCond = anyOfWindows(windows_);
         connection_.SetLoginPrompt(false);
         connection_.SetConnectionString(s_.connectionString);
         query_.SetConnection(&connection_);
@@ -321,7 +328,8 @@ public:
                                                    "ownpaid", "ownpost", "ownins", "ownother", "owncod", "typedfor"});
         described_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
         textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
-        keepUnfinishedPass(s_.programFolder, s_.timeCond);
+        PendingPass note(s_.programFolder);
+        note.keep(windows_);
         try {
             if (s_.mergeStep) mergeRecipients();
             settleParcels();
@@ -332,7 +340,8 @@ public:
             return false;
         }
         batch_->commit();
-        removeUnfinishedPass(s_.programFolder);
+        // A request that came meanwhile runs the pass again, and keeps what it covers.
+        if (!requestPending()) note.done();
         onWindow([this] { reloadList(); });
         return true;
     }
@@ -768,7 +777,7 @@ private:
 
     MergeRunner runner_;
     MergeProgress* progress_;
-    QString window_;
+    QStringList windows_;
     PassSettings s_;
     QString shown_;
     TADOConnection connection_;
@@ -789,7 +798,7 @@ void restoreMergeBox()
 
 // The passes from a claim on: `prepare` first, then the folded requests, then the
 // claim is given up. A stop ends them all.
-void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void()> prepare, QString window = QString())
+void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void()> prepare, QStringList windows = {})
 {
     std::exception_ptr failure;
     bool stopped = false;
@@ -798,7 +807,7 @@ void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void(
         do {
             try {
                 if (prepare) std::exchange(prepare, nullptr)();
-                stopped = !Pass(runner, progress, std::exchange(window, QString())).run();
+                stopped = !Pass(runner, progress, std::exchange(windows, QStringList())).run();
             } catch (...) {
                 if (!failure) failure = std::current_exception();
             }
@@ -819,9 +828,9 @@ int mergePercent(int k, int n)
     return std::min(int(std::trunc(double(k) * double(step) + 1)), 100);
 }
 
-void runMergePass(MergeRunner runner, MergeProgress* progress, const QString& window)
+void runMergePass(MergeRunner runner, MergeProgress* progress, const QStringList& windows)
 {
-    if (claimPass(true)) runClaimed(runner, progress, nullptr, window);
+    if (claimPass(true)) runClaimed(runner, progress, nullptr, windows);
 }
 
 bool foldIntoRunningPass()

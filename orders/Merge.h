@@ -9,6 +9,7 @@
 // the grid's ADOQuery1, and reaches the window only through TThread::Synchronize
 // (which runs at once on the user-interface thread).
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 enum class MergeRunner { UserInterface, Worker };
@@ -30,9 +31,9 @@ public:
 // folded requests have run. `progress` may be null (the user-interface run shows none).
 //
 // A pass stopped by the program's end, or cut off by a kill, is run again by the next
-// start (UnfinishedPass.h). `window`, where given, is the time window the first pass
+// start (UnfinishedPass.h). `windows`, where given, are the time windows the first pass
 // works on instead of the list's.
-void runMergePass(MergeRunner runner, MergeProgress* progress, const QString& window = QString());
+void runMergePass(MergeRunner runner, MergeProgress* progress, const QStringList& windows = {});
 
 // Folds a request into the pass running now, if one runs (true then).
 bool foldIntoRunningPass();

@@ -4,8 +4,8 @@
 #include "Timers.h"
 #include "UnfinishedPass.h"
 
-TMyThreadb::TMyThreadb(bool CreateSuspended, const QString& text, TLabel* label, const QString& window)
-    : TThread(CreateSuspended), progressLabel(label), startText(text), window_(window)
+TMyThreadb::TMyThreadb(bool CreateSuspended, const QString& text, TLabel* label, const QStringList& windows)
+    : TThread(CreateSuspended), progressLabel(label), startText(text), windows_(windows)
 {
     SetFreeOnTerminate(true);
 }
@@ -20,7 +20,7 @@ void TMyThreadb::Execute()
 {
     // A failure ends the pass without a message; the progress box is closed all the same.
     try {
-        runMergePass(MergeRunner::Worker, this, window_);
+        runMergePass(MergeRunner::Worker, this, windows_);
     } catch (const std::exception&) {
     }
 }
@@ -53,9 +53,9 @@ void TMyThreadb::ended()
     Synchronize([] { Form14->Close(); });
 }
 
-void startMergeThread(const QString& text, const QString& window)
+void startMergeThread(const QString& text, const QStringList& windows)
 {
-    TThread::Synchronize([&text, &window] {
+    TThread::Synchronize([&text, &windows] {
         TForm1* f = Form1;
         if (!text.isEmpty()) f->busyText = text;
         else if (f->CheckBox47->Checked()) f->busyText = QStringLiteral("正在检查相同地址电话订单，请耐心等待...");
@@ -65,13 +65,13 @@ void startMergeThread(const QString& text, const QString& window)
         // A second worker would only hand its request to the running pass and end, taking
         // mergeThread with it: the program would no longer see that pass, which still runs.
         if (foldIntoRunningPass()) return;
-        f->mergeThread = new TMyThreadb(true, f->busyText, Form14->Label1, window);
+        f->mergeThread = new TMyThreadb(true, f->busyText, Form14->Label1, windows);
         f->mergeThread->Resume();
     });
 }
 
 void resumeUnfinishedMergePass()
 {
-    const std::optional<QString> window = unfinishedPassWindow(Form1->exeDir);
-    if (window && !Application->Terminated()) startMergeThread(QString(), *window);
+    const std::optional<QStringList> windows = unfinishedPassWindows(Form1->exeDir);
+    if (windows && !Application->Terminated()) startMergeThread(QString(), *windows);
 }

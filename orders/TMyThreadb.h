@@ -9,8 +9,8 @@
 
 class TMyThreadb : public TThread, private MergeProgress {
 public:
-    // `window`: the time window of the pass stopped before, run again by the start.
-    TMyThreadb(bool CreateSuspended, const QString& text, TLabel* label, const QString& window = QString());
+    // `windows`: those of the passes owed, run again by the start.
+    TMyThreadb(bool CreateSuspended, const QString& text, TLabel* label, const QStringList& windows = {});
     ~TMyThreadb() override;
 
     TLabel* progressLabel;   // where the texts are shown: Form14's Label1
@@ -28,15 +28,15 @@ private:
     void ended() override;
     bool stopAsked() const override { return Terminated(); }
 
-    QString window_;
+    QStringList windows_;
 };
 
 // How an intake path starts the pass after writing rows marked "-" (any thread):
 // busyText from the merge option unless `text` is given, the progress box hidden,
 // mergePending set and a worker started into mergeThread; while a pass runs, that pass
 // runs once more instead, and mergeThread stays the worker that runs it.
-void startMergeThread(const QString& text = QString(), const QString& window = QString());
+void startMergeThread(const QString& text = QString(), const QStringList& windows = {});
 
-// At the start, once the seller has logged in: the pass that the end of the program
-// stopped, or a kill cut off, runs again over its time window.
+// At the start, once the seller has logged in: the passes owed (that the end of the program
+// or a kill stopped, or never began) run over their time windows.
 void resumeUnfinishedMergePass();

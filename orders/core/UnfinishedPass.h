@@ -1,17 +1,41 @@
 #pragma once
-// A merge pass that did not end whole (the program's end stopped it between two batches,
-// or the program was killed) leaves rows whose item text is still to be built ("-"),
-// and recipients not yet merged. From its first write until it has ended whole, the
-// time window it works on is kept in a note in the program folder: the next start runs
-// the pass again over that window, which need not be the one the start shows.
+// Rows whose merge pass is still to run (item text "-", recipients not yet merged) are
+// owed a pass over a time window. From before the first such row is stored until a pass
+// over that window has ended whole, the window is kept in a note in the program folder,
+// one a line: whatever stops the writer or the pass (the program's end, a kill) leaves it
+// there, and the next start runs the pass over every window the note holds, which need not
+// be the one the start shows.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-// The note is replaced whole (a rename): a kill leaves the old window or the new one.
-// A folder that cannot be written keeps no note.
-void keepUnfinishedPass(const QString& programFolder, const QString& timeWindow);
-void removeUnfinishedPass(const QString& programFolder);
-// The window of a pass that did not end whole, none when every pass ended whole. A note
-// that holds no window as the list writes one (two quoted bounds on one time column)
-// gives an empty window, which is the list's own: its text would go into statements.
-std::optional<QString> unfinishedPassWindow(const QString& programFolder);
+// Held by a writer of such rows, and by the pass itself, for as long as it runs.
+class PendingPass {
+public:
+    explicit PendingPass(QString programFolder);
+    ~PendingPass();   // lets go of the windows; the note keeps them until a pass ends whole
+    PendingPass(const PendingPass&) = delete;
+    PendingPass& operator=(const PendingPass&) = delete;
+
+    // Before rows are stored: the windows that hold every row stored so far and to come,
+    // in place of those kept before. They are in the note from now on; the note is
+    // replaced whole (a rename), and a folder that cannot be written keeps none.
+    void keep(const QStringList& windows);
+    // The pass over the windows kept here has ended whole: they leave the note, but for
+    // those another writer keeps now, whose rows may come after the pass's read.
+    void done();
+
+private:
+    bool letGo(const QString& window);
+
+    QString folder_;
+    QStringList windows_;
+};
+
+// The windows of the passes owed; none when no pass is owed. A line that holds no window
+// as the list writes one (quoted bounds on one time column) is passed over, its text would
+// go into statements: a note of none but such lines owes a pass over the list's own window.
+std::optional<QStringList> unfinishedPassWindows(const QString& programFolder);
+
+// One condition that holds in any of the windows.
+QString anyOfWindows(const QStringList& windows);
