@@ -13,11 +13,9 @@
 #include "TForm14.h"
 #include "TMyThreadb.h"
 #include "Workers.h"
-#include <QFile>
 
 namespace {
-// Recipients, each with two orders of one line: a parcel of two once merged. Their
-// rows are written in batches of some hundred, so the item texts take many.
+// Enough recipients for the item texts to take many batches.
 constexpr int Recipients = 5000;
 
 enum class Moment { Start, Middle, End };
@@ -41,61 +39,17 @@ std::vector<CloseCase> everyCase()
         for (ExitAnswer answer : {ExitAnswer::Yes, ExitAnswer::No, ExitAnswer::Escape}) cases.push_back({moment, answer});
     return cases;
 }
-
-std::vector<OrderLine> pairsOfOrders()
-{
-    std::vector<OrderLine> lines;
-    for (int r = 0; r < Recipients; ++r)
-        for (int k = 0; k < 2; ++k) {
-            OrderLine line = waitingLine(QString::number(100000 + 2 * r + k), QStringLiteral("收件人%1").arg(r),
-                                         k ? QStringLiteral("裤子") : QStringLiteral("上衣"), QString(), 1, 10);
-            line.mobile = QStringLiteral("139%1").arg(r, 8, 10, QLatin1Char('0'));
-            lines.push_back(line);
-        }
-    return lines;
-}
 }  // namespace
 
 class MergeCloseTest : public MergeTest, public testing::WithParamInterface<CloseCase> {
 protected:
-    int rows(const QString& where) const
-    {
-        return queryValue("order.dba", QStringLiteral("select count(*) from shou where ") + where).toInt();
-    }
-    // Parcels with some of their rows merged and others not, or with some rows' item
-    // text built and others still to be.
-    int ordersInPart() const
-    {
-        return queryValue("order.dba", QStringLiteral("select count(*) from (select tid from shou group by tid having "
-                                                      "count(*)<>max(ordercount) or count(*)<>min(ordercount) or "
-                                                      "sum(内件信息='-') not in (0,count(*)))"))
-            .toInt();
-    }
-    bool noteLeft() const { return QFile::exists(file(QStringLiteral("mergestop.txt"))); }
-
-    // Every recipient's two orders are one parcel, and every row of it holds the text of
-    // both its items, the same in every parcel.
-    void expectEveryParcelWhole()
-    {
-        EXPECT_EQ(rows(QStringLiteral("ordercount=2")), 2 * Recipients);
-        EXPECT_EQ(queryValue("order.dba", "select count(distinct tid) from shou").toInt(), Recipients);
-        EXPECT_EQ(rows(QStringLiteral("内件信息='-'")), 0);
-        for (int orderno : {1, 2}) {
-            const QStringList texts = queryColumn(
-                "order.dba", QStringLiteral("select distinct 内件信息 from shou where orderno=%1").arg(orderno));
-            ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
-            EXPECT_TRUE(texts[0].contains(QStringLiteral("上衣")) && texts[0].contains(QStringLiteral("裤子"))) << texts[0].toStdString();
-        }
-        EXPECT_FALSE(noteLeft());
-    }
-
     DialogScript script;
 };
 
 TEST_P(MergeCloseTest, YesStopsThePassBetweenWholeBatchesAndTheNextStartFinishesIt)
 {
     const CloseCase c = GetParam();
-    openWith(pairsOfOrders());
+    openWith(pairsOfOrders(Recipients));
     ExitQuestion question(script, c.answer);
     const auto described = [this] { return rows(QStringLiteral("内件信息<>'-'")); };
     bool ran = false;
@@ -122,7 +76,7 @@ TEST_P(MergeCloseTest, YesStopsThePassBetweenWholeBatchesAndTheNextStartFinishes
     EXPECT_EQ(script.Texts(), QStringList{"确定要退出程序吗？"});
     if (c.answer != ExitAnswer::Yes) {
         EXPECT_FALSE(Application->Terminated());
-        expectEveryParcelWhole();
+        expectPairsMergedWhole(Recipients);
         return;
     }
     ASSERT_TRUE(Application->Terminated());
@@ -142,7 +96,7 @@ TEST_P(MergeCloseTest, YesStopsThePassBetweenWholeBatchesAndTheNextStartFinishes
     startAgain();
     EXPECT_EQ(Form1->mergeThread != nullptr, stopped) << "the start ran a pass that was not due, or none that was";
     waitForMergeWorker();
-    expectEveryParcelWhole();
+    expectPairsMergedWhole(Recipients);
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosePressed, MergeCloseTest, testing::ValuesIn(everyCase()), caseName);
