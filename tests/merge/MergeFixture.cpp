@@ -4,7 +4,7 @@
 #include "MergeDoors.h"
 #include "SqlRows.h"
 #include "TForm1.h"
-#include <QFile>
+#include <QFileInfo>
 
 void MergeTest::openWith(const std::vector<OrderLine>& lines)
 {
@@ -59,7 +59,7 @@ int MergeTest::ordersInPart() const
         .toInt();
 }
 
-bool MergeTest::noteLeft() const { return QFile::exists(file(QStringLiteral("mergestop.txt"))); }
+bool MergeTest::noteLeft() const { return QFileInfo(file(QStringLiteral("mergestop.txt"))).isFile(); }
 
 void MergeTest::expectPairsMergedWhole(int recipients)
 {
