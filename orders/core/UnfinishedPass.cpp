@@ -33,8 +33,10 @@ std::optional<QStringList> readNote(const QString& programFolder)
     QFile note(notePath(programFolder));
     if (!note.open(QIODevice::ReadOnly)) return std::nullopt;
     QStringList windows;
-    for (const QString& line : QString::fromUtf8(note.read(maxNoteBytes)).split(QLatin1Char('\n')))
+    for (const QString& read : QString::fromUtf8(note.read(maxNoteBytes)).split(QLatin1Char('\n'))) {
+        const QString line = read.trimmed();   // a note that went through an editor
         if (isWindow(line) && !windows.contains(line)) windows << line;
+    }
     return windows;
 }
 
