@@ -8,6 +8,7 @@
 #include "MergeFixture.h"
 #include "SqlRows.h"
 #include "TForm1.h"
+#include "TMyThreadb.h"
 #include <QDir>
 #include <QFile>
 
@@ -94,4 +95,15 @@ TEST_F(MergeNoteTest, AFolderWhereTheNoteGoesKeepsNoIntakeFromItsPass)
     showWaitingOrders();
     runIntakeMergePass();
     expectPairsMergedWhole(Recipients);
+}
+
+TEST_F(MergeNoteTest, AnIntakeWhileThePassOwedRunsLeavesNothingOwed)
+{
+    startOn("pay_time>='2024-05-01 00:00:00' and pay_time<='2024-05-31 23:59:59'");
+    startMergeThread();   // an intake's rows written meanwhile, in the days the start shows
+    waitForMergeWorker();
+    expectPairsMergedWhole(Recipients);
+    answerLogin(script);
+    startAgain();
+    EXPECT_EQ(Form1->mergeThread, nullptr) << "the start ran a pass that was not owed";
 }
