@@ -31,26 +31,40 @@ namespace {
 std::mutex passMutex;
 bool passRunning = false;
 bool passRequested = false;
+// The windows the passes asked for meanwhile work on; an empty one is the list's.
+QStringList requestedWindows;
 
-// False when a pass runs; the request is then left for it when `fold` is set.
-bool claimPass(bool fold)
+// False when a pass runs; the request, over `windows` (none: the list's), is then left
+// for it when `fold` is set.
+bool claimPass(bool fold, const QStringList& windows = {})
 {
     std::lock_guard lock(passMutex);
     if (passRunning) {
-        passRequested = passRequested || fold;
+        if (fold) {
+            passRequested = true;
+            requestedWindows += windows.isEmpty() ? QStringList{QString()} : windows;
+        }
         return false;
     }
     passRunning = true;
     return true;
 }
 
-// True (and the request taken) when another pass was asked for meanwhile.
-bool takeRequest()
+// Under passMutex.
+bool takeRequestLocked(QStringList& windows)
 {
-    std::lock_guard lock(passMutex);
+    windows = std::exchange(requestedWindows, QStringList());
     return std::exchange(passRequested, false);
 }
 
+// True, and the request's windows taken, when another pass was asked for meanwhile.
+bool takeRequest(QStringList& windows)
+{
+    std::lock_guard lock(passMutex);
+    return takeRequestLocked(windows);
+}
+
+// True when another pass was asked for meanwhile; the request stays.
 bool requestPending()
 {
     std::lock_guard lock(passMutex);
@@ -59,10 +73,10 @@ bool requestPending()
 
 // Gives the passes up, unless a request came in at the last moment and the passes were
 // not stopped: the program is ending then, and its next start runs the pass.
-bool releasePass(bool stopped)
+bool releasePass(bool stopped, QStringList& windows)
 {
     std::lock_guard lock(passMutex);
-    if (std::exchange(passRequested, false) && !stopped) return false;
+    if (takeRequestLocked(windows) && !stopped) return false;
     passRunning = false;
     return true;
 }
@@ -299,8 +313,9 @@ struct PassStopped {};
 
 class Pass {
 public:
-    Pass(MergeRunner runner, MergeProgress* progress, QStringList windows)
-        : runner_(runner), progress_(progress), windows_(std::move(windows))
+    // `note`: the passes owed by the claim this pass runs in.
+    Pass(MergeRunner runner, MergeProgress* progress, QStringList windows, std::unique_ptr<PendingPass>& note)
+        : runner_(runner), progress_(progress), windows_(std::move(windows)), note_(note)
     {
     }
 
@@ -308,8 +323,10 @@ public:
     bool run()
     {
         onWindow([this] { s_ = readSettings(); });
-        if (windows_.isEmpty()) windows_ << s_.timeCond;
-        else s_.timeCond = anyOfWindows(windows_);
+        if (windows_.isEmpty()) windows_ << QString();
+        for (QString& window : windows_)
+            if (window.isEmpty()) window = s_.timeCond;
+        s_.timeCond = anyOfWindows(windows_);
         connection_.SetLoginPrompt(false);
         connection_.SetConnectionString(s_.connectionString);
         query_.SetConnection(&connection_);
@@ -328,8 +345,10 @@ public:
                                                    "ownpaid", "ownpost", "ownins", "ownother", "owncod", "typedfor"});
         described_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
         textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
-        PendingPass note(s_.programFolder);
-        note.keep(windows_);
+        // The windows of the claim's passes before stay owed until one ends whole with
+        // no other asked for: the request's writer may have let go of them already.
+        if (!note_) note_ = std::make_unique<PendingPass>(s_.programFolder);
+        note_->keep(note_->kept() + windows_);
         try {
             if (s_.mergeStep) mergeRecipients();
             settleParcels();
@@ -340,8 +359,7 @@ public:
             return false;
         }
         batch_->commit();
-        // A request that came meanwhile runs the pass again, and keeps what it covers.
-        if (!requestPending()) note.done();
+        if (!requestPending()) note_->done();
         onWindow([this] { reloadList(); });
         return true;
     }
@@ -778,6 +796,7 @@ private:
     MergeRunner runner_;
     MergeProgress* progress_;
     QStringList windows_;
+    std::unique_ptr<PendingPass>& note_;
     PassSettings s_;
     QString shown_;
     TADOConnection connection_;
@@ -802,19 +821,20 @@ void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void(
 {
     std::exception_ptr failure;
     bool stopped = false;
+    std::unique_ptr<PendingPass> note;
     do {
         if (progress) progress->started();
         do {
             try {
                 if (prepare) std::exchange(prepare, nullptr)();
-                stopped = !Pass(runner, progress, std::exchange(windows, QStringList())).run();
+                stopped = !Pass(runner, progress, std::exchange(windows, QStringList()), note).run();
             } catch (...) {
                 if (!failure) failure = std::current_exception();
             }
-        } while (!stopped && takeRequest());
+        } while (!stopped && takeRequest(windows));
         TThread::Synchronize(restoreMergeBox);
         if (progress) progress->ended();
-    } while (!releasePass(stopped));
+    } while (!releasePass(stopped, windows));
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -828,16 +848,16 @@ int mergePercent(int k, int n)
     return std::min(int(std::trunc(double(k) * double(step) + 1)), 100);
 }
 
-void runMergePass(MergeRunner runner, MergeProgress* progress, const QStringList& windows)
+void runMergePass(MergeRunner runner, MergeProgress* progress)
 {
-    if (claimPass(true)) runClaimed(runner, progress, nullptr, windows);
+    if (claimPass(true)) runClaimed(runner, progress, nullptr);
 }
 
-bool foldIntoRunningPass()
+bool claimPassForWorker(const QStringList& windows) { return claimPass(true, windows); }
+
+void runClaimedPasses(MergeProgress* progress, const QStringList& windows)
 {
-    std::lock_guard lock(passMutex);
-    passRequested = passRequested || passRunning;
-    return passRunning;
+    runClaimed(MergeRunner::Worker, progress, nullptr, windows);
 }
 
 void runMergePassWhenFree(const std::function<void()>& prepare)

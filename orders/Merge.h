@@ -31,12 +31,16 @@ public:
 // folded requests have run. `progress` may be null (the user-interface run shows none).
 //
 // A pass stopped by the program's end, or cut off by a kill, is run again by the next
-// start (UnfinishedPass.h). `windows`, where given, are the time windows the first pass
-// works on instead of the list's.
-void runMergePass(MergeRunner runner, MergeProgress* progress, const QStringList& windows = {});
+// start (UnfinishedPass.h).
+void runMergePass(MergeRunner runner, MergeProgress* progress);
 
-// Folds a request into the pass running now, if one runs (true then).
-bool foldIntoRunningPass();
+// For a worker about to be started: claims the passes for it (true), or folds the request
+// into the pass running now (false). Claimed before the worker starts, so that a second
+// request meanwhile never makes a second worker. `windows`, where given, are the time
+// windows the pass works on instead of the list's (those the start owes).
+bool claimPassForWorker(const QStringList& windows = {});
+// The claimed passes, on the worker's thread.
+void runClaimedPasses(MergeProgress* progress, const QStringList& windows);
 
 // A pass on the user-interface thread after the one running now: it waits for that
 // pass to end, handling events meanwhile (through them the running worker reaches the

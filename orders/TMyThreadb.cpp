@@ -20,7 +20,7 @@ void TMyThreadb::Execute()
 {
     // A failure ends the pass without a message; the progress box is closed all the same.
     try {
-        runMergePass(MergeRunner::Worker, this, windows_);
+        runClaimedPasses(this, windows_);
     } catch (const std::exception&) {
     }
 }
@@ -64,7 +64,7 @@ void startMergeThread(const QString& text, const QStringList& windows)
         f->mergePending = 1;
         // A second worker would only hand its request to the running pass and end, taking
         // mergeThread with it: the program would no longer see that pass, which still runs.
-        if (foldIntoRunningPass()) return;
+        if (!claimPassForWorker(windows)) return;
         f->mergeThread = new TMyThreadb(true, f->busyText, Form14->Label1, windows);
         f->mergeThread->Resume();
     });

@@ -72,8 +72,10 @@ bool PendingPass::letGo(const QString& window)
     return true;
 }
 
-void PendingPass::keep(const QStringList& windows)
+void PendingPass::keep(const QStringList& given)
 {
+    QStringList windows = given;
+    windows.removeDuplicates();
     std::lock_guard lock(noteMutex);
     const QStringList read = readNote(folder_).value_or(QStringList());
     QStringList note = read;

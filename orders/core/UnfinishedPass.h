@@ -21,6 +21,7 @@ public:
     // in place of those kept before. They are in the note from now on; the note is
     // replaced whole (a rename), and a folder that cannot be written keeps none.
     void keep(const QStringList& windows);
+    QStringList kept() const { return windows_; }
     // The pass over the windows kept here has ended whole: they leave the note, but for
     // those another writer keeps now, whose rows may come after the pass's read.
     void done();
