@@ -33,6 +33,7 @@
 #include "TForm8.h"
 #include "TForm9.h"
 #include "TFormqr.h"
+#include "TMyThreadb.h"
 #include "UpdatePackage.h"
 #include "Workers.h"
 
@@ -117,6 +118,7 @@ void createWindows()
     create(Form29);
     create(Form30);
     create(Form31);
+    resumeUnfinishedMergePass();
 }
 
 int WinMain(const QString& firstArgument)

@@ -11,6 +11,7 @@
 #include "TimeBase.h"
 #include "Timers.h"
 #include "TradeStore.h"
+#include "UnfinishedPass.h"
 #include <QDateTime>
 #include <QElapsedTimer>
 
@@ -240,6 +241,7 @@ void TMyThreada::run()
     if (statusIndex < 0 || statusIndex >= int(std::size(statusRequests))) return finish(QStringLiteral("状态设置错误！"));
     statusParam = QString::fromLatin1(statusRequests[statusIndex].status);
     typeParam = QString::fromLatin1(statusRequests[statusIndex].type);
+    QString programFolder, passWindow;
     Synchronize([&] {
         TForm1* f = Form1;
         const bool byPayTime = statusIndex == 0;
@@ -253,6 +255,8 @@ void TMyThreada::run()
             timeColumn->SetFieldName(byPayTime ? QStringLiteral("paytime") : QStringLiteral("creatime"));
             timeColumn->Title()->SetCaption(byPayTime ? QStringLiteral("时间") : QStringLiteral("创建时间"));
         }
+        programFolder = f->exeDir;
+        passWindow = f->listTimeCond;
         f->listPrefix = QStringLiteral("select * from shou where ") + f->listTimeCond + f->listStatusCond;
         f->listSearchCond.clear();
         f->listSql = f->listPrefix + f->listTabCond;
@@ -282,6 +286,8 @@ void TMyThreada::run()
         return std::optional<QString>();
     });
 
+    // The merge pass owed to the pages stored, until the download hands them to it.
+    PendingPass pendingPass(programFolder);
     pageNo = 1;
     orderRetries = 0;   // a failed earlier run does not shorten this one's retries
     bool closedPending = false;
@@ -335,6 +341,7 @@ void TMyThreada::run()
         pageNo = hasNextPage(text) ? pageNo + 1 : 1;
         Json::Value root;
         if (!parseOrderPage(page, root, utf8Flag)) return finish(QStringLiteral("结构错误或订单信息含有特殊字符需要处理！"));
+        pendingPass.keep({passWindow});
         const TradeStore::PageResult stored = store.storePage(readTrades(root), [&](int rows) {
             count = rows;
             report(false);

@@ -110,7 +110,8 @@ TForm24::TForm24(TComponent* AOwner) : TForm(AOwner)
 
 TForm24::~TForm24()
 {
-    // A job still running is waited for: the archiver is never left writing alone.
+    // A job still running is waited for: the archiver is never left writing alone. (The
+    // program's end has waited for it already, while the windows stood.)
     if (job_.valid()) job_.wait();
 }
 
@@ -171,9 +172,14 @@ void TForm24::SpeedButton6Click(TObject*)
     else restore();
 }
 
-void TForm24::startJob(const QStringList& args, const QString& workDir, std::function<void(const archive::Result&)> done)
+void TForm24::startJob(const QStringList& args, const QString& workDir, const QString& making,
+                       std::function<void(const archive::Result&)> done)
 {
     jobDone_ = std::move(done);
+    making_ = making;
+    // Nothing to tell the archiver: its step ends on its own, and the timer's next look
+    // sees the end begun.
+    running_ = std::make_unique<RunningWorker>(nullptr);
     job_ = std::async(std::launch::async, [args, workDir] { return archive::run(args, workDir); });
     Timer1->SetEnabled(true);
 }
@@ -182,9 +188,15 @@ void TForm24::Timer1Timer(TObject*)
 {
     if (!job_.valid() || job_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     Timer1->SetEnabled(false);
+    running_.reset();   // a next step goes on the list again
     const archive::Result result = job_.get();
     auto done = std::move(jobDone_);
-    done(result);
+    if (!RunningWorker::ending()) {
+        done(result);
+        return;
+    }
+    if (QFileInfo(making_).isDir()) QDir(making_).removeRecursively();
+    else QFile::remove(making_);
 }
 
 void TForm24::fail(const QString& message)
@@ -205,7 +217,7 @@ void TForm24::pack()
     if (!targetFolder.endsWith(QLatin1Char('/'))) targetFolder += QLatin1Char('/');
     if (!QFileInfo::exists(targetFolder)) QDir().mkdir(targetFolder);
     QFile::remove(target);
-    startJob(archive::packOrderFileArgs(target, orderListPath(programFolder)), programFolder,
+    startJob(archive::packOrderFileArgs(target, orderListPath(programFolder)), programFolder, target,
              [this, target](const archive::Result& result) {
                  if (result.ok() && QFileInfo::exists(target)) showSaved(target);
                  else fail(QStringLiteral("加密订单文件未能生成：") + (result.ok() ? target : result.failure()));
@@ -242,7 +254,7 @@ void TForm24::backUp()
     // Packed apart first: the older backups move only once the new one has proved whole.
     const QString fresh = targetFolder + QStringLiteral("ordk.new.de");
     QFile::remove(fresh);
-    startJob(archive::backupArgs(fresh), programFolder, [this](const archive::Result& r) { backupPacked(r); });
+    startJob(archive::backupArgs(fresh), programFolder, fresh, [this](const archive::Result& r) { backupPacked(r); });
 }
 
 void TForm24::backupPacked(const archive::Result& result)
@@ -254,7 +266,7 @@ void TForm24::backupPacked(const archive::Result& result)
         fail(QStringLiteral("数据备份失败：") + result.failure());
         return;
     }
-    startJob(archive::backupProbeArgs(fresh), programFolder, [this](const archive::Result& r) { backupProbed(r); });
+    startJob(archive::backupProbeArgs(fresh), programFolder, fresh, [this](const archive::Result& r) { backupProbed(r); });
 }
 
 void TForm24::backupProbed(const archive::Result& result)
@@ -305,7 +317,7 @@ void TForm24::restore()
     const QString staging = restoreStagingFolder(programFolder);
     QDir(staging).removeRecursively();
     QDir().mkpath(staging);
-    startJob(archive::restoreArgs(restoreArchive), staging, [this](const archive::Result& r) { restoreExtracted(r); });
+    startJob(archive::restoreArgs(restoreArchive), staging, staging, [this](const archive::Result& r) { restoreExtracted(r); });
 }
 
 void TForm24::restoreExtracted(const archive::Result& result)

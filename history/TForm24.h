@@ -1,7 +1,11 @@
 #pragma once
 // The archive window: backs the data files up into a rotating set of archives,
 // restores them from one, and packs the encrypted order file of an export. The
-// archiver works on a thread of its own while the window's timer waits for it.
+// archiver works on a thread of its own while the window's timer waits for it; the
+// thread is one of the program's workers (Workers.h). A job ends whole or not at all:
+// the program's end lets the archiver's step under way end, takes no further step and
+// removes what the job was making, so that no backup, restore or order file is left
+// half-made and the data files stay as they were.
 #include "Archiver.h"
 #include "Buttons.h"
 #include "ClosedDatabases.h"
@@ -11,8 +15,10 @@
 #include "SaveDialog.h"
 #include "StdCtrls.h"
 #include "Timers.h"
+#include "Workers.h"
 #include <functional>
 #include <future>
+#include <memory>
 
 class TForm24 : public TForm {
 public:
@@ -49,8 +55,10 @@ public:
 
 private:
     // Runs the archiver with `args` in `workDir` on a thread; `done` runs on the window's
-    // thread once the timer sees it finished.
-    void startJob(const QStringList& args, const QString& workDir, std::function<void(const archive::Result&)> done);
+    // thread once the timer sees it finished, unless the program is ending: `making` (a
+    // file or a folder) is then removed instead.
+    void startJob(const QStringList& args, const QString& workDir, const QString& making,
+                  std::function<void(const archive::Result&)> done);
     void pack();
     void backUp();
     void restore();
@@ -64,6 +72,8 @@ private:
 
     ClosedDatabases closed_;
     std::future<archive::Result> job_;
+    std::unique_ptr<RunningWorker> running_;
+    QString making_;
     std::function<void(const archive::Result&)> jobDone_;
 };
 

@@ -4,6 +4,7 @@
 // reaches the windows only through TThread::Synchronize.
 #include "ItemText.h"
 #include "TMyThread.h"
+#include "UnfinishedPass.h"
 
 #include "SysUtils.h"
 
@@ -24,6 +25,18 @@ public:
     void execute();
 
 private:
+    // The list's time window as its controls set it.
+    struct ListDays {
+        TDateTime from, to;
+        QString fromHour, fromMinute, toHour, toMinute;
+        bool byCreation = false;
+    };
+    static ListDays readListDays();   // on the window thread
+    // The days the merge pass works on after a report import: they reach back to the day
+    // before the last order stored was paid (`paidAt`), where that lies before them.
+    static ListDays passDays(ListDays days, const QString& paidAt);
+    static QString windowOf(const ListDays& days);
+
     // What the run needs of the windows, read once at its start.
     struct Settings {
         QString connectionString;
@@ -33,6 +46,10 @@ private:
         QStringList filterWords; // removed from an item's variant text
         qint64 timeBase = 0;
         QString programFolder;   // where a stop the seller could not be told is noted
+        // The list's time window, that the merge pass works on: on the report road as the
+        // run widens it, on the others as it is.
+        ListDays listDays;
+        QString listWindow;
     };
 
     void readSettings();
@@ -70,6 +87,8 @@ private:
     ImportFiles files_;
     Settings settings_;
     std::unique_ptr<OrderWriter> writer_;
+    // The merge pass owed to the orders stored, until the run has handed them to it.
+    std::unique_ptr<PendingPass> pendingPass_;
     std::unique_ptr<FileChunks> orderFile_;    // the order report
     std::unique_ptr<FileChunks> sourceFile_;   // the item report or the fixed-layout file
     int counter_ = 0;                // rows read in this pass

@@ -247,23 +247,41 @@ void ImportRun::fillOrder(const std::vector<ReportItem>& items)
     if (!writes.empty()) orderWritten(int(writes.size()), int(writes.size()));
 }
 
+ImportRun::ListDays ImportRun::readListDays()
+{
+    TForm1* f = Form1;
+    return {f->DateTimePicker1->Date(), f->DateTimePicker2->Date(), f->ComboBox1->Text(), f->ComboBox2->Text(),
+            f->ComboBox3->Text(), f->ComboBox4->Text(),
+            f->ComboBox5->ItemIndex() != 0 && f->ComboBox5->Text() != QStringLiteral("退款中")};
+}
+
+ImportRun::ListDays ImportRun::passDays(ListDays days, const QString& paidAt)
+{
+    TDateTime paid;
+    if (StoredTextToDateTime(paidAt, paid) && days.from > paid)
+        days.from = TDateTime(double(StrToDate(DateToStr(paid))) - 1);
+    return days;
+}
+
+QString ImportRun::windowOf(const ListDays& days)
+{
+    return listcond::timeWindowCond(days.byCreation ? QStringLiteral("creatime") : QStringLiteral("pay_time"),
+                                    DateToStr(days.from), days.fromHour, days.fromMinute, DateToStr(days.to), days.toHour,
+                                    days.toMinute);
+}
+
 void ImportRun::widenTimeWindow()
 {
     TThread::Synchronize([this] {
         TForm1* f = Form1;
         const QString d0 = DateToStr(f->DateTimePicker1->Date());
-        TDateTime paid;
-        if (StoredTextToDateTime(committedPayTime_, paid) && f->DateTimePicker1->Date() > paid) {
-            f->DateTimePicker1->SetDate(TDateTime(double(StrToDate(DateToStr(paid))) - 1));
+        const ListDays days = passDays(readListDays(), committedPayTime_);
+        if (DateToStr(days.from) != d0) {
+            f->DateTimePicker1->SetDate(days.from);
             const qsizetype at = f->listPrefix.indexOf(d0);
-            if (at >= 0) f->listPrefix.replace(at, d0.size(), DateToStr(f->DateTimePicker1->Date()));
+            if (at >= 0) f->listPrefix.replace(at, d0.size(), DateToStr(days.from));
             f->listSql = f->listPrefix + f->listSearchCond + f->listTabCond;
         }
-        const bool byCreation =
-            f->ComboBox5->ItemIndex() != 0 && f->ComboBox5->Text() != QStringLiteral("退款中");
-        f->listTimeCond = listcond::timeWindowCond(
-            byCreation ? QStringLiteral("creatime") : QStringLiteral("pay_time"), DateToStr(f->DateTimePicker1->Date()),
-            f->ComboBox1->Text(), f->ComboBox2->Text(), DateToStr(f->DateTimePicker2->Date()), f->ComboBox3->Text(),
-            f->ComboBox4->Text());
+        f->listTimeCond = windowOf(days);
     });
 }

@@ -277,6 +277,8 @@ void TForm21::SpeedButton3Click(TObject*)
     for (int i = 0; i < ListBox2->Items()->Count(); ++i) mapping.append(ListBox2->Items()->Strings(i));
     progress_ = std::make_shared<ImportProgress>();
     running_ = std::make_unique<RunningWorker>([progress = progress_] { progress->stop = true; });
+    pendingPass_ = std::make_unique<PendingPass>(Form1->exeDir);
+    pendingPass_->keep({Form1->listTimeCond});
     // Batches of about a second each: few commits (each costs the disk two syncs), and
     // a stop or another writer waits at most that long.
     worker_ = std::async(std::launch::async, [table = source.get(), progress = progress_, mapping,
@@ -331,6 +333,7 @@ void TForm21::endImport()
     const int imported = progress_->imported;
     // The rows are read and written in order: the first not stored follows the last stored.
     ImportStop stop{failure, {QStringLiteral("已导入订单数量：") + IntToStr(imported)}, QStringLiteral("文件"), imported + 1};
+    const std::unique_ptr<PendingPass> owed = std::move(pendingPass_);
     if (!failure.isEmpty() && RunningWorker::ending()) {
         keepForTheNextStart(Form1->exeDir, stop);
         return;

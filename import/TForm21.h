@@ -9,6 +9,7 @@
 #include "SourceTable.h"
 #include "StdCtrls.h"
 #include "Timers.h"
+#include "UnfinishedPass.h"
 #include "Workers.h"
 #include <atomic>
 #include <future>
@@ -81,6 +82,8 @@ private:
     std::shared_ptr<ImportProgress> progress_;
     std::future<QString> worker_;       // its end: empty, or why it ended early
     std::unique_ptr<RunningWorker> running_;
+    // The merge pass owed to the rows stored, until the import has handed them to it.
+    std::unique_ptr<PendingPass> pendingPass_;
 };
 
 extern TForm21* Form21;

@@ -85,7 +85,10 @@ void ImportRun::readSettings()
             settings_.filterWords << f->ListBox2->Items()->Strings(i);
         settings_.timeBase = f->serverTimeBase;
         settings_.programFolder = f->exeDir;
+        settings_.listDays = readListDays();
+        settings_.listWindow = f->listTimeCond;
     });
+    pendingPass_ = std::make_unique<PendingPass>(settings_.programFolder);
 }
 
 void ImportRun::counted()
@@ -119,6 +122,11 @@ void ImportRun::orderWritten(int lines, int rows)
 
 void ImportRun::commitAll()
 {
+    // Kept before the orders are: a stop or a kill from here on leaves the pass to the
+    // next start.
+    if (stored_ > committed_)
+        pendingPass_->keep({files_.mode == ImportMode::Reports ? windowOf(passDays(settings_.listDays, lastPayTime_))
+                                                               : settings_.listWindow});
     writer_->commit();
     linesInBatch_ = 0;
     committed_ = stored_;
@@ -222,6 +230,7 @@ void ImportRun::handOver()
         if (files_.mode == ImportMode::FixedTemplate) f->sortImportedAscending();
     });
     startMergeThread();
+    pendingPass_.reset();
     TThread::Synchronize([] {
         if (Form18) Form18->Hide();
     });

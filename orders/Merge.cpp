@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "TForm1.h"
 #include "Threads.h"
+#include "UnfinishedPass.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -31,31 +32,52 @@ namespace {
 std::mutex passMutex;
 bool passRunning = false;
 bool passRequested = false;
+// The windows the passes asked for meanwhile work on; an empty one is the list's.
+QStringList requestedWindows;
 
-// False when a pass runs; the request is then left for it when `fold` is set.
-bool claimPass(bool fold)
+// False when a pass runs; the request, over `windows` (none: the list's), is then left
+// for it when `fold` is set.
+bool claimPass(bool fold, const QStringList& windows = {})
 {
     std::lock_guard lock(passMutex);
     if (passRunning) {
-        passRequested = passRequested || fold;
+        if (fold) {
+            passRequested = true;
+            requestedWindows += windows.isEmpty() ? QStringList{QString()} : windows;
+        }
         return false;
     }
     passRunning = true;
     return true;
 }
 
-// True (and the request taken) when another pass was asked for meanwhile.
-bool takeRequest()
+// Under passMutex.
+bool takeRequestLocked(QStringList& windows)
 {
-    std::lock_guard lock(passMutex);
+    windows = std::exchange(requestedWindows, QStringList());
     return std::exchange(passRequested, false);
 }
 
-// Gives the passes up, unless a request came in at the last moment.
-bool releasePass()
+// True, and the request's windows taken, when another pass was asked for meanwhile.
+bool takeRequest(QStringList& windows)
 {
     std::lock_guard lock(passMutex);
-    if (std::exchange(passRequested, false)) return false;
+    return takeRequestLocked(windows);
+}
+
+// True when another pass was asked for meanwhile; the request stays.
+bool requestPending()
+{
+    std::lock_guard lock(passMutex);
+    return passRequested;
+}
+
+// Gives the passes up, unless a request came in at the last moment and the passes were
+// not stopped: the program is ending then, and its next start runs the pass.
+bool releasePass(bool stopped, QStringList& windows)
+{
+    std::lock_guard lock(passMutex);
+    if (takeRequestLocked(windows) && !stopped) return false;
     passRunning = false;
     return true;
 }
@@ -63,6 +85,7 @@ bool releasePass()
 // ---------------- What the window says ----------------
 
 struct PassSettings {
+    QString programFolder;
     QString connectionString;
     bool mergeStep = false;
     bool mergePrinted = false;
@@ -79,6 +102,7 @@ PassSettings readSettings()
 {
     TForm1* f = Form1;
     PassSettings s;
+    s.programFolder = f->exeDir;
     s.connectionString = f->ADOConnection2->ConnectionString();
     s.mergeStep = f->mergePending == 1 && f->CheckBox47->Checked() &&
                   (f->ComboBox5->ItemIndex() == 0 || f->ComboBox5->Text() == QStringLiteral("货到付款"));
@@ -288,13 +312,26 @@ const QString describedRowColumns =
 // Rows are read back by id a few hundred to a statement.
 constexpr size_t idsPerRead = 500;
 
+// The program's end asks the worker's pass to stop: it is thrown at the next whole
+// batch and caught where the pass began.
+struct PassStopped {};
+
 class Pass {
 public:
-    Pass(MergeRunner runner, MergeProgress* progress) : runner_(runner), progress_(progress) {}
+    // `note`: the passes owed by the claim this pass runs in.
+    Pass(MergeRunner runner, MergeProgress* progress, QStringList windows, std::unique_ptr<PendingPass>& note)
+        : runner_(runner), progress_(progress), windows_(std::move(windows)), note_(note)
+    {
+    }
 
-    void run()
+    // False when the program's end stopped it.
+    bool run()
     {
         onWindow([this] { s_ = readSettings(); });
+        if (windows_.isEmpty()) windows_ << QString();
+        for (QString& window : windows_)
+            if (window.isEmpty()) window = s_.timeCond;
+        s_.timeCond = anyOfWindows(windows_);
         connection_.SetLoginPrompt(false);
         connection_.SetConnectionString(s_.connectionString);
         query_.SetConnection(&connection_);
@@ -305,12 +342,23 @@ public:
         mergedFurther_ = std::make_unique<RowUpdate>(connection_, mergedFurtherColumns);
         described_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"品名", "规格", "内件信息"});
         textOnly_ = std::make_unique<RowUpdate>(connection_, std::initializer_list<const char*>{"内件信息"});
-        if (s_.mergeStep) mergeRecipients();
-        settleParcels();
-        settleTypedOrders();
-        onWindow(selectUnprintedTab);
-        describeRows();
+        // The windows of the claim's passes before stay owed until one ends whole with
+        // no other asked for: the request's writer may have let go of them already.
+        if (!note_) note_ = std::make_unique<PendingPass>(s_.programFolder);
+        note_->keep(note_->kept() + windows_);
+        try {
+            if (s_.mergeStep) mergeRecipients();
+            settleParcels();
+            settleTypedOrders();
+            onWindow(selectUnprintedTab);
+            describeRows();
+        } catch (const PassStopped&) {
+            return false;
+        }
+        batch_->commit();
+        if (!requestPending()) note_->done();
         onWindow([this] { reloadList(); });
+        return true;
     }
 
 private:
@@ -328,6 +376,13 @@ private:
         shown_ = text;
         if (batch_) batch_->commit();
         progress_->show(leftAt96 * s_.pixelsPerInch / 96, text);
+    }
+
+    // Between two whole batches, after the progress shown there: the written ones are
+    // committed, nothing of the next is.
+    void stopPoint() const
+    {
+        if (progress_ && progress_->stopAsked()) throw PassStopped{};
     }
 
     void open(const QString& sql)
@@ -360,6 +415,7 @@ private:
         std::vector<MergedRow> merged;
         for (int k = 0; k < n; ++k) {
             report(35, checking + QString::number(mergePercent(k, n)) + QLatin1Char('%'));
+            stopPoint();
             if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], k, merged);
         }
         writeParcels(merged, n);
@@ -682,6 +738,7 @@ private:
             const std::span<DescribedRow> chunk(rows.begin() + qsizetype(first), rows.begin() + qsizetype(end));
             std::sort(chunk.begin(), chunk.end(), [](const DescribedRow& a, const DescribedRow& b) { return a.id < b.id; });
             report(50, building + QString::number(mergePercent(int(first), int(rows.size()))) + QLatin1Char('%'));
+            stopPoint();
             try {
                 batch_->beforeWrite();
                 if (dataVersion(connection_) != readVersion)
@@ -732,6 +789,8 @@ private:
 
     MergeRunner runner_;
     MergeProgress* progress_;
+    QStringList windows_;
+    std::unique_ptr<PendingPass>& note_;
     PassSettings s_;
     QString shown_;
     TADOConnection connection_;
@@ -751,23 +810,25 @@ void restoreMergeBox()
 }
 
 // The passes from a claim on: `prepare` first, then the folded requests, then the
-// claim is given up.
-void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void()> prepare)
+// claim is given up. A stop ends them all.
+void runClaimed(MergeRunner runner, MergeProgress* progress, std::function<void()> prepare, QStringList windows = {})
 {
     std::exception_ptr failure;
+    bool stopped = false;
+    std::unique_ptr<PendingPass> note;
     do {
         if (progress) progress->started();
         do {
             try {
                 if (prepare) std::exchange(prepare, nullptr)();
-                Pass(runner, progress).run();
+                stopped = !Pass(runner, progress, std::exchange(windows, QStringList()), note).run();
             } catch (...) {
                 if (!failure) failure = std::current_exception();
             }
-        } while (takeRequest());
+        } while (!stopped && takeRequest(windows));
         TThread::Synchronize(restoreMergeBox);
         if (progress) progress->ended();
-    } while (!releasePass());
+    } while (!releasePass(stopped, windows));
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -786,11 +847,11 @@ void runMergePass(MergeRunner runner, MergeProgress* progress)
     if (claimPass(true)) runClaimed(runner, progress, nullptr);
 }
 
-bool foldIntoRunningPass()
+bool claimPassForWorker(const QStringList& windows) { return claimPass(true, windows); }
+
+void runClaimedPasses(MergeProgress* progress, const QStringList& windows)
 {
-    std::lock_guard lock(passMutex);
-    passRequested = passRequested || passRunning;
-    return passRunning;
+    runClaimed(MergeRunner::Worker, progress, nullptr, windows);
 }
 
 void runMergePassWhenFree(const std::function<void()>& prepare)

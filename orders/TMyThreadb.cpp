@@ -2,9 +2,10 @@
 #include "TForm1.h"
 #include "TForm14.h"
 #include "Timers.h"
+#include "UnfinishedPass.h"
 
-TMyThreadb::TMyThreadb(bool CreateSuspended, const QString& text, TLabel* label)
-    : TThread(CreateSuspended), progressLabel(label), startText(text)
+TMyThreadb::TMyThreadb(bool CreateSuspended, const QString& text, TLabel* label, const QStringList& windows)
+    : TThread(CreateSuspended), progressLabel(label), startText(text), windows_(windows)
 {
     SetFreeOnTerminate(true);
 }
@@ -19,7 +20,7 @@ void TMyThreadb::Execute()
 {
     // A failure ends the pass without a message; the progress box is closed all the same.
     try {
-        runMergePass(MergeRunner::Worker, this);
+        runClaimedPasses(this, windows_);
     } catch (const std::exception&) {
     }
 }
@@ -38,7 +39,7 @@ void TMyThreadb::started()
 void TMyThreadb::show(int labelLeft, const QString& text)
 {
     // Shown between transactions: the pass waits here while the seller is asked whether
-    // to end the program. It is not cut: it runs to its end, and the program waits for it.
+    // to end the program, and stops here after 是 (stopAsked).
     TickHold::waitAtStep();
     startText = text;
     Synchronize([this, labelLeft] {
@@ -52,9 +53,9 @@ void TMyThreadb::ended()
     Synchronize([] { Form14->Close(); });
 }
 
-void startMergeThread(const QString& text)
+void startMergeThread(const QString& text, const QStringList& windows)
 {
-    TThread::Synchronize([&text] {
+    TThread::Synchronize([&text, &windows] {
         TForm1* f = Form1;
         if (!text.isEmpty()) f->busyText = text;
         else if (f->CheckBox47->Checked()) f->busyText = QStringLiteral("正在检查相同地址电话订单，请耐心等待...");
@@ -63,8 +64,14 @@ void startMergeThread(const QString& text)
         f->mergePending = 1;
         // A second worker would only hand its request to the running pass and end, taking
         // mergeThread with it: the program would no longer see that pass, which still runs.
-        if (foldIntoRunningPass()) return;
-        f->mergeThread = new TMyThreadb(true, f->busyText, Form14->Label1);
+        if (!claimPassForWorker(windows)) return;
+        f->mergeThread = new TMyThreadb(true, f->busyText, Form14->Label1, windows);
         f->mergeThread->Resume();
     });
+}
+
+void resumeUnfinishedMergePass()
+{
+    const std::optional<QStringList> windows = unfinishedPassWindows(Form1->exeDir);
+    if (windows && !Application->Terminated()) startMergeThread(QString(), *windows);
 }

@@ -3,6 +3,7 @@
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "Threads.h"
+#include "Workers.h"
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
@@ -69,7 +70,10 @@ RowReader::RowReader(std::unique_ptr<SqlStatement> statement, std::function<void
         std::lock_guard lock(pending().mutex);
         ++pending().count;
     }
-    thread_ = std::thread([shared = shared_, st = statement_.get()] {
+    // One of the program's workers until its thread has handed the rest over: the end
+    // waits for it while the windows stand. The read is not cut short there: it runs
+    // without pause anyway, and a list read in part would pass for the whole.
+    thread_ = std::thread([shared = shared_, st = statement_.get(), running = std::make_shared<RunningWorker>(nullptr)] {
         std::vector<Row> rows;
         QString error;
         sqlite3_stmt* s = st->handle();

@@ -37,6 +37,8 @@
 #include "IniFiles.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -189,6 +191,14 @@ void AppTest::olderOrderLayoutUpgraded()
     tool.start(builtProgramDir() + QStringLiteral("update"), {QStringLiteral("3695"), file(QStringLiteral("order.dba"))});
     ASSERT_TRUE(tool.waitForFinished(60000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+void AppTest::takeFilesOf(const QString& folder)
+{
+    for (const QFileInfo& left : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile::remove(file(left.fileName()));
+        ASSERT_TRUE(QFile::copy(left.filePath(), file(left.fileName()))) << left.filePath().toStdString();
+    }
 }
 
 QStringList AppTest::queryColumn(const QString& database, const QString& sql) const

@@ -55,6 +55,10 @@ protected:
     // shou), one by one as the seller does: a tick shown in the grid is taken off, any
     // other set. A matching order the list does not show fails the test.
     void tickOrders(const QString& condition);
+    // Every file a run of the program left in its folder `folder` (one that was killed:
+    // the databases with their journals, the notes for the next start), in place of this
+    // test's own, as the next start on that folder finds them.
+    void takeFilesOf(const QString& folder);
     // The settings file zered.dba, as lines without the empty ones; and written whole.
     QStringList settingsLines() const;
     void writeSettings(const QString& text);

@@ -4,9 +4,11 @@
 // stored whole, and the program's end waits for it.
 #include "DownloadFixture.h"
 #include "ExitQuestion.h"
+#include "MergeDoors.h"
 #include "TForm1.h"
 #include "TradePages.h"
 #include "Workers.h"
+#include <QFile>
 
 namespace {
 constexpr int Pages = 5;
@@ -80,6 +82,16 @@ TEST_P(DownloadCloseTest, TheDownloadStopsAfterThePageInHand)
     EXPECT_EQ(storedLines(), linesAfterPage[c.duringPage - 1]) << "the page in hand is stored whole";
     // An unfinished download leaves the span to be asked for again.
     if (c.duringPage < Pages) EXPECT_EQ(shopValue(QStringLiteral("lasttime")), lastTimeBefore);
+
+    // The pages stored still get the merge pass: the next start runs it, though their
+    // orders lie outside the days it shows.
+    script.ClearLog();
+    answerLogin(script);
+    startAgain();
+    waitForMergeWorker();
+    EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("内件信息='-'")).value(0).value(0), "0")
+        << "orders the download stored are left without their item text";
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("mergestop.txt"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosePressed, DownloadCloseTest, testing::ValuesIn(everyCase()), caseName);

@@ -7,6 +7,7 @@
 #include "AppFixture.h"
 #include "ExitQuestion.h"
 #include "ImportRoads.h"
+#include "MergeDoors.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -164,11 +165,7 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     } else {
         EXPECT_TRUE(stopped) << "是 did not stop the import";
     }
-    if (!stopped) {
-        EXPECT_EQ(script.Texts(), QStringList{asked});
-        EXPECT_FALSE(QFile::exists(file("importstop.txt")));
-        return;
-    }
+    if (!stopped) EXPECT_FALSE(QFile::exists(file("importstop.txt")));
     const QString counts = inItems ? QStringLiteral("已导入订单数量：%1\n已导入宝贝数量：%2").arg(total).arg(filledOrders * 3)
                                    : QStringLiteral("已导入订单数量：%1").arg(c.road == Road::Mapped ? rows() : wholeOrders);
     const QString where = inItems                     ? QStringLiteral("宝贝报表")
@@ -179,7 +176,7 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     // the last stored.
     const int unread = (inItems || c.road == Road::Mapped ? done * 3 : done) + 1;
     const QString howFar = QStringLiteral("%1\n%2从第%3条记录起未导入。").arg(counts, where).arg(unread);
-    if (c.noteBlocked) {
+    if (stopped && c.noteBlocked) {
         // Told before the windows go, since no note can tell it at the next start.
         EXPECT_EQ(script.Texts(), (QStringList{asked, QStringLiteral("退出程序时，订单导入在中途停止。\n") + howFar}));
         return;
@@ -187,14 +184,20 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     EXPECT_EQ(script.Texts(), QStringList{asked});
     const QString told = QStringLiteral("上次退出程序时，订单导入在中途停止。\n") + howFar;
 
-    // The next start says how far the import got, once.
+    // The next start says how far the import got, once, and runs the merge pass the
+    // import did not hand its orders to, though they lie outside the days it shows.
     script.ClearLog();
     answerLogin(script);
-    script.Answer(IDOK);
+    if (stopped) script.Answer(IDOK);
     startAgain();
-    EXPECT_TRUE(QtWindowDriver::waitFor([&] { return script.Texts().contains(told); }))
-        << script.Texts().join(" | ").toStdString();
+    if (stopped) {
+        EXPECT_TRUE(QtWindowDriver::waitFor([&] { return script.Texts().contains(told); }))
+            << script.Texts().join(" | ").toStdString();
+    }
     EXPECT_FALSE(QFile::exists(file("importstop.txt")));
+    waitForMergeWorker();
+    EXPECT_EQ(rows("内件信息='-'"), 0) << "orders the import stored are left without their item text";
+    EXPECT_FALSE(QFile::exists(file("mergestop.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(ClosePressed, ImportCloseTest, testing::ValuesIn(everyCase()), caseName);

@@ -4,6 +4,7 @@
 // the child test below), which the parent kills once the item pass has stored some.
 #include "AppFixture.h"
 #include "ChildRun.h"
+#include "MergeDoors.h"
 #include "ReportFiles.h"
 #include "SqlRows.h"
 #include "TForm1.h"
@@ -49,6 +50,7 @@ TEST_F(ItemPassKillChild, ImportsReports)
         ReportOrderRow row;
         row.number = orderNumber(n);
         row.lineCount = QString::number(Lines);
+        row.mobile = QStringLiteral("'139%1").arg(n, 8, 10, QLatin1Char('0'));   // a recipient of its own
         orders << row;
     }
     // Each order's first items, then the second ones, then the third.
@@ -77,7 +79,9 @@ TEST_F(ItemPassKillChild, ImportsReports)
     while (!kept.hasExpired()) QThread::msleep(50);
 }
 
-TEST(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
+class ItemPassKillTest : public AppTest {};
+
+TEST_F(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
 {
     int cutMidway = 0;
     for (int round = 0; round < 3; ++round) {
@@ -99,6 +103,18 @@ TEST(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
             << "an order's lines filled in part";
         EXPECT_EQ(count(database, "select count(*) from shou where 单价>0 and 单价<>orderno*10"), 0);
         if (count(database, "select count(*) from shou where 单价=0") > 0) ++cutMidway;
+        if (round == 0) {
+            // The orders stored wait for the merge pass the import would have started: the
+            // next start runs it.
+            takeFilesOf(QFileInfo(database).path());
+            DialogScript script;
+            answerLogin(script);
+            startProgram();
+            waitForMergeWorker();
+            EXPECT_EQ(count(file(QStringLiteral("order.dba")), "select count(*) from shou where 内件信息='-'"), 0)
+                << "orders the killed import stored are left without their item text";
+            EXPECT_FALSE(QFile::exists(file(QStringLiteral("mergestop.txt"))));
+        }
         QDir(QFileInfo(database).path()).removeRecursively();
     }
     EXPECT_GT(cutMidway, 0) << "no kill came before the end of the item pass";

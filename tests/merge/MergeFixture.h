@@ -22,7 +22,20 @@ protected:
     QList<QStringList> stored(const QString& columns, const QString& where = QStringLiteral("1=1"));
     // One column of the rows of a tid, in orderno order.
     QStringList column(const QString& tid, const QString& name);
+
+    int rows(const QString& where) const;
+    // Parcels with some of their rows merged and others not, or with some rows' item
+    // text built and others still to be.
+    int ordersInPart() const;
+    bool noteLeft() const;   // a merge pass is owed
+    // Each of the recipients of pairsOfOrders has one parcel of its two orders, every row
+    // of which holds the text of both items, the same in every parcel; no pass is owed.
+    void expectPairsMergedWhole(int recipients);
 };
+
+// Two orders of one line each for every recipient, paid in May: a parcel of two once
+// merged. Their rows are written in batches of some hundred, so the item texts take many.
+std::vector<OrderLine> pairsOfOrders(int recipients);
 
 // A line as the intake writes it: the head of its own group, its item text marked "-",
 // for a recipient at one address.
