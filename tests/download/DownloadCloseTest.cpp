@@ -81,7 +81,9 @@ TEST_P(DownloadCloseTest, TheDownloadStopsAfterThePageInHand)
     EXPECT_EQ(requests(), c.duringPage) << "the download went on after 是";
     EXPECT_EQ(storedLines(), linesAfterPage[c.duringPage - 1]) << "the page in hand is stored whole";
     // An unfinished download leaves the span to be asked for again.
-    if (c.duringPage < Pages) EXPECT_EQ(shopValue(QStringLiteral("lasttime")), lastTimeBefore);
+    if (c.duringPage < Pages) {
+        EXPECT_EQ(shopValue(QStringLiteral("lasttime")), lastTimeBefore);
+    }
 
     // The pages stored still get the merge pass: the next start runs it, though their
     // orders lie outside the days it shows.

@@ -74,7 +74,9 @@ TEST_P(HostAnswerTest, TheLoginComesFirstAndTheButtonsReadTheVersionLearned)
     start(row.configured, row.answer, row.heldUntilLogin, row.prompted);
     EXPECT_TRUE(loginUncovered);
     EXPECT_EQ(script.Texts().contains("有新的重要公告发布，请注意查看,查看后将不再提示！"), row.prompted);
-    if (row.heldUntilLogin) EXPECT_TRUE(pendingAtLogin) << "the login waited for the host";
+    if (row.heldUntilLogin) {
+        EXPECT_TRUE(pendingAtLogin) << "the login waited for the host";
+    }
     host.release(versionPath);
     waitForStartQuestions();
 

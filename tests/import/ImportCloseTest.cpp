@@ -130,8 +130,9 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     ASSERT_TRUE(question.asked);
     EXPECT_EQ(question.clicksTaken, question.clicksSent);
     EXPECT_TRUE(question.closedAtOnce);
-    if (c.moment == Moment::Middle)
+    if (c.moment == Moment::Middle) {
         EXPECT_EQ(question.progressAnswered, question.progressFirstClick) << "the import went on beneath the question";
+    }
     if (c.answer == ExitAnswer::Yes) {
         ASSERT_TRUE(Application->Terminated());
         // As the program does once its event loop has ended; the batch in hand when the
@@ -143,14 +144,18 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
                                                                    "订单号 having count(*)=%1)").arg(lines)).toInt();
     EXPECT_EQ(rows(), wholeOrders * lines) << "an order stored in part";
     const int filledOrders = rows("单价>0") / 3;
-    if (itemPass) EXPECT_EQ(rows("单价>0"), filledOrders * 3) << "an order's items filled in part";
+    if (itemPass) {
+        EXPECT_EQ(rows("单价>0"), filledOrders * 3) << "an order's items filled in part";
+    }
 
     const QString asked = QStringLiteral("确定要退出程序吗？");
     if (c.answer != ExitAnswer::Yes) {
         EXPECT_EQ(script.Texts(), QStringList{asked});
         EXPECT_FALSE(Application->Terminated());
         EXPECT_EQ(wholeOrders, total);
-        if (itemPass) EXPECT_EQ(filledOrders, total);
+        if (itemPass) {
+            EXPECT_EQ(filledOrders, total);
+        }
         EXPECT_EQ(rows("内件信息='-'"), 0) << "the merge pass did not run after the import";
         EXPECT_FALSE(QFile::exists(file("importstop.txt")));
         return;
@@ -161,11 +166,15 @@ TEST_P(ImportCloseTest, TheQuestionHoldsTheImportAndYesStopsItBetweenWholeOrders
     // every row, and the end comes after the last.
     const bool stopped = done < total;
     if (c.moment == Moment::End || (c.road == Road::Mapped && c.moment == Moment::Start)) {
-        if (c.moment == Moment::End) EXPECT_FALSE(stopped);
+        if (c.moment == Moment::End) {
+            EXPECT_FALSE(stopped);
+        }
     } else {
         EXPECT_TRUE(stopped) << "是 did not stop the import";
     }
-    if (!stopped) EXPECT_FALSE(QFile::exists(file("importstop.txt")));
+    if (!stopped) {
+        EXPECT_FALSE(QFile::exists(file("importstop.txt")));
+    }
     const QString counts = inItems ? QStringLiteral("已导入订单数量：%1\n已导入宝贝数量：%2").arg(total).arg(filledOrders * 3)
                                    : QStringLiteral("已导入订单数量：%1").arg(c.road == Road::Mapped ? rows() : wholeOrders);
     const QString where = inItems                     ? QStringLiteral("宝贝报表")

@@ -88,7 +88,9 @@ TEST_P(MergeCloseTest, YesStopsThePassBetweenWholeBatchesAndTheNextStartFinishes
     const bool stopped = rows(QStringLiteral("内件信息='-'")) > 0;
     EXPECT_EQ(stopped, c.moment != Moment::End) << "是 did not stop the pass, or stopped one that had ended";
     EXPECT_EQ(noteLeft(), stopped);
-    if (c.moment == Moment::Start) EXPECT_EQ(rows(QStringLiteral("ordercount=2")), 0) << "merged beneath the question";
+    if (c.moment == Moment::Start) {
+        EXPECT_EQ(rows(QStringLiteral("ordercount=2")), 0) << "merged beneath the question";
+    }
 
     // The next start shows the last days; the orders stopped lie in May 2024.
     script.ClearLog();

@@ -77,8 +77,12 @@ TEST_P(MergeKillTest, TheNextStartFinishesThePassTheKillCut)
     EXPECT_EQ(sqlRows(file(QStringLiteral("order.dba")), QStringLiteral("pragma integrity_check")).value(0).value(0), "ok");
     EXPECT_EQ(ordersInPart(), 0) << "an order merged or described in part";
     const int waiting = rows(QStringLiteral("内件信息='-'"));
-    if (waiting > 0) EXPECT_TRUE(noteLeft()) << waiting << " orders wait for a pass that nothing owes them";
-    if (moment == Moment::End) EXPECT_FALSE(noteLeft());
+    if (waiting > 0) {
+        EXPECT_TRUE(noteLeft()) << waiting << " orders wait for a pass that nothing owes them";
+    }
+    if (moment == Moment::End) {
+        EXPECT_FALSE(noteLeft());
+    }
 
     DialogScript script;
     answerLogin(script);

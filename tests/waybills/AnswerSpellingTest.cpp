@@ -238,8 +238,9 @@ TEST_P(AnswerSpellingTest, ABatchStoresTheReadableAnswersAroundAGarbledOne)
     EXPECT_EQ(stored(answeredInTurn[2]), QStringList{"ZN0001"} + newMarks());
     EXPECT_EQ(script.Texts(),
               QStringList{namingOrders(QStringLiteral("1个单号获取失败！请检查地址是否规范以及可用单号数量。"), {answeredInTurn[1]})});
-    if (answeredInTurn[1] == broken)
+    if (answeredInTurn[1] == broken) {
         EXPECT_EQ(script.Texts().value(0).split('\n').size(), 2) << "the heading, then the order on one line";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, AnswerSpellingTest, ::testing::Values(Relay, Gateway, Kdniao),
