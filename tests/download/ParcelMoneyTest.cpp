@@ -10,7 +10,9 @@
 #include "TForm18.h"
 #include "TForm21.h"
 #include "TestFiles.h"
+#include "TForm7.h"
 #include <QDir>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -355,6 +357,20 @@ struct ResentCase {
 
 class ParcelHistoryTest : public PartnersTest {
 protected:
+    // The waiting parcels, each as its orders joined by '+' and paid/postage, by '; '.
+    QString waitingParcels()
+    {
+        QStringList parcels;
+        for (const QStringList& row : stored(QStringLiteral("tid,group_concat(订单号,'+'),sum(付款总额),sum(运费)"),
+                                             QStringLiteral("statu='等待发货' group by tid"))) {
+            QStringList orders = row[1].split(QLatin1Char('+'));
+            orders.sort();
+            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + QString::number(row[2].toDouble()) +
+                           QLatin1Char('/') + QString::number(row[3].toDouble());
+        }
+        parcels.sort();
+        return parcels.join(QStringLiteral("; "));
+    }
     void reach(Start start)
     {
         if (start == Start::SplitAfterTheUpgrade || start == Start::SplitUntypedAfterTheUpgrade) {
@@ -880,22 +896,7 @@ struct OlderTypedCase {
     std::optional<std::pair<const char*, const char*>> split = std::nullopt;
 };
 
-class OlderTypedParcelTest : public ParcelHistoryTest, public ::testing::WithParamInterface<OlderTypedCase> {
-protected:
-    QString waitingParcels()
-    {
-        QStringList parcels;
-        for (const QStringList& row : stored(QStringLiteral("tid,group_concat(订单号,'+'),sum(付款总额),sum(运费)"),
-                                             QStringLiteral("statu='等待发货' group by tid"))) {
-            QStringList orders = row[1].split(QLatin1Char('+'));
-            orders.sort();
-            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + QString::number(row[2].toDouble()) +
-                           QLatin1Char('/') + QString::number(row[3].toDouble());
-        }
-        parcels.sort();
-        return parcels.join(QStringLiteral("; "));
-    }
-};
+class OlderTypedParcelTest : public ParcelHistoryTest, public ::testing::WithParamInterface<OlderTypedCase> {};
 
 const FakeTrade newcomer = order(QStringLiteral("C"), "50.00", "袜子");
 const FakeTrade hat = order(QStringLiteral("D"), "103.00", "帽子");
@@ -985,3 +986,146 @@ INSTANTIATE_TEST_SUITE_P(
                         {{socks}, "A+D 203/16; B 101/8; C 102/8"}},
                        std::pair{"", ""}}),
     [](const ::testing::TestParamInfo<OlderTypedCase>& info) { return std::string(info.param.name); });
+
+
+namespace {
+class RoadsTest;
+// A step the seller takes, and the waiting parcels afterwards (ParcelHistoryTest::waitingParcels).
+struct Road {
+    const char* what;
+    std::function<void(RoadsTest&)> take;
+    const char* parcels;
+};
+
+struct RoadsCase {
+    const char* name;
+    std::vector<FakeTrade> first;   // one recipient's orders, merged
+    bool older;                     // merged before the own-money columns, then upgraded
+    bool typed;                     // then 250 and 20 typed over the parcel
+    bool split;                     // then 分单 of the socks order, nothing typed for the rest
+    const char* start;
+    std::vector<Road> roads;
+};
+
+// The order with a second line, a hat paid `fee`, within its payment.
+FakeTrade withAHat(FakeTrade t, const char* fee)
+{
+    FakeTradeLine hatLine = t.lines[0];
+    hatLine.oid = t.tid + QStringLiteral("-2");
+    hatLine.title = QStringLiteral("帽子");
+    hatLine.totalFee = QString::fromLatin1(fee);
+    hatLine.numIid += 7;
+    t.lines.push_back(hatLine);
+    return t;
+}
+
+class RoadsTest : public ParcelHistoryTest, public ::testing::WithParamInterface<RoadsCase> {
+public:
+    void again(const std::vector<FakeTrade>& page, bool merging = true)
+    {
+        Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
+        downloadAgain(page);
+    }
+    // 修改订单 on the parcel of `order`: `paid` and `postage` typed, then 确定.
+    void typeOver(const QString& order, const char* paid, const char* postage)
+    {
+        locateParcelOf(order);
+        Form1->MenuItem3Click(nullptr);
+        Form10->Edit16->SetText(QString::fromLatin1(postage));
+        Form10->Edit4->SetText(QString::fromLatin1(paid));
+        Form10->SpeedButton8->Click();
+    }
+    // 详单 on the parcel of `order`, another street typed, 保存.
+    void editAddress(const QString& order, const char* street)
+    {
+        if (!Form7) Application->CreateForm(Form7);
+        locateParcelOf(order);
+        Form1->SpeedButton17->Click();
+        Form7->Edit9->SetText(QString::fromUtf8(street));
+        Form7->SpeedButton1->Click();
+    }
+
+private:
+    void locateParcelOf(const QString& order)
+    {
+        if (!Form10) Application->CreateForm(Form10);
+        Form1->reopenList();
+        const QString tid = stored(QStringLiteral("tid"), QStringLiteral("订单号='%1'").arg(order)).value(0).value(0);
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid;orderno"), QVariantList{tid, 1}));
+    }
+};
+
+const FakeTrade hatShirt = withAHat(shirt, "21.00");
+const FakeTrade hatSocks = withAHat(socks, "22.00");
+}
+
+TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne)
+{
+    const RoadsCase& c = GetParam();
+    downloadParcel(c.first);
+    if (c.older) olderOrderLayoutUpgraded();
+    if (c.typed) typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+    if (c.split) splitOffTheThirdOrder({}, {});
+    ASSERT_EQ(waitingParcels().toStdString(), c.start);
+    for (const Road& road : c.roads) {
+        road.take(*this);
+        EXPECT_EQ(waitingParcels().toStdString(), road.parcels) << road.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, RoadsTest,
+    ::testing::Values(
+        RoadsCase{"AddressEditedThenBothAgain", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"address edited", [](RoadsTest& t) { t.editAddress("A", "文二路9号"); }, "A+B 250/20"},
+                   {"both again", [](RoadsTest& t) { t.again({shirt, trousers}); }, "A+B 250/20"}}},
+        RoadsCase{"AddressEditedThenThePartnerAgain", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"address edited", [](RoadsTest& t) { t.editAddress("A", "文二路9号"); }, "A+B 250/20"},
+                   {"the partner again", [](RoadsTest& t) { t.again({trousers}); }, "A 100/8; B 101/8"},
+                   {"both again", [](RoadsTest& t) { t.again({shirt, trousers}); }, "A+B 201/16"}}},
+        RoadsCase{"TypedAgainThenThePartnerMovesAway", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"typed again", [](RoadsTest& t) { t.typeOver("A", "260", "20"); }, "A+B 260/20"},
+                   {"the partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); }, "A 100/8; B 101/8"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+C 150/16; B 101/8"}}},
+        RoadsCase{"TypedAgainThenANewcomer", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"the partner again", [](RoadsTest& t) { t.again({trousers}); }, "A+B 250/20"},
+                   {"typed again", [](RoadsTest& t) { t.typeOver("A", "260", "20"); }, "A+B 260/20"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 310/28"},
+                   {"the partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); },
+                    "A+C 150/16; B 101/8"}}},
+        // The split-off order's money stays in what the unknown orders bring when the seller
+        // types the rest's figure afterwards: it leaves that sum when the order comes.
+        RoadsCase{"SplitThenTypedThenTheSplitOffOrderRejoins", {shirt, trousers, socks}, true, false, true,
+                  "A+B 303/24; C 0/0",
+                  {{"typed", [](RoadsTest& t) { t.typeOver("A", "190", "12"); }, "A+B 190/12; C 0/0"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({hat}); }, "A+B+C+D 293/20"},
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}); }, "A+B+C+D 395/28"},
+                   {"a partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); },
+                    "A+C+D 305/24; B 101/8"}}},
+        RoadsCase{"SplitThenTypedThenAPartnerMovesFirst", {shirt, trousers, socks}, true, false, true,
+                  "A+B 303/24; C 0/0",
+                  {{"typed", [](RoadsTest& t) { t.typeOver("A", "190", "12"); }, "A+B 190/12; C 0/0"},
+                   {"a partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}, false); },
+                    "A 202/16; B 101/8; C 0/0"},
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}},
+        RoadsCase{"TypedSplitLapsedThenTypedAgain", {shirt, trousers, socks}, true, true, true, "A+B 250/20; C 0/0",
+                  {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
+                    "A 100/8; B 203/16; C 0/0"},
+                   {"typed again", [](RoadsTest& t) { t.typeOver("B", "190", "12"); }, "A 100/8; B 190/12; C 0/0"},
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 190/12; C 102/8"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({hat}); }, "A 100/8; B+C+D 395/28"}}},
+        RoadsCase{"ALineOfTheStayingPartRefunded", {hatShirt, trousers, socks}, false, false, true,
+                  "A+A+B 201/16; C 102/8",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B+C 282/24"},
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}); }, "A+A+B+C 282/24"}}},
+        RoadsCase{"ALineOfTheStayingPartOfAnOlderTypedParcelRefunded", {hatShirt, trousers, socks}, true, true, true,
+                  "A+A+B 250/20; C 0/0",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B+C 282/24"},
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}); }, "A+A+B+C 282/24"}}},
+        RoadsCase{"ALineOfTheSplitOffOrderRefunded", {shirt, trousers, hatSocks}, false, false, true,
+                  "A+B+C 201/16; C 102/8",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatSocks, 0, "80.00")}); }, "A+B+C+C 223/24"}}},
+        RoadsCase{"ALineOfTheSplitOffOrderOfAnOlderParcelRefunded", {shirt, trousers, hatSocks}, true, false, true,
+                  "A+B+C 303/24; C 0/0",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatSocks, 0, "80.00")}); }, "A+B+C+C 223/24"}}}),
+    [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
