@@ -44,6 +44,8 @@ SplitMoney splitMoney(TADOConnection& db, const QString& tid, const QSet<qint64>
     money.staying.collects = stayingCollects;
     staying[SplitPart::collectAt] = stayingCollects ? staying[SplitPart::paidAt] : 0.0;
     money.gone.inTyped[SplitPart::collectAt] = money.gone.inTyped[SplitPart::paidAt];
+    // What the unknown orders bring is set below to the seller's figure where he typed one.
+    money.gone.inUnknown = money.gone.inTyped;
     // Orders that left the parcel before and have not come since stay gone from the rest.
     for (const QString& order : goneOrders(headMarks, shown).orders)
         if (!money.gone.orders.contains(order)) money.gone.orders << order;

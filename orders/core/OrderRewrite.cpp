@@ -11,7 +11,7 @@ struct OrderRewrite::Left {
     bool orderUnknown = false;                // the order's own money was among them
     QString order;
     ParcelAmounts givenBack{};                // by its lines refunded since it was merged
-    std::array<bool, parcelAmountCount> takes{true, true, true, true, true};   // the amounts it takes out
+    std::array<bool, parcelAmountCount> takes{true, true, true, true, true};   // the amounts that hold its money
     bool gone = false;                        // the order left it with 分单, its money still in it
     std::vector<qint64> ids;                  // the order's rows written again
 };
@@ -58,7 +58,7 @@ void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
             (*found)->orderUnknown = (*found)->orderUnknown || unknownThere;
             (*found)->order = order;
             if (!gone.orders.isEmpty()) {
-                (*found)->takes = gone.inTyped;
+                (*found)->takes = gone.inUnknown;
                 (*found)->gone = true;
             }
             if (refundedSince)

@@ -56,7 +56,8 @@ const QChar writtenSign = u'=';
 
 // A mark as stored: the typed total (after lapsedSign when it gave way), after a ';'
 // what its unknown orders brought together (a mark of an earlier build keeps none),
-// after a tab the orders gone with their money still in that sum (GoneOrders) and,
+// after a tab a sign per amount (t: the gone orders' money is in the typed total and
+// in that sum, u: in that sum alone, -: in neither), the orders gone (GoneOrders) and,
 // after writtenSign, its unknown orders written again since, then a line per line of
 // its orders.
 struct Mark {
@@ -83,7 +84,8 @@ struct Mark {
         if (unknown) first += QLatin1Char(';') + amountsText(unknown->data());
         if (unknown && !gone.orders.isEmpty()) {
             first += QLatin1Char('\t');
-            for (const bool in : gone.inTyped) first += in ? u't' : u'-';
+            for (int a = 0; a < parcelAmountCount; ++a)
+                first += gone.inTyped[size_t(a)] ? u't' : gone.inUnknown[size_t(a)] ? u'u' : u'-';
             for (const QString& order : gone.orders) first += QLatin1Char('\t') + order;
             for (const QString& order : writtenAgain) first += QLatin1Char('\t') + writtenSign + order;
         }
@@ -99,7 +101,10 @@ std::optional<Mark> readMark(const QString& text)
     const QStringList head = text.left(end).split(QLatin1Char('\t'));
     const QString& first = head[0];
     if (head.size() >= 3 && head[1].size() == parcelAmountCount) {
-        for (int a = 0; a < parcelAmountCount; ++a) mark.gone.inTyped[size_t(a)] = head[1][a] == u't';
+        for (int a = 0; a < parcelAmountCount; ++a) {
+            mark.gone.inTyped[size_t(a)] = head[1][a] == u't';
+            mark.gone.inUnknown[size_t(a)] = head[1][a] == u't' || head[1][a] == u'u';
+        }
         for (const QString& order : head.mid(2))
             (order.startsWith(writtenSign) ? mark.writtenAgain : mark.gone.orders) << order.mid(order.startsWith(writtenSign) ? 1 : 0);
     }
@@ -248,8 +253,10 @@ GoneOrders goneOrders(const QString& typedFor, const double* typedAgain)
     for (const Mark& mark : readMarks(typedFor)) {
         for (const QString& order : mark.gone.orders)
             if (!gone.orders.contains(order)) gone.orders << order;
-        for (int a = 0; a < parcelAmountCount; ++a)
+        for (int a = 0; a < parcelAmountCount; ++a) {
             gone.inTyped[size_t(a)] = gone.inTyped[size_t(a)] || (mark.gone.inTyped[size_t(a)] && (!typedAgain || std::abs(mark.typed[size_t(a)] - typedAgain[a]) < 0.005));
+            gone.inUnknown[size_t(a)] = gone.inUnknown[size_t(a)] || mark.gone.inUnknown[size_t(a)];
+        }
     }
     return gone;
 }
@@ -268,9 +275,10 @@ QString marksWithout(const QString& typedFor, const QString& order, const Parcel
         const bool gone = mark && mark->gone.orders.removeAll(markedOrder(order)) > 0;
         if (mark && mark->unknown && (gone || mark->unknownThen.contains(markedOrder(order)))) {
             for (int a = 0; a < parcelAmountCount; ++a) {
-                if (gone && !mark->gone.inTyped[size_t(a)]) continue;
+                if (gone && !mark->gone.inUnknown[size_t(a)]) continue;
                 (*mark->unknown)[size_t(a)] = std::max((*mark->unknown)[size_t(a)] - brought[size_t(a)], 0.0);
-                if (gone) mark->typed[size_t(a)] = std::max(mark->typed[size_t(a)] - brought[size_t(a)], 0.0);
+                if (gone && mark->gone.inTyped[size_t(a)])
+                    mark->typed[size_t(a)] = std::max(mark->typed[size_t(a)] - brought[size_t(a)], 0.0);
             }
             mark->typedText = amountsText(mark->typed.data());
             // An order written again brings its own money: none of the gone orders' is left in it.

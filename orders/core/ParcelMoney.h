@@ -78,11 +78,13 @@ QString markedOrder(const QString& order);
 
 // Orders whose money was not known that left a parcel (分单) with their money still in
 // the amounts the seller typed none for (`inTyped`): in the typed figure and in what its
-// unknown orders bring. The first time such an order is written again its money leaves
-// both.
+// unknown orders bring. An amount the seller types again afterwards no longer holds it,
+// while what the unknown orders bring still does (`inUnknown`). The first time such an
+// order is written again its money leaves each amount that holds it.
 struct GoneOrders {
     QStringList orders;
     std::array<bool, parcelAmountCount> inTyped{};
+    std::array<bool, parcelAmountCount> inUnknown{};
 };
 
 // The mark for a total typed over the lines; `unknown`: what their orders whose own
