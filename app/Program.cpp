@@ -36,6 +36,7 @@
 #include "TMyThreadb.h"
 #include "UpdatePackage.h"
 #include "Workers.h"
+#include "WritablePlaces.h"
 
 namespace {
 std::function<void(TForm*)>& createdHook()
@@ -134,8 +135,17 @@ int WinMain(const QString& firstArgument)
         }
         instance.lockBeside();
         held->beside = true;
-    } else if (update::checkedUpdateWaits(exeDir()) && update::handOverAtStart(exeDir()) &&
-               startUpgradeTool(instance, exeDir())) {
+    }
+    // Before anything is written (the update's hand-over note comes next): a run that
+    // cannot write its folder would only fail at every save.
+    if (const QStringList places = unwritablePlacesAtStart(exeDir()); !places.isEmpty()) {
+        Application->MessageBox(cannotWriteMessage(places, QStringLiteral("程序无法保存订单和设置"),
+                                                   QStringLiteral("重新启动程序")),
+                                QStringLiteral("Tessaly"), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    if (!held->beside && update::checkedUpdateWaits(exeDir()) && update::handOverAtStart(exeDir()) &&
+        startUpgradeTool(instance, exeDir())) {
         // An update checked before the program ended (是 or a kill before the hand-over,
         // a kill of the tool) is the tool's to finish: it starts the new program.
         return 0;

@@ -13,6 +13,7 @@
 #include "TForm3.h"
 #include "UpdatePackage.h"
 #include "WebPages.h"
+#include "WritablePlaces.h"
 #include <QFile>
 
 void TForm1::SpeedButton35Click(TObject*)
@@ -79,6 +80,13 @@ void downloadFailed()
 void TForm3::Timer2Timer(TObject*)
 {
     Timer2->SetEnabled(false);
+    // The package is saved and unpacked in the program folder: a folder the seller cannot
+    // write is named before the download, not blamed on the network afterwards.
+    if (const QStringList places = unwritablePlacesForUpdate(Form1->exeDir); !places.isEmpty()) {
+        ShowMessage(cannotWriteMessage(places, QStringLiteral("无法下载更新包"), QStringLiteral("重新升级")));
+        endFailedUpdate();
+        return;
+    }
 
     TIdHTTP* http = Form1->IdHTTP1;
     QByteArray archive;

@@ -21,6 +21,12 @@ TForm18* Form18 = nullptr;
 
 namespace {
 const int titleHeight = 30;
+// The file rows' edit and picker tops as the window is made: every mode but 淘宝订单
+// moves the item report's edit and picker onto the first row, where the one source file goes.
+const int firstRowEditTop = 117;
+const int firstRowPickerTop = 115;
+const int secondRowEditTop = 153;
+const int secondRowPickerTop = 151;
 
 const char* const helpLines[] = {
     "1、普通订单可以导入任意格式订单也可以按固定格式导入。任意格式 Excel后缀名可以是",
@@ -92,15 +98,14 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)
     }
 
     Label2 = makeLabel(this, this, "Label2", QStringLiteral("订单报表文件："), 24, 121);
-    Edit1 = makeControl<TEdit>(this, this, "Edit1", 130, 117, 300, 24);
-    SpeedButton1 = button(this, this, "SpeedButton1", QStringLiteral("..."), 436, 115, 40);
+    Edit1 = makeControl<TEdit>(this, this, "Edit1", 130, firstRowEditTop, 300, 24);
+    SpeedButton1 = button(this, this, "SpeedButton1", QStringLiteral("..."), 436, firstRowPickerTop, 40);
     Label1 = makeLabel(this, this, "Label1", QStringLiteral("宝贝报表文件："), 24, 157);
-    Edit2 = makeControl<TEdit>(this, this, "Edit2", 130, 153, 300, 24);
-    SpeedButton2 = button(this, this, "SpeedButton2", QStringLiteral("..."), 436, 151, 40);
+    Edit2 = makeControl<TEdit>(this, this, "Edit2", 130, secondRowEditTop, 300, 24);
+    SpeedButton2 = button(this, this, "SpeedButton2", QStringLiteral("..."), 436, secondRowPickerTop, 40);
 
     Label4 = link(this, "Label4", QStringLiteral("点击下载报表文件"), 24, 200);
     Label5 = link(this, "Label5", QStringLiteral("下载模板"), 24, 200);
-    Label5->Hide();
     SpeedButton9 = button(this, this, "SpeedButton9", QStringLiteral(" 帮 助"), 300, 212, 80);
     SpeedButton6 = button(this, this, "SpeedButton6", QStringLiteral("导入"), 396, 212, 80);
 
@@ -120,7 +125,6 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)
     Panel4->Hide();
 
     OpenDialog1 = makeData<TOpenDialog>(this, "OpenDialog1");
-    OpenDialog1->SetFilter(QStringLiteral("*.csv|*.csv"));
     Timer1 = makeData<TTimer>(this, "Timer1");
     Timer1->SetInterval(110);
     Timer1->SetEnabled(false);
@@ -129,6 +133,7 @@ TForm18::TForm18(TComponent* AOwner) : TForm(AOwner)
     Timer2->SetEnabled(false);
 
     RadioButton1->SetChecked(true);
+    showMode();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnShow = [this](TObject* s) { FormShow(s); };
@@ -184,51 +189,44 @@ void TForm18::FormCreate(TObject*)
 
 void TForm18::FormShow(TObject*) { Label5->SetVisible(RadioButton2->Checked()); }
 
-void TForm18::singleFileRow(const QString& caption, const QString& filter)
+void TForm18::showMode()
 {
-    Label2->SetCaption(caption);
-    Label1->Hide();
-    Label4->Hide();
-    Edit1->Hide();
-    SpeedButton1->Hide();
-    Edit2->SetTop(Edit1->Top());
-    SpeedButton2->SetTop(SpeedButton1->Top());
+    const bool reports = RadioButton1->Checked();
+    const bool encrypted = RadioButton3->Checked();
+    Label2->SetCaption(reports     ? QStringLiteral("订单报表文件：")
+                       : encrypted ? QStringLiteral("加密订单文件：")
+                                   : QStringLiteral("Excel/ TXT文件："));
+    Label1->SetVisible(reports);
+    Label4->SetVisible(reports);
+    Label5->SetVisible(RadioButton2->Checked());
+    Edit1->SetVisible(reports);
+    SpeedButton1->SetVisible(reports);
+    Edit2->SetTop(reports ? secondRowEditTop : firstRowEditTop);
+    SpeedButton2->SetTop(reports ? secondRowPickerTop : firstRowPickerTop);
     Edit2->SetText(QString());
-    OpenDialog1->SetFilter(filter);
+    if (reports) OpenDialog1->SetFilter(QStringLiteral("*.csv|*.csv"));
+    else if (encrypted) OpenDialog1->SetFilter(QStringLiteral("*.de|*.de"));
+    else if (RadioButton4->Checked()) OpenDialog1->SetFilter(QStringLiteral("*.xls;*.xlsx;*.csv|*.xls;*.xlsx;*.csv"));
+    else OpenDialog1->SetFilter(QStringLiteral("*.xls;*.xlsx;*.csv;*.txt|*.xls;*.xlsx;*.csv;*.txt"));
 }
 
-void TForm18::RadioButton1Click(TObject*)
-{
-    Label2->SetCaption(QStringLiteral("订单报表文件："));
-    Label1->Show();
-    Label4->Show();
-    Label5->Hide();
-    Edit1->Show();
-    SpeedButton1->Show();
-    Edit2->SetTop(scaled(119));
-    SpeedButton2->SetTop(scaled(115));
-    Edit2->SetText(QString());
-    OpenDialog1->SetFilter(QStringLiteral("*.csv|*.csv"));
-}
+void TForm18::RadioButton1Click(TObject*) { showMode(); }
 
 void TForm18::RadioButton2Click(TObject*)
 {
-    singleFileRow(QStringLiteral("Excel/ TXT文件："), QStringLiteral("*.xls;*.xlsx;*.csv;*.txt|*.xls;*.xlsx;*.csv;*.txt"));
-    Label5->Show();
+    showMode();
     Form1->importKind = 1;
 }
 
 void TForm18::RadioButton3Click(TObject*)
 {
-    singleFileRow(QStringLiteral("加密订单文件："), QStringLiteral("*.de|*.de"));
-    Label5->Hide();
+    showMode();
     Form1->importKind = 3;
 }
 
 void TForm18::RadioButton4Click(TObject*)
 {
-    singleFileRow(QStringLiteral("Excel/ TXT文件："), QStringLiteral("*.xls;*.xlsx;*.csv|*.xls;*.xlsx;*.csv"));
-    Label5->Hide();
+    showMode();
     Form1->importKind = 4;
 }
 

@@ -82,7 +82,9 @@ public:
     void startImportWorker();
 
 private:
-    void singleFileRow(const QString& caption, const QString& filter);
+    // The layout of the mode checked, whatever mode came before: what opening the window
+    // in that mode shows; the source file's edit starts empty.
+    void showMode();
     void openProgramFile(const QString& name);
 
     void sourceOpened();

@@ -1,9 +1,11 @@
 // The self-update road: the update button, the download step with its relay fallback
 // and its failure, and the hand-over to the upgrade tool.
 #include "AppFixture.h"
+#include "BoundByFileModes.h"
 #include "ExitQuestion.h"
 #include "WithoutNetworkLibrary.h"
 #include "FakeWebService.h"
+#include "FolderState.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -483,3 +485,66 @@ TEST_F(SelfUpdateTest, WithoutTheNetworkLibraryTheUpdateSaysSo)
     const ChildVerdict child = runWithoutNetworkLibrary(NoNetworkLibraryFlag, QStringLiteral("1"), QStringLiteral("SelfUpdateNoNetworkLibraryChild.TheButtonAndTheDownloadEndNamingTheLibrary"));
     EXPECT_TRUE(child.passed) << child.said.toStdString();
 }
+
+namespace {
+const char* const UnwritableFlag = "TESS_UPDATE_UNWRITABLE_CHILD";
+
+// The folder of the program folder that cannot be written: "" is the program folder.
+const char* const unwritableFolders[] = {"", "update.new/"};
+
+std::string folderName(const ::testing::TestParamInfo<const char*>& info)
+{
+    return *info.param ? "TheStagingFolder" : "TheProgramFolder";
+}
+}
+
+// A folder the download writes that the seller cannot write: the program folder, or the
+// staging folder an earlier update left with its files. The download step names it,
+// fetches nothing and writes nothing, and the busy window goes.
+class SelfUpdateUnwritableChild : public SelfUpdateTest, public ::testing::WithParamInterface<const char*> {};
+
+// Runs only as the child of the test below, as a user whom the file modes bind.
+TEST_P(SelfUpdateUnwritableChild, TheDownloadNamesTheFolder)
+{
+    if (qEnvironmentVariableIsEmpty(UnwritableFlag)) GTEST_SKIP() << "run by SelfUpdateUnwritableTest";
+    const QString folder = file(QString::fromUtf8(GetParam()));
+    ASSERT_TRUE(QDir().mkpath(file("update.new")));
+    writeFile("update.new/tessdesk", "left by an earlier update");
+    const QFile::Permissions rights = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QFile probe(folder + "probe");
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "this user writes what is read-only";
+    service.answer("/files/app.zip", FakeAnswer{zip({{"update", "new tool"}, {"tessdesk", "new program"}}), 200, 0,
+                                                "application/zip"});
+    pressUpdate();
+    const std::string before = folderState(dir.path());
+    script.Answer(IDOK);
+
+    Form3->Timer2Timer(Form3->Timer2);
+
+    const std::string after = folderState(dir.path());
+    QFile::setPermissions(folder, rights);
+    EXPECT_EQ(script.Texts().join(" | ").toStdString(),
+              ("以下文件夹或文件不能写入，无法下载更新包：\n\n" + folder +
+               "\n\n请为当前用户开放它们的写入权限（文件去掉只读属性）后重新升级！").toStdString());
+    EXPECT_TRUE(service.requests("/files/app.zip").isEmpty());
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(Form3->Visible());
+    EXPECT_FALSE(Form3->Timer1->Enabled());
+    EXPECT_FALSE(Application->Terminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SelfUpdateUnwritableChild, ::testing::ValuesIn(unwritableFolders), folderName);
+
+class SelfUpdateUnwritableTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SelfUpdateUnwritableTest, TheDownloadNamesTheFolder)
+{
+    if (!fileModesBindAChild()) GTEST_SKIP() << "an administrator without setpriv: no user here is bound by file modes";
+    const ChildVerdict child = runBoundByFileModes(
+        UnwritableFlag, QStringLiteral("Folders/SelfUpdateUnwritableChild.TheDownloadNamesTheFolder/") +
+                            QString::fromStdString(folderName({GetParam(), 0})));
+    EXPECT_TRUE(child.passed) << child.said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SelfUpdateUnwritableTest, ::testing::ValuesIn(unwritableFolders), folderName);

@@ -3,12 +3,6 @@
 // only a broken copy of the network library: how the program fares on a PC where that
 // library cannot be loaded. `variable` = `value` in its environment tells the child
 // test to run (and what to try).
-#include <QByteArray>
-#include <QString>
-
-struct ChildVerdict {
-    bool passed = false;
-    QByteArray said;   // everything the child wrote
-};
+#include "ChildTest.h"
 
 ChildVerdict runWithoutNetworkLibrary(const char* variable, const QString& value, const QString& testFilter);

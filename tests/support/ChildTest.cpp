@@ -1,0 +1,19 @@
+#include "ChildTest.h"
+#include <QCoreApplication>
+#include <QProcess>
+
+ChildVerdict runChildTest(const QProcessEnvironment& environment, const QString& testFilter, const QStringList& wrapper)
+{
+    ChildVerdict verdict;
+    QStringList command = wrapper;
+    command << QCoreApplication::applicationFilePath() << QStringLiteral("--gtest_filter=") + testFilter;
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(command.takeFirst(), command);
+    const bool finished = child.waitForFinished(120000);
+    verdict.said = child.readAll();
+    verdict.passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                     && verdict.said.contains("[  PASSED  ] 1 test");
+    return verdict;
+}
