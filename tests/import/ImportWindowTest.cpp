@@ -762,7 +762,9 @@ TEST_F(ImportWindowTest, AWorkbookOfMillionsOfRecordsIsBoundedByItsLimits)
         const QString path = file("records.xlsx");
         writeZip(path, xlsxParts({{"订单", c.rows}}, 0, c.sharedStrings));
         ASSERT_LT(QFileInfo(path).size(), 2 * 1024 * 1024) << "a small file";
-        if (c.understated) ASSERT_EQ(understatePartSize(path, c.understated), 2);
+        if (c.understated) {
+            ASSERT_EQ(understatePartSize(path, c.understated), 2);
+        }
         Form1->SpeedButton57->Click();
         Form18->RadioButton2->SetChecked(true);
         Form18->Edit2->SetText(path);
