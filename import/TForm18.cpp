@@ -331,8 +331,8 @@ void TForm18::openSource()
     opening_ = std::async(std::launch::async, [path, csv, cancelled = openingCancelled_]() {
         OpenedSource opened;
         try {
-            if (csv) opened.table = openCsvTable(path, [cancelled] { return cancelled->load(); });
-            else opened.table = openWorkbookTable(path);
+            const auto stop = [cancelled] { return cancelled->load(); };
+            opened.table = csv ? openCsvTable(path, stop) : openWorkbookTable(path, stop);
         } catch (const Exception& e) {
             opened.failure = e.Message();
         }

@@ -27,5 +27,6 @@ std::unique_ptr<SourceTable> openCsvTable(const QString& path, const std::functi
 // A CSV table over text already read.
 std::unique_ptr<SourceTable> csvTable(const QString& text);
 // Opens the active sheet of a workbook (.xlsx, .xls); raises Exception with the
-// message for the seller when it cannot be read.
-std::unique_ptr<SourceTable> openWorkbookTable(const QString& path);
+// message for the seller when it cannot be read. `cancelled` is asked as the file is
+// read; once it says true the open ends with a null table.
+std::unique_ptr<SourceTable> openWorkbookTable(const QString& path, const std::function<bool()>& cancelled);

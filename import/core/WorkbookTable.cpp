@@ -8,7 +8,7 @@ namespace {
 
 class WorkbookTable : public SourceTable {
 public:
-    explicit WorkbookTable(const QString& path) : book_(path)
+    WorkbookTable(const QString& path, const std::function<bool()>& cancelled) : book_(path, cancelled)
     {
         for (int c = 1;; ++c) {
             const QString text = book_.cellText(1, c);
@@ -37,4 +37,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<SourceTable> openWorkbookTable(const QString& path) { return std::make_unique<WorkbookTable>(path); }
+std::unique_ptr<SourceTable> openWorkbookTable(const QString& path, const std::function<bool()>& cancelled)
+{
+    try {
+        return std::make_unique<WorkbookTable>(path, cancelled);
+    } catch (const WorkbookCancelled&) {
+        return nullptr;
+    }
+}

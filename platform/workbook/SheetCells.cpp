@@ -27,32 +27,39 @@ bool SheetCells::place(int row, int column)
     return true;
 }
 
-void SheetCells::addText(int row, int column, const QString& text)
+bool SheetCells::addText(int row, int column, QStringView text)
 {
-    if (text.isEmpty() || !place(row, column)) return;
-    cells_.push_back({row, column, CellKind::Text, double(texts_.size())});
-    texts_.push_back(text);
+    if (text.isEmpty() || !place(row, column)) return true;
+    if (!texts_.append(text)) return false;
+    cells_.push_back({double(texts_.size() - 1), row, static_cast<unsigned short>(column), CellKind::Text});
+    return true;
+}
+
+void SheetCells::addShared(int row, int column, qsizetype index)
+{
+    if (shared_ && shared_->lengthAt(index) > 0) addValue(row, column, CellKind::SharedText, double(index));
 }
 
 void SheetCells::addValue(int row, int column, CellKind kind, double value)
 {
-    if (place(row, column)) cells_.push_back({row, column, kind, value});
+    if (place(row, column)) cells_.push_back({value, row, static_cast<unsigned short>(column), kind});
 }
 
 void SheetCells::finish()
 {
-    std::stable_sort(cells_.begin(), cells_.end(),
-                     [](const Cell& a, const Cell& b) { return cellBefore(a.row, a.column, b.row, b.column); });
-    // Of cells at one position the last one read stands.
-    std::vector<Cell> unique;
-    unique.reserve(cells_.size());
+    const auto before = [](const Cell& a, const Cell& b) { return cellBefore(a.row, a.column, b.row, b.column); };
+    // A sheet comes in order as a rule; sorting it would take a second copy of its cells.
+    if (!std::is_sorted(cells_.begin(), cells_.end(), before)) std::stable_sort(cells_.begin(), cells_.end(), before);
+    // Of cells at one position the last one read stands; folded in place, as a sheet
+    // may hold millions of cells.
+    std::size_t kept = 0;
     for (const Cell& c : cells_) {
-        if (!unique.empty() && unique.back().row == c.row && unique.back().column == c.column)
-            unique.back() = c;
+        if (kept > 0 && cells_[kept - 1].row == c.row && cells_[kept - 1].column == c.column)
+            cells_[kept - 1] = c;
         else
-            unique.push_back(c);
+            cells_[kept++] = c;
     }
-    cells_.swap(unique);
+    cells_.resize(kept);
 }
 
 QString SheetCells::text(int row, int column) const
@@ -62,7 +69,8 @@ QString SheetCells::text(int row, int column) const
     });
     if (it == cells_.end() || it->row != row || it->column != column) return {};
     switch (it->kind) {
-    case CellKind::Text: return texts_[std::size_t(it->value)];
+    case CellKind::Text: return texts_.at(qsizetype(it->value));
+    case CellKind::SharedText: return shared_->at(qsizetype(it->value));
     case CellKind::Number: return numberText(it->value);
     case CellKind::Date: return DateToStr(TDateTime(it->value));
     case CellKind::Time: return TimeToStr(TDateTime(it->value));

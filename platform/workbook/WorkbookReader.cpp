@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 
 #include "SysUtils.h"
+#include "TextTable.h"
 #include "WorkbookSource.h"
 
 #include <QFile>
@@ -31,7 +32,20 @@ QString workbookInflatesTooLarge(const QString& path, qint64 limitMegabytes)
     return QStringLiteral("Excel文件解压后过大（超过%1MB），请分成几个较小的文件后再导入：").arg(limitMegabytes) + path;
 }
 
-WorkbookReader::WorkbookReader(const QString& path) : book_(std::make_unique<Book>())
+QString workbookTooManyTexts(const QString& path)
+{
+    return QStringLiteral("Excel文件中的文字过多（超过%1万条或%2万字），请分成几个较小的文件后再导入：")
+               .arg(TextTable::kMaxTexts / 10000)
+               .arg(TextTable::kMaxCharacters / 10000) +
+           path;
+}
+
+QString workbookCellTooLong(const QString& path)
+{
+    return QStringLiteral("Excel文件中有超过%1个字的单元格，请改短后再导入：").arg(kMaxCellCharacters) + path;
+}
+
+WorkbookReader::WorkbookReader(const QString& path, std::function<bool()> cancelled) : book_(std::make_unique<Book>())
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -40,9 +54,9 @@ WorkbookReader::WorkbookReader(const QString& path) : book_(std::make_unique<Boo
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("PK\x03\x04"))
-        book_->source = openXlsx(path);
+        book_->source = openXlsx(path, cancelled);
     else if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        book_->source = openXls(path);
+        book_->source = openXls(path, cancelled);
     else
         throw Exception(workbookUnreadable(path));
     if (book_->source->names.isEmpty()) throw Exception(workbookUnreadable(path));

@@ -4,14 +4,19 @@
 // One sheet at a time, cells by row and column counted from 1, each cell as the text
 // a spreadsheet program gives for its value.
 #include <QString>
+#include <functional>
 #include <memory>
+
+// Raised in place of a result once the reader's `cancelled` says true.
+struct WorkbookCancelled {};
 
 class WorkbookReader {
 public:
     // Reads the workbook's list of sheets and its active sheet; raises Exception with
     // a message for the seller when the file is missing, unreadable, protected by a
-    // password or no workbook at all.
-    explicit WorkbookReader(const QString& path);
+    // password, past a limit of what is read or no workbook at all. `cancelled` is
+    // asked as the file is read, here and by selectSheet, and stops the reading.
+    explicit WorkbookReader(const QString& path, std::function<bool()> cancelled = {});
     ~WorkbookReader();
     WorkbookReader(const WorkbookReader&) = delete;
     WorkbookReader& operator=(const WorkbookReader&) = delete;
@@ -20,7 +25,8 @@ public:
     QString sheetName(int index) const;  // index from 0
     // The sheet now read: at first the one the workbook was saved with as active.
     int currentSheet() const;
-    // Raises Exception for an index out of range or a sheet that cannot be read.
+    // Raises Exception for an index out of range or a sheet that cannot be read or
+    // passes a limit.
     void selectSheet(int index);
 
     // The last row and column that hold a cell of the current sheet; 0 when empty.

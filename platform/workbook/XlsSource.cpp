@@ -4,6 +4,7 @@
 // pipe, and a child that crashes, hangs or refuses the file makes the file unreadable
 // without harming the program.
 #include "SysUtils.h"
+#include "WorkbookReader.h"
 #include "WorkbookSource.h"
 #include "XlsWindow.h"
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int kRead = 0, kUnreadable = 2, kProtected = 3;
 // A child that sends nothing for this long is taken for hung.
 constexpr int kSilenceMs = 60000;
+// How often the wait for the child looks at 取消.
+constexpr int kCancelLookMs = 50;
 // Far above what the format's 65,536 rows take; the file is read whole, here and in
 // the child, so a larger one is refused before it fills the memory.
 constexpr qint64 kMaxXlsMegabytes = 200;
@@ -139,8 +142,9 @@ void sendCells(const char* path, int sheet, int fd)
 // ---- The parent's side ----
 
 // Runs `work` in a child with the write end of a pipe and gives what it sent; raises
-// the seller's message when the child did not end well.
-template <class Work> QByteArray runChild(const QString& path, Work work)
+// the seller's message when the child did not end well, and WorkbookCancelled, the
+// child ended, once `cancelled` says true.
+template <class Work> QByteArray runChild(const QString& path, const std::function<bool()>& cancelled, Work work)
 {
     int fds[2];
     if (::pipe(fds) != 0) throw Exception(workbookUnreadable(path));
@@ -158,15 +162,22 @@ template <class Work> QByteArray runChild(const QString& path, Work work)
     }
     ::close(fds[1]);
     QByteArray data;
-    bool hung = false;
+    bool hung = false, stopped = false;
+    int silentMs = 0;
     for (;;) {
+        if (cancelled && cancelled()) {
+            stopped = true;
+            break;
+        }
         pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, kSilenceMs);
+        const int ready = ::poll(&p, 1, kCancelLookMs);
         if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0 && (silentMs += kCancelLookMs) < kSilenceMs) continue;
         if (ready <= 0) {
             hung = true;
             break;
         }
+        silentMs = 0;
         char buffer[65536];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
@@ -174,10 +185,11 @@ template <class Work> QByteArray runChild(const QString& path, Work work)
         data.append(buffer, n);
     }
     ::close(fds[0]);
-    if (hung) ::kill(pid, SIGKILL);
+    if (hung || stopped) ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (stopped) throw WorkbookCancelled();
     if (!hung && WIFEXITED(status) && WEXITSTATUS(status) == kRead) return data;
     if (!hung && WIFEXITED(status) && WEXITSTATUS(status) == kProtected) throw Exception(workbookProtected(path));
     throw Exception(workbookUnreadable(path));
@@ -225,13 +237,13 @@ bool holdsEncryptedPackage(const QByteArray& file)
 
 class XlsSource : public WorkbookSource {
 public:
-    explicit XlsSource(const QString& path) : path_(path)
+    XlsSource(const QString& path, const std::function<bool()>& cancelled) : path_(path), cancelled_(cancelled)
     {
         QFile file(path);
         if (file.size() > kMaxXlsMegabytes * 1024 * 1024) throw Exception(workbookTooLarge(path, kMaxXlsMegabytes));
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (holdsEncryptedPackage(bytes)) throw Exception(workbookProtected(path));
-        const QByteArray data = runChild(path, sendNames);
+        const QByteArray data = runChild(path, cancelled, sendNames);
         Received in(data, path);
         const auto count = in.value<unsigned int>();
         for (unsigned int i = 0; i < count; ++i) names << in.text();
@@ -241,10 +253,11 @@ public:
     SheetCells load(int index) override
     {
         const QByteArray data =
-            runChild(path_, [index](const char* file, int fd) { sendCells(file, index, fd); });
+            runChild(path_, cancelled_, [index](const char* file, int fd) { sendCells(file, index, fd); });
         Received in(data, path_);
         SheetCells cells;
-        while (!in.atEnd()) {
+        for (unsigned read = 1; !in.atEnd(); ++read) {
+            if (read % 65536 == 0 && cancelled_ && cancelled_()) throw WorkbookCancelled();
             const int row = int(in.value<unsigned int>());
             const int column = int(in.value<unsigned int>());
             const auto tag = in.value<unsigned char>();
@@ -254,7 +267,7 @@ public:
                 QString text = in.text();
                 // "yyyy-MM-dd HH:mm:ss", shown without the time at midnight as other dates are.
                 if (tag == kDateTime && text.endsWith(QLatin1String(" 00:00:00"))) text.chop(9);
-                cells.addText(row, column, text);
+                if (!cells.addText(row, column, text)) throw Exception(workbookTooManyTexts(path_));
             }
         }
         cells.finish();
@@ -263,8 +276,12 @@ public:
 
 private:
     QString path_;
+    std::function<bool()> cancelled_;
 };
 
 } // namespace
 
-std::unique_ptr<WorkbookSource> openXls(const QString& path) { return std::make_unique<XlsSource>(path); }
+std::unique_ptr<WorkbookSource> openXls(const QString& path, const std::function<bool()>& cancelled)
+{
+    return std::make_unique<XlsSource>(path, cancelled);
+}

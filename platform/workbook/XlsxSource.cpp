@@ -2,6 +2,7 @@
 // (workbook, relationships, styles) with pugixml, the parts that grow with the data
 // (sheets, shared strings) with a streaming reader, so that no tree of them is built.
 #include "SysUtils.h"
+#include "WorkbookReader.h"
 #include "WorkbookSource.h"
 
 #include <QFile>
@@ -9,9 +10,12 @@
 #include <QXmlStreamReader>
 #include <minizip/unzip.h>
 #include <pugixml.hpp>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -20,10 +24,18 @@ namespace {
 // thousand orders stays below it.
 constexpr qint64 kMaxPartMegabytes = 200;
 constexpr qint64 kMaxPartBytes = kMaxPartMegabytes * 1024 * 1024;
+// The longest stretch of a part between marks ("<" or ">", blanks aside) that is read:
+// a cell of the most characters a spreadsheet program holds, each written as a
+// character reference, stays below it. The XML reader holds such a stretch whole, so
+// a longer one is refused as a cell too long before it is held.
+constexpr qint64 kMaxStretchBytes = 1024 * 1024;
+// What a part is inflated by at a time, and so how much is read between two looks at
+// 取消; below the stretch, so a stretch passes the limit only across reads.
+constexpr unsigned kChunkBytes = 65536;
 
 class Package {
 public:
-    explicit Package(const QString& path) : path_(path)
+    Package(const QString& path, const std::function<bool()>& cancelled) : path_(path), cancelled_(cancelled)
     {
         zip_ = unzOpen64(QFile::encodeName(path).constData());
         if (!zip_) throw Exception(workbookUnreadable(path));
@@ -40,8 +52,7 @@ public:
     {
         if (!open(name)) return {};
         QByteArray data;
-        data.reserve(qsizetype(declared_));
-        char buffer[65536];
+        char buffer[kChunkBytes];
         qint64 got = 0;
         while ((got = readSome(buffer, sizeof buffer)) > 0) data.append(buffer, qsizetype(got));
         close();
@@ -50,7 +61,8 @@ public:
     }
 
     // Parses the part as it is inflated, its bytes never held whole; false when the
-    // package has no such part or its XML breaks off.
+    // package has no such part or its XML breaks off. What `parse` raises closes the
+    // part and passes on.
     template <typename Parse>
     bool parse(const QString& name, Parse parse)
     {
@@ -59,7 +71,12 @@ public:
         device.open(QIODevice::ReadOnly);
         QXmlStreamReader xml(&device);
         xml.setNamespaceProcessing(false);   // a prefix nobody declared is no reason to refuse
-        parse(xml);
+        try {
+            parse(xml);
+        } catch (...) {
+            end();
+            throw;
+        }
         close();
         return !xml.hasError();
     }
@@ -79,8 +96,11 @@ private:
         Package& package_;
     };
 
-    // Opens the part for reading; false when the package has none. The size the
-    // package states is checked here, the bytes inflated as they come (it may lie).
+    enum class Stop { None, Broken, TooLarge, StretchTooLong, Cancelled };
+
+    // Opens the part for reading; false when the package has none. The part is read
+    // as stored and inflated here, so that its size is what it inflates to: the size
+    // the package states is checked first, but it may understate.
     bool open(const QString& name)
     {
         if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) return false;
@@ -88,44 +108,130 @@ private:
         if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throw Exception(workbookUnreadable(path_));
         if (info.uncompressed_size > quint64(kMaxPartBytes)) throw Exception(workbookInflatesTooLarge(path_, kMaxPartMegabytes));
-        if (unzOpenCurrentFile(zip_) != UNZ_OK) throw Exception(workbookUnreadable(path_));
+        const bool encrypted = info.flag & 1;
+        if (encrypted || (info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
+            unzOpenCurrentFile2(zip_, nullptr, nullptr, 1) != UNZ_OK)
+            throw Exception(workbookUnreadable(path_));
+        stored_ = info.compression_method == 0;
+        stream_ = z_stream{};
+        if (!stored_ && inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
+            unzCloseCurrentFile(zip_);
+            throw Exception(workbookUnreadable(path_));
+        }
         declared_ = qint64(info.uncompressed_size);
-        inflated_ = 0;
-        broken_ = tooLarge_ = false;
+        crc_ = info.crc;
+        inflated_ = stretch_ = 0;
+        stretchHoldsText_ = false;
+        running_ = crc32(0, nullptr, 0);
+        ended_ = false;
+        stop_ = Stop::None;
         return true;
     }
 
-    // Up to `max` more bytes of the open part: 0 at its end, -1 once it breaks or
-    // passes the limit.
+    // Up to `max` more bytes of the open part: 0 at its end, -1 once it stops.
     qint64 readSome(char* data, qint64 max)
     {
-        if (broken_ || tooLarge_) return -1;
-        const int got = unzReadCurrentFile(zip_, data, unsigned(qMin<qint64>(max, 1 << 20)));
+        if (stop_ == Stop::None && cancelled_ && cancelled_()) stop_ = Stop::Cancelled;
+        if (stop_ != Stop::None) return -1;
+        if (ended_ || max <= 0) return 0;   // the device asks for nothing at times
+        const qint64 got = stored_ ? readStored(data, max) : inflateSome(data, max);
         if (got < 0) {
-            broken_ = true;
+            stop_ = Stop::Broken;
             return -1;
         }
+        if (got == 0) ended_ = true;
         inflated_ += got;
-        if (inflated_ > kMaxPartBytes) {
-            tooLarge_ = true;
-            return -1;
-        }
-        return got;
+        running_ = crc32(running_, reinterpret_cast<const Bytef*>(data), uInt(got));
+        if (inflated_ > kMaxPartBytes) stop_ = Stop::TooLarge;
+        else if (!stretchFits(data, got)) stop_ = Stop::StretchTooLong;
+        return stop_ == Stop::None ? got : -1;
     }
 
-    // Closes the open part; raises Exception when it passed the limit or broke (a
-    // CRC mismatch too, once it was read to its end).
+    qint64 readStored(char* data, qint64 max)
+    {
+        return unzReadCurrentFile(zip_, data, unsigned(qMin<qint64>(max, kChunkBytes)));
+    }
+
+    // Inflates the raw stream; -1 when it breaks or its stored bytes end before its end mark.
+    qint64 inflateSome(char* data, qint64 max)
+    {
+        stream_.next_out = reinterpret_cast<Bytef*>(data);
+        stream_.avail_out = uInt(qMin<qint64>(max, kChunkBytes));
+        bool exhausted = false;
+        while (stream_.avail_out > 0) {
+            if (stream_.avail_in == 0) {
+                const int got = unzReadCurrentFile(zip_, input_, sizeof input_);
+                if (got < 0) return -1;
+                exhausted = got == 0;
+                stream_.next_in = reinterpret_cast<Bytef*>(input_);
+                stream_.avail_in = uInt(got);
+            }
+            const uInt before = stream_.avail_out;
+            const int result = inflate(&stream_, Z_NO_FLUSH);
+            if (result == Z_STREAM_END) break;
+            if (result != Z_OK && result != Z_BUF_ERROR) return -1;
+            if (exhausted && stream_.avail_out == before) return -1;
+        }
+        return qint64(stream_.next_out - reinterpret_cast<Bytef*>(data));
+    }
+
+    // Follows the stretch between marks ("<" or ">") that reaches the end of what was
+    // read; false once one holding more than blanks passes the limit (blanks between
+    // elements are no cell, and a part of them is bounded by its size).
+    bool stretchFits(const char* data, qint64 size)
+    {
+        const char* end = data + size;
+        const auto mark = [](char c) { return c == '<' || c == '>'; };
+        const char* first = std::find_if(data, end, mark);
+        extendStretch(data, first);
+        if (stretch_ > kMaxStretchBytes && stretchHoldsText_) return false;
+        if (first != end) {
+            stretch_ = 0;
+            stretchHoldsText_ = false;
+            extendStretch(std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), mark).base(), end);
+        }
+        return true;
+    }
+
+    void extendStretch(const char* from, const char* to)
+    {
+        stretch_ += to - from;
+        if (!stretchHoldsText_)
+            stretchHoldsText_ = std::any_of(from, to, [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    }
+
+    // Closes the open part whatever became of it.
+    void end()
+    {
+        if (!stored_) inflateEnd(&stream_);
+        unzCloseCurrentFile(zip_);
+    }
+
+    // Closes the open part; raises what stopped it, and Exception when it was read to
+    // its end but is not what the package states (its size and CRC).
     void close()
     {
-        const int closed = unzCloseCurrentFile(zip_);
-        if (tooLarge_) throw Exception(workbookInflatesTooLarge(path_, kMaxPartMegabytes));
-        if (broken_ || closed != UNZ_OK) throw Exception(workbookUnreadable(path_));
+        end();
+        switch (stop_) {
+        case Stop::Cancelled: throw WorkbookCancelled();
+        case Stop::TooLarge: throw Exception(workbookInflatesTooLarge(path_, kMaxPartMegabytes));
+        case Stop::StretchTooLong: throw Exception(workbookCellTooLong(path_));
+        case Stop::Broken: throw Exception(workbookUnreadable(path_));
+        case Stop::None: break;
+        }
+        // A part read to its end is checked against what the package states of it.
+        if (ended_ && (inflated_ != declared_ || running_ != crc_)) throw Exception(workbookUnreadable(path_));
     }
 
     QString path_;
+    std::function<bool()> cancelled_;
     unzFile zip_ = nullptr;
-    qint64 declared_ = 0, inflated_ = 0;
-    bool broken_ = false, tooLarge_ = false;
+    z_stream stream_{};
+    char input_[kChunkBytes];
+    bool stored_ = false, ended_ = false, stretchHoldsText_ = false;
+    qint64 declared_ = 0, inflated_ = 0, stretch_ = 0;
+    uLong crc_ = 0, running_ = 0;
+    Stop stop_ = Stop::None;
 };
 
 // Parsed in place: the document keeps the bytes it was read from.
@@ -178,17 +284,19 @@ bool named(const QXmlStreamReader& xml, QLatin1StringView local)
 }
 
 // The text of a string item (the reader stands on it; read to its end): its <t>, or the
-// runs' <t> joined; phonetic hints left out.
-QString itemText(QXmlStreamReader& xml)
+// runs' <t> joined; phonetic hints left out. Raises the seller's message once it is
+// longer than a cell holds.
+QString itemText(QXmlStreamReader& xml, const QString& path)
 {
     QString text;
     while (xml.readNextStartElement()) {
         if (named(xml, QLatin1StringView("t")))
             text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
         else if (named(xml, QLatin1StringView("r")))
-            text += itemText(xml);
+            text += itemText(xml, path);
         else
             xml.skipCurrentElement();
+        if (text.size() > kMaxCellCharacters) throw Exception(workbookCellTooLong(path));
     }
     return text;
 }
@@ -281,7 +389,7 @@ QString partName(const QString& target)
 
 class XlsxSource : public WorkbookSource {
 public:
-    explicit XlsxSource(const QString& path) : path_(path), package_(path)
+    XlsxSource(const QString& path, const std::function<bool()>& cancelled) : path_(path), package_(path, cancelled)
     {
         Xml book;
         if (!book.parse(package_.read(QStringLiteral("xl/workbook.xml")))) throw Exception(workbookUnreadable(path));
@@ -317,7 +425,7 @@ public:
 
     SheetCells load(int index) override
     {
-        SheetCells cells;
+        SheetCells cells(shared_);
         const bool read = package_.parse(sheetParts_.value(index), [&](QXmlStreamReader& xml) {
             if (!xml.readNextStartElement()) return;
             bool dataSeen = false;
@@ -365,7 +473,7 @@ private:
                         cell.value = xml.readElementText(QXmlStreamReader::SkipChildElements).toUtf8();
                     } else if (!inlineSeen && named(xml, QLatin1StringView("is"))) {
                         inlineSeen = true;
-                        cell.inlineText = itemText(xml);
+                        cell.inlineText = itemText(xml, path_);
                     } else {
                         xml.skipCurrentElement();
                     }
@@ -380,13 +488,15 @@ private:
     // one finds none.
     void readSharedStrings(const QString& part)
     {
-        package_.parse(part, [this](QXmlStreamReader& xml) {
+        auto shared = std::make_shared<TextTable>();
+        package_.parse(part, [&](QXmlStreamReader& xml) {
             if (!xml.readNextStartElement()) return;
             while (xml.readNextStartElement()) {
-                if (named(xml, QLatin1StringView("si"))) shared_.push_back(itemText(xml));
-                else xml.skipCurrentElement();
+                if (!named(xml, QLatin1StringView("si"))) xml.skipCurrentElement();
+                else if (!shared->append(itemText(xml, path_))) throw Exception(workbookTooManyTexts(path_));
             }
         });
+        shared_ = std::move(shared);
     }
 
     void readStyles(const QString& part)
@@ -417,14 +527,13 @@ private:
         const char* type = c.type.constData();
         const char* value = c.value.constData();
         if (std::strcmp(type, "s") == 0) {
-            const long long i = *value ? std::strtoll(value, nullptr, 10) : -1;
-            if (i >= 0 && std::size_t(i) < shared_.size()) cells.addText(row, column, shared_[std::size_t(i)]);
+            cells.addShared(row, column, *value ? qsizetype(std::strtoll(value, nullptr, 10)) : -1);
         } else if (std::strcmp(type, "inlineStr") == 0) {
-            cells.addText(row, column, c.inlineText);
+            addText(cells, row, column, c.inlineText);
         } else if (std::strcmp(type, "str") == 0 || std::strcmp(type, "e") == 0) {
-            cells.addText(row, column, utf8(value));
+            addText(cells, row, column, utf8(value));
         } else if (std::strcmp(type, "b") == 0) {
-            if (*value) cells.addText(row, column, std::strcmp(value, "0") ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            if (*value) addText(cells, row, column, std::strcmp(value, "0") ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
         } else if (std::strcmp(type, "d") == 0) {
             addIsoDate(cells, row, column, utf8(value));
         } else if (isLongWholeNumber(value)) {
@@ -446,23 +555,32 @@ private:
         }
     }
 
-    static void addIsoDate(SheetCells& cells, int row, int column, const QString& iso)
+    void addIsoDate(SheetCells& cells, int row, int column, const QString& iso) const
     {
         const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
         if (dt.isValid())
             cells.addValue(row, column, CellKind::DateTime, TDateTime::FromQDateTime(dt));
         else
-            cells.addText(row, column, iso);
+            addText(cells, row, column, iso);
+    }
+
+    void addText(SheetCells& cells, int row, int column, const QString& text) const
+    {
+        if (text.size() > kMaxCellCharacters) throw Exception(workbookCellTooLong(path_));
+        if (!cells.addText(row, column, text)) throw Exception(workbookTooManyTexts(path_));
     }
 
     QString path_;
     Package package_;
     QStringList sheetParts_;
-    std::vector<QString> shared_;
+    std::shared_ptr<const TextTable> shared_;
     std::vector<CellKind> styleKinds_;
     int dateShift_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<WorkbookSource> openXlsx(const QString& path) { return std::make_unique<XlsxSource>(path); }
+std::unique_ptr<WorkbookSource> openXlsx(const QString& path, const std::function<bool()>& cancelled)
+{
+    return std::make_unique<XlsxSource>(path, cancelled);
+}

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <tuple>
 
 namespace {
 // One line of an encrypted order file's list, as the export writes it.
@@ -71,11 +70,11 @@ protected:
     }
 
     // 导入 on the mapped road: the source is opened off the window's thread; waits
-    // until it is open (or refused).
-    static void pressImport()
+    // until it is open (or refused), for a file that takes long at most `ceilingMs`.
+    static void pressImport(int ceilingMs = 60000)
     {
         Form18->SpeedButton6->Click();
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }, ceilingMs));
     }
 
     // Imports `csv` through the mapping dialog as proposed, and waits for the end.
@@ -680,41 +679,144 @@ TEST_F(ImportWindowTest, AHugeWorkbookIsRefusedNamingTheLimit)
 }
 
 // A package whose sheet states a small size but inflates past the limit is refused
-// without reading past what it states: it neither opens the mapping dialog nor writes.
+// naming the limit: it neither opens the mapping dialog nor writes.
 TEST_F(ImportWindowTest, AWorkbookLyingAboutItsSizeIsRefused)
 {
     const QString xlsx = file("lying.xlsx");
     writeZip(xlsx, xlsxParts({{"Sheet1", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>订单号</t></is></c></row>" +
                                              QByteArray(201 * 1024 * 1024, ' ')}}));
-    QFile f(xlsx);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray zip = f.readAll();
-    // The uncompressed size of the sheet, in its local header and in the central directory.
-    int patched = 0;
-    for (const auto& [signature, sizeAt, nameLengthAt, nameAt] :
-         {std::tuple{QByteArray("PK\x03\x04"), 22, 26, 30}, std::tuple{QByteArray("PK\x01\x02"), 24, 28, 46}}) {
-        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
-            const int nameLength = uchar(zip[at + nameLengthAt]) | uchar(zip[at + nameLengthAt + 1]) << 8;
-            if (!zip.mid(at + nameAt, nameLength).startsWith("xl/worksheets/")) continue;
-            zip.replace(at + sizeAt, 4, QByteArray("\x00\x10\x00\x00", 4));   // 4096
-            ++patched;
-        }
-    }
-    ASSERT_EQ(patched, 2);
-    f.seek(0);
-    f.write(zip);
-    f.close();
+    ASSERT_EQ(understatePartSize(xlsx, "xl/worksheets/"), 2);
 
     Form18->RadioButton2->SetChecked(true);
     Form18->Edit2->SetText(xlsx);
     script.Answer(IDOK);
     pressImport();
-    ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(script.Texts()[0] == QStringLiteral("文件不是有效的Excel工作簿或已损坏：") + xlsx ||
-                script.Texts()[0] == QStringLiteral("Excel文件解压后过大（超过200MB），请分成几个较小的文件后再导入：") + xlsx)
-        << script.Texts()[0].toStdString();
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("Excel文件解压后过大（超过200MB），请分成几个较小的文件后再导入：") + xlsx});
     EXPECT_FALSE(Form21->Visible());
     EXPECT_FALSE(Form14->Visible());
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
+}
+
+// The bytes this process has read from files so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    io.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Where this process stands in the file `path` it holds open; -1 when it holds none.
+qint64 readPosition(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+        if (fd.symLinkTarget() != target) continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        info.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("pos:")) return line.mid(4).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+const QByteArray kHeaderRow = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>订单号</t></is></c>"
+                              "<c r=\"B1\" t=\"inlineStr\"><is><t>收件人</t></is></c></row>";
+
+// A small workbook of millions of tiny records, or of one huge one, is refused naming
+// the limit it passes, before its records fill the memory: the texts kept stop at the
+// limit's count. Empty rows and cells keep nothing, and the order among them imports.
+TEST_F(ImportWindowTest, AWorkbookOfMillionsOfRecordsIsBoundedByItsLimits)
+{
+    const QString tooManyTexts = QStringLiteral("Excel文件中的文字过多（超过800万条或6400万字），请分成几个较小的文件后再导入：");
+    const QString cellTooLong = QStringLiteral("Excel文件中有超过32767个字的单元格，请改短后再导入：");
+    const QByteArray firstOrder = "<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c></row>";
+    const QByteArray twoTexts = "<si><t>N1</t></si><si><t>张三</t></si>";
+    const struct {
+        const char* state;
+        QByteArray rows;
+        QByteArray sharedStrings;
+        const char* understated;   // the part whose stated size is made small
+        QString message;           // "" when the order imports
+    } cases[] = {
+        {"millions of empty shared strings", kHeaderRow + firstOrder, twoTexts + QByteArray("<si/>").repeated(8'000'000), nullptr,
+         tooManyTexts},
+        {"shared strings of too many characters", kHeaderRow + firstOrder,
+         twoTexts + ("<si><t>" + QByteArray(32000, 'x') + "</t></si>").repeated(2001), nullptr, tooManyTexts},
+        {"a shared string longer than a cell", kHeaderRow + firstOrder, twoTexts + "<si><t>" + QByteArray(32768, 'x') + "</t></si>",
+         nullptr, cellTooLong},
+        {"an inline string of megabytes", kHeaderRow + "<row><c t=\"inlineStr\"><is><t>" + QByteArray(5 << 20, 'x') + "</t></is></c></row>",
+         twoTexts, nullptr, cellTooLong},
+        {"a strings part understating its size", kHeaderRow + firstOrder,
+         twoTexts + ("<x>" + QByteArray(500'000, ' ') + "</x>").repeated(430), "xl/sharedStrings.xml",
+         QStringLiteral("Excel文件解压后过大（超过200MB），请分成几个较小的文件后再导入：")},
+        {"millions of empty rows and cells", kHeaderRow + "<row r=\"2\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c>" +
+                                                 QByteArray("<c/>").repeated(3'000'000) + "</row>" + QByteArray("<row/>").repeated(3'000'000),
+         twoTexts, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        const QString path = file("records.xlsx");
+        writeZip(path, xlsxParts({{"订单", c.rows}}, 0, c.sharedStrings));
+        ASSERT_LT(QFileInfo(path).size(), 2 * 1024 * 1024) << "a small file";
+        if (c.understated) {
+            ASSERT_EQ(understatePartSize(path, c.understated), 2);
+        }
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(path);
+        script.Answer(IDOK);
+        pressImport(600000);   // a few seconds here, hundreds of megabytes read
+        EXPECT_FALSE(Form14->Visible());
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(script.Texts(), QStringList{c.message + path});
+            EXPECT_FALSE(Form21->Visible());
+            EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
+            continue;
+        }
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+        ASSERT_TRUE(Form21->Visible());
+        EXPECT_EQ(Form21->source->header(), (QStringList{"订单号", "收件人"}));
+        Form21->SpeedButton3->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        EXPECT_EQ(orders("订单号,姓名"), (QList<QStringList>{{"N1", "张三"}}));
+    }
+}
+
+// 取消 stops the reading of a workbook where it stands, at the start of the opening
+// and in the middle of its sheet: the opening returns without reading the rest of the
+// file, no dialog opens and nothing is said or written.
+TEST_F(ImportWindowTest, CancelStopsTheReadingOfAWorkbook)
+{
+    const QString path = file("rows.xlsx");
+    // Stored as it is, so that how far the file was read tells how far the sheet was.
+    writeZip(path, xlsxParts({{"订单", kHeaderRow + QByteArray("<row/>").repeated(25'000'000)}}), true);
+    const qint64 size = QFileInfo(path).size();
+    for (const bool middle : {false, true}) {
+        SCOPED_TRACE(middle ? "in the middle" : "at the start");
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton2->SetChecked(true);
+        Form18->Edit2->SetText(path);
+        Form18->SpeedButton6->Click();
+        // The sheet comes first in the file and the parts read before it after it.
+        if (middle) {
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] {
+                const qint64 at = readPosition(path);
+                return at > size / 10 && at < size / 2;
+            }));
+        }
+        const qint64 readBefore = bytesRead();
+        Form14->Button2->Click();
+        EXPECT_FALSE(Form14->Visible());
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
+        EXPECT_LT(bytesRead() - readBefore, size / 4) << "the rest of the sheet was read after 取消";
+        EXPECT_FALSE(Form21->Visible());
+        EXPECT_FALSE(Form14->Visible());
+    }
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
     EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
 }
 

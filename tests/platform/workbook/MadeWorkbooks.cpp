@@ -7,17 +7,40 @@
 #include <cstring>
 #include <stdexcept>
 
-void writeZip(const QString& path, const Parts& parts)
+void writeZip(const QString& path, const Parts& parts, bool stored)
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip) throw std::runtime_error("cannot create the zip");
     for (const auto& [name, data] : parts) {
-        zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0);
+        zipOpenNewFileInZip64(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                              stored ? 0 : Z_DEFAULT_COMPRESSION, 0);
         zipWriteInFileInZip(zip, data.constData(), unsigned(data.size()));
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
+}
+
+int understatePartSize(const QString& path, const QByteArray& prefix)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return 0;
+    QByteArray zip = f.readAll();
+    int patched = 0;
+    const struct {
+        QByteArray signature;
+        int sizeAt, nameLengthAt, nameAt;
+    } headers[] = {{QByteArray("PK\x03\x04"), 22, 26, 30}, {QByteArray("PK\x01\x02"), 24, 28, 46}};
+    for (const auto& h : headers) {
+        for (qsizetype at = zip.indexOf(h.signature); at >= 0; at = zip.indexOf(h.signature, at + 4)) {
+            const int nameLength = uchar(zip[at + h.nameLengthAt]) | uchar(zip[at + h.nameLengthAt + 1]) << 8;
+            if (!zip.mid(at + h.nameAt, nameLength).startsWith(prefix)) continue;
+            zip.replace(at + h.sizeAt, 4, QByteArray("\x00\x10\x00\x00", 4));   // 4096
+            ++patched;
+        }
+    }
+    f.seek(0);
+    f.write(zip);
+    return patched;
 }
 
 Parts xlsxParts(const QList<QPair<QString, QByteArray>>& sheets, int activeTab, const QByteArray& sharedStrings)

@@ -8,7 +8,12 @@
 #include <QVariant>
 
 using Parts = QList<QPair<QString, QByteArray>>;
-void writeZip(const QString& path, const Parts& parts);
+// Deflated, or stored as they are when `stored`.
+void writeZip(const QString& path, const Parts& parts, bool stored = false);
+// Makes the package at `path` state 4096 bytes as the inflated size of each part whose
+// name begins with `prefix` (in its local header and in the central directory);
+// returns how many headers it changed.
+int understatePartSize(const QString& path, const QByteArray& prefix);
 
 // The parts of a workbook whose sheets are given as the XML inside <sheetData>; the
 // styles are: 0 general, 1 a date (built-in 14), 2 a custom date and time, 3 a time.

@@ -199,7 +199,8 @@ TEST_F(WorkbookReaderTest, BadFilesAreRefusedWithAMessage)
     }
     EXPECT_TRUE(refusal(file("missing.xlsx")).contains(QStringLiteral("打开失败")));
     // A file found by fuzzing on which the .xls library overruns a buffer.
-    EXPECT_TRUE(refusal(sourceDir() + "tests/platform/workbook/overrun.xls").contains(QStringLiteral("不是有效的Excel工作簿")));
+    const QString overrun = refusal(sourceDir() + "tests/platform/workbook/overrun.xls");
+    EXPECT_TRUE(overrun.contains(QStringLiteral("不是有效的Excel工作簿"))) << overrun.toStdString();
 }
 
 } // namespace
