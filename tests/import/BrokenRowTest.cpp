@@ -121,7 +121,6 @@ QString refusal(Broken broken, const QString& file)
     const RowLimits limits;
     switch (broken) {
     case Broken::UnclosedQuote: return quoteNotClosed(file, kBrokenLine);
-    case Broken::UnclosedQuoteBeforeMegabytes:
     case Broken::HugeCell: return limits.cellTooLong(file, kBrokenLine);
     default: return limits.rowTooLong(file, kBrokenLine);
     }

@@ -82,7 +82,8 @@ TEST(CsvRecords, SplitsAsSpreadsheetProgramsWrite)
 }
 
 // A row or a cell longer than the limits is refused, named by the line it begins on
-// (lines counted as records end them, also inside quotes), and no row after it is given.
+// (lines counted as records end them, also inside quotes), and no row after it is given;
+// a row past both limits is refused for its length, wherever the chunks end.
 TEST(CsvRecords, ARowOrCellPastItsLimitIsRefusedNamingItsLine)
 {
     const RowLimits small{40, 10};
@@ -100,10 +101,11 @@ TEST(CsvRecords, ARowOrCellPastItsLimitIsRefusedNamingItsLine)
          {{"h"}, {"a\r\nb", "2"}, {refused, small.cellTooLong("文件", 4)}}},
         {"a row past its limit", "h\n" + ten + ',' + ten + ',' + ten + ',' + ten + ",1\n2\n",
          {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
-        {"a line that never ends", "h\n" + QString(200, u'x'), {{"h"}, {refused, small.cellTooLong("文件", 2)}}},
+        {"a line that never ends", "h\n" + QString(200, u'x'), {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
         {"an unclosed quote with rows after it", "h\n1\n\"2\n3,4\n5\n", {{"h"}, {"1"}, {refused, quoteNotClosed("文件", 3)}}},
-        {"an unclosed quote past the cell's limit", "h\n\"" + QString(30, u'\n') + QString(30, u','),
-         {{"h"}, {refused, small.cellTooLong("文件", 2)}}},
+        {"an unclosed quote past the row's limit", "h\n\"" + QString(30, u'\n') + QString(30, u','),
+         {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
+        {"a cell and its row past their limits", "h\n" + QString(50, u'x') + "\n", {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(records(c.text, small), c.expected) << c.name;
