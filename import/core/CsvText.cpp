@@ -50,10 +50,9 @@ QString CsvRecords::field()
     return checkedCell(text_.mid(start, pos_ - start));
 }
 
-QString CsvRecords::checkedCell(QString value) const
+QString CsvRecords::checkedCell(QString value)
 {
-    // A field cut by the end of what is held only grows with more: refused at once.
-    if (value.size() > limits_.cell) throw Exception(limits_.cellTooLong(kFile, line_));
+    if (value.size() > limits_.cell) longCell_ = true;
     return value;
 }
 
@@ -103,8 +102,11 @@ bool CsvRecords::next(QStringList& fields)
 {
     for (;;) {
         const qsizetype start = pos_;
-        cut_ = open_ = false;
+        cut_ = open_ = longCell_ = false;
         const bool got = record(fields);
+        // The row's length first, as soon as it is passed, so that the reading stops
+        // there; a cell's only once the row is whole, so that the reason is the same
+        // however the text comes.
         if (pos_ - start > limits_.row) throw Exception(limits_.rowTooLong(kFile, line_));
         if (cut_ && !ended_) {
             // The record may go on in the text still to come: split it again with more.
@@ -112,6 +114,7 @@ bool CsvRecords::next(QStringList& fields)
             takeMore();
             continue;
         }
+        if (longCell_) throw Exception(limits_.cellTooLong(kFile, line_));
         if (open_) throw Exception(quoteNotClosed(kFile, line_));
         line_ += lineBreaks(QStringView(text_).sliced(start, pos_ - start));
         return got;

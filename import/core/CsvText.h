@@ -36,7 +36,7 @@ public:
 private:
     bool record(QStringList& fields);
     QString field();
-    QString checkedCell(QString value) const;
+    QString checkedCell(QString value);
     bool takeMore();
 
     QString text_;
@@ -45,6 +45,7 @@ private:
     bool ended_ = true;       // no more text to come
     bool cut_ = false;        // the record last split ran into the end of what is held
     bool open_ = false;       // and a quoted field of it was not closed
+    bool longCell_ = false;   // a field of it is longer than the limit
     qsizetype dropped_ = 0;   // characters let go before text_
     RowLimits limits_;
     qint64 line_ = 1;         // the line the record at pos_ begins on
