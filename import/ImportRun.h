@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -73,6 +74,9 @@ private:
     // A row whose values no column takes: what came before it is kept, and the run
     // stops with `what` naming the row.
     [[noreturn]] void refuseRow(const QString& what, const Exception& e);
+    // The next row of a pass's file by `next`; a row its reader refuses (one too long to
+    // be a row) stops the run as refuseRow does.
+    bool readRow(const std::function<bool()>& next);
     void message(const QString& text);
     // The run stopped before the end of its file: what it says, in a box or, when the
     // program is ending, in the note for the next start.

@@ -27,7 +27,7 @@ void ImportRun::orderPass()
     writer_->readKeys();
     OrderReportReader reader(*orderFile_);
     ReportOrder o;
-    while (!stopRequested() && reader.next(o)) {
+    while (!stopRequested() && readRow([&] { return reader.next(o); })) {
         counted();
         std::vector<std::pair<std::optional<qint64>, OrderWriter::Values>> lines;
         try {
@@ -136,16 +136,21 @@ void ImportRun::itemPass()
         std::unordered_set<size_t> seen;
         QString previous;
         ItemReportReader reader(*sourceFile_);
-        for (ReportItem item; !stopRequested() && reader.next(item);) {
-            if (item.orderNumber != previous) {
-                // A hash met before: the order's items come apart, or (rarely) another
-                // order shares the hash, and its items are held for no harm.
-                if (!seen.insert(qHash(item.orderNumber)).second) lastRowOfScattered.insert(item.orderNumber, 0);
-                previous = item.orderNumber;
+        try {
+            for (ReportItem item; !stopRequested() && reader.next(item);) {
+                if (item.orderNumber != previous) {
+                    // A hash met before: the order's items come apart, or (rarely) another
+                    // order shares the hash, and its items are held for no harm.
+                    if (!seen.insert(qHash(item.orderNumber)).second) lastRowOfScattered.insert(item.orderNumber, 0);
+                    previous = item.orderNumber;
+                }
+                const auto scattered = lastRowOfScattered.find(item.orderNumber);
+                if (scattered != lastRowOfScattered.end()) *scattered = item.row;
+                lastRow = item.row;
             }
-            const auto scattered = lastRowOfScattered.find(item.orderNumber);
-            if (scattered != lastRowOfScattered.end()) *scattered = item.row;
-            lastRow = item.row;
+        } catch (const Exception&) {
+            // A row refused: the orders before it are filled, and reading it again
+            // stops the pass there.
         }
     }
     sourceFile_->rewind();
@@ -153,7 +158,7 @@ void ImportRun::itemPass()
     std::vector<ReportItem> run;                           // the run of rows being read
     QHash<QString, std::vector<ReportItem>> heldItems;     // of orders listed apart
     ItemReportReader reader(*sourceFile_);
-    for (ReportItem item; !stopRequested() && reader.next(item) && item.row <= lastRow;) {
+    for (ReportItem item; !stopRequested() && readRow([&] { return reader.next(item); }) && item.row <= lastRow;) {
         if (!run.empty() && run.front().orderNumber != item.orderNumber) {
             fillOrder(run);
             run.clear();

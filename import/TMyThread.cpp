@@ -140,6 +140,16 @@ void ImportRun::refuseRow(const QString& what, const Exception& e)
     throw Exception(what + QStringLiteral("：") + e.Message());
 }
 
+bool ImportRun::readRow(const std::function<bool()>& next)
+{
+    try {
+        return next();
+    } catch (const Exception&) {
+        commitAll();
+        throw;
+    }
+}
+
 void ImportRun::message(const QString& text)
 {
     TThread::Synchronize([&text] { Application->MessageBox(text, QStringLiteral("提示信息"), MB_OK); });

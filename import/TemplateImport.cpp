@@ -16,7 +16,7 @@ void ImportRun::templatePass()
     GeneratedOrderNumbers numbers;
     const auto taken = [this](const QString& number) { return writer_->firstRowOfOrder(number).has_value(); };
     writer_->readKeys();
-    while (!stopRequested() && reader.next(o)) {
+    while (!stopRequested() && readRow([&] { return reader.next(o); })) {
         counted();
         const QString what = QStringLiteral("第%1行订单（%2）").arg(o.row).arg(o.recipient);
         OrderWriter::Values v = writer_->values();

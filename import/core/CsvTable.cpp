@@ -9,6 +9,7 @@ namespace {
 
 // The text of the file in chunks that end after a line break, CR or LF, so that no
 // character is cut: a file whose lines end in CR alone is read a chunk at a time as well.
+// A line too long to be a row comes cut, and the records refuse it.
 class CsvFile {
 public:
     CsvFile(std::unique_ptr<FileChunks> file, ImportedEncoding encoding)
@@ -19,7 +20,7 @@ public:
     QString chunk()
     {
         for (;;) {
-            const QByteArray bytes = file_->takeLines("\r\n");
+            const QByteArray bytes = file_->takeLines("\r\n", RowLimits().lineRead());
             if (bytes.isNull()) return {};
             const QString text = decodeImportedChunk(bytes, encoding_, first_);
             first_ = false;

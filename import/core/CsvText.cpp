@@ -1,5 +1,20 @@
 #include "CsvText.h"
 
+#include "SysUtils.h"
+
+namespace {
+const QString kFile = QStringLiteral("文件");
+
+// Line ends as records end: CR LF, LF or CR alone.
+qint64 lineBreaks(QStringView text)
+{
+    qint64 breaks = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))) ++breaks;
+    return breaks;
+}
+}
+
 QString CsvRecords::field()
 {
     const qsizetype n = text_.size();
@@ -9,11 +24,11 @@ QString CsvRecords::field()
         qsizetype p = pos_ + 1;
         for (;;) {
             const qsizetype q = text_.indexOf(u'"', p);
-            if (q < 0) {   // never closed: the rest of the text
+            if (q < 0) {   // not closed in the text held: the rest of it, so far
                 value += QStringView(text_).mid(p);
                 pos_ = n;
-                cut_ = true;
-                return value;
+                cut_ = open_ = true;
+                break;
             }
             value += QStringView(text_).mid(p, q - p);
             if (q + 1 < n && t[q + 1] == u'"') {
@@ -27,12 +42,18 @@ QString CsvRecords::field()
         // Text after the closing quote (a stray quote) stays part of the field.
         while (pos_ < n && t[pos_] != u',' && t[pos_] != u'\n' && t[pos_] != u'\r') value += t[pos_++];
         if (pos_ >= n) cut_ = true;
-        return value;
+        return checkedCell(value);
     }
     const qsizetype start = pos_;
     while (pos_ < n && t[pos_] != u',' && t[pos_] != u'\n' && t[pos_] != u'\r') ++pos_;
     if (pos_ >= n) cut_ = true;
-    return text_.mid(start, pos_ - start);
+    return checkedCell(text_.mid(start, pos_ - start));
+}
+
+QString CsvRecords::checkedCell(QString value)
+{
+    if (value.size() > limits_.cell) longCell_ = true;
+    return value;
 }
 
 bool CsvRecords::record(QStringList& fields)
@@ -81,11 +102,21 @@ bool CsvRecords::next(QStringList& fields)
 {
     for (;;) {
         const qsizetype start = pos_;
-        cut_ = false;
+        cut_ = open_ = longCell_ = false;
         const bool got = record(fields);
-        if (!cut_ || ended_) return got;
-        // The record may go on in the text still to come: split it again with more.
-        pos_ = start;
-        takeMore();
+        // The row's length first, as soon as it is passed, so that the reading stops
+        // there; a cell's only once the row is whole, so that the reason is the same
+        // however the text comes.
+        if (pos_ - start > limits_.row) throw Exception(limits_.rowTooLong(kFile, line_));
+        if (cut_ && !ended_) {
+            // The record may go on in the text still to come: split it again with more.
+            pos_ = start;
+            takeMore();
+            continue;
+        }
+        if (longCell_) throw Exception(limits_.cellTooLong(kFile, line_));
+        if (open_) throw Exception(quoteNotClosed(kFile, line_));
+        line_ += lineBreaks(QStringView(text_).sliced(start, pos_ - start));
+        return got;
     }
 }

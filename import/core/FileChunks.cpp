@@ -47,11 +47,19 @@ bool FileChunks::readMore()
     return held_.size() > had;
 }
 
-qsizetype FileChunks::find(QByteArrayView mark, qsizetype from)
+void FileChunks::release(qsizetype count)
+{
+    const char* begin = window().data();
+    lines_ += std::count(begin, begin + count, '\n');
+    start_ += count;
+}
+
+qsizetype FileChunks::find(QByteArrayView mark, qsizetype from, qsizetype longest)
 {
     for (qsizetype searched = from;;) {
         const qsizetype at = window().indexOf(mark, searched);
         if (at >= 0) return at;
+        if (window().size() - from > longest) return -1;
         // A mark cut by the end of what is held is found again once the next chunk is in.
         searched = std::max(from, window().size() - mark.size() + 1);
         if (!readMore()) return -1;
@@ -72,7 +80,7 @@ bool FileChunks::skipTo(QByteArrayView mark)
     }
 }
 
-QByteArray FileChunks::takeLines(QByteArrayView lineEnds)
+QByteArray FileChunks::takeLines(QByteArrayView lineEnds, qsizetype longest)
 {
     for (qsizetype searched = 0;;) {
         // The bytes before `searched` hold none: they are not searched again.
@@ -85,7 +93,7 @@ QByteArray FileChunks::takeLines(QByteArrayView lineEnds)
             }
         }
         searched = w.size();
-        if (!readMore()) break;
+        if (w.size() > longest || !readMore()) break;
     }
     if (window().isEmpty()) return {};
     QByteArray rest = window().toByteArray();
@@ -98,6 +106,7 @@ void FileChunks::rewind()
     std::rewind(file_.get());
     held_.clear();
     start_ = 0;
+    lines_ = 0;
     read_ = 0;
     ended_ = zero_ = false;
 }

@@ -2,9 +2,10 @@
 // A text file read a chunk at a time, for readers of files too large to hold whole.
 // The reader sees a window of the file: the bytes it has not let go of yet. It asks
 // for the next mark a row ends at, and a chunk more is read only while the mark has
-// not come, so a row is always whole in the window, however the chunks fall; what
-// it has read it lets go of. The text ends at the end of the file or at its first
-// zero byte (what follows one is not text).
+// not come and the row is not too long to be one, so a row is always whole in the
+// window, however the chunks fall, and the window never holds much more than the
+// longest row; what it has read it lets go of. The text ends at the end of the file or
+// at its first zero byte (what follows one is not text).
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -29,8 +30,9 @@ public:
     // The bytes held and not let go of; positions below count from its start.
     QByteArrayView window() const { return QByteArrayView(held_).sliced(start_); }
     // The position of the first `mark` at or after `from`, reading chunks until it
-    // comes; -1 when the text ends without it (the window then holds all of the rest).
-    qsizetype find(QByteArrayView mark, qsizetype from);
+    // comes; -1 when the text ends without it (the window then holds all of the rest),
+    // or when more than `longest` bytes past `from` have come without it.
+    qsizetype find(QByteArrayView mark, qsizetype from, qsizetype longest);
     // Lets go of the bytes before the first `mark`, reading chunks until it comes, so
     // that the window then begins with it; false when the text ends without it (the
     // window then holds too few bytes to begin one).
@@ -38,12 +40,16 @@ public:
     // The window's bytes up to and including the last of the `lineEnds` bytes in it,
     // reading chunks until one comes (all of the rest at the end of the text), and lets
     // go of them; null when nothing is left. Lines cut there are whole, and so is every
-    // character: neither CR nor LF is ever part of a GBK or UTF-8 character.
-    QByteArray takeLines(QByteArrayView lineEnds);
+    // character: neither CR nor LF is ever part of a GBK or UTF-8 character. Once more
+    // than `longest` bytes have come without a line end, they are taken as they are:
+    // the start of a line too long, which the caller refuses.
+    QByteArray takeLines(QByteArrayView lineEnds, qsizetype longest);
     // The bytes from `from` up to `to`, of the window.
     QByteArray bytes(qsizetype from, qsizetype to) const { return window().sliced(from, to - from).toByteArray(); }
     // Lets go of the window's first `count` bytes.
-    void release(qsizetype count) { start_ += count; }
+    void release(qsizetype count);
+    // The line of the text the window begins on, from 1: the LFs let go of, and one.
+    qint64 line() const { return lines_ + 1; }
     // Reads one chunk more onto the window; false, with nothing added, at the end.
     bool readMore();
     // Back to the start of the text, for one more pass over it.
@@ -64,6 +70,7 @@ private:
     qint64 read_ = 0;
     QByteArray held_;
     qsizetype start_ = 0;   // the bytes of held_ before it are let go of
+    qint64 lines_ = 0;      // LFs in the bytes let go of
     bool ended_ = false;
     bool zero_ = false;
 };

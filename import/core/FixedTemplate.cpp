@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "ImportedText.h"
+#include "SysUtils.h"
 
 #include <initializer_list>
 
@@ -20,21 +21,27 @@ QByteArray upTo(const QByteArray& text, const QByteArray& marker)
     return p == 0 ? QByteArray() : text.left(p - 1 + marker.size());
 }
 
+const QString kFile = QStringLiteral("文件");
+
 // The fields of one line, each ended by a comma; past the last comma every field is
-// empty, so that a short row never runs into the next line.
+// empty, so that a short row never runs into the next line. A field longer than the
+// limit, the note among them, raises Exception naming the line.
 class LineFields {
 public:
-    explicit LineFields(const QByteArray& line) : line_(line) {}
+    LineFields(const QByteArray& line, qint64 number, const RowLimits& limits)
+        : line_(line), number_(number), limits_(limits)
+    {
+    }
     QByteArray take()
     {
         const qsizetype comma = line_.indexOf(',', at_);
         if (comma < 0) {
             ended_ = true;
-            const QByteArray rest = at_ < line_.size() ? line_.mid(at_) : QByteArray();
+            const QByteArray rest = at_ < line_.size() ? checked(line_.mid(at_)) : QByteArray();
             at_ = line_.size() + 1;
             return rest;
         }
-        const QByteArray field = line_.mid(at_, comma - at_);
+        const QByteArray field = checked(line_.mid(at_, comma - at_));
         at_ = comma + 1;
         return field;
     }
@@ -49,11 +56,19 @@ public:
     std::optional<QByteArray> rest() const
     {
         if (ended_) return std::nullopt;
-        return line_.mid(at_);
+        return checked(line_.mid(at_));
     }
 
 private:
+    QByteArray checked(QByteArray field) const
+    {
+        if (field.size() > limits_.cell) throw Exception(limits_.cellTooLong(kFile, number_));
+        return field;
+    }
+
     const QByteArray& line_;
+    qint64 number_;
+    const RowLimits& limits_;
     qsizetype at_ = 0;
     bool ended_ = false;
 };
@@ -149,7 +164,8 @@ void splitTemplateAddress(ImportedAddress& a)
     a.street = fromGbkKeepingAll(u);
 }
 
-FixedTemplateReader::FixedTemplateReader(FileChunks& file, bool textFile) : file_(file), textFile_(textFile)
+FixedTemplateReader::FixedTemplateReader(FileChunks& file, bool textFile, RowLimits limits)
+    : file_(file), textFile_(textFile), limits_(limits)
 {
     encoding_ = *readEncoding(file);
     file.rewind();
@@ -158,16 +174,25 @@ FixedTemplateReader::FixedTemplateReader(FileChunks& file, bool textFile) : file
     while (text_.size() < 10 && nextLines()) {}
     const QByteArray head = text_.left(10);
     if (!holds(head, gbkOf("人")) && !holds(head, gbkOf("姓名"))) return;  // the first line is an order too
-    const qsizetype end = text_.indexOf('\n');
-    const QByteArray header = end < 0 ? text_ : text_.left(end);
+    qsizetype end = text_.indexOf('\n');
+    if (end < 0) end = text_.size();
+    const QByteArray header = lineAt(end);
     prices_ = holds(header, gbkOf("单价"));
     splitAddress_ = holds(header, gbkOf("省"));
-    at_ = end < 0 ? text_.size() : end + 1;
+    at_ = end + 1;
+    line_ = 1;
+}
+
+QByteArray FixedTemplateReader::lineAt(qsizetype end) const
+{
+    // A line cut by the reader's limit comes without its end: longer than a row.
+    if (end - at_ > limits_.row) throw Exception(limits_.rowTooLong(kFile, line_ + 1));
+    return text_.mid(at_, end - at_);
 }
 
 bool FixedTemplateReader::nextLines()
 {
-    QByteArray lines = file_.takeLines("\n");
+    QByteArray lines = file_.takeLines("\n", limits_.lineRead());
     if (lines.isNull()) return false;
     lines = importedChunkAsGbk(lines, encoding_, first_);
     first_ = false;
@@ -184,14 +209,15 @@ bool FixedTemplateReader::next(TemplateOrder& o)
         // A line ends at LF, with or without CR before it: files typed on any system.
         qsizetype end = text_.indexOf('\n', at_);
         if (end < 0) end = text_.size();
-        QByteArray line = text_.mid(at_, end - at_);
+        QByteArray line = lineAt(end);
         at_ = end + 1;
+        ++line_;
         if (line.endsWith('\r')) line.chop(1);
         if (!line.contains(',') || line.startsWith(',')) continue;
 
         o = TemplateOrder();
         o.row = ++row_;
-        LineFields fields(line);
+        LineFields fields(line, line_, limits_);
         o.recipient = text(fields.take());
         setPhones(o, fields);
         if (splitAddress_) {

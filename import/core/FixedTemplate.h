@@ -9,6 +9,7 @@
 // one is all data, with one address column and no prices. Fields are GBK bytes.
 #include "ImportAddress.h"
 #include "ImportedText.h"
+#include "RowLimits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,9 +36,10 @@ public:
     // `file`: GBK or UTF-8, told from all its bytes (one pass over it first), then read
     // as it comes, a run of whole lines at a time. `textFile`: full-width commas
     // separate fields too (a file typed in a text editor).
-    FixedTemplateReader(FileChunks& file, bool textFile);
+    FixedTemplateReader(FileChunks& file, bool textFile, RowLimits limits = {});
     // The next order; false at the end. A line that is empty, holds no comma or begins
-    // with one (an empty spreadsheet row) is passed over and not counted.
+    // with one (an empty spreadsheet row) is passed over and not counted. A line or a
+    // field longer than the limits raises Exception naming the line.
     // The split of a one-column address asks `regions` nothing; the caller adds the
     // district key.
     bool next(TemplateOrder& order);
@@ -45,14 +47,18 @@ public:
 private:
     // The next run of whole lines as GBK; false at the end of the file.
     bool nextLines();
+    // The line from at_ up to its LF (not taken), refused when too long.
+    QByteArray lineAt(qsizetype end) const;
 
     FileChunks& file_;
     ImportedEncoding encoding_;
     bool textFile_;
+    RowLimits limits_;
     bool first_ = true;
     QByteArray text_;       // the run of lines being read
     qsizetype at_ = 0;
     int row_ = 0;
+    qint64 line_ = 0;       // the lines of the file taken
     bool prices_ = false;
     bool splitAddress_ = false;
 };

@@ -18,19 +18,26 @@ const QByteArray kRowStart("\n=\"");
 const QByteArray kItemStart("=\"");
 const QByteArray kNull("null");
 
-// The bytes of the next row, from after `start` (the mark its row begins with) up to
-// the next line that begins a row, or the end of the text; null when no row is left.
-// The row is let go of from the window.
-QByteArray rowText(FileChunks& file, const QByteArray& start)
+// The next row: its bytes, from after `start` (the mark its row begins with) up to the
+// next line that begins a row, or the end of the text; null when no row is left. The
+// row is let go of from the window. A row longer than the limit raises Exception
+// naming `name` and the line the row begins on; it is read no further than that.
+struct RowText {
+    QByteArray bytes;
+    qint64 line = 0;
+};
+RowText rowText(FileChunks& file, const QByteArray& start, const RowLimits& limits, const QString& name)
 {
     if (!file.skipTo(start)) return {};
+    RowText row{{}, file.line() + start.count('\n')};
     const qsizetype begin = start.size();
-    qsizetype end = file.find(kRowStart, begin);
+    qsizetype end = file.find(kRowStart, begin, limits.row);
     if (end < 0) end = file.window().size();
-    QByteArray text = file.bytes(begin, end);
-    if (text.isNull()) text = QByteArray("");   // an empty row is a row still
+    if (end - begin > limits.row) throw Exception(limits.rowTooLong(name, row.line));
+    row.bytes = file.bytes(begin, end);
+    if (row.bytes.isNull()) row.bytes = QByteArray("");   // an empty row is a row still
     file.release(end);
-    return text;
+    return row;
 }
 
 // Most fields are numbers, dates and codes: plain ASCII needs no converter.
@@ -44,16 +51,21 @@ QString text(const QByteArray& gbkBytes)
 QByteArray nullToEmpty(const QByteArray& value) { return value == kNull ? QByteArray() : value; }
 
 // The field reader of one row: each field runs from the cursor to the next quote, and
-// the next field begins three bytes after that quote ('","').
+// the next field begins three bytes after that quote ('","'). A field longer than the
+// limit raises Exception.
 class Fields {
 public:
-    Fields(const QByteArray& text, qsizetype begin, qsizetype end) : t_(text), at_(begin), end_(end) {}
+    Fields(const RowText& row, const RowLimits& limits, const QString& name)
+        : t_(row.bytes), at_(0), end_(row.bytes.size()), line_(row.line), limits_(limits), name_(name)
+    {
+    }
 
     QByteArray take()
     {
         if (at_ >= end_) return {};
         qsizetype quote = t_.indexOf('"', at_);
         if (quote < 0 || quote >= end_) quote = end_;  // a row cut short: the rest is the field
+        if (quote - at_ > limits_.cell) throw Exception(limits_.cellTooLong(name_, line_));
         const QByteArray field = t_.mid(at_, quote - at_);
         lastQuote_ = quote;
         at_ = quote + 3;
@@ -73,6 +85,9 @@ private:
     const QByteArray& t_;
     qsizetype at_;
     qsizetype end_;
+    qint64 line_;
+    const RowLimits& limits_;
+    const QString& name_;
     qsizetype lastQuote_ = 0;
 };
 
@@ -174,9 +189,10 @@ std::optional<QString> lineOid(const QString& orderNumber, int lineCount, int k)
 
 bool OrderReportReader::next(ReportOrder& o)
 {
-    const QByteArray bytes = rowText(file_, kRowStart);
-    if (bytes.isNull()) return false;
-    Fields row(bytes, 0, bytes.size());
+    static const QString name = QStringLiteral("订单报表");
+    const RowText read = rowText(file_, kRowStart, limits_, name);
+    if (read.bytes.isNull()) return false;
+    Fields row(read, limits_, name);
     std::vector<QByteArray> f(41);
     for (int i = 1; i <= 3; ++i) f[size_t(i)] = row.take();
     // Field 4 empty or a formula: the reading goes on two fields further, as the
@@ -226,9 +242,10 @@ bool OrderReportReader::next(ReportOrder& o)
 
 bool ItemReportReader::next(ReportItem& item)
 {
-    const QByteArray bytes = rowText(file_, kItemStart);
-    if (bytes.isNull()) return false;
-    Fields row(bytes, 0, bytes.size());
+    static const QString name = QStringLiteral("宝贝报表");
+    const RowText read = rowText(file_, kItemStart, limits_, name);
+    if (read.bytes.isNull()) return false;
+    Fields row(read, limits_, name);
     QByteArray f[10];
     for (int i = 1; i <= 9; ++i) f[i] = row.take();
 

@@ -4,6 +4,8 @@
 // '","', a field written as a formula as '="value"'. The order report has one row per
 // order, the item report one row per order line; each data row begins with '="' and
 // the order number. Quotes inside a field are not unescaped: the next quote ends it.
+#include "RowLimits.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -66,23 +68,26 @@ struct ReportItem {
 
 // Walks the data rows of a report file, read as they come. A row runs to the start of
 // the next row, and its fields are read no further, so that a short or broken row
-// cannot swallow the rows after it; a row is let go of once it has been read.
+// cannot swallow the rows after it; a row is let go of once it has been read. A row or
+// a field longer than the limits raises Exception naming its line.
 class OrderReportReader {
 public:
-    explicit OrderReportReader(FileChunks& file) : file_(file) {}
+    explicit OrderReportReader(FileChunks& file, RowLimits limits = {}) : file_(file), limits_(limits) {}
     bool next(ReportOrder& order);
 
 private:
     FileChunks& file_;
+    RowLimits limits_;
     int row_ = 0;
 };
 
 class ItemReportReader {
 public:
-    explicit ItemReportReader(FileChunks& file) : file_(file) {}
+    explicit ItemReportReader(FileChunks& file, RowLimits limits = {}) : file_(file), limits_(limits) {}
     bool next(ReportItem& item);
 
 private:
     FileChunks& file_;
+    RowLimits limits_;
     int row_ = 0;
 };

@@ -3,10 +3,13 @@
 // moves on and never gives more text than it was given, and that the text handed over
 // in chunks (as a file is read) splits into the same records as the whole, and that the
 // file's bytes cut after line breaks and decoded chunk by chunk give the whole's text.
+// The splitter runs with the limits of the import and with small ones the input
+// chooses: a record it refuses is refused alike, with the same line, in chunks.
 #include "AutoMap.h"
 #include "CsvText.h"
 #include "ImportedText.h"
 #include "MappedRow.h"
+#include "SysUtils.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,13 +33,29 @@ std::vector<TFieldType> columnTypes()
     }
     return types;
 }
+
+// The records, then the reason of a refusal as one more record.
+QList<QStringList> allRecords(CsvRecords& records)
+{
+    QList<QStringList> all;
+    QStringList fields;
+    try {
+        while (records.next(fields)) all << fields;
+    } catch (const Exception& e) {
+        all << QStringList{QStringLiteral("refused"), e.Message()};
+    }
+    return all;
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray raw(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = decodeImportedText(raw);
-    CsvRecords records(text);
+    // The last two bytes choose the small limits.
+    const RowLimits small{size < 2 ? 1 : 1 + data[size - 1] % 64, size < 2 ? 1 : 1 + data[size - 2] % 16};
+    const RowLimits limits = size > 0 && data[0] & 0x80 ? small : RowLimits();
+    CsvRecords records(text, limits);
     QStringList fields;
     qsizetype before = 0, chars = 0;
     bool header = true;
@@ -45,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const int tid = importedSlot("tid");
     MappedRowBuilder builder({}, "OTHERS", types);
     int count = 0;
-    while (records.next(fields)) {
+    bool refused = false;
+    for (;;) {
+        try {
+            if (!records.next(fields)) break;
+        } catch (const Exception&) {
+            refused = true;
+            break;
+        }
         check(records.position() > before || records.position() == records.size());
         check(!fields.isEmpty());
         before = records.position();
@@ -67,23 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    check(records.position() == records.size());
+    check(refused || records.position() == records.size());
 
     // The first byte chooses the chunks' size, so that every cut is tried somewhere.
     const qsizetype chunkSize = size == 0 ? 1 : 1 + data[0] % 8;
     qsizetype at = 0;
-    CsvRecords whole(text);
-    CsvRecords chunks([&] {
-        const QString chunk = text.mid(at, chunkSize);
-        at += chunk.size();
-        return chunk;
-    });
-    QStringList a, b;
-    for (;;) {
-        const bool gotA = whole.next(a), gotB = chunks.next(b);
-        check(gotA == gotB && a == b);
-        if (!gotA) break;
-    }
+    CsvRecords whole(text, limits);
+    CsvRecords chunks(
+        [&] {
+            const QString chunk = text.mid(at, chunkSize);
+            at += chunk.size();
+            return chunk;
+        },
+        limits);
+    const QList<QStringList> fromWhole = allRecords(whole);
+    check(fromWhole == allRecords(chunks));
+    check(refused == (!fromWhole.isEmpty() && fromWhole.last().value(0) == QStringLiteral("refused") &&
+                      fromWhole.last().size() == 2));
 
     // The bytes cut where the file reader may cut them: after a CR or LF, wherever the
     // reader's chunk happened to end.

@@ -3,13 +3,15 @@
 // small region table. The files are read as the import reads them, a chunk at a time:
 // the first byte of the input chooses a chunk of 1 to 16 bytes, and every row must come
 // out as it does from one chunk holding the whole file. Besides crashes, checks that
-// every row read carries its number.
+// every row read carries its number. The readers run with the import's limits of a row
+// and a cell or with small ones the input chooses: a row refused is refused alike in both.
 #include "ADODB.h"
 #include "FileChunks.h"
 #include "FixedTemplate.h"
 #include "ImportAddress.h"
 #include "RegionTable.h"
 #include "ReportFile.h"
+#include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
+#include <variant>
 
 namespace {
 
@@ -59,8 +63,19 @@ QString fileOf(const QByteArray& bytes)
     return path;
 }
 
+// What a step of a reader gives: whether a row came, or why the reader refused it.
+template <typename Step>
+std::variant<bool, QString> outcome(Step step)
+{
+    try {
+        return step();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+}
+
 // The file read by two readers of one kind, in small chunks and in one; every row the
-// same from both.
+// same from both, and a refusal at the same row with the same reason.
 template <typename Reader, typename Row, typename Same, typename... Args>
 void readBoth(const QString& path, qsizetype chunk, Same same, Args... args)
 {
@@ -68,12 +83,15 @@ void readBoth(const QString& path, qsizetype chunk, Same same, Args... args)
     // Larger than any input -max_len lets through.
     const auto whole = FileChunks::open(path, 0, 1 << 16);
     check(small && whole);
-    Reader a(*small, args...), b(*whole, args...);
+    std::optional<Reader> a, b;
+    const auto madeA = outcome([&] { return a.emplace(*small, args...), true; });
+    check(madeA == outcome([&] { return b.emplace(*whole, args...), true; }));
+    if (madeA != std::variant<bool, QString>(true)) return;
     Row ra, rb;
     for (int row = 1;; ++row) {
-        const bool more = a.next(ra);
-        check(more == b.next(rb));
-        if (!more) break;
+        const auto more = outcome([&] { return a->next(ra); });
+        check(more == outcome([&] { return b->next(rb); }));
+        if (more != std::variant<bool, QString>(true)) break;
         check(ra.row == row && rb.row == row);
         check(same(ra, rb));
     }
@@ -85,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const qsizetype chunk = 1 + data[0] % 16;
+    // The last byte chooses the import's limits, or small ones.
+    const uint8_t last = data[size - 1];
+    const RowLimits limits = last & 0x80 ? RowLimits{1 + (last & 0x7F) * 8, 1 + (last & 0x1F) * 4} : RowLimits();
     const QByteArray text(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     reportHeader(text);
     const QString path = fileOf(text);
@@ -95,11 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                a.message == b.message && a.address == b.address && a.street == b.street && a.town == b.town &&
                a.phones == b.phones && a.title == b.title && a.lineCount == b.lineCount && a.memo == b.memo &&
                a.carrier == b.carrier && a.variant == b.variant && a.tradeFrom == b.tradeFrom;
-    });
+    }, limits);
     readBoth<ItemReportReader, ReportItem>(path, chunk, [](const ReportItem& a, const ReportItem& b) {
         return a.orderNumber == b.orderNumber && a.price == b.price && a.quantity == b.quantity &&
                a.merchantCode == b.merchantCode && a.variant == b.variant && a.closed == b.closed;
-    });
+    }, limits);
     for (bool textFile : {false, true}) {
         readBoth<FixedTemplateReader, TemplateOrder>(
             path, chunk,
@@ -109,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        a.address.street == b.address.street && a.title == b.title && a.variant == b.variant &&
                        a.quantity == b.quantity && a.price == b.price && a.note == b.note;
             },
-            textFile);
+            textFile, limits);
     }
 
     ImportedAddress address;

@@ -8,6 +8,7 @@
 #include "MadeWorkbooks.h"
 #include "QtWindowDriver.h"
 #include "ReportFiles.h"
+#include "RowLimits.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TestFiles.h"
@@ -1012,15 +1013,18 @@ namespace {
 
 // An order report of single-line orders, each recipient its own order number and each
 // message 200 GBK characters; the first message begins with `pad` ASCII bytes, which
-// move every later byte by as many.
-QByteArray cutOrderReport(int orders, qsizetype pad, qsizetype longAddress = 0)
+// move every later byte by as many. The second order's address, buyer, shop, invoice and
+// waybill get `longCells` bytes each.
+QByteArray cutOrderReport(int orders, qsizetype pad, qsizetype longCells = 0)
 {
     QList<ReportOrderRow> rows;
     for (int n = 0; n < orders; ++n) {
         ReportOrderRow row;
         row.number = row.recipient = madeOrderNumber(n);
         row.message = QString(n == 0 ? pad : 0, QChar(u'x')) + QString(200, QChar(u'快'));
-        if (n == 1 && longAddress > 0) row.address += QString(longAddress, QChar(u'x'));
+        if (n == 1)
+            for (QString* cell : {&row.address, &row.buyer, &row.shop, &row.invoice, &row.waybill})
+                *cell += QString(longCells, QChar(u'x'));
         rows << row;
     }
     return orderReport(rows);
@@ -1039,7 +1043,7 @@ TEST_F(ImportWindowTest, ReportRowsCutByTheEndOfAChunkAreReadWhole)
         const char* name;
         Where where;
         qsizetype at;           // the byte that falls there
-        qsizetype longAddress;  // bytes added to the second order's address
+        qsizetype longCells;    // bytes added to five cells of the second order
     } cases[] = {
         {"row mark's LF last in the chunk", MarkAt, chunk - 1, 0},
         {"row mark cut after its =", MarkAt, chunk - 2, 0},
@@ -1051,15 +1055,16 @@ TEST_F(ImportWindowTest, ReportRowsCutByTheEndOfAChunkAreReadWhole)
         {"file of one chunk and a byte", FileSize, chunk + 1, 0},
         {"zero byte last in the chunk", ZeroAt, chunk - 1, 0},
         {"zero byte first in the next chunk", ZeroAt, chunk, 0},
-        {"a row three chunks long", MarkAt, chunk - 2, 3 * chunk},
+        // As long as five cells within their limit make it: the row goes on in the next chunk.
+        {"a row of cells near their limit", MarkAt, chunk - 2, RowLimits().cell - 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         execSql("order.dba", "delete from shou");
         script.ClearLog();
         int orders = 1700;
-        QByteArray bytes = cutOrderReport(orders, 0, c.longAddress);
-        while (c.where == FileSize && bytes.size() > c.at - 2000) bytes = cutOrderReport(orders -= 20, 0, c.longAddress);
+        QByteArray bytes = cutOrderReport(orders, 0, c.longCells);
+        while (c.where == FileSize && bytes.size() > c.at - 2000) bytes = cutOrderReport(orders -= 20, 0, c.longCells);
         const qsizetype at = c.at;
         const qsizetype found = c.where == MarkAt     ? bytes.lastIndexOf("\n=\"", at)
                                 : c.where == LeadByteAt ? bytes.lastIndexOf(fast, at)
@@ -1067,7 +1072,7 @@ TEST_F(ImportWindowTest, ReportRowsCutByTheEndOfAChunkAreReadWhole)
                                                         : bytes.lastIndexOf("\r\n=\"", at);
         ASSERT_GT(found, 0);
         const qsizetype pad = at - found;
-        bytes = cutOrderReport(orders, pad, c.longAddress);
+        bytes = cutOrderReport(orders, pad, c.longCells);
         int kept = orders;
         if (c.where == ZeroAt) {
             ASSERT_EQ(bytes.mid(at, 4), "\r\n=\"");

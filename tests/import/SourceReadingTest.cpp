@@ -2,39 +2,51 @@
 // columns fills.
 #include "AutoMap.h"
 #include "CsvText.h"
+#include "FileChunks.h"
+#include "FixedTemplate.h"
 #include "Gbk.h"
+#include "ReportFile.h"
+#include "ReportFiles.h"
 #include "SourceTable.h"
 #include "SysUtils.h"
 #include "TestPaths.h"
 #include "WorkbookReader.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
+// The records, and the reason of a refusal as a last record of two fields.
 QList<QStringList> allRecords(CsvRecords& r)
 {
     QList<QStringList> out;
     QStringList fields;
-    while (r.next(fields)) out.append(fields);
+    try {
+        while (r.next(fields)) out.append(fields);
+    } catch (const Exception& e) {
+        out.append({QStringLiteral("refused"), e.Message()});
+    }
     return out;
 }
 
-QList<QStringList> records(const QString& text)
+QList<QStringList> records(const QString& text, RowLimits limits = {})
 {
-    CsvRecords r(text);
+    CsvRecords r(text, limits);
     return allRecords(r);
 }
 
 // The same text handed over `size` characters at a time.
-QList<QStringList> recordsInChunks(const QString& text, qsizetype size)
+QList<QStringList> recordsInChunks(const QString& text, qsizetype size, RowLimits limits = {})
 {
     qsizetype at = 0;
-    CsvRecords r([&] {
-        const QString chunk = text.mid(at, size);
-        at += chunk.size();
-        return chunk;
-    });
+    CsvRecords r(
+        [&] {
+            const QString chunk = text.mid(at, size);
+            at += chunk.size();
+            return chunk;
+        },
+        limits);
     return allRecords(r);
 }
 
@@ -58,14 +70,47 @@ TEST(CsvRecords, SplitsAsSpreadsheetProgramsWrite)
         {"quotes inside a quoted field", "\"他说\"\"好\"\"\",x\n", {{"他说\"好\"", "x"}}},
         {"comma and line break quoted", "\"北京,朝阳\r\n3号\",1\n", {{"北京,朝阳\r\n3号", "1"}}},
         {"empty fields kept", ",,\n", {{"", "", ""}}},
-        {"quote never closed", "\"abc,def", {{"abc,def"}}},
+        {"quote never closed", "h\n\"abc,def", {{"h"}, {"refused", quoteNotClosed("文件", 2)}}},
         {"stray text after a closing quote", "\"a\"b,c", {{"ab", "c"}}},
         {"empty text", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(records(c.text), c.expected) << c.name;
 
-    const QString big(100 * 1024, u'长');
+    const RowLimits limits;
+    const QString big(limits.cell, u'长');
     EXPECT_EQ(records("h\n\"" + big + "\",2\n"), (QList<QStringList>{{"h"}, {big, "2"}}));
+}
+
+// A row or a cell longer than the limits is refused, named by the line it begins on
+// (lines counted as records end them, also inside quotes), and no row after it is given;
+// a row past both limits is refused for its length, wherever the chunks end.
+TEST(CsvRecords, ARowOrCellPastItsLimitIsRefusedNamingItsLine)
+{
+    const RowLimits small{40, 10};
+    const QString ten(10, u'长'), eleven(11, u'长');
+    const QString refused = QStringLiteral("refused");
+    const struct {
+        const char* name;
+        QString text;
+        QList<QStringList> expected;
+    } cases[] = {
+        {"cells at their limit in a row within its", "h\r\n" + ten + ',' + ten + ',' + ten + ",12345\r\n",
+         {{"h"}, {ten, ten, ten, "12345"}}},
+        {"a cell past its limit", "h\n1\n" + eleven + "\n2\n", {{"h"}, {"1"}, {refused, small.cellTooLong("文件", 3)}}},
+        {"a quoted cell past its limit", "h\r\"a\r\nb\",2\r\"" + eleven + "\"\r3\r",
+         {{"h"}, {"a\r\nb", "2"}, {refused, small.cellTooLong("文件", 4)}}},
+        {"a row past its limit", "h\n" + ten + ',' + ten + ',' + ten + ',' + ten + ",1\n2\n",
+         {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
+        {"a line that never ends", "h\n" + QString(200, u'x'), {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
+        {"an unclosed quote with rows after it", "h\n1\n\"2\n3,4\n5\n", {{"h"}, {"1"}, {refused, quoteNotClosed("文件", 3)}}},
+        {"an unclosed quote past the row's limit", "h\n\"" + QString(30, u'\n') + QString(30, u','),
+         {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
+        {"a cell and its row past their limits", "h\n" + QString(50, u'x') + "\n", {{"h"}, {refused, small.rowTooLong("文件", 2)}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(records(c.text, small), c.expected) << c.name;
+        for (qsizetype size : {1, 3, 64}) EXPECT_EQ(recordsInChunks(c.text, size, small), c.expected) << c.name;
+    }
 }
 
 // A file is read a chunk at a time: wherever a chunk ends (inside a quoted field, between
@@ -94,7 +139,8 @@ TEST(CsvRecords, AFileReadInChunksGivesTheRowsOfItsWholeText)
     QString body;
     for (int i = 0; i < 40000; ++i)
         body += QStringLiteral("N%1,张三%1,\"浙江省杭州市\r\n西湖区\"\"%1\"\"号\",%2\r\n").arg(i).arg(QString(i % 97, u'长'));
-    const QString ascii = QString("h1,h2\r\n") + QString(1500000, u'x') + ",y\r\n";
+    QString ascii = QString("h1,h2\r\n");
+    while (ascii.size() < 1500000) ascii += QString(60, u'x') + ",y\r\n";
     const struct {
         const char* name;
         QByteArray bytes;
@@ -150,6 +196,67 @@ TEST(CsvRecords, AFileIsReadAChunkAtATimeWhateverEndsItsLines)
         EXPECT_LT(table->percentRead(), 50) << "read past its header at once";
         EXPECT_EQ(rowsOf(*table), rowsOf(*csvTable(decodeImportedText(bytes))));
     }
+}
+
+// A file whose second row never ends: every reader refuses it having read little more
+// than the limit past the row's start, however large the file.
+TEST(CsvRecords, EveryReaderStopsReadingAtTheLimit)
+{
+    QTemporaryDir dir;
+    constexpr qsizetype endless = 24 << 20;
+    const qsizetype chunk = FileChunks::kChunkBytes;
+    const auto write = [&](const char* name, QByteArray bytes) {
+        while (bytes.size() < endless) bytes += "xxxxxxxxx,";
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    ReportOrderRow order;
+    order.number = madeOrderNumber(0);
+    ReportItemRow item;
+    item.number = order.number;
+    const QByteArray report = orderReport({order});
+    const QByteArray items = itemReport({item});
+    const RowLimits limits;
+    const struct {
+        const char* name;
+        QString path;
+        std::function<void(FileChunks&)> read;   // until the refusal
+        qint64 readAtMost;
+    } cases[] = {
+        {"order report", write("orders.csv", report + report.mid(report.indexOf("=\""))),
+         [](FileChunks& f) {
+             OrderReportReader reader(f);
+             for (ReportOrder o; reader.next(o);) {}
+         },
+         limits.row + 2 * chunk},
+        {"item report", write("items.csv", items + items.mid(items.indexOf("=\""))),
+         [](FileChunks& f) {
+             ItemReportReader reader(f);
+             for (ReportItem i; reader.next(i);) {}
+         },
+         limits.row + 2 * chunk},
+        {"fixed layout", write("orders.txt", toGbk(QStringLiteral("张三,13800000000,杭州市西湖区,货,红,1\r\n李四,"))),
+         [](FileChunks& f) {
+             FixedTemplateReader reader(f, true);
+             for (TemplateOrder o; reader.next(o);) {}
+         },
+         limits.lineRead() + 2 * chunk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = FileChunks::open(c.path);
+        ASSERT_TRUE(file);
+        EXPECT_THROW(c.read(*file), Exception);
+        EXPECT_LE(file->read(), c.readAtMost);
+    }
+    // The CSV table tells how much of the file its rows took.
+    auto table = openCsvTable(write("mapped.csv", "h1,h2\r\n1,2\r\n3,"));
+    QStringList cells;
+    EXPECT_TRUE(table->nextRow(cells));
+    EXPECT_THROW(table->nextRow(cells), Exception);
+    EXPECT_LE(table->percentRead(), (limits.lineRead() + 2 * chunk) * 100 / endless);
 }
 
 TEST(CsvRecords, EncodingIsToldFromTheBytes)

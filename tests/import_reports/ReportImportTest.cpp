@@ -143,7 +143,7 @@ TEST_F(ImportTest, TheListWindowWidensToTheLastOrderImported)
 TEST_F(ImportTest, AQuoteInsideAFieldStopsTheRunAtItsRow)
 {
     QList<ReportOrderRow> orders = twoOrders();
-    orders[1].message = QStringLiteral("他说\"快\"") + QString(50000, QChar(u'字'));  // 100 KB
+    orders[1].message = QStringLiteral("他说\"快\"") + QString(30000, QChar(u'字'));  // 60 KB, within a cell
     DialogScript script;
     script.Answer(IDOK);
     runImport(ImportMode::Reports, writeFile(QStringLiteral("o.csv"), orderReport(orders)), QString());
