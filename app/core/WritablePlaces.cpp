@@ -1,4 +1,6 @@
 #include "WritablePlaces.h"
+#include "IniFiles.h"
+#include "ProgramDir.h"
 #include "UpdatePackage.h"
 #include <QFile>
 #include <QFileInfo>
@@ -13,16 +15,28 @@ bool writable(const QString& path, int mode)
 }
 
 bool folderWritable(const QString& folder) { return QFileInfo(folder).isDir() && writable(folder, W_OK | X_OK); }
+
+// `folder` when it cannot be written, then those of its `files` present that cannot.
+QStringList unwritableOf(const QString& folder, std::initializer_list<const char*> files)
+{
+    QStringList places;
+    if (!folderWritable(folder)) places << folder;
+    for (const char* name : files) {
+        const QString path = folder + QLatin1String(name);
+        if (QFileInfo::exists(path) && !writable(path, W_OK)) places << path;
+    }
+    return places;
+}
 }
 
 QStringList unwritablePlacesAtStart(const QString& folder)
 {
-    QStringList places;
-    if (!folderWritable(folder)) places << folder;
-    for (const char* name : {"order.dba", "backup.dba", "zered.dba", "rm.dba", "notice.ini"}) {
-        const QString path = folder + QLatin1String(name);
-        if (QFileInfo::exists(path) && !writable(path, W_OK)) places << path;
-    }
+    QStringList places = unwritableOf(folder, {"order.dba", "backup.dba", "zered.dba", "rm.dba", "notice.ini"});
+    // With a LAN server set, the databases are the share's. A share that cannot be
+    // reached is not named: the run then works on the local files.
+    const QString server = TIniFile(folder + QStringLiteral("zered.dba")).ReadString(QStringLiteral("rname"), QStringLiteral("id"), QString());
+    if (!server.isEmpty() && QFileInfo(lanShareDir(server)).isDir())
+        places << unwritableOf(lanShareDir(server), {"order.dba", "backup.dba"});
     return places;
 }
 

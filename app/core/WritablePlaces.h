@@ -9,7 +9,8 @@
 // `folder` is the program folder, ending in "/".
 // What a run writes and the user cannot: the folder itself (the databases' journals, the
 // settings files' replacements, new files), then each of the databases and settings
-// files present in it (order.dba, backup.dba, zered.dba, rm.dba, notice.ini).
+// files present in it (order.dba, backup.dba, zered.dba, rm.dba, notice.ini); with the
+// LAN server of the settings reached, its share folder and the databases in it.
 QStringList unwritablePlacesAtStart(const QString& folder);
 // What the update's download writes and the user cannot: the folder and, when it
 // exists, the staging folder the package is unpacked into.

@@ -7,6 +7,7 @@
 #include "Program.h"
 #include "TForm1.h"
 #include "TForm22.h"
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -86,3 +87,58 @@ TEST_P(UnwritableStartTest, NamesItAndEndsWritingNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, UnwritableStartTest, ::testing::ValuesIn(places), placeName);
+
+namespace {
+const char* const ShareChildFlag = "TESS_UNWRITABLE_SHARE_CHILD";
+
+// A place of the LAN server's share: "" is the share's folder itself.
+const Unwritable sharePlaces[] = {{"TheShare", ""}, {"SharedOrderDatabase", "order.dba"}, {"SharedArchiveDatabase", "backup.dba"}};
+}
+
+// The LAN server set: the databases are the share's, which the start checks as it checks
+// its own folder; a share that cannot be reached is not named (the run works locally).
+class UnwritableShareChild : public AppTest, public ::testing::WithParamInterface<Unwritable> {};
+
+// Runs only as the child of the test below, as a user whom the file modes bind.
+TEST_P(UnwritableShareChild, NamesItAndEndsWritingNothing)
+{
+    if (qEnvironmentVariableIsEmpty(ShareChildFlag)) GTEST_SKIP() << "run by UnwritableShareTest";
+    writeSettings(QStringLiteral("[rname]\r\nid=srv\r\n"));
+    const QString share = lanRoot() + QStringLiteral("srv/Tessaly/");
+    ASSERT_TRUE(QDir().mkpath(share));
+    for (const char* name : {"order.dba", "backup.dba"})
+        ASSERT_TRUE(QFile::copy(file(QString::fromLatin1(name)), share + QString::fromLatin1(name)));
+    const QString place = share + QString::fromLatin1(GetParam().place);
+    const std::string before = folderState(dir.path()) + folderState(share);
+    const QFile::Permissions rights = QFile::permissions(place);
+    ASSERT_TRUE(QFile::setPermissions(place, rights & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)));
+    ASSERT_FALSE(stillWritable(place)) << "this user writes what is read-only";
+    DialogScript script;
+    script.Answer(IDOK);
+    setWindowCreatedHook([](TForm*) { Application->Terminate(); });
+
+    const int result = WinMain(QString());
+
+    const std::string after = folderState(dir.path()) + folderState(share);
+    QFile::setPermissions(place, rights);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(script.Texts().join(" | ").toStdString(),
+              ("以下文件夹或文件不能写入，程序无法保存订单和设置：\n\n" + place +
+               "\n\n请为当前用户开放它们的写入权限（文件去掉只读属性）后重新启动程序！").toStdString());
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UnwritableShareChild, ::testing::ValuesIn(sharePlaces), placeName);
+
+class UnwritableShareTest : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableShareTest, NamesItAndEndsWritingNothing)
+{
+    if (!fileModesBindAChild()) GTEST_SKIP() << "an administrator without setpriv: no user here is bound by file modes";
+    const ChildVerdict child = runBoundByFileModes(
+        ShareChildFlag, QStringLiteral("Places/UnwritableShareChild.NamesItAndEndsWritingNothing/") + GetParam().name);
+    EXPECT_TRUE(child.passed) << child.said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UnwritableShareTest, ::testing::ValuesIn(sharePlaces), placeName);
