@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "MakeControls.h"
 #include "OrderRewrite.h"
+#include "PrintedOrder.h"
 #include "SellerPages.h"
 #include "ServiceAddress.h"
 #include "SysUtils.h"
@@ -322,19 +323,22 @@ bool TForm19::storeOrder()
     f->ADOConnection2->BeginTrans();
     try {
         OrderRewrite rewrite(*f->ADOConnection2);
+        const PrintedOrder printed(*f->ADOConnection2, orderId);
         for (size_t k = 0; k < page.rows.size(); ++k) {
             const PageRow& row = page.rows[k];
             // Further lines by their sub-order within this order: an empty or foreign sub-order
             // id never reaches another order's row.
             const bool found = k == 0 ? q->Locate(QStringLiteral("订单号"), orderId, f->locateOpts)
                                       : q->Locate(QStringLiteral("订单号;oid"), QVariantList{orderId, row.oid}, f->locateOpts);
+            const qint64 id = found ? q->FieldByName(QStringLiteral("id"))->AsInteger() : 0;
             if (found) {
-                rewrite.before(q->FieldByName(QStringLiteral("id"))->AsInteger());
+                if (printed.leavesParcel(id)) rewrite.before(id);
                 q->Edit();
             } else {
                 q->Append();
             }
-            for (const auto& [column, value] : row.values) write(q->FieldByName(column), value);
+            for (const auto& [column, value] : row.values)
+                if (printed.writes(id, column.toStdString())) write(q->FieldByName(column), value);
             q->FieldByName(QStringLiteral("品名"))->SetAsString(title);
             q->Post();
         }

@@ -6,6 +6,7 @@
 #include "ImportRun.h"
 #include "ListCondition.h"
 #include "OrderWriter.h"
+#include "PrintedOrder.h"
 #include "ReportFile.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -100,9 +101,13 @@ void ImportRun::orderPass()
             refuseRow(orderLabel(o.row, o.orderNumber), e);
         }
         try {
-            for (const auto& [existing, v] : lines) {
+            // Read only for an order stored before: a new order has nothing printed.
+            std::optional<PrintedOrder> printed;
+            for (auto& [existing, v] : lines) {
+                if (existing && !printed) printed.emplace(writer_->connection(), o.orderNumber);
                 if (existing) {
-                    writer_->beforeRewrite(*existing);
+                    if (printed->leavesParcel(*existing)) writer_->beforeRewrite(*existing);
+                    v.leaveOut([&, id = *existing](const char* column) { return !printed->writes(id, column); });
                     writer_->update(*existing, v);
                 } else {
                     writer_->insert(v);

@@ -3,6 +3,7 @@
 #include "OrderAnswer.h"
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
+#include "PrintedOrder.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TADOConnection.h"
@@ -170,6 +171,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     if (t.yfxFee) put("运费险", *t.yfxFee);
 
     std::vector<std::pair<qint64, QString>> stored = storedRows(t.tid);
+    const PrintedOrder printed(connection_, t.tid);
     std::vector<bool> taken(stored.size(), false);
     // A line goes to the stored row of its oid, else to a stored row that has none yet.
     auto storedRowFor = [&](const TradeLine* line) -> qint64 {
@@ -246,7 +248,8 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 givenBack[0] = line->totalFee.value_or(0);
                 if (cod) givenBack[4] = givenBack[0];
             }
-            rewrite_->before(id, givenBack);
+            if (printed.leavesParcel(id)) rewrite_->before(id, givenBack);
+            std::erase_if(row, [&](const auto& column) { return !printed.writes(id, column.first); });
             update(id, row);
         } else {
             insert(row);

@@ -2,6 +2,7 @@
 #include "Gbk.h"
 #include "ImportedRows.h"
 #include "ParcelColumns.h"
+#include "PrintedOrder.h"
 #include "TimeBase.h"
 #include <QFile>
 #include <algorithm>
@@ -42,19 +43,6 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText)
 }
 
 namespace {
-// What a printed order keeps against a file: the recipient, waybill and status it was
-// printed with, and its place in its parcel.
-const char* const keptWhenPrinted[] = {"姓名", "name", "电话", "地址", "快递", "快递单号", "目的地", "目的地编码",
-                                       "集包地", "集包地编码", "收件网点", "收件网点编码", "statu",
-                                       "tid", "gid", "orderno", "ordercount"};
-
-bool printed(OrderWriter& writer, qint64 id)
-{
-    const QString mark = writer.textOf(id, "快单打印"), archived = writer.textOf(id, "outb");
-    return (!mark.isEmpty() && mark != QLatin1String("0")) || !writer.textOf(id, "快递单号").isEmpty() ||
-           archived == QLatin1String("1") || archived == QLatin1String("2") || archived == QLatin1String("3");
-}
-
 void removeColumns(OrderValues& row, const std::function<bool(const QString&)>& removed)
 {
     row.removeIf([&](OrderValues::iterator cell) { return removed(cell.key()); });
@@ -116,12 +104,8 @@ EncryptedImport importEncryptedOrders(const QString& listFile, const QString& co
                 writer.insert(writerValues(writer, row));
                 continue;
             }
-            const bool wasPrinted = printed(writer, first->id);
-            if (wasPrinted)
-                removeColumns(row, [](const QString& column) {
-                    return std::find(std::begin(keptWhenPrinted), std::end(keptWhenPrinted), column.toStdString()) !=
-                           std::end(keptWhenPrinted);
-                });
+            const PrintedOrder printed(writer.connection(), fields[0]);
+            const bool wasPrinted = printed.printed();
             const OwnRecipient brought{fields[1], fields[2], fields[3]};
             const bool moved = !wasPrinted && ownRecipient([&](const char* column) {
                 return writer.textOf(first->id, column);
@@ -143,7 +127,13 @@ EncryptedImport importEncryptedOrders(const QString& listFile, const QString& co
             // one of its orders stays in: its row keeps what it holds for the parcel, so
             // that no order's money is counted twice or lost and the parcel shows as the
             // merge made it; a further row keeps a new recipient as its order's own.
-            if (first->inParcel)
+            // The list's status is a new order's: a printed order keeps the one it was
+            // printed with.
+            if (wasPrinted)
+                removeColumns(row, [&](const QString& column) {
+                    return column == QLatin1String("statu") || !printed.writes(first->id, column.toStdString());
+                });
+            else if (first->inParcel)
                 removeColumns(row, [head = first->parcelHead](const QString& column) {
                     return !writtenInParcel(column.toStdString(), head);
                 });

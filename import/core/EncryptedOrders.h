@@ -21,7 +21,7 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText);
 // parcel where the merge would put it back (merging on, `autoMerge`, and the record's
 // recipient the one its row holds for it), else it leaves the parcel as an order of its
 // own, keeping its pay time, and the parcel it left needs a merge pass. A printed order
-// keeps its recipient, waybill, status and place.
+// keeps what PrintedOrder.h says, and its status.
 struct EncryptedImport {
     int orders = 0;
     bool parcelsLeft = false;   // a merge pass must settle the parcels orders left

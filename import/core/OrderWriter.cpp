@@ -58,6 +58,13 @@ void OrderWriter::Values::integer(const char* column, qint64 value)
     add(column, valueFromInteger(writer_.typeOf(column), value));
 }
 
+void OrderWriter::Values::leaveOut(const std::function<bool(const char*)>& kept)
+{
+    std::erase_if(cells_, [&](const auto& cell) { return kept(cell.first); });
+    key_.clear();
+    for (const auto& cell : cells_) key_.append(reinterpret_cast<const char*>(&cell.first), sizeof cell.first);
+}
+
 void OrderWriter::Values::yesNo(const char* column, bool value) { add(column, valueFromBoolean(TFieldType::ftBoolean, value)); }
 
 SqlStatement& OrderWriter::statement(const Values& values, bool insert)

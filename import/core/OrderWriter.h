@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ public:
         void text(const char* column, const QString& value);     // converted to the column's type
         void integer(const char* column, qint64 value);
         void yesNo(const char* column, bool value);
+        // Leaves out the columns `kept` names.
+        void leaveOut(const std::function<bool(const char*)>& kept);
 
     private:
         friend class OrderWriter;
@@ -89,6 +92,8 @@ public:
     void rollback();
 
     RegionTable& regions();
+    // The import's own connection, for reads that see its writes not yet committed.
+    TADOConnection& connection() { return *connection_; }
 
 private:
     SqlStatement& statement(const Values& values, bool insert);

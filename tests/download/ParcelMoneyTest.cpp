@@ -4,11 +4,14 @@
 #include "DownloadFixture.h"
 #include "Gbk.h"
 #include "QtWindowDriver.h"
+#include "ReportFiles.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm14.h"
 #include "TForm18.h"
 #include "TForm21.h"
+#include "TMyThread.h"
 #include "TestFiles.h"
 #include "TForm7.h"
 #include <QDir>
@@ -860,6 +863,130 @@ INSTANTIATE_TEST_SUITE_P(
                       FileOverParcelCase{"TheHeadMovedAway", Start::Printed, movedTo(shirt, "文二路2号")},
                       FileOverParcelCase{"AFurtherOrderMovedAway", Start::Printed, movedTo(trousers, "文二路2号")}),
     [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// Where a parcel's waybill stands when one of its orders comes again.
+enum class PrintState {
+    Marked,         // 快单打印 set, not yet archived
+    NumberAlone,    // a waybill number on its head row, nothing printed
+    AsPrinted,      // printed with a number: outb 1
+    Archived,       // then copied to the history: outb 2
+    ShippedAfter,   // then shipped: outb 3
+};
+enum class Bringer { Download, OrderReport, EncryptedFile };
+
+struct PrintedCase {
+    const char* name;
+    Bringer road;
+    PrintState state;
+    bool head = false;   // the parcel's head order comes again, else its other order
+};
+
+class PrintedOrderTest : public FileRoadTest, public ::testing::WithParamInterface<PrintedCase> {
+protected:
+    // Orders A and B of one recipient, merged: by a download, or, on the report road, by
+    // an order report (whose order numbers name its lines).
+    void mergedParcel()
+    {
+        if (GetParam().road != Bringer::OrderReport) return reach(Start::Merged);
+        openOrdersPage();
+        Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+        importReport({reportRow("A", "100"), reportRow("B", "101")});
+        ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1") << "one parcel";
+    }
+    static ReportOrderRow reportRow(const char* order, const char* paid)
+    {
+        ReportOrderRow row;
+        row.number = QString::fromLatin1(order);
+        row.paid = QString::fromLatin1(paid);
+        return row;
+    }
+    void importReport(const QList<ReportOrderRow>& orders)
+    {
+        const QString report = file(QStringLiteral("orders.csv"));
+        writeBytes(report, orderReport(orders));
+        // The import windows, as the program makes them at its start.
+        if (!Form14) Application->CreateForm(Form14);
+        if (!Form18) Application->CreateForm(Form18);
+        if (!Form21) Application->CreateForm(Form21);
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton1->SetChecked(true);
+        Form18->Edit1->SetText(report);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
+    }
+    // The marks the print, the number request, the history's transfer and the shipment
+    // leave; this suite runs no print server.
+    void printed(PrintState state)
+    {
+        const QString head = QStringLiteral("update shou set 快递='中通快递', 快递单号='ZT100' where orderno=1");
+        const QString all = QStringLiteral("update shou set 快单打印=-1, printime='2024-05-03 12:00:00', outb=");
+        if (state != PrintState::Marked) execSql(QStringLiteral("order.dba"), head);
+        if (state == PrintState::Marked) execSql(QStringLiteral("order.dba"), all + '0');
+        if (state == PrintState::AsPrinted) execSql(QStringLiteral("order.dba"), all + '1');
+        if (state == PrintState::Archived) execSql(QStringLiteral("order.dba"), all + '2');
+        if (state == PrintState::ShippedAfter)
+            execSql(QStringLiteral("order.dba"), all + QStringLiteral("3, 已发货=-1, sendtime='2024-05-04 09:00:00'"));
+        Form1->reopenList();
+    }
+    // The order moved to another address, brought by the case's road.
+    void bringMoved(const FakeTrade& order)
+    {
+        const FakeTrade moved = movedTo(order, "文二路2号");
+        if (GetParam().road == Bringer::Download) return downloadAgain({moved});
+        if (GetParam().road == Bringer::EncryptedFile)
+            return importEncrypted({moved.tid, moved.name, moved.mobile,
+                                    moved.state + moved.city + moved.district + moved.address, itemTextAlone(moved)});
+        ReportOrderRow row = reportRow(GetParam().head ? "A" : "B", GetParam().head ? "100" : "101");
+        row.address = QStringLiteral("浙江省 杭州市 西湖区 文二路2号");
+        importReport({row});
+    }
+    // What each row's label shows and where it stands in its parcel.
+    QList<QStringList> labels()
+    {
+        return stored(QStringLiteral("订单号,tid,gid,orderno,ordercount,姓名,name,电话,手机,地址,详细地址,快递,快递单号,"
+                                     "内件信息,printime,outb"));
+    }
+};
+}
+
+// The parcel on the shelf carries the label as printed: an order of it brought again to
+// a new address keeps the recipient, the waybill and its place, whichever road brings it,
+// and the parcel's money is counted once.
+TEST_P(PrintedOrderTest, APrintedOrderBroughtAgainKeepsWhatItsLabelShowsAndItsPlace)
+{
+    const PrintedCase& c = GetParam();
+    if (c.road == Bringer::EncryptedFile && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    mergedParcel();
+    printed(c.state);
+    const QList<QStringList> before = labels();
+    const QStringList money = columnSums(stored(QStringLiteral("付款总额,运费")));
+
+    bringMoved(c.head ? shirt : trousers);
+
+    EXPECT_EQ(labels(), before);
+    EXPECT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), money);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PrintedOrderTest,
+    ::testing::Values(PrintedCase{"DownloadMarked", Bringer::Download, PrintState::Marked},
+                      PrintedCase{"DownloadNumberAlone", Bringer::Download, PrintState::NumberAlone},
+                      PrintedCase{"DownloadPrinted", Bringer::Download, PrintState::AsPrinted},
+                      PrintedCase{"DownloadPrintedHead", Bringer::Download, PrintState::AsPrinted, true},
+                      PrintedCase{"DownloadArchived", Bringer::Download, PrintState::Archived},
+                      PrintedCase{"DownloadShippedAfter", Bringer::Download, PrintState::ShippedAfter},
+                      PrintedCase{"ReportMarked", Bringer::OrderReport, PrintState::Marked},
+                      PrintedCase{"ReportNumberAlone", Bringer::OrderReport, PrintState::NumberAlone},
+                      PrintedCase{"ReportPrinted", Bringer::OrderReport, PrintState::AsPrinted},
+                      PrintedCase{"ReportPrintedHead", Bringer::OrderReport, PrintState::AsPrinted, true},
+                      PrintedCase{"ReportArchived", Bringer::OrderReport, PrintState::Archived},
+                      PrintedCase{"ReportShippedAfter", Bringer::OrderReport, PrintState::ShippedAfter},
+                      PrintedCase{"FileMarked", Bringer::EncryptedFile, PrintState::Marked},
+                      PrintedCase{"FileNumberAlone", Bringer::EncryptedFile, PrintState::NumberAlone},
+                      PrintedCase{"FileArchived", Bringer::EncryptedFile, PrintState::Archived},
+                      PrintedCase{"FileShippedAfter", Bringer::EncryptedFile, PrintState::ShippedAfter}),
+    [](const ::testing::TestParamInfo<PrintedCase>& info) { return std::string(info.param.name); });
 
 // An order of a parcel merged before the own-money columns cannot leave by a file, which
 // brings no money to take out: it stays, the parcel's money unchanged, and keeps the new
