@@ -3,6 +3,7 @@
 #include "ImportedRows.h"
 #include "ParcelColumns.h"
 #include "PrintedOrder.h"
+#include "RowLimits.h"
 #include "TimeBase.h"
 #include <QFile>
 #include <algorithm>
@@ -23,21 +24,34 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText)
 {
     const qsizetype zero = gbkText.indexOf('\0');
     const QByteArray text = zero < 0 ? gbkText : gbkText.left(zero);
+    const RowLimits limits;
+    const QString name = QStringLiteral("订单列表");
     std::vector<QStringList> records;
     qsizetype pos = 0;
+    qint64 line = 1;
     while (text.indexOf(',', pos) >= 0) {
+        // A record past the limits is a broken list, not an order: the row's length is
+        // checked before a missing comma or line end, which a list that never ends lacks.
+        const qsizetype start = pos;
+        const auto checkRow = [&](qsizetype end) {
+            if ((end < 0 ? text.size() : end) - start > limits.row) throw Exception(limits.rowTooLong(name, line));
+        };
         QStringList fields;
         for (int k = 0; k < 15; ++k) {
             const qsizetype comma = text.indexOf(',', pos);
+            checkRow(comma);
             if (comma < 0) throw Exception(QStringLiteral("订单列表不完整（第%1条订单）！").arg(records.size() + 1));
+            if (comma - pos > limits.cell) throw Exception(limits.cellTooLong(name, line));
             fields.append(fromGb18030(text.mid(pos, comma - pos)));
             pos = comma + 1;
         }
         records.push_back(fields);
         // The record ends at its CR LF; a last record without one ends the list.
         const qsizetype end = text.indexOf("\r\n", pos);
+        checkRow(end);
         if (end < 0) break;
         pos = end + 2;
+        line += std::count(text.constData() + start, text.constData() + pos, '\n');
     }
     return records;
 }

@@ -10,7 +10,8 @@
 QString orderListPath(const QString& programFolder);
 
 // The records of a list, each with its 15 fields. A record cut short (fewer than 15
-// fields before the end) raises Exception: the list is incomplete.
+// fields before the end) raises Exception: the list is incomplete; so does a record or
+// a field past the limits of RowLimits.h, naming its line.
 std::vector<QStringList> readOrderList(const QByteArray& gbkText);
 
 // Imports the list file into shou of the database the connection string names: a

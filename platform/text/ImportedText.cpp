@@ -1,6 +1,7 @@
 #include "ImportedText.h"
 #include "Gbk.h"
 
+#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -15,6 +16,14 @@ std::optional<QByteArrayView> utf8Body(const QByteArray& bytes)
     if (bytes.startsWith(kMark)) return QByteArrayView(bytes).sliced(kMark.size());
     if (isUtf8Text(bytes.constData(), quint64(bytes.size()))) return QByteArrayView(bytes);
     return std::nullopt;
+}
+
+// UTF-8 bytes as text, a mark at their start kept: QString::fromUtf8 drops one, which
+// takes a character from a chunk that begins with it, and a second mark from a file.
+QString fromUtf8KeepingMarks(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 } // namespace
@@ -47,7 +56,7 @@ bool isUtf8Text(const char* data, quint64 count)
 
 QString decodeImportedText(const QByteArray& bytes)
 {
-    if (const auto utf8 = utf8Body(bytes)) return QString::fromUtf8(*utf8);
+    if (const auto utf8 = utf8Body(bytes)) return fromUtf8KeepingMarks(*utf8);
     return fromGb18030(bytes);
 }
 
@@ -55,7 +64,7 @@ QString decodeImportedChunk(const QByteArray& bytes, ImportedEncoding encoding, 
 {
     if (!encoding.utf8) return fromGb18030(bytes);
     const qsizetype skip = first && encoding.byteOrderMark && bytes.startsWith(kMark) ? kMark.size() : 0;
-    return QString::fromUtf8(QByteArrayView(bytes).sliced(skip));
+    return fromUtf8KeepingMarks(QByteArrayView(bytes).sliced(skip));
 }
 
 QByteArray importedChunkAsGbk(const QByteArray& bytes, ImportedEncoding encoding, bool first)

@@ -354,6 +354,61 @@ TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
     EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
 }
 
+// A record of the list past the limits of a row or a cell refuses the whole file, naming
+// the limit and the line: no order is stored as megabytes of text, nor the orders beside it.
+TEST_F(ImportWindowTest, AnEncryptedListRecordPastTheLimitsRefusesTheWholeFile)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const RowLimits limits;
+    const QString list = file("out/bookmd.det");
+    QDir().mkpath(file("out"));
+    // Orders E1 and E2 on lines 1 and 2, E3 on line 3 with `items` as its 内件信息.
+    const auto third = [](qsizetype items) {
+        QStringList fields = orderFields("E3", "赵六");
+        fields[4] = QString(items, u'x');
+        return orderLine(fields);
+    };
+    const QByteArray before = orderLine(orderFields("E1", "张三")) + orderLine(orderFields("E2", "李四"));
+    const QByteArray after = orderLine(orderFields("E4", "王五"));
+    QByteArray endless;
+    while (endless.size() <= limits.row) endless += "x,";
+    const struct {
+        const char* name;
+        QByteArray list;
+        QString refusal;   // empty: the four orders are imported
+    } cases[] = {
+        {"a cell at the limit", before + third(limits.cell) + after, {}},
+        {"a cell past the limit", before + third(limits.cell + 1) + after, limits.cellTooLong("订单列表", 3)},
+        {"a record whose end passes the limit", before + third(1).chopped(2) + QByteArray(limits.row, 'x') + "\r\n" + after,
+         limits.rowTooLong("订单列表", 3)},
+        {"a record that never ends", before + third(1).chopped(2) + endless, limits.rowTooLong("订单列表", 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql("order.dba", "delete from shou");
+        script.ClearLog();
+        script.Answer(IDOK);
+        writeBytes(list, c.list);
+        const QString target = file("out/order.de");
+        QFile::remove(target);
+        ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file("out")).ok());
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(target);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled(); }));
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+            EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "4");
+            continue;
+        }
+        ASSERT_EQ(script.Texts().size(), 1);
+        EXPECT_EQ(script.Texts()[0], QStringLiteral("加密订单导入失败：") + c.refusal + QStringLiteral("\n没有导入任何订单。"));
+        EXPECT_EQ(queryValue("order.dba", "select count(*) from shou"), "0");
+        EXPECT_FALSE(QFile::exists(file("com/bookmd.det")));
+    }
+}
+
 
 QString lineOf(int order, int line) { return QStringLiteral("N%1,张%2,13800000000,货%3").arg(order).arg(order).arg(line); }
 

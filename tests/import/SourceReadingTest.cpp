@@ -141,6 +141,10 @@ TEST(CsvRecords, AFileReadInChunksGivesTheRowsOfItsWholeText)
         body += QStringLiteral("N%1,张三%1,\"浙江省杭州市\r\n西湖区\"\"%1\"\"号\",%2\r\n").arg(i).arg(QString(i % 97, u'长'));
     QString ascii = QString("h1,h2\r\n");
     while (ascii.size() < 1500000) ascii += QString(60, u'x') + ",y\r\n";
+    // Lines that fill the first chunk exactly, so that the next begins with a mark.
+    QString chunkOfLines = ascii.left(1 << 20);
+    chunkOfLines.chop(chunkOfLines.size() - chunkOfLines.lastIndexOf(u'\n') - 1);
+    chunkOfLines += QString((1 << 20) - chunkOfLines.size() - 4, u'x') + ",y\r\n";
     const struct {
         const char* name;
         QByteArray bytes;
@@ -150,6 +154,7 @@ TEST(CsvRecords, AFileReadInChunksGivesTheRowsOfItsWholeText)
         {"UTF-8 with its mark", "\xEF\xBB\xBF" + (QStringLiteral("订单号,收件人,地址,备注\r\n") + body).toUtf8()},
         {"UTF-8 past the first chunk", (ascii + QStringLiteral("长,\"短\r\n\"")).toUtf8()},
         {"GBK past the first chunk", toGbk(ascii + QStringLiteral("长,\"短\r\n\""))},
+        {"UTF-8 with a mark starting the second chunk", (chunkOfLines + QChar(0xFEFF) + QStringLiteral("长,y\r\n")).toUtf8()},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(c.name);
@@ -266,6 +271,8 @@ TEST(CsvRecords, EncodingIsToldFromTheBytes)
     EXPECT_EQ(decodeImportedText(toGbk(header)), header);
     EXPECT_EQ(decodeImportedText(utf8), header);
     EXPECT_EQ(decodeImportedText("\xEF\xBB\xBF" + utf8), header);
+    // Only the first mark is the file's: one after it is a character of the text.
+    EXPECT_EQ(decodeImportedText("\xEF\xBB\xBF\xEF\xBB\xBF" + utf8), QChar(0xFEFF) + header);
     // A mark and three characters: ten bytes that end inside the third character.
     EXPECT_EQ(decodeImportedText("\xEF\xBB\xBF" + QStringLiteral("商品名").toUtf8()), QStringLiteral("商品名"));
     EXPECT_EQ(decodeImportedText("plain,ascii\n"), "plain,ascii\n");
