@@ -3,6 +3,7 @@
 #include "OrderAnswer.h"
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
+#include "QuantityParts.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TADOConnection.h"
@@ -246,8 +247,13 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 givenBack[0] = line->totalFee.value_or(0);
                 if (cod) givenBack[4] = givenBack[0];
             }
+            const QuantityParts parts = readQuantityParts(connection_, id);
+            for (const QuantityPart& copy : parts.copies)
+                for (size_t j = 0; j < stored.size(); ++j)
+                    if (stored[j].first == copy.id) taken[j] = true;
             rewrite_->before(id, givenBack);
             update(id, row);
+            shareOverQuantityParts(connection_, *rewrite_, parts);
         } else {
             insert(row);
         }
