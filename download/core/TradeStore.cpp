@@ -4,6 +4,7 @@
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
 #include "PrintedOrder.h"
+#include "QuantityParts.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TADOConnection.h"
@@ -248,9 +249,14 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 givenBack[0] = line->totalFee.value_or(0);
                 if (cod) givenBack[4] = givenBack[0];
             }
+            const QuantityParts parts = readQuantityParts(connection_, id);
+            for (const QuantityPart& copy : parts.copies)
+                for (size_t j = 0; j < stored.size(); ++j)
+                    if (stored[j].first == copy.id) taken[j] = true;
             if (printed.leavesParcel(id)) rewrite_->before(id, givenBack);
             std::erase_if(row, [&](const auto& column) { return !printed.writes(id, column.first); });
             update(id, row);
+            shareOverQuantityParts(connection_, *rewrite_, parts);
         } else {
             insert(row);
         }

@@ -25,10 +25,24 @@ QSet<QString> ordersOfUnknownMoney(TADOConnection& db, const QString& tid)
     return orders;
 }
 
+namespace {
+// The rows of `tid`. An order standing alone whose marks keep the money of orders split
+// off from its parcel, not come again since, shows theirs with its own: its own money
+// alone is not known.
+std::vector<StoredLine> typedRows(TADOConnection& db, const QString& tid, const QSet<QString>& unknownOrders = {})
+{
+    std::vector<StoredLine> rows = storedParcel(db, tid);
+    for (StoredLine& l : rows)
+        if (unknownOrders.contains(l.line.order) || (l.line.alone && keepsGoneMoneyIn(l.line.typedFor, l.line.order)))
+            l.line.ownKnown = false;
+    return rows;
+}
+}
+
 std::optional<ParcelAmounts> unknownMoneyBeforeSave(TADOConnection& db, const QString& tid)
 {
     std::vector<ParcelLine> lines;
-    for (StoredLine& l : storedParcel(db, tid)) lines.push_back(std::move(l.line));
+    for (StoredLine& l : typedRows(db, tid)) lines.push_back(std::move(l.line));
     return unknownMoney(lines);
 }
 
@@ -38,15 +52,13 @@ void markTypedTotal(TADOConnection& db, const QString& tid, const QSet<QString>&
     double total[parcelAmountCount] = {};
     QString marked;
     std::vector<ParcelLine> lines;
-    for (StoredLine& l : storedParcel(db, tid)) {
+    for (StoredLine& l : typedRows(db, tid, unknownOrders)) {
         if (l.head) {
             std::copy_n(l.line.amounts, parcelAmountCount, total);
             marked = l.line.typedFor;
         }
         lines.push_back(std::move(l.line));
     }
-    for (ParcelLine& line : lines)
-        if (unknownOrders.contains(line.order)) line.ownKnown = false;
     SqlStatement mark(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=?");
     mark.bind(1, typedTotalMark(total, lines, unknownMoney, gone ? *gone : goneOrders(marked, total)));
     mark.bind(2, tid);

@@ -3,6 +3,7 @@
 #include "SqlStatement.h"
 #include "StoredParcel.h"
 #include <algorithm>
+#include <cmath>
 
 // A parcel of unknown rows that an order being written again leaves.
 struct OrderRewrite::Left {
@@ -12,6 +13,7 @@ struct OrderRewrite::Left {
     QString order;
     ParcelAmounts givenBack{};                // by its lines refunded since it was merged
     std::array<bool, parcelAmountCount> takes{true, true, true, true, true};   // the amounts that hold its money
+    std::array<bool, parcelAmountCount> inTyped{true, true, true, true, true};  // of them, those a typed figure holds
     bool gone = false;                        // the order left it with 分单, its money still in it
     std::vector<qint64> ids;                  // the order's rows written again
 };
@@ -43,13 +45,17 @@ std::unique_ptr<OrderRewrite::Left> OrderRewrite::readParcel(const QString& tid)
 void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
 {
     SqlStatement& row =
-        statement("SELECT tid, ordercount, ownpaid IS NULL, \"订单号\", coalesce(\"退款\",'')='' FROM shou WHERE id=?");
+        statement("SELECT tid, ordercount, ownpaid IS NULL, \"订单号\", coalesce(\"退款\",'')='', typedfor FROM shou "
+                  "WHERE id=?");
     row.bind(1, id);
     if (row.step()) {
         const QString tid = row.text(0);
         const bool parcel = row.integer(1) > 1, rowUnknown = row.integer(2) != 0;
         const QString order = row.text(3);
         const bool refundedSince = row.integer(4) != 0;
+        // A lone order still showing the money of orders split off from its parcel: what
+        // it brings now leaves the sum its marks keep of its money and theirs.
+        const bool holdsGoneMoney = !parcel && keepsGoneMoneyIn(row.text(5), order);
         row.reset();
         const auto leaves = [&](const QString& from, bool unknownThere, const GoneOrders& gone = {}) {
             auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == from; });
@@ -59,6 +65,7 @@ void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
             (*found)->order = order;
             if (!gone.orders.isEmpty()) {
                 (*found)->takes = gone.inUnknown;
+                (*found)->inTyped = gone.inTyped;
                 (*found)->gone = true;
             }
             if (refundedSince)
@@ -71,7 +78,7 @@ void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
         while (marks.step())
             if (GoneOrders gone = goneOrders(marks.text(1)); gone.orders.contains(markedOrder(order)))
                 goneFrom.emplace(marks.text(0), gone);
-        if (parcel && !goneFrom.count(tid)) leaves(tid, rowUnknown);
+        if ((parcel || holdsGoneMoney) && !goneFrom.count(tid)) leaves(tid, rowUnknown || holdsGoneMoney);
         for (const auto& [from, gone] : goneFrom) leaves(from, true, gone);
     }
     SqlStatement& own = statement(showOwnMoneySql());
@@ -103,7 +110,8 @@ void OrderRewrite::takeOutOfMarks(const Left& left, const ParcelAmounts& taken)
 }
 
 // The unknown orders a split-off order left have come down to one order of its own
-// before it came again: that order still shows the split-off order's money as its own.
+// before it came again: that order still holds the split-off order's money in what it
+// brings, and shows it unless the seller typed a figure for it since.
 void OrderRewrite::takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const Left& left, const ParcelAmounts& taken)
 {
     const auto head = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return l.head; });
@@ -116,7 +124,8 @@ void OrderRewrite::takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const
     SqlStatement& s = statement(sql + " WHERE id=?");
     for (int a = 0; a < parcelAmountCount; ++a) {
         const double by = left.takes[size_t(a)] ? taken[size_t(a)] : 0.0;
-        s.bind(2 * a + 1, by);
+        const bool showsOwn = std::abs(head->line.amounts[a] - head->line.own[a]) < 0.005;
+        s.bind(2 * a + 1, showsOwn || left.inTyped[size_t(a)] ? by : 0.0);
         s.bind(2 * a + 2, by);
     }
     s.bind(2 * parcelAmountCount + 1, head->id);

@@ -1162,6 +1162,20 @@ public:
         Form10->Edit4->SetText(QString::fromLatin1(paid));
         Form10->SpeedButton8->Click();
     }
+    // 修改订单 on the parcel of `order`, automatic merging off as the split asks, 分单
+    // with one item row: `units` of its quantity moved to a parcel of their own, 确定.
+    void splitQuantity(const QString& order, const char* units)
+    {
+        Form1->CheckBox47->SetChecked(false);   // 订单自动合并
+        locateParcelOf(order);
+        Form1->MenuItem3Click(nullptr);
+        Form10->SpeedButton11Click(Form10->SpeedButton11);
+        ASSERT_TRUE(Form10->Panel20->Visible());
+        Form10->Edit20->SetText(QString::fromLatin1(units));
+        Form10->Button2Click(Form10->Button2);
+        Form10->SpeedButton8->Click();
+        runToEnd();
+    }
     // 详单 on the parcel of `order`, another street typed, 保存.
     void editAddress(const QString& order, const char* street)
     {
@@ -1254,5 +1268,42 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"refunded", [](RoadsTest& t) { t.again({refunded(hatSocks, 0, "80.00")}); }, "A+B+C+C 223/24"}}},
         RoadsCase{"ALineOfTheSplitOffOrderOfAnOlderParcelRefunded", {shirt, trousers, hatSocks}, true, false, true,
                   "A+B+C 303/24; C 0/0",
-                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatSocks, 0, "80.00")}); }, "A+B+C+C 223/24"}}}),
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatSocks, 0, "80.00")}); }, "A+B+C+C 223/24"}}},
+        // 拆分数量 ships one of three now and two later: the order brought again is shared
+        // over the two parcels as the split shared it, counted once.
+        RoadsCase{"QuantitySplitThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                   {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+                   {"a second time", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
+        RoadsCase{"QuantitySplitOfAnUpgradedOrderThenBroughtAgain", {socks}, true, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                   {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+                   {"a second time", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
+        // The split writes the money of each part and leaves the freight typed on the first.
+        RoadsCase{"QuantitySplitOfATypedOrderThenBroughtAgain", {socks}, true, true, false, "C 250/20",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/20"},
+                   {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
+        RoadsCase{"QuantitySplitThenBroughtAgainWithMerging", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                   {"brought again, merged", [](RoadsTest& t) { t.again({socks}); }, "C+C 102/8"}}},
+        RoadsCase{"QuantitySplitThenANewcomer", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                   {"a newcomer and the order", [](RoadsTest& t) { t.again({hat, socks}); }, "C+C+D 205/16"}}},
+        // The split-off order's money is in what the lone order B shows when the seller types
+        // its figure: B brought again unchanged keeps it, and the split-off order then takes
+        // only its own money out of what B's orders bring.
+        RoadsCase{"TypedOnALoneOrderHoldingASplitOffOrdersMoneyThenBroughtAgain", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
+                    "A 100/8; B 203/16; C 0/0"},
+                   {"typed again", [](RoadsTest& t) { t.typeOver("B", "190", "12"); }, "A 100/8; B 190/12; C 0/0"},
+                   {"B again", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 190/12; C 0/0"},
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 190/12; C 102/8"},
+                   {"B a third time", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 190/12; C 102/8"}}},
+        RoadsCase{"ALoneOrderHoldingASplitOffOrdersMoneyBroughtAgain", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
+                    "A 100/8; B 203/16; C 0/0"},
+                   {"B again", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 101/8; C 0/0"},
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}}),
     [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,73 @@
+#include "QuantityParts.h"
+#include "OrderRewrite.h"
+#include "SqlStatement.h"
+#include <cmath>
+
+QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
+{
+    QuantityParts parts;
+    parts.listed.id = listed;
+    // The split's copy carries the listed row's goods and the second parcel's serial.
+    SqlStatement rows(db, sqliteDialect,
+                      "SELECT c.id, c.\"数量\", c.ordercount FROM shou l JOIN shou c ON c.\"订单号\"=l.\"订单号\" COLLATE BINARY "
+                      "AND c.id<>l.id AND coalesce(c.oid,'')='' AND c.\"付款方式\"='-2' "
+                      "AND coalesce(c.num_iid,'')=coalesce(l.num_iid,'') AND coalesce(c.\"规格\",'')=coalesce(l.\"规格\",'') "
+                      "WHERE l.id=? ORDER BY c.id");
+    rows.bind(1, listed);
+    // A copy merged into a parcel shows its money on the parcel's head: it is left as it is.
+    bool merged = false;
+    while (rows.step()) {
+        parts.copies.push_back({rows.integer(0), rows.integer(1)});
+        merged = merged || rows.integer(2) > 1;
+    }
+    if (merged) parts.copies.clear();
+    if (parts.copies.empty()) return parts;
+    SqlStatement quantity(db, sqliteDialect, "SELECT \"数量\" FROM shou WHERE id=?");
+    quantity.bind(1, listed);
+    if (quantity.step()) parts.listed.quantity = quantity.integer(0);
+    return parts;
+}
+
+namespace {
+double cents(double value) { return std::round(value * 100) / 100; }
+}
+
+void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts)
+{
+    if (parts.copies.empty()) return;
+    SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\" FROM shou WHERE id=?");
+    written.bind(1, parts.listed.id);
+    if (!written.step()) return;
+    const qint64 quantity = written.integer(0);
+    const double paid = written.real(1), collected = written.real(2);
+    written.reset();
+    qint64 before = parts.listed.quantity;
+    for (const QuantityPart& copy : parts.copies) before += copy.quantity;
+    if (quantity <= 0 || before <= 0) return;
+
+    SqlStatement share(db, sqliteDialect,
+                       "UPDATE shou SET \"数量\"=?1,\"总数量\"=?1,\"付款总额\"=?2,\"代收金额\"=?3,"
+                       "\"内件信息\"=CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END WHERE id=?4");
+    const auto write = [&](qint64 id, qint64 units, double paidShare, double collectedShare) {
+        share.bind(1, units);
+        share.bind(2, paidShare);
+        share.bind(3, collectedShare);
+        share.bind(4, id);
+        share.step();
+    };
+    // Each copy keeps its part of the units, and its part of the money by its units;
+    // the listed row holds the rest, so that nothing is lost to rounding.
+    qint64 unitsLeft = quantity;
+    double paidLeft = paid, collectedLeft = collected;
+    for (const QuantityPart& copy : parts.copies) {
+        const qint64 units = quantity * copy.quantity / before;
+        const double paidShare = cents(paid * double(units) / double(quantity));
+        const double collectedShare = cents(collected * double(units) / double(quantity));
+        rewrite.before(copy.id);
+        write(copy.id, units, paidShare, collectedShare);
+        unitsLeft -= units;
+        paidLeft -= paidShare;
+        collectedLeft -= collectedShare;
+    }
+    write(parts.listed.id, unitsLeft, cents(paidLeft), cents(collectedLeft));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A line of an order that the quantity split (拆分数量) shipped in several parcels: the
+// row that keeps the platform line number and the copies the split made of it, which
+// carry none. A download that brings the line again writes it on the first row only;
+// the copies are part of the same line and must not keep their quantity and money
+// beside it, or the order is counted twice.
+#include <QtGlobal>
+#include <vector>
+
+class OrderRewrite;
+class TADOConnection;
+
+struct QuantityPart {
+    qint64 id = 0;
+    qint64 quantity = 0;   // as stored before the line is written again
+};
+
+struct QuantityParts {
+    QuantityPart listed;                 // the row the line is written on
+    std::vector<QuantityPart> copies;    // the split's copies of it, in the order they were made
+};
+
+// The parts of the line stored as row `listed`: the rows of its order number without a
+// platform line number that the quantity split made from it (the same goods).
+QuantityParts readQuantityParts(TADOConnection& db, qint64 listed);
+
+// Once the line is written on the listed row: its quantity and money are shared over
+// the parts as the split shared them (by quantity); the freight and the other charges
+// stay with the listed row, as the split leaves them.
+void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts);
