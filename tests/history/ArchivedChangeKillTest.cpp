@@ -25,7 +25,7 @@ const char* const ChildResult = "TESS_ARCHIVED_KILL_RESULT";  // where the next 
 const QString wholeX = QStringLiteral("订单号='X'");
 const QString roadDone = QStringLiteral("road.done");
 
-enum class Road { EditorSave, AddressEdit, BatchMemo, QuantitySplit };
+enum class Road { EditorSave, AddressEdit, BatchMemo, QuantitySplit, NumberCancel };
 
 struct KillCase {
     Road road;
@@ -35,16 +35,18 @@ struct KillCase {
 
 std::string caseName(const testing::TestParamInfo<KillCase>& info)
 {
-    static const char* const roads[] = {"editorSave", "addressEdit", "batchMemo", "quantitySplit"};
+    static const char* const roads[] = {"editorSave", "addressEdit", "batchMemo", "quantitySplit", "numberCancel"};
     return std::string(info.param.upgraded ? "upgraded_" : "fresh_") + (info.param.shipped ? "shipped_" : "archived_")
            + roads[int(info.param.road)];
 }
 
 // What a road writes, as the order database shows it once written, and X's archived line
-// before and after it (as archivedLines reads it, the ship flag left out).
+// before and after it (as archivedLines reads it, the ship flag left out, then as
+// archivedNumbers reads it).
 struct RoadChange {
-    QString written;   // a condition on shou that holds once the change is in
+    QString written;   // a condition on X's rows that holds once the change is in
     QString before, after;
+    QString numbersBefore = QStringLiteral("X|ZT1|中通快递"), numbersAfter = QStringLiteral("X|ZT1|中通快递");
 };
 
 RoadChange changeOf(Road road)
@@ -55,6 +57,8 @@ RoadChange changeOf(Road road)
     case Road::AddressEdit: return {QStringLiteral("姓名='李四'"), before, QStringLiteral("X|1|T恤|10|李四||")};
     case Road::BatchMemo: return {QStringLiteral("卖家备注='易碎'"), before, QStringLiteral("X|1|T恤|10|张三|易碎|")};
     case Road::QuantitySplit: return {QStringLiteral("tid='X0'"), before, QStringLiteral("X|0|T恤|5|张三||")};
+    case Road::NumberCancel:
+        return {QStringLiteral("快递单号=''"), before, before, QStringLiteral("X|E1|中通热敏"), QStringLiteral("X||")};
     }
     return {};
 }
@@ -108,6 +112,7 @@ TEST_F(ArchivedChangeKillChild, ChangesTheArchivedOrder)
     case Road::AddressEdit: renameRecipient(wholeX, QStringLiteral("李四")); break;
     case Road::BatchMemo: batchMemo(wholeX, QStringLiteral("易碎")); break;
     case Road::QuantitySplit: splitQuantity(); break;
+    case Road::NumberCancel: cancelNumber(wholeX); break;
     }
     // Through every write: killed after the last, the folder stays for the parent.
     QFile(file(roadDone)).open(QIODevice::WriteOnly);
@@ -116,13 +121,15 @@ TEST_F(ArchivedChangeKillChild, ChangesTheArchivedOrder)
 
 // Runs only as the second child: the next start on the files the kill left, the ship
 // sync, and the start after the retention; it writes whether the order database held
-// the change, then X's archived lines, then how many rows of X the order database keeps.
+// the change, then X's archived lines, their numbers, and how many rows of X the order
+// database keeps.
 TEST_F(ArchivedChangeKillChild, StartsOnWhatTheKillLeft)
 {
     if (qEnvironmentVariableIsSet(ChildKillAt) || !startOnGivenFolder()) GTEST_SKIP() << "run by ArchivedChangeKillTest";
     // Read as the start opens the file: a transaction the kill cut goes back.
     const QString written = changeOf(Road(qEnvironmentVariableIntValue(ChildRoad))).written;
-    const QString held = sqlRows(file(orderDb), QStringLiteral("select count(*) from shou where ") + written).value(0).value(0);
+    const QString held =
+        sqlRows(file(orderDb), QStringLiteral("select count(*) from shou where 订单号='X' and ") + written).value(0).value(0);
     // Days later: the start's transfer, then its purge.
     for (const QString& db : {orderDb, archiveDb})
         execSql(db, QStringLiteral("update shou set printime=datetime(printime,'-3 days') where printime is not null"));
@@ -134,7 +141,7 @@ TEST_F(ArchivedChangeKillChild, StartsOnWhatTheKillLeft)
     QFile out(qEnvironmentVariable(ChildResult));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write((QString(held == QStringLiteral("0") ? "0" : "1") + QLatin1Char('\n')).toUtf8());
-    for (const QString& line : archivedLines())
+    for (const QString& line : archivedLines() + archivedNumbers())
         if (line.startsWith(QStringLiteral("X|"))) out.write((line + QLatin1Char('\n')).toUtf8());
     out.write(queryValue(orderDb, QStringLiteral("select count(*) from shou where 订单号='X'")).toUtf8());
 }
@@ -165,6 +172,7 @@ TEST_P(ArchivedChangeKillTest, TheHistoryHoldsTheLineOnceAsTheOrderDatabaseHeldI
     start(c.upgraded);
     if (HasFatalFailure()) return;
     print(wholeX);
+    if (c.road == Road::NumberCancel) thermalNumber(wholeX, QStringLiteral("E1"));
     archive();
     if (c.shipped) ship(wholeX);
     if (HasFatalFailure()) return;
@@ -192,7 +200,9 @@ TEST_P(ArchivedChangeKillTest, TheHistoryHoldsTheLineOnceAsTheOrderDatabaseHeldI
             EXPECT_TRUE(held) << "the road ended without its change";
         }
         EXPECT_EQ(lines.mid(1, lines.size() - 2).join(QLatin1Char(';')).toStdString(),
-                  ((held ? change.after : change.before) + shipFlag).toStdString())
+                  ((held ? change.after : change.before) + shipFlag + QLatin1Char(';')
+                   + (held ? change.numbersAfter : change.numbersBefore))
+                      .toStdString())
             << "X's line in the history, the change " << (held ? "held" : "not held");
         // The part split off was never printed: it alone waits in the order database.
         EXPECT_EQ(lines.last().toStdString(), held && c.road == Road::QuantitySplit ? "1" : "0") << "X's rows left unpurged";
@@ -204,5 +214,6 @@ INSTANTIATE_TEST_SUITE_P(Killed, ArchivedChangeKillTest,
                          testing::Values(KillCase{Road::EditorSave, false, false}, KillCase{Road::EditorSave, true, true},
                                          KillCase{Road::AddressEdit, false, true}, KillCase{Road::AddressEdit, true, false},
                                          KillCase{Road::BatchMemo, false, false}, KillCase{Road::BatchMemo, true, true},
-                                         KillCase{Road::QuantitySplit, false, true}),
+                                         KillCase{Road::QuantitySplit, false, true}, KillCase{Road::NumberCancel, false, true},
+                                         KillCase{Road::NumberCancel, true, false}),
                          caseName);

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm11.h"
+#include "TForm12.h"
 #include "TForm7.h"
 #include "WaitingOrdersList.h"
 #include "WaybillPrintTest.h"
@@ -113,6 +114,31 @@ public:
         Form1->Button6->Click();
     }
 
+    // The thermal template 中通热敏 chosen in the strip and the number window's 获取单号
+    // pressed on the part: the relay gives it the e-waybill number `number` in place of
+    // the one it was printed with.
+    void thermalNumber(const QString& condition, const QString& number)
+    {
+        goTo(condition);
+        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(4), Qt::LeftButton);
+        relay.clearAnswers(QStringLiteral("/waybgeta1.jsp"));
+        relay.answer(QStringLiteral("/waybgeta1.jsp"), FakeAnswer::gbk(QStringLiteral("{\"waybill_code\":\"%1\"}").arg(number)));
+        goTo(condition);
+        Form12->Show();
+        QTest::mouseClick(Form12->SpeedButton5->Widget(), Qt::LeftButton);
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select 快递单号||'|'||快递 from shou where orderno=1 and ") + condition),
+                  number + QStringLiteral("|中通热敏"));
+    }
+
+    // 取消电子面单号 on the part; the relay takes the cancel.
+    void cancelNumber(const QString& condition)
+    {
+        goTo(condition);
+        relay.answer(QStringLiteral("/cancel1.jsp"), FakeAnswer::gbk(QStringLiteral("{\"success\":\"true\"}")));
+        Form1->N10->Click();
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select 快递单号 from shou where orderno=1 and ") + condition), "");
+    }
+
     // The history query by print time, which copies what was printed or changed since.
     void archive()
     {
@@ -179,6 +205,12 @@ public:
         return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||(tid=订单号)||'|'||品名||'|'||数量||'|'||姓名||'|'||"
                                                      "ifnull(卖家备注,'')||'|'||(ifnull(已发货,0)<>0) from shou "
                                                      "order by 订单号,品名,(tid=订单号) desc,数量,(ifnull(已发货,0)<>0)"));
+    }
+
+    // Each archived line's order number, waybill number and carrier template.
+    QStringList archivedNumbers() const
+    {
+        return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||ifnull(快递单号,'')||'|'||ifnull(快递,'') from shou order by 订单号"));
     }
 
     // The archived recipients, as the history shows them.

@@ -124,6 +124,30 @@ INSTANTIATE_TEST_SUITE_P(
                       t.daysPass();
                   },
                   {"X|1|T恤|10|张三|易碎|1"}, "21,22"},
+        PartsCase{"shipped_cancelledNumber_thenSyncAndPurge", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.thermalNumber(wholeX, QStringLiteral("E1"));
+                      t.archive();
+                      t.ship(wholeX);
+                      EXPECT_EQ(t.archivedNumbers(), QStringList{"X|E1|中通热敏"}) << "the number the order shipped with";
+                      t.cancelNumber(wholeX);
+                      EXPECT_EQ(t.archivedNumbers(), QStringList{"X||"}) << "renewed at once";
+                      t.shipSync();
+                      t.daysPass();
+                      EXPECT_EQ(t.archivedNumbers(), QStringList{"X||"});
+                  },
+                  {"X|1|T恤|10|张三||1"}, "21,22"},
+        PartsCase{"upgraded_archived_cancelledNumber_thenPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.thermalNumber(wholeX, QStringLiteral("E1"));
+                      t.archive();
+                      t.cancelNumber(wholeX);
+                      t.daysPass();
+                      EXPECT_EQ(t.archivedNumbers(), QStringList{"X||"});
+                  },
+                  {"X|1|T恤|10|张三||0"}, "21,22"},
         PartsCase{"shipSync_marksOnlyTheShippedPart", false,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
