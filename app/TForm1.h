@@ -349,6 +349,10 @@ public:
     void TabControlc5();
     // Puts listSql + listOrderBy into the closed ADOQuery1, opens it and reloads the grid's rows.
     void reopenList();
+    // Runs `writes` in one transaction of the order database: all of them stay, or none
+    // does. On failure the order list, which showed rows the file no longer holds, is
+    // read again, and the error goes on to the caller.
+    void writeOrders(const std::function<void()>& writes);
     // Sets listPrefix from the time and status members in the current form, then listSql.
     void rebuildList();
     void DateTimePicker1Change(TObject* Sender);

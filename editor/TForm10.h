@@ -136,11 +136,6 @@ public:
     // Stores Edit7 / ComboBox4 (trimmed) in the sender list: renames the sender of a
     // stored phone, else appends one. True when the phone was stored already.
     bool storeSender();
-    // Runs the writes of one order (its rows, a split, a deleted item) in one
-    // transaction of the order database: all of them stay, or none does. On failure the
-    // order list, which showed rows the file no longer holds, is read again, and the
-    // error goes on to the caller.
-    void writeOrder(const std::function<void()>& writes);
     // Speed buttons take no focus: a cell of the item grid still being typed in is
     // written into its own row, and that row loaded into the item fields, as leaving
     // the cell does.

@@ -1,5 +1,6 @@
 // The editor's working copy of the order: the item rows and the item fields that
 // mirror the current row, the change handlers of the other fields, and 实收总额.
+#include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "FieldNumbers.h"
 #include "TForm1.h"
@@ -108,7 +109,7 @@ void TForm10::odel()
     try {
         // The order row goes and the rest are renumbered together: an order never
         // counts a row it no longer has.
-        writeOrder([&] {
+        Form1->writeOrders([&] {
             // Only a saved item has a row to delete; its id is a number from the table.
             if (const QVariant key = integerOrNull(MemTableEh1->FieldByName(QStringLiteral("id"))->AsString());
                 key.isValid()) {
@@ -129,6 +130,7 @@ void TForm10::odel()
                 row->FieldByName(QStringLiteral("orderno"))->SetAsInteger(position);
                 row->Post();
             }
+            archiveChangedOrder(editTid);
         });
     } catch (...) {
         MemTableEh1->SetRecNo(doomed);

@@ -160,20 +160,6 @@ bool TForm10::storeSender()
     return false;
 }
 
-void TForm10::writeOrder(const std::function<void()>& writes)
-{
-    TADOConnection* db = Form1->ADOConnection2;
-    db->BeginTrans();
-    try {
-        writes();
-        db->CommitTrans();
-    } catch (...) {
-        db->RollbackTrans();
-        Form1->reopenList();
-        throw;
-    }
-}
-
 void TForm10::commitItemCell()
 {
     if (MemTableEh1->Active() && MemTableEh1->CheckBrowseMode()) loadItemFields();
@@ -243,7 +229,7 @@ bool TForm10::addOrder()
     // 增单 on a one-item order opened for editing makes a new order of it: the stored
     // order is left as it is.
     const bool savesStoredOrder = main->editOrderId != 0 && (count >= 2 || saveOnClose != 0);
-    writeOrder([&] {
+    Form1->writeOrders([&] {
         std::optional<ParcelAmounts> unknownMoney;
         if (savesStoredOrder) {
             keepOwnMoney(*main->ADOConnection2, editTid);
@@ -336,7 +322,14 @@ bool TForm10::addOrder()
                 throw;
             }
         }
-        if (savesStoredOrder) markTypedTotal(*main->ADOConnection2, editTid, {}, unknownMoney);
+        if (savesStoredOrder) {
+            markTypedTotal(*main->ADOConnection2, editTid, {}, unknownMoney);
+            // The archive copy is out of date: the history transfer copies the order
+            // again, line by line, and keeps the copies of its lines purged here
+            // meanwhile. Marked with the change, so that no stop between the two leaves a
+            // changed order that the start-up purge takes for archived.
+            archiveChangedOrder(editTid);
+        }
     });
 
     if (main->clearPasteAfterAdd == 1) Memo1->Clear();
@@ -401,9 +394,6 @@ void TForm10::SpeedButton8Click(TObject*)
         if (!head->FieldByName(QStringLiteral("快递单号"))->AsString().isEmpty() &&
             issuerKeepsRecipient(main->ADOQuery3, head->FieldByName(QStringLiteral("快递"))->AsString()))
             main->N12Click(SpeedButton8);
-        // The archive copy is out of date: the history transfer copies the order again,
-        // line by line, and keeps the copies of its lines purged here meanwhile.
-        archiveChangedOrder(editTid);
     }
     main->mergePending = 1;
     Hide();

@@ -258,7 +258,7 @@ void TForm10::SpeedButton11Click(TObject*)
     QStringList appendedIds;
     SplitMoney money;
     try {
-        writeOrder([&] {
+        Form1->writeOrders([&] {
             TADOConnection& db = *Form1->ADOConnection2;
             MemTableEh1->SetFilter(QStringLiteral("gid=1"));
             MemTableEh1->SetFiltered(true);
@@ -363,7 +363,7 @@ void TForm10::Button2Click(TObject*)
     // Shrinking one row and inserting its copy is one change: a failure between the
     // two must not lose the units moved.
     const int rest = q - n;
-    writeOrder([&] {
+    Form1->writeOrders([&] {
         row->Edit();
         row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('0'));
         row->FieldByName(field("数量"))->SetAsInteger(n);

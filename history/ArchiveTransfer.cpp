@@ -30,10 +30,7 @@ void syncShipFlags()
     if (copyShipFlags(programArchiveFiles()) > 0) reloadOrderList();
 }
 
-void renewArchivedOrder(const QString& tid, bool numbersCancelled)
-{
-    renewArchiveCopies(programArchiveFiles(), tid, numbersCancelled);
-}
+void renewArchivedOrder(const QString& tid) { renewArchiveCopies(programArchiveFiles(), tid); }
 
 void archiveChangedOrder(const QString& tid)
 {

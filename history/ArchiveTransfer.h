@@ -17,7 +17,7 @@ void syncShipFlags();
 
 // Renews the archive copies of the archived group `tid` after the seller changed it
 // (renewArchiveCopies), from the order database the program works on.
-void renewArchivedOrder(const QString& tid, bool numbersCancelled = false);
+void renewArchivedOrder(const QString& tid);
 
 // The seller changed the group `tid` of the order database the program works on: its
 // rows with a copy wait for the archive again (archiveAgain), and the next history

@@ -74,6 +74,19 @@ void TForm1::reopenList()
     MemTableEh1->Open();
 }
 
+void TForm1::writeOrders(const std::function<void()>& writes)
+{
+    ADOConnection2->BeginTrans();
+    try {
+        writes();
+        ADOConnection2->CommitTrans();
+    } catch (...) {
+        ADOConnection2->RollbackTrans();
+        reopenList();
+        throw;
+    }
+}
+
 namespace {
 // A tab's reload reports nothing when the database refuses the statement; the grid
 // then shows no rows rather than rows of a list that no longer stands.

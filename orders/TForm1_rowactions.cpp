@@ -159,23 +159,25 @@ void TForm1::Button6Click(TObject*)
         assignment = QStringLiteral("总重=") + IntToStr(weight);
     }
     const QString update = QStringLiteral("update shou set ") + assignment;
+    // The archive copies change in the same transaction as the orders, written through
+    // the order connection with the archive attached: a stop leaves both as they were or
+    // both changed, never an archived order changed whose copy the purge then keeps old.
+    const QString updateCopies = QStringLiteral("update shou in ") + jet::quoteLiteral(ADOConnection1->DatabaseFile())
+                                 + QStringLiteral(" set ") + assignment;
     const QString conditions = listTimeCond + listStatusCond + listSearchCond + listTabCond;
-    const int n = run(ADOQuery3, update + QStringLiteral(" where gid=1 and ") + conditions);
-    if (n >= 1) {
-        // The archive copies of the ticked orders; the order database named is the file
-        // the order connection has open (on the server in LAN mode).
-        run(ADOQuery5, update + QStringLiteral(" where tid in (select tid from shou in ") +
-                           jet::quoteLiteral(ADOConnection2->DatabaseFile()) +
-                           QStringLiteral(" where ") + withArchiveCopy + QStringLiteral(" and gid=1 and ") + conditions + QStringLiteral(")"));
-    } else {
+    writeOrders([&] {
+        // The copies first, chosen while the ticked orders still meet the list's conditions.
+        run(ADOQuery3, updateCopies + QStringLiteral(" where tid in (select tid from shou where ") + withArchiveCopy
+                           + QStringLiteral(" and gid=1 and ") + conditions + QStringLiteral(")"));
+        if (run(ADOQuery3, update + QStringLiteral(" where gid=1 and ") + conditions) >= 1) return;
         QString storedTid;
         int orderCount = 0;
         if (storedOrder(ADOQuery3, batchOrderId, storedTid, orderCount)) {
             const QString tid = jet::quoteLiteral(storedTid);
+            run(ADOQuery3, updateCopies + QStringLiteral(" where tid=") + tid);
             run(ADOQuery3, update + QStringLiteral(" where gid=0 and tid=") + tid + QStringLiteral(" and ") + conditions);
-            run(ADOQuery5, update + QStringLiteral(" where tid=") + tid);
         }
-    }
+    });
     reloadListRows(recNo);
 }
 

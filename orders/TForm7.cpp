@@ -355,6 +355,20 @@ void TForm7::renewArchiveCopy(int outb)
     if (hasArchiveCopy(outb)) renewArchivedOrder(Edit1->Text());
 }
 
+bool TForm7::storeShownOrder(const ColumnValues& values, ShownOrder& saved)
+{
+    bool stored = false;
+    // The order waits for the archive with its change, in the same transaction: a stop
+    // before its copy is renewed leaves it to the next transfer, which the start runs
+    // before its purge.
+    Form1->writeOrders([&] {
+        stored = writeShownOrder(values, saved);
+        if (stored && hasArchiveCopy(saved.outb)) archiveChangedOrder(Edit1->Text());
+    });
+    if (!stored) ShowMessage(QStringLiteral("该订单已不存在，无法保存！"));
+    return stored;
+}
+
 void TForm7::SpeedButton1Click(TObject*)
 {
     if (!hasRight(Right::odedit)) return;
@@ -419,7 +433,7 @@ void TForm7::SpeedButton2Click(TObject*)
     renewArchiveCopy(saved.outb);
 }
 
-bool TForm7::storeShownOrder(const ColumnValues& values, ShownOrder& saved)
+bool TForm7::writeShownOrder(const ColumnValues& values, ShownOrder& saved)
 {
     TADOQuery* list = Form1->ADOQuery1;
     if (shownId != 0 && list->Active() && list->Locate(QStringLiteral("id"), shownId)) {
@@ -440,10 +454,7 @@ bool TForm7::storeShownOrder(const ColumnValues& values, ShownOrder& saved)
     query->Close();
     query->SQL()->Clear();
     query->SQL()->Add(QStringLiteral("update shou set ") + assignments + QStringLiteral(" where id=") + IntToStr(shownId));
-    if (shownId == 0 || query->ExecSQL() == 0) {
-        ShowMessage(QStringLiteral("该订单已不存在，无法保存！"));
-        return false;
-    }
+    if (shownId == 0 || query->ExecSQL() == 0) return false;
     const QStringList row = firstColumn(QStringLiteral("select outb from shou where id=") + IntToStr(shownId));
     saved = {QString(), QString(), row.value(0).toInt()};
     return true;

@@ -150,10 +150,13 @@ private:
         QString carrier;   // 快递, of a listed order
         int outb = 0;
     };
-    // Writes `values` into the shown order: through the list's row when the order is
-    // listed, else straight into the database by its id. Tells the seller and returns
-    // false when the order is gone.
+    // Writes `values` into the shown order and, when it has an archive copy, marks it to
+    // be archived again, in one transaction. Tells the seller and returns false when the
+    // order is gone.
     bool storeShownOrder(const ColumnValues& values, ShownOrder& saved);
+    // The write of storeShownOrder: through the list's row when the order is listed,
+    // else straight into the database by its id. False when the order is gone.
+    bool writeShownOrder(const ColumnValues& values, ShownOrder& saved);
 
     void chooseFlag(int n);
     TImage* flagMark(int n) const;

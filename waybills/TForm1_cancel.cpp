@@ -119,7 +119,7 @@ void TForm1::N10Click(TObject*)
     }
 
     const bool cleared = kept.isEmpty();
-    for (TDataSet* row : {static_cast<TDataSet*>(ADOQuery1), static_cast<TDataSet*>(MemTableEh1)}) {
+    const auto clearNumbers = [&](TDataSet* row) {
         row->Edit();
         row->FieldByName(QStringLiteral("快递单号"))->SetAsString(kept.join(QLatin1Char(' ')));
         if (cleared) {
@@ -129,8 +129,15 @@ void TForm1::N10Click(TObject*)
         }
         row->Post();
         if (tmpl.numbo == QStringLiteral("KT")) advanceSerial(row);
-    }
-    if (hasArchiveCopy(MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger())) renewArchivedOrder(text(ADOQuery1, "tid"), true);
+    };
+    // The order and its archive copies lose the numbers in one transaction: copies left
+    // with a cancelled number would be kept by every later transfer and the purge.
+    const bool archived = hasArchiveCopy(MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger());
+    writeOrders([&] {
+        clearNumbers(ADOQuery1);
+        if (archived) renewCopiesOfCancelledNumbers(programArchiveFiles(), text(ADOQuery1, "tid"));
+    });
+    clearNumbers(MemTableEh1);
     if (!cleared)
         Application->MessageBox(QStringLiteral("以下单号未能取消，仍保留在订单中：") + kept.join(QLatin1Char(' ')), InfoCaption, MB_OK);
 }

@@ -39,6 +39,17 @@ QString orderTable(const ArchiveFiles& files)
     return QStringLiteral("shou in ") + jet::quoteLiteral(files.orders->DatabaseFile());
 }
 
+// Where the copies are written: the query whose connection holds the transaction, and
+// the two tables as its statements name them.
+struct CopyWrites {
+    TADOQuery* query;
+    QString archiveTable;
+    QString orderTable;
+};
+
+// Through the archive's own connection, the order database attached.
+CopyWrites onArchive(const ArchiveFiles& files) { return {files.archiveQuery, QStringLiteral("shou"), orderTable(files)}; }
+
 int runStatement(TADOQuery* query, const QString& sql)
 {
     query->Close();
@@ -200,8 +211,8 @@ private:
 // often without its waybill number) or holds a waybill number the row lacks (unless
 // the seller cancelled the row's numbers), and a line without a copy gets one. Copies
 // of lines the order database no longer holds stay. The caller holds the archive's
-// transaction.
-void copyLinesToArchive(const ArchiveFiles& files, const QString& where, bool numbersCancelled)
+// transaction on the connection of `writes`.
+void copyLinesToArchive(const ArchiveFiles& files, const CopyWrites& writes, const QString& where, bool numbersCancelled)
 {
     const std::vector<LineCopy> rows = lineCopies(files.orders, QStringLiteral("select id") + lineColumns + where);
     if (rows.empty()) return;
@@ -220,12 +231,13 @@ void copyLinesToArchive(const ArchiveFiles& files, const QString& where, bool nu
         copied << row.rowKey;
     }
     if (!replaced.isEmpty())
-        runStatement(files.archiveQuery, QStringLiteral("delete from shou where rowid in (") + replaced.join(QLatin1Char(',')) + QLatin1Char(')'));
+        runStatement(writes.query, QStringLiteral("delete from ") + writes.archiveTable + QStringLiteral(" where rowid in (")
+                                       + replaced.join(QLatin1Char(',')) + QLatin1Char(')'));
     if (copied.isEmpty()) return;
     const QString columns = sharedColumns(files, true);
-    runStatement(files.archiveQuery, QStringLiteral("insert into shou (") + columns + QStringLiteral(") select ") + columns
-                                         + QStringLiteral(" from ") + orderTable(files) + QStringLiteral(" where id in (")
-                                         + copied.join(QLatin1Char(',')) + QLatin1Char(')'));
+    runStatement(writes.query, QStringLiteral("insert into ") + writes.archiveTable + QStringLiteral(" (") + columns
+                                   + QStringLiteral(") select ") + columns + QStringLiteral(" from ") + writes.orderTable
+                                   + QStringLiteral(" where id in (") + copied.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 }  // namespace
 
@@ -257,7 +269,7 @@ int transferPrintedOrders(const ArchiveFiles& files)
                 groups << jet::quoteLiteral(tid);
             // The group's lines copied earlier go in again with it: a reprint or a merge
             // changed them too.
-            copyLinesToArchive(files, theseRows + QStringLiteral(" or (") + withArchiveCopy + QStringLiteral(" and tid in (") + groups.join(QLatin1Char(','))
+            copyLinesToArchive(files, onArchive(files), theseRows + QStringLiteral(" or (") + withArchiveCopy + QStringLiteral(" and tid in (") + groups.join(QLatin1Char(','))
                                           + QStringLiteral("))"), false);
             archive->CommitTrans();
             // A stop before the mark leaves the rows printed: the next transfer replaces
@@ -274,19 +286,29 @@ int transferPrintedOrders(const ArchiveFiles& files)
     }
 }
 
-void renewArchiveCopies(const ArchiveFiles& files, const QString& tid, bool numbersCancelled)
+void renewArchiveCopies(const ArchiveFiles& files, const QString& tid)
 {
     // Replaced in one transaction: when the new copy cannot be made (the order file
     // locked or out of reach, a full disk), the old copy stays, and the start-up purge
     // of the order database, which relies on it, loses nothing.
     files.archive->BeginTrans();
     try {
-        copyLinesToArchive(files, QStringLiteral(" where tid=") + jet::quoteLiteral(tid), numbersCancelled);
+        copyLinesToArchive(files, onArchive(files), QStringLiteral(" where tid=") + jet::quoteLiteral(tid), false);
         files.archive->CommitTrans();
     } catch (...) {
         files.archive->RollbackTrans();
         throw;
     }
+}
+
+void renewCopiesOfCancelledNumbers(const ArchiveFiles& files, const QString& tid)
+{
+    // The archive is written through the order connection, attached to it, so that its
+    // copies commit with the order's change: a later transfer could not tell a number
+    // cancelled from one a shop report left out, and would keep it.
+    const CopyWrites writes{files.orderQuery, QStringLiteral("shou in ") + jet::quoteLiteral(files.archive->DatabaseFile()),
+                            QStringLiteral("shou")};
+    copyLinesToArchive(files, writes, QStringLiteral(" where tid=") + jet::quoteLiteral(tid), true);
 }
 
 int archiveAgain(TADOQuery* orders, const QString& tid)

@@ -41,14 +41,20 @@ extern const QString withArchiveCopy;
 int transferPrintedOrders(const ArchiveFiles& files);
 
 // Renews the archive copies of the group `tid` from the order database, under the
-// rule above, after the seller changed an archived order; all or nothing. After the
-// seller cancelled the group's waybill numbers (`numbersCancelled`), the copies lose
-// them too.
-void renewArchiveCopies(const ArchiveFiles& files, const QString& tid, bool numbersCancelled = false);
+// rule above, after the seller changed an archived order; all or nothing.
+void renewArchiveCopies(const ArchiveFiles& files, const QString& tid);
+
+// Renews the archive copies of the group `tid` as renewArchiveCopies does, after the
+// seller cancelled its waybill numbers: the copies lose the numbers too. Runs inside
+// the transaction the caller holds on the order database, writing the archive through
+// that connection, so that the cancel and the copies commit together or not at all.
+void renewCopiesOfCancelledNumbers(const ArchiveFiles& files, const QString& tid);
 
 // The group `tid` of the order database on `orders` changed: its rows with a copy in
 // the archive wait for it again (outb 1), so that the next transfer renews their copies
-// line by line. Returns the rows set.
+// line by line. Run in the transaction that writes the change, so that a stop after it
+// leaves the group waiting for the transfer, which the start runs before its purge.
+// Returns the rows set.
 int archiveAgain(TADOQuery* orders, const QString& tid);
 
 // Gives the archive copies of the rows shipped after archiving (outb 3) the ship flag

@@ -26,14 +26,25 @@ bool ChildRun::waitUntil(const std::function<bool(const QString& database)>& und
     QElapsedTimer waited;
     waited.start();
     while (child_.state() == QProcess::Running && waited.elapsed() < timeoutMs) {
-        if (database_.isEmpty() && QFileInfo::exists(info_)) {
-            QFile f(info_);
-            if (f.open(QIODevice::ReadOnly)) database_ = QFile::decodeName(f.readAll());
-        }
+        readInfo();
         if (!database_.isEmpty() && underWay(database_)) return true;
         QThread::msleep(5);
     }
     return false;
+}
+
+bool ChildRun::waitForEnd(int timeoutMs)
+{
+    const bool ended = child_.waitForFinished(timeoutMs);
+    readInfo();
+    return ended;
+}
+
+void ChildRun::readInfo()
+{
+    if (!database_.isEmpty() || !QFileInfo::exists(info_)) return;
+    QFile f(info_);
+    if (f.open(QIODevice::ReadOnly)) database_ = QFile::decodeName(f.readAll());
 }
 
 void ChildRun::kill()

@@ -17,6 +17,9 @@ public:
     // Waits until `underWay` holds for the database the child named, or the child
     // ends, or `timeoutMs` pass; true when it held.
     bool waitUntil(const std::function<bool(const QString& database)>& underWay, int timeoutMs);
+    // Waits up to `timeoutMs` for the child to end by itself, then reads what it named;
+    // true when it ended.
+    bool waitForEnd(int timeoutMs);
     // The database the child named; "" until it has.
     const QString& database() const { return database_; }
     // The first column of every row of `sql` on that database while the child writes
@@ -25,6 +28,9 @@ public:
     void kill();
 
 private:
+    // Reads the database the child named, once it has.
+    void readInfo();
+
     QTemporaryDir scratch_;
     QString info_;
     QProcess child_;

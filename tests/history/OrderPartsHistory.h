@@ -1,0 +1,231 @@
+#pragma once
+// The orders page over a downloaded order X (ten T恤) and an order WS the seller typed
+// (衬衫 and 裤子), with the real print library printing into the private print queue and
+// a fake relay giving waybill numbers: the seller's buttons that print, split, edit,
+// ship and archive them, and the history they leave.
+#include "FakeWebService.h"
+#include "ListWindow.h"
+#include "OrderGenerator.h"
+#include "ServiceAddress.h"
+#include "TForm1.h"
+#include "TForm10.h"
+#include "TForm11.h"
+#include "TForm12.h"
+#include "TForm7.h"
+#include "WaitingOrdersList.h"
+#include "WaybillPrintTest.h"
+
+#include <functional>
+
+inline const QString orderDb = QStringLiteral("order.dba");
+inline const QString archiveDb = QStringLiteral("backup.dba");
+
+class OrderPartsHistoryTest : public WaybillPrintTest<AppTest> {
+public:
+    void SetUp() override
+    {
+        WaybillPrintTest<AppTest>::SetUp();
+        setServiceAddressOverride(Service::Relay, relay.url("/"));
+    }
+
+    void TearDown() override
+    {
+        clearServiceAddressOverrides();
+        EXPECT_EQ(script.Pending(), 0) << "answers left unused";
+        AppTest::TearDown();
+    }
+
+    // The orders as the download and the editor wrote them, in a database of this build
+    // or of a build before the own-money columns (the archive of that install lacks
+    // them too); the program started on them.
+    void start(bool upgraded);
+
+    // The order grid on the head row of the order part `condition` (SQL on shou) picks,
+    // among the waiting or the shipped orders of May.
+    void goTo(const QString& condition)
+    {
+        const QString id = queryValue(orderDb, QStringLiteral("select id from shou where orderno=1 and ") + condition);
+        ASSERT_FALSE(id.isEmpty()) << "no order part " << condition.toStdString();
+        Form1->ComboBox5->SetText(QStringLiteral("等待发货"));
+        listWaitingOrdersOfMay();
+        if (Form1->MemTableEh1->Locate(QStringLiteral("id"), id.toInt())) return;
+        Form1->ComboBox5->SetText(QStringLiteral("已发货"));
+        Form1->SpeedButton22->Click();
+        clickTab(Form1->TabControl2, 0);
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("id"), id.toInt())) << condition.toStdString() << " is not listed";
+    }
+
+    // 拆分订单 on X, 5 moved to a parcel of their own, 确定.
+    void splitQuantity()
+    {
+        openEditor(QStringLiteral("订单号='X'"));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);
+        ASSERT_TRUE(Form10->Panel20->Visible());
+        Form10->Edit20->SetText(QStringLiteral("5"));
+        Form10->Button2Click(Form10->Button2);
+        Form10->SpeedButton8->Click();
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select group_concat(数量) from shou where 订单号='X'")), "5,5");
+    }
+
+    // 修改订单 on X, a line of 袜子 added, ticked, 分单, 确定: the added line, which has no
+    // platform line number, is a part of its own under X's order number.
+    void splitAddedLine()
+    {
+        openEditor(QStringLiteral("订单号='X'"));
+        Form10->SpeedButton1->Click();
+        Form10->ComboBox5->SetText(QStringLiteral("袜子"));
+        Form10->ComboBox5Change(Form10->ComboBox5);
+        Form10->Edit17->SetText(QStringLiteral("5"));
+        Form10->Edit3->SetText(QStringLiteral("1"));
+        Form10->MemTableEh1->SetRecNo(2);
+        Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);
+        Form10->SpeedButton8->Click();
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select count(distinct tid) from shou where 订单号='X'")), "2");
+    }
+
+    // 拆分订单 on WS, the 裤子 ticked, 分单, 确定.
+    void splitOrder()
+    {
+        openEditor(QStringLiteral("订单号='WS'"));
+        Form10->MemTableEh1->SetRecNo(2);
+        Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);
+        Form10->SpeedButton8->Click();
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select count(distinct tid) from shou where 订单号='WS'")), "2");
+    }
+
+    // 快递单号打印 of the part on the template 中通快递 into the private print queue; the
+    // relay gives it its waybill number.
+    void print(const QString& condition)
+    {
+        relay.answer(QStringLiteral("/waybgeta1.jsp"),
+                     FakeAnswer::gbk(QStringLiteral("{\"waybill_code\":\"ZT%1\"}").arg(++numbers)));
+        printWaybillOf([&] { goTo(condition); });
+    }
+
+    // The part ticked, 批量修改备注 with `memo`, 确定.
+    void batchMemo(const QString& condition, const QString& memo)
+    {
+        goTo(condition);
+        tickOrders(condition);
+        Form1->N40->Click();
+        Form1->Edit25->SetText(memo);
+        Form1->Button6->Click();
+    }
+
+    // The thermal template 中通热敏 chosen in the strip and the number window's 获取单号
+    // pressed on the part: the relay gives it the e-waybill number `number` in place of
+    // the one it was printed with.
+    void thermalNumber(const QString& condition, const QString& number)
+    {
+        goTo(condition);
+        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(4), Qt::LeftButton);
+        relay.clearAnswers(QStringLiteral("/waybgeta1.jsp"));
+        relay.answer(QStringLiteral("/waybgeta1.jsp"), FakeAnswer::gbk(QStringLiteral("{\"waybill_code\":\"%1\"}").arg(number)));
+        goTo(condition);
+        Form12->Show();
+        QTest::mouseClick(Form12->SpeedButton5->Widget(), Qt::LeftButton);
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select 快递单号||'|'||快递 from shou where orderno=1 and ") + condition),
+                  number + QStringLiteral("|中通热敏"));
+    }
+
+    // 取消电子面单号 on the part; the relay takes the cancel.
+    void cancelNumber(const QString& condition)
+    {
+        goTo(condition);
+        relay.answer(QStringLiteral("/cancel1.jsp"), FakeAnswer::gbk(QStringLiteral("{\"success\":\"true\"}")));
+        Form1->N10->Click();
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select 快递单号 from shou where orderno=1 and ") + condition), "");
+    }
+
+    // The history query by print time, which copies what was printed or changed since.
+    void archive()
+    {
+        Form1->ComboBox19->SetItemIndex(0);
+        Form1->SpeedButton31->Click();
+    }
+
+    // The history query by ship time, which syncs the ship flags.
+    void shipSync()
+    {
+        Form1->ComboBox19->SetItemIndex(1);
+        Form1->SpeedButton31->Click();
+        Form1->ComboBox19->SetItemIndex(0);
+    }
+
+    // The part ticked and 发货 to the relay in the mode that marks every order taken as
+    // shipped.
+    void ship(const QString& condition)
+    {
+        goTo(condition);
+        tickOrders(condition);
+        relay.answer("/dum.jsp", FakeAnswer::gbk(QString()));
+        script.Answer(IDOK);
+        Form1->SpeedButton12->Click();
+        Form11->ComboBox1->SetItemIndex(5);
+        Form11->SpeedButton5->Click();
+        while (Form11->Timer1->Enabled()) Form11->Timer1Timer(Form11->Timer1);
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select min(outb) from shou where ") + condition), "3");
+    }
+
+    // 详单 on the part, a new recipient name, 保存.
+    void renameRecipient(const QString& condition, const QString& name)
+    {
+        goTo(condition);
+        Form1->SpeedButton17->Click();
+        Form7->Edit5->SetText(name);
+        Form7->SpeedButton1->Click();
+    }
+
+    // 修改订单 on the part, a memo typed, 确定.
+    void typeMemo(const QString& condition, const QString& memo)
+    {
+        openEditor(condition);
+        Form10->Edit19->SetText(memo);
+        Form10->SpeedButton8->Click();
+    }
+
+    // Some days pass (the print times move back beyond the one-day retention) and the
+    // program starts again: its start-up transfer, then its purge.
+    void daysPass()
+    {
+        for (const QString& db : {orderDb, archiveDb})
+            execSql(db, QStringLiteral("update shou set printime=datetime(printime,'-3 days') where printime is not null"));
+        answerLogin(script);
+        startAgain();
+        ASSERT_FALSE(Application->Terminated());
+        Form1->CheckBox47->SetChecked(false);
+    }
+
+    // Each archived line: order number, whether it is archived under its own order
+    // number, item, quantity, recipient, memo, shipped.
+    QStringList archivedLines() const
+    {
+        return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||(tid=订单号)||'|'||品名||'|'||数量||'|'||姓名||'|'||"
+                                                     "ifnull(卖家备注,'')||'|'||(ifnull(已发货,0)<>0) from shou "
+                                                     "order by 订单号,品名,(tid=订单号) desc,数量,(ifnull(已发货,0)<>0)"));
+    }
+
+    // Each archived line's order number, waybill number and carrier template.
+    QStringList archivedNumbers() const
+    {
+        return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||ifnull(快递单号,'')||'|'||ifnull(快递,'') from shou order by 订单号"));
+    }
+
+    // The archived recipients, as the history shows them.
+    QStringList archivedNames() const { return queryColumn(archiveDb, QStringLiteral("select 姓名 from shou")); }
+
+    FakeWebService relay;
+
+private:
+    int numbers = 0;
+
+    void openEditor(const QString& condition)
+    {
+        goTo(condition);
+        if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
+        Form1->MenuItem3Click(Form1->MenuItem3);
+        ASSERT_TRUE(Form10->Visible());
+    }
+};
