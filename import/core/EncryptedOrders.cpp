@@ -119,7 +119,7 @@ EncryptedImport importEncryptedOrders(const QString& listFile, const QString& co
                 continue;
             }
             const PrintedOrder printed(writer.connection(), fields[0]);
-            const bool wasPrinted = printed.printed();
+            const bool wasPrinted = printed.printed(first->id);
             const OwnRecipient brought{fields[1], fields[2], fields[3]};
             const bool moved = !wasPrinted && ownRecipient([&](const char* column) {
                 return writer.textOf(first->id, column);

@@ -16,20 +16,20 @@ constexpr const char* keptColumns[] = {
 
 PrintedOrder::PrintedOrder(TADOConnection& db, const QString& orderNumber)
 {
-    SqlStatement rows(db, sqliteDialect,
-                      "SELECT id, coalesce(ordercount,1)>1, coalesce(gid,0)<2 FROM shou WHERE \"订单号\"=? COLLATE BINARY");
-    rows.bind(1, orderNumber);
-    while (rows.step()) rows_.push_back({rows.integer(0), rows.integer(1) != 0, rows.integer(2) != 0});
     // A parcel is printed as one, its label's number on its head row (a number a file left
-    // on a further row is no label of the parcel). The archive state is the order's own;
-    // a report's finished order stands at 1 without being printed, and is printed only
-    // once archived.
-    SqlStatement printed(db, sqliteDialect,
-                         "SELECT count(*) FROM shou WHERE (\"订单号\"=?1 COLLATE BINARY AND coalesce(outb,0) IN (2,3)) OR "
-                         "(tid IN (SELECT tid FROM shou WHERE \"订单号\"=?1 COLLATE BINARY) AND (coalesce(\"快单打印\",0)<>0 OR "
-                         "(coalesce(\"快递单号\",'')<>'' AND coalesce(gid,0)<2)))");
-    printed.bind(1, orderNumber);
-    printed_ = !rows_.empty() && printed.step() && printed.integer(0) > 0;
+    // on a further row is no label of the parcel). The archive state is the order's own
+    // within its parcel; a report's finished order stands at 1 without being printed, and
+    // is printed only once archived. Each row answers for its own parcel: a part split off
+    // (分单, 拆分数量) that waits for its label is no printed order for a part that has one.
+    SqlStatement rows(
+        db, sqliteDialect,
+        "SELECT id, coalesce(ordercount,1)>1, coalesce(gid,0)<2, EXISTS(SELECT 1 FROM shou p WHERE p.tid=shou.tid COLLATE "
+        "BINARY AND ((p.\"订单号\"=shou.\"订单号\" COLLATE BINARY AND coalesce(p.outb,0) IN (2,3)) OR "
+        "coalesce(p.\"快单打印\",0)<>0 OR (coalesce(p.\"快递单号\",'')<>'' AND coalesce(p.gid,0)<2))) "
+        "FROM shou WHERE \"订单号\"=? COLLATE BINARY");
+    rows.bind(1, orderNumber);
+    while (rows.step())
+        rows_.push_back({rows.integer(0), rows.integer(1) != 0, rows.integer(2) != 0, rows.integer(3) != 0});
 }
 
 const PrintedOrder::Row* PrintedOrder::row(qint64 id) const
@@ -38,10 +38,16 @@ const PrintedOrder::Row* PrintedOrder::row(qint64 id) const
     return found == rows_.end() ? nullptr : &*found;
 }
 
+bool PrintedOrder::printed(qint64 id) const
+{
+    const Row* r = row(id);
+    return r && r->printed;
+}
+
 bool PrintedOrder::writes(qint64 id, std::string_view column) const
 {
     const Row* r = row(id);
-    if (!printed_ || !r) return true;
+    if (!r || !r->printed) return true;
     if (std::find(std::begin(keptColumns), std::end(keptColumns), column) != std::end(keptColumns)) return false;
     return !r->inParcel || writtenInParcel(column, r->head);
 }
@@ -49,5 +55,5 @@ bool PrintedOrder::writes(qint64 id, std::string_view column) const
 bool PrintedOrder::leavesParcel(qint64 id) const
 {
     const Row* r = row(id);
-    return !printed_ || !r || !r->inParcel;
+    return !r || !r->printed || !r->inParcel;
 }

@@ -17,9 +17,9 @@ public:
     // Reads the stored rows of the order `orderNumber`.
     PrintedOrder(TADOConnection& db, const QString& orderNumber);
 
-    // Whether the order is printed: the waybill of its parcel printed or numbered, or the
-    // order archived.
-    bool printed() const { return printed_; }
+    // Whether the stored row `id` is printed: the waybill of its parcel printed or
+    // numbered, or the order archived in that parcel.
+    bool printed(qint64 id) const;
     // Whether bringing the order again writes `column` over the stored row `id`.
     bool writes(qint64 id, std::string_view column) const;
     // Whether the stored row `id` is written again as an order of its own (OrderRewrite.h),
@@ -29,9 +29,8 @@ public:
 private:
     struct Row {
         qint64 id;
-        bool inParcel, head;
+        bool inParcel, head, printed;
     };
     const Row* row(qint64 id) const;
-    bool printed_ = false;
     std::vector<Row> rows_;
 };

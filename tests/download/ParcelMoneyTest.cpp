@@ -988,6 +988,52 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintedCase{"FileShippedAfter", Bringer::EncryptedFile, PrintState::ShippedAfter}),
     [](const ::testing::TestParamInfo<PrintedCase>& info) { return std::string(info.param.name); });
 
+namespace {
+class PrintedPartTest : public FileRoadTest, public ::testing::WithParamInterface<Bringer> {};
+}
+
+// 拆分数量 makes two parcels of one order: the part shipped first carries its label,
+// the part still waiting has none yet and is written as any waiting order, so that its
+// label, printed later, shows where the buyer lives now.
+TEST_P(PrintedPartTest, APrintedPartOfAnOrderLeavesItsWaitingPartWrittenAsAnyOrder)
+{
+    if (GetParam() == Bringer::EncryptedFile && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    const FakeTrade tenShirts = order(QStringLiteral("X"), "100.00", "衬衫", 10);
+    downloadParcel({tenShirts});
+    Form1->CheckBox47->SetChecked(false);   // 订单自动合并, off as 拆分订单 asks
+    Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("订单号"), QStringLiteral("X")));
+    if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
+    Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
+    Form10->SpeedButton11Click(Form10->SpeedButton11);   // 拆分订单
+    ASSERT_TRUE(Form10->Panel20->Visible());
+    Form10->Edit20->SetText(QStringLiteral("5"));
+    Form10->Button2Click(Form10->Button2);
+    Form10->SpeedButton8->Click();   // 确定
+    runToEnd();
+    ASSERT_EQ(stored(QStringLiteral("tid,数量")),
+              (QList<QStringList>{{"X0", "5"}, {"X1", "5"}}));
+    // The second part printed and numbered, as the waybill print leaves it.
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=-1, outb=1, printime='2024-05-03 12:00:00', "
+                                                        "快递='中通快递', 快递单号='ZT100' where tid='X1'"));
+    Form1->reopenList();
+    const QStringList printedPart = stored(QStringLiteral("姓名,地址,详细地址,快递单号"), QStringLiteral("tid='X1'")).value(0);
+
+    const FakeTrade moved = movedTo(tenShirts, "文二路2号");
+    if (GetParam() == Bringer::Download) downloadAgain({moved});
+    else importEncrypted({moved.tid, moved.name, moved.mobile, moved.state + moved.city + moved.district + moved.address,
+                          itemTextAlone(moved)});
+
+    EXPECT_EQ(stored(QStringLiteral("姓名,地址,详细地址,快递单号"), QStringLiteral("tid='X1'")).value(0), printedPart);
+    const QString waitingPart = stored(QStringLiteral("地址"), QStringLiteral("tid<>'X1'")).value(0).value(0);
+    EXPECT_TRUE(waitingPart.endsWith(QStringLiteral("文二路2号"))) << waitingPart.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PrintedPartTest, ::testing::Values(Bringer::Download, Bringer::EncryptedFile),
+                         [](const ::testing::TestParamInfo<Bringer>& info) {
+                             return std::string(info.param == Bringer::Download ? "Download" : "EncryptedFile");
+                         });
+
 // An order of a parcel merged before the own-money columns cannot leave by a file, which
 // brings no money to take out: it stays, the parcel's money unchanged, and keeps the new
 // recipient as its own until a download brings the order and takes it out.
