@@ -1,7 +1,8 @@
 #include "ChildRun.h"
+#include "TestTime.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -23,9 +24,8 @@ bool ChildRun::started() { return child_.waitForStarted(); }
 
 bool ChildRun::waitUntil(const std::function<bool(const QString& database)>& underWay, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (child_.state() == QProcess::Running && waited.elapsed() < timeoutMs) {
+    const QDeadlineTimer deadline(ceilingMs(timeoutMs));
+    while (child_.state() == QProcess::Running && !deadline.hasExpired()) {
         if (database_.isEmpty() && QFileInfo::exists(info_)) {
             QFile f(info_);
             if (f.open(QIODevice::ReadOnly)) database_ = QFile::decodeName(f.readAll());
