@@ -24,11 +24,6 @@ double scale()
 
 int ceilingMs(int quietMs) { return int(qMin(quietMs * scale(), double(std::numeric_limits<int>::max()))); }
 
-std::chrono::milliseconds ceiling(std::chrono::milliseconds quiet)
-{
-    return std::chrono::milliseconds(qint64(double(quiet.count()) * scale()));
-}
-
 bool waitUntil(const std::function<bool()>& condition, int quietMs)
 {
     const QDeadlineTimer deadline(ceilingMs(quietMs));

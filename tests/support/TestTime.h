@@ -5,12 +5,10 @@
 // through ceilingMs. TESS_TEST_TIME_SCALE (a number, 1 when unset) stretches them all
 // for a machine known slower still; instrumented builds stretch them by their own
 // slowdown on top.
-#include <chrono>
 #include <functional>
 
 // `quietMs`, a ceiling for a quiet machine, stretched for this run.
 int ceilingMs(int quietMs);
-std::chrono::milliseconds ceiling(std::chrono::milliseconds quiet);
 
 // Looks at `condition` every few milliseconds, without processing events, until it
 // holds (true) or the ceiling passes (false).

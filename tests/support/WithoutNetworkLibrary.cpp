@@ -1,4 +1,5 @@
 #include "WithoutNetworkLibrary.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -21,7 +22,7 @@ ChildVerdict runWithoutNetworkLibrary(const char* variable, const QString& value
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testFilter});
-    const bool finished = child.waitForFinished(120000);
+    const bool finished = child.waitForFinished(ceilingMs(120000));
     verdict.said = child.readAll();
     verdict.passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
                      && verdict.said.contains("[  PASSED  ] 1 test");
