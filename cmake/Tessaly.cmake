@@ -50,10 +50,12 @@ function(tess_add_test name)
     list(APPEND T_ENVIRONMENT_MODIFICATION
       "ASAN_OPTIONS=string_append:$<$<BOOL:$<TARGET_PROPERTY:${name},TESS_ENGINE_LINKED>>::new_delete_type_mismatch=0>")
   endif()
-  # Instrumented code runs several times slower.
-  set(timeout 600)
+  # A ceiling for a hung program only (the waits inside have theirs, tests/support/
+  # TestTime.h): a whole suite of a program whose cases print runs for many minutes on
+  # a loaded machine. Instrumented code runs several times slower.
+  set(timeout 1800)
   if(TESS_SANITIZE OR TESS_TSAN)
-    set(timeout 1800)
+    set(timeout 5400)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen;TESS_SOURCE_DIR=${CMAKE_SOURCE_DIR};TESS_PROGRAM_DIR=${TESS_PROGRAM_DIR};TESS_SHIPPED_DIR=${TESS_SHIPPED_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu")
   if(NOT T_CASES AND NOT T_BY_SUITE)

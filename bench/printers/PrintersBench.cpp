@@ -1,7 +1,8 @@
 // A batch of 500 page sets (one small waybill PDF each) spooled one job at a time,
 // as the batch print does, against the same batch handed to the print server by the
 // bare library call, with the same options. The queue is held, so the numbers are the
-// spooling alone, not the filters' work.
+// spooling alone, not the filters' work. Then how soon a print run's calls say that
+// the print server is not running.
 #include "HeldQueue.h"
 #include "Printers.h"
 #include "TestPdf.h"
@@ -86,5 +87,31 @@ void BM_BareLibraryBatch(benchmark::State& state)
     reportJobs(state);
 }
 BENCHMARK(BM_BareLibraryBatch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A print run's calls once the print server has stopped: each says so, and the time is
+// how long the seller waits for the message.
+void BM_StoppedServerAnswers(benchmark::State& state)
+{
+    HeldQueue queue;
+    if (!queue.error.isEmpty()) {
+        state.SkipWithError(queue.error.toStdString().c_str());
+        return;
+    }
+    queue.cups.stop();
+    const QByteArray pdf = makePdf(1, 100, 180);
+    for (auto _ : state) {
+        installedPrinters();
+        defaultPrinter();
+        resolvePrinter(queue.cups.pdfQueue());
+        const PrintJobResult result = submitPdf(queue.cups.pdfQueue(), pdf, QStringLiteral("快递单"), QSize(100000, 180000));
+        queuedPages(queue.cups.pdfQueue());
+        cancelOwnJobs(queue.cups.pdfQueue());
+        if (result.jobId != 0) {
+            state.SkipWithError("a job was taken with the server stopped");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StoppedServerAnswers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

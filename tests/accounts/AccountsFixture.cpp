@@ -1,6 +1,7 @@
 #include "AccountsFixture.h"
 #include "ServiceAddress.h"
 #include "TForm6.h"
+#include "TestTime.h"
 #include <QEventLoop>
 #include <QTimer>
 
@@ -47,7 +48,7 @@ bool AccountsTest::waitUntil(const std::function<bool()>& condition)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (condition()) loop.quit(); });
     poll.start(5);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ceilingMs(20000), &loop, &QEventLoop::quit);
     loop.exec();
     return condition();
 }

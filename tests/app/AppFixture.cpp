@@ -43,6 +43,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include "TestTime.h"
 #include "Workers.h"
 
 void AppTest::SetUp()
@@ -65,7 +66,7 @@ void AppTest::TearDown()
 {
     // A worker a failed test left running still reports to the windows: they stay until
     // it has ended, so that it never reaches the next test's freed ones.
-    const QDeadlineTimer workersEnd(60000);
+    const QDeadlineTimer workersEnd(ceilingMs(60000));
     while (RunningWorker::count() > 0 && !Application->Terminated() && !workersEnd.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(RunningWorker::count() > 0 && !Application->Terminated()) << "a worker outlives the test";
@@ -119,7 +120,7 @@ void AppTest::createMainWindow()
 
 void AppTest::waitForStartQuestions()
 {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(ceilingMs(60000));
     while (startQuestionsPending() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(startQuestionsPending()) << "the start's questions were never answered";
 }
@@ -189,7 +190,7 @@ void AppTest::olderOrderLayoutUpgraded()
         execSql(QStringLiteral("order.dba"), QStringLiteral("ALTER TABLE shou DROP COLUMN ") + QLatin1String(column));
     QProcess tool;
     tool.start(builtProgramDir() + QStringLiteral("update"), {QStringLiteral("3695"), file(QStringLiteral("order.dba"))});
-    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_TRUE(tool.waitForFinished(ceilingMs(60000)));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 

@@ -1,6 +1,7 @@
 #include "ExitQuestion.h"
 #include "Forms.h"
 #include "TForm1.h"
+#include "TestTime.h"
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -55,7 +56,7 @@ ExitQuestion::ExitQuestion(DialogScript& script, ExitAnswer answer) : answer_(an
         // First a pause long enough for a run's timer to start its next step.
         seller->setInterval(40);
         QTimer::singleShot(200, seller, qOverload<>(&QTimer::start));
-        const auto restBound = std::make_shared<QDeadlineTimer>(restBoundMs);
+        const auto restBound = std::make_shared<QDeadlineTimer>(ceilingMs(restBoundMs));
         QObject::connect(seller, &QTimer::timeout, box, [this, box, text, counter, seller, restBound] {
             if (clicksSent == 0 && atRest_ && !atRest_()) {
                 if (!restBound->hasExpired()) return;
@@ -98,7 +99,7 @@ void ExitQuestion::closeWhen(std::function<bool()> when, std::function<int()> pr
 
 void ExitQuestion::runUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(ceilingMs(timeoutMs));
     while (!done() && !Application->Terminated() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(deadline.hasExpired()) << "the work did not end";

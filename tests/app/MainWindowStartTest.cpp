@@ -4,6 +4,7 @@
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
 #include "TForm1.h"
+#include "TestTime.h"
 #include "TimeBase.h"
 #include <QDir>
 #include <QFile>
@@ -141,7 +142,7 @@ TEST_P(CompactionKillTest, LeavesTheWholeOrderDatabaseAndTheNextStartCompactsIt)
     QProcess compaction;
     compaction.start(QString::fromUtf8(COMPACT_ORDER_DATABASE), {file("order.dba"), file("item.de")});
     ASSERT_TRUE(compaction.waitForStarted());
-    for (int i = 0; i < 100000 && !QFileInfo::exists(file("item.de")); ++i) QThread::usleep(100);
+    waitUntil([&] { return QFileInfo::exists(file("item.de")); }, 10000);
     ASSERT_TRUE(QFileInfo::exists(file("item.de"))) << "the copy never appeared";
     QThread::msleep(GetParam());
     compaction.kill();

@@ -2,6 +2,7 @@
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TMyThreadb.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ void runIntakeMergePass()
 
 void waitForMergeWorker()
 {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(ceilingMs(60000));
     while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(Form1->mergeThread, nullptr) << "the merge worker did not end";
 }

@@ -2,6 +2,7 @@
 // hand-over to the login and the close query.
 #include "AppFixture.h"
 #include "EncryptedOrders.h"
+#include "TestTime.h"
 #include "WithoutNetworkLibrary.h"
 #include "FakeWebService.h"
 #include "QtWindowDriver.h"
@@ -138,7 +139,7 @@ TEST(ProgramStart, TheLibrariesOfTheNetworkThePrintersAndTheWebPagesAreNotLoaded
     environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
     loader.setProcessEnvironment(environment);
     loader.start(builtProgramDir() + QStringLiteral("tessdesk"), {});
-    ASSERT_TRUE(loader.waitForFinished(30000));
+    ASSERT_TRUE(loader.waitForFinished(ceilingMs(30000)));
     const QByteArray loaded = loader.readAllStandardOutput();
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
     for (const char* library : {"libcurl", "libcups", "libQt6WebEngineCore"}) EXPECT_FALSE(loaded.contains(library)) << library;

@@ -7,6 +7,7 @@
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm7.h"
+#include "TestTime.h"
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
@@ -134,7 +135,7 @@ TEST_F(DetailsTest, AnItemPictureIsFetchedOnceIntoTheCache)
 
     openDetails(QStringLiteral("P1"));   // shown at once; the picture comes when it arrives
     ASSERT_EQ(Form7->itemPictures.size(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->itemPictures[0]->Picture()->Width() == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form7->itemPictures[0]->Picture()->Width() == 4; }, ceilingMs(10000)));
     openDetails(QStringLiteral("P1"));
 
     EXPECT_EQ(web.requests(QStringLiteral("/img/cup.jpg_sum.jpg")).size(), 1);

@@ -10,6 +10,7 @@
 #include "TForm16.h"
 #include "TForm3.h"
 #include "TMyThreada.h"
+#include "TestTime.h"
 #include "TimeBase.h"
 #include <QCoreApplication>
 #include <QDateTime>
@@ -63,7 +64,7 @@ void DownloadTest::download()
 
 void DownloadTest::runToEnd()
 {
-    const QDeadlineTimer deadline(120000);
+    const QDeadlineTimer deadline(ceilingMs(120000));
     while ((Form1->downloadThread || Form1->mergeThread) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_FALSE(Form1->downloadThread) << "the download did not end";

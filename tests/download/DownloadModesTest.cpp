@@ -7,6 +7,7 @@
 #include "TForm2.h"
 #include "TMyThreada.h"
 #include "ServiceAddress.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -30,7 +31,7 @@ TEST_F(DownloadTest, WithoutTheSecondRelayBaseTheModeFallsBackAndTheButtonReadsT
     Application->CreateForm(Form19);
     Form1->SpeedButton10->Click();
     EXPECT_EQ(Form19->soldListStatus, "PAID&tabCode=waitSend");
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(ceilingMs(20000));
     while (relay.requests().isEmpty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(relay.requests().size(), 1);
     EXPECT_EQ(relay.requests()[0].path, "/trade/itemlist/list_sold_items.htm");

@@ -5,6 +5,7 @@
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TMyThreada.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSet>
@@ -287,7 +288,7 @@ TEST_F(DownloadTest, TheListStaysInTheSellersHandsWhileThePagesCome)
     openOrdersPage();
 
     Form1->SpeedButton10->Click();
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(ceilingMs(10000));
     while (relay.requests(QStringLiteral("/order.jsp")).size() < 2 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(Form1->downloadThread);

@@ -5,6 +5,7 @@
 #include "TForm10.h"
 #include "TForm16.h"
 #include "TForm24.h"
+#include "TestTime.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,8 +17,7 @@ TEST_F(EditorTest, AfterABackupTheEditorAndTheUserRightsWorkOnTheDatabases)
     Form1->SpeedButton43->Click();
     Form24->Edit1->SetText(backups.path() + QStringLiteral("/ordk.de"));
     Form24->SpeedButton6->Click();
-    for (int i = 0; i < 6000 && Form24->busy(); ++i) QTest::qWait(10);
-    ASSERT_FALSE(Form24->busy());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Form24->busy(); }, ceilingMs(60000)));
     ASSERT_EQ(script.Texts(), QStringList{"    数据备份成功！    "});
 
     // 增单 with a sender: the sender list is written too.

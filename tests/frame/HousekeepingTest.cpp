@@ -12,6 +12,7 @@
 #include "TForm1.h"
 #include "TForm22.h"
 #include "TForm3.h"
+#include "TestTime.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -304,7 +305,7 @@ TEST_F(HousekeepingTest, AnOlderInstallGetsTheRepairedTemplatesWithTheSellersCha
         QProcess tool;
         tool.setWorkingDirectory(shellCalls[0].workDir);
         tool.start(shellCalls[0].program, shellCalls[0].args);
-        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_TRUE(tool.waitForFinished(ceilingMs(60000)));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     };
     runTool();
@@ -358,7 +359,7 @@ protected:
         QProcess tool;
         tool.setWorkingDirectory(shellCalls.at(0).workDir);
         tool.start(shellCalls.at(0).program, shellCalls.at(0).args);
-        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_TRUE(tool.waitForFinished(ceilingMs(60000)));
         return tool.exitCode();
     }
 };

@@ -4,8 +4,8 @@
 #include "GridFixture.h"
 #include "PngPicture.h"
 #include "TForm1.h"
+#include "TestTime.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QTest>
@@ -139,7 +139,7 @@ TEST_F(GridTest, WithPicturesOnAThumbnailIsFetchedOnceIntoThePictureFolder)
     EXPECT_EQ(grid->RowHeight(), 80);
     const QString pic = gridColumn("pic")[0];
     EXPECT_TRUE(drawCell(11, pic).Picture.isNull());   // drawn at once; the picture is on its way
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file("pic/p1.jpg")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file("pic/p1.jpg")); }, ceilingMs(10000)));
     EXPECT_FALSE(drawCell(11, pic).Picture.isNull());
     EXPECT_FALSE(drawCell(11, pic).Picture.isNull());
     EXPECT_EQ(shop.requests("/i/p1.jpg_sum.jpg").size(), 1);
@@ -163,7 +163,7 @@ TEST_F(GridTest, APictureThatCannotBeFetchedIsNotAskedForAgainAtTheNextDrawing)
     const QString pic = gridColumn("pic")[0];
 
     EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->unfetchablePictures.contains(pic); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form1->unfetchablePictures.contains(pic); }, ceilingMs(10000)));
     EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
 
     EXPECT_EQ(shop.requests("/i/gone.jpg_sum.jpg").size(), 1);
@@ -178,7 +178,8 @@ TEST_F(GridTest, PicturesFromAHostThatDoesNotAnswerAreDrawnWhenTheyArrive)
     std::vector<OrderLine> lines;
     for (int n = 1; n <= 3; ++n) {
         const QString path = QStringLiteral("/i/slow%1.jpg").arg(n);
-        shop.answer(path + "_sum.jpg", FakeAnswer{pngPicture(8, Qt::red), 200, 3000, "image/png"});
+        shop.answer(path + "_sum.jpg", FakeAnswer{pngPicture(8, Qt::red), 200, 0, "image/png"});
+        shop.hold(path + "_sum.jpg");
         OrderLine line = waitingOrder(n);
         line.extra["pic"] = shop.url(path);
         lines.push_back(line);
@@ -186,15 +187,15 @@ TEST_F(GridTest, PicturesFromAHostThatDoesNotAnswerAreDrawnWhenTheyArrive)
     start(lines);
     Form1->CheckBox4->SetChecked(true);
 
-    QElapsedTimer clock;
-    clock.start();
+    // Drawn while the host holds every answer back: a drawing that waited for one would
+    // end only with its fetch, given up.
     for (const QString& pic : gridColumn("pic")) EXPECT_TRUE(drawCell(11, pic).Picture.isNull());
-    EXPECT_LT(clock.elapsed(), 1000);
+    for (int n = 1; n <= 3; ++n) shop.release(QStringLiteral("/i/slow%1.jpg_sum.jpg").arg(n));
 
     // The file lands first; the grid draws the picture once it has heard of it. The
     // three answers arrive in no fixed order, so each is waited for.
     for (const QString& pic : gridColumn("pic"))
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !drawCell(11, pic).Picture.isNull(); }, 15000)) << pic.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !drawCell(11, pic).Picture.isNull(); }, ceilingMs(15000))) << pic.toStdString();
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("pic/slow%1.jpg").arg(n))));
 }
 

@@ -8,6 +8,7 @@
 #include "SqlRows.h"
 #include "TestFiles.h"
 #include "TestPaths.h"
+#include "TestTime.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QString::fromUtf8(ARCHIVE_JOB), {QString::fromLatin1(job), dir.path(), archivePath});
-        EXPECT_TRUE(process.waitForFinished(180000));
+        EXPECT_TRUE(process.waitForFinished(ceilingMs(180000)));
         if (process.exitStatus() == QProcess::NormalExit) {
             EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         }
@@ -65,7 +66,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(QString::fromUtf8(ARCHIVE_JOB), {QStringLiteral("start"), dir.path(), go});
-        ASSERT_TRUE(process.waitForFinished(180000));
+        ASSERT_TRUE(process.waitForFinished(ceilingMs(180000)));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 

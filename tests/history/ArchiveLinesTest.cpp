@@ -12,6 +12,7 @@
 #include "TForm14.h"
 #include "TForm7.h"
 #include "TMyThread.h"
+#include "TestTime.h"
 #include "WaitingOrdersList.h"
 #include "WaybillPrintTest.h"
 
@@ -118,7 +119,7 @@ public:
         auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1,
                                      {ImportMode::Reports, report.fileName(), QString()});
         worker->Resume();
-        const QDeadlineTimer deadline(120000);
+        const QDeadlineTimer deadline(ceilingMs(120000));
         while ((TMyThread::running() || Form1->mergeThread) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_FALSE(TMyThread::running()) << "the import did not end";

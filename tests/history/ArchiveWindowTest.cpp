@@ -11,6 +11,7 @@
 #include "TForm2.h"
 #include "TForm24.h"
 #include "TForm30.h"
+#include "TestTime.h"
 #include <QTest>
 #include <QDir>
 #include <QFile>
@@ -40,8 +41,7 @@ protected:
     {
         Form24->Edit1->SetText(path);
         Form24->SpeedButton6Click(nullptr);
-        for (int i = 0; i < 6000 && Form24->busy(); ++i) QTest::qWait(10);
-        ASSERT_FALSE(Form24->busy());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Form24->busy(); }, ceilingMs(60000)));
     }
     void backUp(const QString& path)
     {

@@ -13,6 +13,7 @@
 #include "Shell.h"
 #include "TForm1.h"
 #include "TestFiles.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -120,7 +121,7 @@ TEST_F(ImportKillChild, ImportsOnTheRoadNamed)
     out.close();
     // The import, the merge pass after it, and then the program as it stands, until the
     // parent's kill.
-    const QDeadlineTimer deadline(600000);
+    const QDeadlineTimer deadline(ceilingMs(600000));
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -158,7 +159,7 @@ TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
     child.kill();
     qunsetenv(ChildRoad);
     if (archiver) {
-        const QDeadlineTimer bound(60000);   // a failure's bound only
+        const QDeadlineTimer bound(ceilingMs(60000));   // a failure's bound only
         while (runs(archiver->process()) && !bound.hasExpired()) QThread::msleep(10);
         EXPECT_FALSE(runs(archiver->process())) << "the archiver outlived the program";
     }

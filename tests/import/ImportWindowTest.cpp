@@ -33,6 +33,10 @@ QByteArray orderLine(const QStringList& fields)
     return line + "\r\n";
 }
 
+// The ceiling of a wait for a large file's opening or import (100 000 rows take some
+// seconds on a quiet machine).
+constexpr int kLargeImportMs = 300000;
+
 QStringList orderFields(const QString& order, const QString& name)
 {
     return {order, name, "13800001111", "浙江省杭州市西湖区文三路1号,2楼", "T恤*2", "中通", "7531", "杭州",
@@ -71,11 +75,11 @@ protected:
     }
 
     // 导入 on the mapped road: the source is opened off the window's thread; waits
-    // until it is open (or refused), for a file that takes long at most `ceilingMs`.
-    static void pressImport(int ceilingMs = 60000)
+    // until it is open (or refused), for a file that takes long at most `waitMs`.
+    static void pressImport(int waitMs = kLargeImportMs)
     {
         Form18->SpeedButton6->Click();
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }, ceilingMs));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }, waitMs));
     }
 
     // Imports `csv` through the mapping dialog as proposed, and waits for the end.
@@ -86,7 +90,7 @@ protected:
         pressImport();
         ASSERT_TRUE(Form21->Visible());
         Form21->SpeedButton3->Click();
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form21->Timer1->Enabled() && Form1->mergeThread == nullptr; }, kLargeImportMs));
     }
 
     // An empty order file and the import window on a mapped source of kind `m`, large
@@ -1019,7 +1023,7 @@ TEST_F(ImportWindowTest, WorkerFilesAreReadAsTheyComeAndKeepWholeOrders)
                 ASSERT_TRUE(Form14->Visible() && Form14->Button2->Visible());
                 Form14->Button2->Click();
             }
-            ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }, 120000));
+            ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }, kLargeImportMs));
 
             const int stored = queryValue("order.dba", "select count(*) from shou").toInt();
             const int filled = queryValue("order.dba", "select count(*) from shou where 单价>0").toInt();
@@ -1181,13 +1185,13 @@ TEST_F(ImportWindowTest, AnItemReportThatGrowsWhileReadFillsEachLineFromItsOwnRo
         const QString counting = QStringLiteral("已导入宝贝数量：");
         const QString caption = Form14->Label1->Caption();
         return !TMyThread::running() || (caption.startsWith(counting) && caption.mid(counting.size()).toInt() > 0);
-    }, 120000));
+    }, kLargeImportMs));
     ASSERT_TRUE(TMyThread::running()) << "the item pass ended before the file grew";
     QFile grow(itemFile);
     ASSERT_TRUE(grow.open(QIODevice::Append));
     grow.write(late.mid(late.indexOf("=\"")) + "\r\n");   // the item file ends in CR LF
     grow.close();
-    ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }, 120000));
+    ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }, kLargeImportMs));
 
     EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where 单价=10").toInt(), orders);
     EXPECT_EQ(queryColumn("order.dba", "select 单价 from shou where tid='" + madeOrderNumber(0) + "' order by orderno"),

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "TForm18.h"
 #include "TMyThread.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -71,11 +72,11 @@ TEST_F(ItemPassKillChild, ImportsReports)
     out.write(QFile::encodeName(file(QStringLiteral("order.dba"))));
     out.close();
     Form18->SpeedButton6->Click();
-    const QDeadlineTimer deadline(300000);
+    const QDeadlineTimer deadline(ceilingMs(300000));
     while (TMyThread::running() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // A pass that ends before the parent's kill keeps its folder until the kill comes:
     // the parent reads the database there.
-    const QDeadlineTimer kept(60000);
+    const QDeadlineTimer kept(ceilingMs(60000));
     while (!kept.hasExpired()) QThread::msleep(50);
 }
 

@@ -4,6 +4,7 @@
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm18.h"
+#include "TestTime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -32,7 +33,7 @@ void ImportTest::runImport(ImportMode mode, const QString& edit1, const QString&
     Form14->SetCaption(QStringLiteral("数据处理中..."));
     auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1, {mode, edit1, edit2});
     worker->Resume();
-    const QDeadlineTimer deadline(120000);
+    const QDeadlineTimer deadline(ceilingMs(120000));
     while ((TMyThread::running() || Form1->mergeThread) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_FALSE(TMyThread::running()) << "the import did not end";

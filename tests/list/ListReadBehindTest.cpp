@@ -4,6 +4,7 @@
 // a closed list ends the reading cleanly, and the file stays writable meanwhile.
 #include "JetSql.h"
 #include "ListFixture.h"
+#include "TestTime.h"
 #include <QFile>
 #include <QTableView>
 #include <QTest>
@@ -47,7 +48,7 @@ protected:
 
     static void waitForTheRest()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!Form1->MemTableEh1->readingBehind(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->MemTableEh1->readingBehind(), ceilingMs(10000));
     }
 };
 

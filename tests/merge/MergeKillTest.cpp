@@ -9,6 +9,7 @@
 #include "SqlRows.h"
 #include "TForm1.h"
 #include "TMyThreadb.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,7 +43,7 @@ TEST_F(MergeKillChild, RunsThePass)
     out.close();
     startMergeThread();   // as an intake does once its rows are written
     // Kept until the parent's kill, also once the pass has ended: the parent reads the folder.
-    const QDeadlineTimer kept(300000);
+    const QDeadlineTimer kept(ceilingMs(300000));
     while (!kept.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

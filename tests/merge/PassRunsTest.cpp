@@ -9,6 +9,7 @@
 #include "TForm14.h"
 #include "TForm3.h"
 #include "TMyThreadb.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -131,7 +132,7 @@ TEST_F(MergeTest, AnIntakeDuringTheWorkersPassLeavesThatPassTheOneWaitedFor)
         insertOrders(file("order.dba"), {waitingLine("N", "新单", "袜子", "白", 3)});
         startMergeThread();
         // Time for a second worker to hand its request over and end.
-        const QDeadlineTimer settled(2000);
+        const QDeadlineTimer settled(ceilingMs(2000));
         while (Form1->mergeThread && !settled.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         unseenWhileRunning = Form1->mergeThread == nullptr;
     };
@@ -228,7 +229,7 @@ TEST_F(ForcedMergeTest, AForcedMergeMeetingARunningPassEndsMerged)
 {
     start(true);
     startMergeThread();   // an intake's pass, without merging
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(ceilingMs(30000));
     while (!Form14->Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(Form14->Visible()) << "the worker's pass did not start";
 

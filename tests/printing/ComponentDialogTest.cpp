@@ -12,6 +12,7 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
+#include "TestTime.h"
 #include "WaitingOrdersList.h"
 #include <QDir>
 #include <QJsonArray>
@@ -74,7 +75,7 @@ protected:
     {
         script.Modal([&](TForm* f) {
             ASSERT_EQ(f, Form5);
-            ASSERT_TRUE(QTest::qWaitFor([] { return Form5->CheckBox1->Checked(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return Form5->CheckBox1->Checked(); }, ceilingMs(5000)));
             inDialog();
         });
         QTest::mouseClick(Form1->SpeedButton5->Widget(), Qt::LeftButton);
@@ -115,7 +116,7 @@ TEST_F(ComponentDialogTest, TickedOrdersPrintInListOrderEachMarkedAsItRenders)
     pressPrint([&] {
         EXPECT_EQ(Form5->Label7->Caption(), "1 / 4");
         Form5->BitBtn2->Click();
-        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
         progress << Form5->Label7->Caption();
         EXPECT_FALSE(Form5->panel86->Visible());
         EXPECT_FALSE(Form5->Panel2->Visible());
@@ -159,7 +160,7 @@ TEST_F(ComponentDialogTest, PauseHoldsTheRunAndContinuePrintsEveryOrderOnce)
     });
     pressPrint([&] {
         Form5->BitBtn2->Click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 1; }, ceilingMs(5000)));
         Form5->BitBtn2->Click();   // 暂停
         EXPECT_EQ(Form5->BitBtn2->Caption(), "继续");
         EXPECT_TRUE(Form5->BitBtn3->Enabled());
@@ -169,13 +170,13 @@ TEST_F(ComponentDialogTest, PauseHoldsTheRunAndContinuePrintsEveryOrderOnce)
         Form5->BitBtn2->Click();
         EXPECT_FALSE(Form5->BitBtn3->Enabled());
         Form5->BitBtn2->Click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return marked() == QStringList({"T1"}); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return marked() == QStringList({"T1"}); }, ceilingMs(5000)));
         QTest::qWait(100);
         EXPECT_EQ(printed(), QStringList({"ZT1", "ZT1"}));
 
         // 继续 after that report goes on with the next order, not the printed one.
         Form5->BitBtn2->Click();
-        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
         Form5->BitBtn1->Click();
     });
     EXPECT_EQ(printed(), QStringList({"ZT1", "ZT1", "ZT2", "ZT3"}));
@@ -192,7 +193,7 @@ TEST_F(ComponentDialogTest, ApplyWritesThePrinterBackAndOneTickedOrderPrintsAlon
         Form5->Edit2->SetText(QStringLiteral("-0.2"));
         Form5->BitBtn1->Click();   // 应用
         Form5->BitBtn2->Click();
-        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
         Form5->BitBtn1->Click();
     });
     EXPECT_EQ(printed(), QStringList({"ZT2"}));
@@ -233,7 +234,7 @@ TEST_F(ComponentDialogTest, PreviewIsDrawnByTheComponentAndItsPictureOpens)
         opened.clear();
         Form1->MemTableEh1->SetRecNo(row);
         press();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, ceilingMs(5000)));
         const QString number = QStringLiteral("ZT%1").arg(row);
         const QJsonObject task = component.commands().last().value("task").toObject();
         EXPECT_TRUE(task.value("preview").toBool());
@@ -262,7 +263,7 @@ TEST_F(ComponentDialogTest, ContinueAfterAFailedSendSendsThatOrderAgain)
         Form5->printComponent().address = restarted.address();
         Form5->BitBtn2->Click();   // 暂停
         Form5->BitBtn2->Click();   // 继续
-        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
         Form5->BitBtn1->Click();
     });
     setShellRecorder({});
@@ -297,13 +298,13 @@ TEST_F(ComponentDialogTest, AComponentBackInTheMiddleOfARunGetsTheRunsSettingsFi
         Form5->Edit1->SetText(QStringLiteral("0.35"));
         Form5->BitBtn2->Click();
         // The first order printed; the component quits before the second is answered.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 2; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prints == 2; }, ceilingMs(5000)));
         component.stop();
         QTest::qWait(200);
         Form5->printComponent().address = restarted.address();
         Form5->BitBtn2->Click();   // 暂停
         Form5->BitBtn2->Click();   // 继续: the second order again
-        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
         Form5->BitBtn1->Click();
     });
     const QList<QJsonObject> c = restarted.commands();
@@ -337,7 +338,7 @@ TEST_F(ComponentDialogTest, ANoticeMarksTheOrderOfItsOwnTaskOnly)
     const auto printThenCancel = [&](int print, const std::function<void()>& check) {
         pressPrint([&] {
             Form5->BitBtn2->Click();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return prints == print; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return prints == print; }, ceilingMs(5000)));
             check();
             QTest::qWait(300);
             EXPECT_FALSE(finished()) << "the order's own task was never answered";
@@ -347,7 +348,7 @@ TEST_F(ComponentDialogTest, ANoticeMarksTheOrderOfItsOwnTaskOnly)
     };
     printThenCancel(1, [] {});
     tickOrders(QStringLiteral("tid in ('T1','T2')"));   // T2 now, T1 no longer
-    printThenCancel(2, [&] { EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == QStringList{"T1"}; }, 5000)); });
+    printThenCancel(2, [&] { EXPECT_TRUE(QTest::qWaitFor([&] { return marked() == QStringList{"T1"}; }, ceilingMs(5000))); });
     printThenCancel(3, [] {});
 
     EXPECT_EQ(marked(), QStringList{"T1"});
@@ -388,7 +389,7 @@ TEST_F(ComponentDialogTest, ALateNoticeMarksItsOrderWhileAPreviewOrTheNextDialog
         tickOrders(QStringLiteral("tid='%1'").arg(QLatin1String(c.tid)));
         pressPrint([&] {
             Form5->BitBtn2->Click();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }, ceilingMs(5000)));
             script.Answer(IDOK);   // the printer hint: nothing was reported rendered
             Form5->BitBtn3->Click();
         });
@@ -399,11 +400,11 @@ TEST_F(ComponentDialogTest, ALateNoticeMarksItsOrderWhileAPreviewOrTheNextDialog
             Form1->SpeedButton8->Click();
         } else {
             pressPrint([&] {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return marked().contains(QLatin1String(c.tid)); }, 5000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return marked().contains(QLatin1String(c.tid)); }, ceilingMs(5000)));
                 Form5->BitBtn3->Click();
             });
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return marked().contains(QLatin1String(c.tid)); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marked().contains(QLatin1String(c.tid)); }, ceilingMs(5000)));
         EXPECT_TRUE(held.isEmpty());
     }
     // Only the cancelled prints: the previewed order is not marked.
@@ -420,7 +421,7 @@ TEST_F(ComponentDialogTest, AMergedOrderIsMarkedOnEveryRowAndAnArchivedRowStaysA
     tickOrders(QStringLiteral("tid='M6'"));
     pressPrint([&] {
         Form5->BitBtn2->Click();
-        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
         Form5->BitBtn1->Click();
     });
     EXPECT_EQ(printed(), QStringList{"ZT6"});
@@ -455,7 +456,7 @@ TEST_F(ComponentDialogTest, NoticeAfterCancelMovesNothingAndEveryDialogOpensAfre
     };
     pressPrint([&] {
         Form5->BitBtn2->Click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !held.isEmpty(); }, ceilingMs(5000)));
         script.Answer(IDOK);   // the printer hint: nothing was reported rendered
         Form5->BitBtn3->Click();
     });
@@ -463,7 +464,7 @@ TEST_F(ComponentDialogTest, NoticeAfterCancelMovesNothingAndEveryDialogOpensAfre
         QTest::qWait(300);   // the late notice arrives with the printer's settings
         buttonsAfresh();
         Form5->BitBtn2->Click();   // printed this time, and closed with × after 完成
-        ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
         Form5->SpeedButton4->Click();
     });
     EXPECT_EQ(marked(), QStringList({"T1"}));
@@ -519,12 +520,12 @@ TEST_P(ComponentNoticeSpellingTest, ANoticeAnswersItsTaskByValue)
         if (!c.answers) script.Answer(IDOK);   // the unreadable text
         Form5->BitBtn2->Click();
         if (c.answers) {
-            ASSERT_TRUE(QTest::qWaitFor(finished, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(finished, ceilingMs(5000)));
             progress = Form5->Label7->Caption();
             Form5->BitBtn1->Click();
             return;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Texts().contains(unreadable); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.Texts().contains(unreadable); }, ceilingMs(5000)));
         progress = Form5->Label7->Caption();
         EXPECT_FALSE(finished());
         script.Answer(IDOK);   // the printer hint: nothing of this print was reported

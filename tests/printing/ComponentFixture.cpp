@@ -5,6 +5,7 @@
 #include "Registry.h"
 #include "TADODataSet.h"
 #include "TField.h"
+#include "TestTime.h"
 #include <QDir>
 #include <QTest>
 
@@ -65,5 +66,5 @@ QStringList ComponentTest::column(const QString& sql)
 
 bool ComponentTest::waitFor(const std::function<bool()>& done, int ms)
 {
-    return QTest::qWaitFor(done, ms);
+    return QTest::qWaitFor(done, ceilingMs(ms));
 }

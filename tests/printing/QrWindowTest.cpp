@@ -5,6 +5,7 @@
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TFormqr.h"
+#include "TestTime.h"
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QUrlQuery>
@@ -35,7 +36,7 @@ protected:
         QTest::mouseClick(Form1->SpeedButton19->Widget(), Qt::LeftButton);
         EXPECT_TRUE(Formqr->Visible());
         EXPECT_FALSE(Formqr->SpeedButton1->Enabled());
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(ceilingMs(20000));
         while (!Formqr->SpeedButton1->Enabled() && !deadline.hasExpired()) QTest::qWait(20);
         ASSERT_TRUE(Formqr->SpeedButton1->Enabled());
         EXPECT_EQ(Formqr->SpeedButton1->Caption(), QStringLiteral("确定"));
@@ -67,7 +68,7 @@ TEST_F(QrWindowTest, TheAddressReachesTheServiceWholeAndItsPictureIsKept)
     EXPECT_EQ(query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), address);
 
     // The seller presses 确定 once the picture shows; the view draws a little after loading.
-    QDeadlineTimer shown(10000);
+    QDeadlineTimer shown(ceilingMs(10000));
     while (Formqr->CppWebBrowser1->Picture().pixelColor(72, 77) != QColor(Qt::red) && !shown.hasExpired())
         QTest::qWait(50);
     // The page's own pixels, not a code drawn here.

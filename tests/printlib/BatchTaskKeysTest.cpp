@@ -7,6 +7,7 @@
 #include "IniFiles.h"
 #include "Printers.h"
 #include "QtWindowDriver.h"
+#include "TestTime.h"
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
@@ -415,7 +416,7 @@ TEST_F(BatchTaskKeysTest, APageThatCameOutBeforeThePrinterWentIsMarkedOrNamed)
             click(dialog, QStringLiteral("全部"));
             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return mark(markColumn(kind), QStringLiteral("甲")) == QStringLiteral("true"); }));
             // The dialog stands still, its queue unread, until the page is out; then the printer goes.
-            for (int i = 0; i < 400 && cameOut().isEmpty(); ++i) QThread::msleep(50);
+            waitUntil([&] { return !cameOut().isEmpty(); }, 20000);
             ASSERT_FALSE(cameOut().isEmpty());
             removeGonePrinter();
             ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")) != nullptr; }));
@@ -423,7 +424,7 @@ TEST_F(BatchTaskKeysTest, APageThatCameOutBeforeThePrinterWentIsMarkedOrNamed)
         });
         QString printed;
         for (const QString& file : cameOut()) {
-            for (int i = 0; i < 100 && pdfText(file).isEmpty(); ++i) QThread::msleep(50);
+            waitUntil([&] { return !pdfText(file).isEmpty(); }, 5000);
             printed += pdfText(file);
         }
         ASSERT_TRUE(shows(printed, QStringLiteral("甲")));

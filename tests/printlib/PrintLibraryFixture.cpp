@@ -6,13 +6,14 @@
 #include "ProgramDir.h"
 #include "TForm1.h"
 #include "TestPdf.h"
+#include "TestTime.h"
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-#include <QElapsedTimer>
 
 PrivateCups* PrintLibraryTest::cups = nullptr;
 
@@ -151,19 +152,18 @@ void PrintLibraryTest::writeRmDba(const QString& text)
 QStringList PrintLibraryTest::printedPdfs(int count, int waitMs)
 {
     QStringList fresh;
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline(ceilingMs(waitMs));
     do {
         fresh.clear();
         for (const QString& file : cups->printedFiles())
             if (!printedBefore_.contains(file)) fresh << file;
         if (fresh.size() >= count) break;
         QThread::msleep(50);
-    } while (waited.elapsed() < waitMs);
+    } while (!deadline.hasExpired());
     std::sort(fresh.begin(), fresh.end(), [](const QString& a, const QString& b) { return jobNumber(a) < jobNumber(b); });
     // The device may still be writing the last one.
     for (const QString& file : fresh)
-        for (int i = 0; i < 100 && pdfText(file).isEmpty(); ++i) QThread::msleep(50);
+        waitUntil([&] { return !pdfText(file).isEmpty(); }, 5000);
     return fresh;
 }
 

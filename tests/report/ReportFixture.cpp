@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "TestTime.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -68,7 +69,7 @@ QByteArray pdfPixels(const QByteArray& pdf)
     QProcess render;
     render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), file,
                                             dir.filePath(QStringLiteral("page"))});
-    EXPECT_TRUE(render.waitForFinished(60000));
+    EXPECT_TRUE(render.waitForFinished(ceilingMs(60000)));
     QByteArray pixels;
     for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name)) {
         QFile page(dir.filePath(name));

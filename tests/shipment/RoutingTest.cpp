@@ -11,6 +11,7 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm8.h"
+#include "TestTime.h"
 #include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
@@ -322,7 +323,7 @@ protected:
     // The query the carrier page window asked the search page with, once it has.
     QByteArray searched(int count)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pages.requests("/search/s").size() >= count; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pages.requests("/search/s").size() >= count; }, ceilingMs(20000)));
         return pages.requests("/search/s").value(count - 1).query;
     }
     FakeWebService pages;

@@ -4,6 +4,7 @@
 // in a child process (this test program, on the child test below) whose loader finds
 // only a broken copy of the library.
 #include "ShipmentFixture.h"
+#include "TestTime.h"
 #include "WithoutNetworkLibrary.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -43,7 +44,7 @@ TEST_F(ShipNoNetworkLibraryChild, EachRoadEndsItsRunAndCanBeTakenAgain)
              Form11->ComboBox1->SetItemIndex(0);
              Form11->SpeedButton5->Click();
              // The ticks as the timer runs them.
-             const QDeadlineTimer deadline(20000);
+             const QDeadlineTimer deadline(ceilingMs(20000));
              while (Form11->Timer1->Enabled() && !deadline.hasExpired())
                  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
          }},

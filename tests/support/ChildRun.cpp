@@ -1,7 +1,8 @@
 #include "ChildRun.h"
+#include "TestTime.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -23,9 +24,8 @@ bool ChildRun::started() { return child_.waitForStarted(); }
 
 bool ChildRun::waitUntil(const std::function<bool(const QString& database)>& underWay, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (child_.state() == QProcess::Running && waited.elapsed() < timeoutMs) {
+    const QDeadlineTimer deadline(ceilingMs(timeoutMs));
+    while (child_.state() == QProcess::Running && !deadline.hasExpired()) {
         readInfo();
         if (!database_.isEmpty() && underWay(database_)) return true;
         QThread::msleep(5);
@@ -35,7 +35,7 @@ bool ChildRun::waitUntil(const std::function<bool(const QString& database)>& und
 
 bool ChildRun::waitForEnd(int timeoutMs)
 {
-    const bool ended = child_.waitForFinished(timeoutMs);
+    const bool ended = child_.waitForFinished(ceilingMs(timeoutMs));
     readInfo();
     return ended;
 }

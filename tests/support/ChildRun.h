@@ -15,7 +15,7 @@ public:
     ~ChildRun();
     bool started();
     // Waits until `underWay` holds for the database the child named, or the child
-    // ends, or `timeoutMs` pass; true when it held.
+    // ends, or the ceiling `timeoutMs` (TestTime) passes; true when it held.
     bool waitUntil(const std::function<bool(const QString& database)>& underWay, int timeoutMs);
     // Waits up to `timeoutMs` for the child to end by itself, then reads what it named;
     // true when it ended.

@@ -1,4 +1,5 @@
 #include "ChildTest.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -11,7 +12,7 @@ ChildVerdict runChildTest(const QProcessEnvironment& environment, const QString&
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(command.takeFirst(), command);
-    const bool finished = child.waitForFinished(120000);
+    const bool finished = child.waitForFinished(ceilingMs(120000));
     verdict.said = child.readAll();
     verdict.passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
                      && verdict.said.contains("[  PASSED  ] 1 test");

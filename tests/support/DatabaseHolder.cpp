@@ -1,4 +1,5 @@
 #include "DatabaseHolder.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 
 DatabaseHolder::DatabaseHolder(const QString& connectionString)
@@ -10,7 +11,7 @@ DatabaseHolder::DatabaseHolder(const QString& connectionString)
 DatabaseHolder::~DatabaseHolder()
 {
     process_.closeWriteChannel();
-    if (!process_.waitForFinished(10000)) process_.kill();
+    if (!process_.waitForFinished(ceilingMs(10000))) process_.kill();
     process_.waitForFinished();
 }
 

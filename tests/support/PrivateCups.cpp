@@ -1,6 +1,7 @@
 #include "PrivateCups.h"
+#include "TestTime.h"
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr int kStartTimeoutMs = 15000;
-constexpr int kCommandTimeoutMs = 15000;
+const int kStartTimeoutMs = ceilingMs(15000);
+const int kCommandTimeoutMs = ceilingMs(15000);
 const char* const kCupsLibDir = "/usr/lib/cups";
 
 // The device: each job's file (from the filters on stdin, or named when none ran)
@@ -173,14 +174,13 @@ bool PrivateCups::start()
         error_ = QStringLiteral("cupsd did not start: ") + cupsd_.errorString();
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline(kStartTimeoutMs);
     QString answer;
     while (!run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &answer)
            || !answer.contains(QLatin1String("scheduler is running"))) {
         // Waiting for its end is the pause between two tries, and notices a cupsd that gave up.
         const bool ended = cupsd_.waitForFinished(50) || cupsd_.state() == QProcess::NotRunning;
-        if (ended || waited.elapsed() > kStartTimeoutMs) {
+        if (ended || deadline.hasExpired()) {
             error_ = QStringLiteral("cupsd %1 on %2: %3\n%4")
                          .arg(ended ? QStringLiteral("stopped with exit code %1").arg(cupsd_.exitCode())
                                     : QStringLiteral("did not answer within %1 ms").arg(kStartTimeoutMs),
@@ -254,10 +254,9 @@ int PrivateCups::printOldest(const QString& queue) const
     const int id = queuedJobs(queue).value(0);
     if (id <= 0 || !run(QStringLiteral("lpmove"), {QString::number(id), secondQueue()})) return 0;
     const QString moved = QStringLiteral("%1-%2 ").arg(secondQueue()).arg(id);
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline(kCommandTimeoutMs);
     QString out;
-    while (waited.elapsed() < kCommandTimeoutMs) {
+    while (!deadline.hasExpired()) {
         if (run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), secondQueue()}, &out)
             && out.contains(moved))
             return id;
@@ -274,13 +273,7 @@ void PrivateCups::failJob(int jobId, int exitCode) const
 QString PrivateCups::printedFile(int jobId, int timeoutMs) const
 {
     const QString file = path(QStringLiteral("out/job-%1.pdf").arg(jobId));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(file)) {
-        if (waited.elapsed() > timeoutMs) return {};
-        QThread::msleep(50);
-    }
-    return file;
+    return waitUntil([&] { return QFile::exists(file); }, timeoutMs) ? file : QString();
 }
 
 QStringList PrivateCups::printedFiles() const

@@ -1,4 +1,5 @@
 #include "QtWindowDriver.h"
+#include "TestTime.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -65,14 +66,10 @@ QString QtWindowDriver::progress(QWidget* window)
 
 bool QtWindowDriver::waitFor(const std::function<bool()>& condition, int ms)
 {
-#ifdef TESS_TSAN
-    // The race checker slows the program several times; a limit is for a hung program.
-    ms *= 4;
-#endif
     // Sleeps between looks instead of spinning, so a benchmark's CPU time is the work's.
     QTimer look;
     look.start(20);
-    QDeadlineTimer deadline(ms);
+    QDeadlineTimer deadline(ceilingMs(ms));
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

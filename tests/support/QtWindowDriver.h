@@ -27,7 +27,7 @@ public:
     static QAbstractButton* button(QWidget* window, const QString& caption);
     // The first label whose text has the form "n / total", as a progress label shows.
     static QString progress(QWidget* window);
-    // Processes events until `condition` holds (true) or `ms` have passed (false).
+    // Processes events until `condition` holds (true) or the ceiling `ms` (TestTime) passes (false).
     static bool waitFor(const std::function<bool()>& condition, int ms = 60000);
 
 private:

@@ -1,4 +1,5 @@
 #include "TestPdf.h"
+#include "TestTime.h"
 #include <QBuffer>
 #include <QDir>
 #include <QProcess>
@@ -60,7 +61,7 @@ std::vector<QImage> pdfImages(const QString& tool, QStringList args, const QStri
     QTemporaryDir out;
     QProcess run;
     run.start(tool, args << out.filePath(prefix));
-    run.waitForFinished(60000);
+    run.waitForFinished(ceilingMs(60000));
     std::vector<QImage> images;
     for (const QString& name : QDir(out.path()).entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name))
         images.push_back(QImage(out.filePath(name)).convertToFormat(QImage::Format_Grayscale8));

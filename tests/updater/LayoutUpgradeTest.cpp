@@ -4,6 +4,7 @@
 #include "Compaction.h"
 #include "DatabaseUse.h"
 #include "SysUtils.h"
+#include "TestTime.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -174,7 +175,7 @@ TEST_F(LayoutUpgradeTest, AStartMeanwhileDoesNotCompactTheFileFromUnderTheTool)
 
     EXPECT_THROW(compactDatabase(file, dir.filePath("item.de")), Exception);
 
-    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_TRUE(tool.waitForFinished(ceilingMs(120000)));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     Db db(file);
     EXPECT_EQ(db.rows("SELECT count(*) FROM shou"), QStringList{"200002"});
@@ -189,7 +190,7 @@ TEST_F(LayoutUpgradeTest, TheToolLeavesNoStrayFileInTheFolderItRunsIn)
     tool.setWorkingDirectory(dir.path());
     tool.setStandardInputFile(QProcess::nullDevice());
     tool.start(builtProgramDir() + "update", {"3695", file});
-    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_TRUE(tool.waitForFinished(ceilingMs(120000)));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"order.dba", "order.dba-lock"}));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the upgrade tool as a separate process, as tessdesk starts it.
 #include "TestPaths.h"
+#include "TestTime.h"
 #include <QProcess>
 #include <QStringList>
 #include <ostream>
@@ -18,6 +19,6 @@ inline UpdateRun runUpdate(const QStringList& args, const QString& program = bui
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return {};
+    if (!process.waitForFinished(ceilingMs(120000)) || process.exitStatus() != QProcess::NormalExit) return {};
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
 }

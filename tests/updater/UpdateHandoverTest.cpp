@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "SingleInstance.h"
 #include "TestFiles.h"
+#include "TestTime.h"
 #include "UpdatePackage.h"
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,15 +25,7 @@
 namespace {
 constexpr int kSettleMs = 180000;   // a loaded machine starts the program several times meanwhile
 
-bool waitUntil(const std::function<bool()>& condition, int ms = kSettleMs)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
+bool settles(const std::function<bool()>& condition, int ms = kSettleMs) { return waitUntil(condition, ms); }
 
 // A copy of the program: notes its name in starts.txt, then runs the built program
 // (a second name of it in the folder, which no update replaces).
@@ -116,14 +109,14 @@ public:
     void unpack()
     {
         startUnpacking();
-        ASSERT_TRUE(unpacking.waitForFinished(kSettleMs));
+        ASSERT_TRUE(unpacking.waitForFinished(ceilingMs(kSettleMs)));
         ASSERT_EQ(unpacking.exitCode(), 0) << unpacking.readAllStandardError().toStdString();
         ASSERT_TRUE(update::checkedUpdateWaits(folder.path()));
     }
     void killUnpacking()
     {
         ::kill(-static_cast<pid_t>(unpacking.processId()), SIGKILL);
-        unpacking.waitForFinished(kSettleMs);
+        unpacking.waitForFinished(ceilingMs(kSettleMs));
     }
 
     // The seller starts the program, as from the desktop (the restart after a restore
@@ -171,7 +164,7 @@ public:
             program->kill();
             program->waitForFinished(kSettleMs);
         }
-        waitUntil([this] { return programsOfTheFolder().isEmpty(); }, 30000);
+        settles([this] { return programsOfTheFolder().isEmpty(); }, 30000);
     }
 
     // Whether the process holds the program's single-instance mark.
@@ -213,7 +206,7 @@ TEST_P(UpdateHandoverTest, TheStartFindsTheUpdateWholeAndFinishedOrNeverBegun)
     // Settled once a program runs on a folder without the update's package, staging
     // folder or kept copies: the new program has started, or the old one cleared an
     // unpacking cut short.
-    ASSERT_TRUE(waitUntil([this] {
+    ASSERT_TRUE(settles([this] {
         return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft() &&
                !starts().isEmpty();
     })) << "app.zip " << QFileInfo::exists(file("app.zip")) << ", staging " << QFileInfo::exists(staging())
@@ -242,14 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"ToolKilledPuttingFilesInPlace",
                [](UpdateHandoverTest& t) {
                    t.programHandsOver();
-                   waitUntil([&] { return QFileInfo::exists(t.file("libprint.so.old")); });
+                   settles([&] { return QFileInfo::exists(t.file("libprint.so.old")); });
                    t.killTool();
                }},
         // The program unpacks the package: killed with the archiver.
         Moment{"ProgramKilledUnpacking",
                [](UpdateHandoverTest& t) {
                    t.startUnpacking();
-                   waitUntil([&] { return !QDir(t.staging()).isEmpty(); });
+                   settles([&] { return !QDir(t.staging()).isEmpty(); });
                    t.killUnpacking();
                },
                true},
@@ -259,12 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"AsTheToolLetsTheMarkGo",
                [](UpdateHandoverTest& t) {
                    t.programHandsOver();
-                   waitUntil([&] { return !QFileInfo::exists(t.staging()); });
+                   settles([&] { return !QFileInfo::exists(t.staging()); });
                }},
         Moment{"ToolKilledAsItLetsTheMarkGo",
                [](UpdateHandoverTest& t) {
                    t.programHandsOver();
-                   waitUntil([&] { return !QFileInfo::exists(t.staging()); });
+                   settles([&] { return !QFileInfo::exists(t.staging()); });
                    t.killTool();
                }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -281,20 +274,20 @@ TEST_F(UpdateHandoverRoads, TheToolWaitsForACopyStartedBesideTheProgram)
     ASSERT_TRUE(program.tryLock());
     sellerStarts({"-h"});
     QProcess& beside = *started.back();
-    ASSERT_TRUE(waitUntil([&] { return holdsTheMark(pid_t(beside.processId())) || hasEnded(beside); }));
+    ASSERT_TRUE(settles([&] { return holdsTheMark(pid_t(beside.processId())) || hasEnded(beside); }));
     ASSERT_FALSE(hasEnded(beside));
 
     // The update window's hand-over: the tool is started holding the mark, the program ends.
     ASSERT_TRUE(startUpgradeTool(program, folder.path()));
     program.unlock();
     // Room for a tool that does not wait to show itself; a slow one merely shows nothing.
-    waitUntil([this] { return fileBytes(file("tessdesk")) != oldProgram; }, 2000);
+    settles([this] { return fileBytes(file("tessdesk")) != oldProgram; }, 2000);
     EXPECT_TRUE(fileBytes(file("tessdesk")) == oldProgram && fileBytes(file("libprint.so")) == oldLibrary)
         << "files replaced under a running copy";
 
     beside.kill();
-    beside.waitForFinished(kSettleMs);
-    ASSERT_TRUE(waitUntil([this] { return !QFileInfo::exists(staging()) && !keptCopiesLeft() && starts().size() == 2; }))
+    beside.waitForFinished(ceilingMs(kSettleMs));
+    ASSERT_TRUE(settles([this] { return !QFileInfo::exists(staging()) && !keptCopiesLeft() && starts().size() == 2; }))
         << starts().join(' ').toStdString();
     EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
     EXPECT_TRUE(fileBytes(file("libprint.so")) == newLibrary);
@@ -313,7 +306,7 @@ TEST_F(UpdateHandoverRoads, AnUpdateTheToolNeverFinishesIsDroppedAfterAFewStarts
         ASSERT_TRUE(waitUntil(nobodyHoldsTheMark));
         sellerStarts();
         QProcess& program = *started.back();
-        ASSERT_TRUE(waitUntil([&] { return hasEnded(program) || !QFileInfo::exists(staging()); }));
+        ASSERT_TRUE(settles([&] { return hasEnded(program) || !QFileInfo::exists(staging()); }));
     }
     ASSERT_FALSE(QFileInfo::exists(staging())) << "every start handed the update to a tool that never finishes";
     EXPECT_FALSE(hasEnded(*started.back()));
@@ -331,7 +324,7 @@ TEST_F(UpdateHandoverRoads, AFileTheToolCannotReplaceTakesTheUpdateBackWhole)
 {
     ASSERT_TRUE(QDir().mkpath(update::keptCopy(file("tessdesk")) + "/in the way"));
     ASSERT_NO_FATAL_FAILURE(programHandsOver());
-    ASSERT_TRUE(waitUntil([this] { return !QFileInfo::exists(staging()) && starts().size() == 2; }))
+    ASSERT_TRUE(settles([this] { return !QFileInfo::exists(staging()) && starts().size() == 2; }))
         << starts().join(' ').toStdString();
     EXPECT_TRUE(fileBytes(file("tessdesk")) == oldProgram);
     EXPECT_TRUE(fileBytes(file("libprint.so")) == oldLibrary);

@@ -4,6 +4,7 @@
 #include "Shell.h"
 #include "SingleInstance.h"
 #include "TestFiles.h"
+#include "TestTime.h"
 #include "UpdatePackage.h"
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,15 +18,7 @@
 #include <unistd.h>
 
 namespace {
-bool waitForFile(const QString& path)
-{
-    QDeadlineTimer deadline(10000);
-    while (!QFile::exists(path)) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+bool waitForFile(const QString& path) { return waitUntil([&] { return QFile::exists(path); }, 10000); }
 
 // Stands in for the program: tells which copy of it started, where; `padding` makes
 // it as large as a real one, for a replacement that takes its time.
@@ -146,7 +139,7 @@ TEST_F(UpdateInstallTest, WaitsForTheRunningProgramToEnd)
     EXPECT_FALSE(QFile::exists(file("started.txt")));
 
     runningProgram.unlock();
-    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_TRUE(tool.waitForFinished(ceilingMs(60000)));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_EQ(startedProgram(), "new");
 }
@@ -163,7 +156,7 @@ TEST_F(UpdateInstallTest, TheMarkPassesFromTheProgramToTheToolWithoutAGap)
     runningProgram.unlock();   // the program ends
 
     bool freeBeforeTheFilesWereInPlace = false;
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(ceilingMs(60000));
     while (!QFile::exists(file("started.txt")) && !deadline.hasExpired()) {
         // The tool lets the mark go once the staging folder is gone.
         SingleInstance start;
@@ -194,7 +187,7 @@ TEST_P(UpdateKillTest, LeavesEveryProgramFileWholeAndTheFolderStarts)
     ASSERT_TRUE(tool.waitForStarted());
     QThread::msleep(GetParam());
     tool.kill();
-    tool.waitForFinished(10000);
+    tool.waitForFinished(ceilingMs(10000));
     QFile::remove(file("started.txt"));   // the tool may have started the program already
 
     const QByteArray program = fileBytes(file("tessdesk"));
@@ -206,7 +199,7 @@ TEST_P(UpdateKillTest, LeavesEveryProgramFileWholeAndTheFolderStarts)
     QProcess start;
     start.setWorkingDirectory(dir());
     start.start(file("tessdesk"), {});
-    ASSERT_TRUE(start.waitForFinished(10000));
+    ASSERT_TRUE(start.waitForFinished(ceilingMs(10000)));
     EXPECT_EQ(start.exitCode(), 0);
     EXPECT_NE(startedProgram(), "none");
 }
@@ -236,7 +229,7 @@ TEST_P(UpdateStageKillTest, LeavesTheProgramWholeAndTheNextUpdateGoesThrough)
     ASSERT_TRUE(unpacking.waitForStarted());
     QThread::msleep(GetParam());
     ::kill(-static_cast<pid_t>(unpacking.processId()), SIGKILL);
-    unpacking.waitForFinished(10000);
+    unpacking.waitForFinished(ceilingMs(10000));
 
     const QString staging = update::stagingDir(dir());
     EXPECT_EQ(fileBytes(file("tessdesk")), oldProgram);
@@ -253,12 +246,12 @@ TEST_P(UpdateStageKillTest, LeavesTheProgramWholeAndTheNextUpdateGoesThrough)
     QProcess start;
     start.setWorkingDirectory(dir());
     start.start(file("tessdesk"), {});
-    ASSERT_TRUE(start.waitForFinished(10000));
+    ASSERT_TRUE(start.waitForFinished(ceilingMs(10000)));
     EXPECT_EQ(startedProgram(), "old");
 
     QProcess again;
     again.start(STAGE_UPDATE, {dir()});
-    ASSERT_TRUE(again.waitForFinished(60000));
+    ASSERT_TRUE(again.waitForFinished(ceilingMs(60000)));
     EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
     EXPECT_EQ(fileBytes(file("update")), newTool);
     EXPECT_EQ(fileBytes(staging + "tessdesk"), newProgram);

@@ -14,6 +14,7 @@
 #include "TForm12.h"
 #include "TForm5.h"
 #include "TForm6.h"
+#include "TestTime.h"
 #include <QDir>
 #include <QJsonArray>
 #include <QTest>
@@ -69,10 +70,10 @@ public:
         tickOrders(QStringLiteral("tid in ('T001','T002')"));
         script.Modal([&, goesOn](TForm* f) {
             ASSERT_EQ(f, Form5);
-            ASSERT_TRUE(QTest::qWaitFor([] { return Form5->CheckBox1->Checked(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return Form5->CheckBox1->Checked(); }, ceilingMs(5000)));
             Form5->BitBtn2->Click();
             if (goesOn) {
-                ASSERT_TRUE(QTest::qWaitFor([] { return Form5->BitBtn1->Caption() == QStringLiteral("完成"); }, 5000));
+                ASSERT_TRUE(QTest::qWaitFor([] { return Form5->BitBtn1->Caption() == QStringLiteral("完成"); }, ceilingMs(5000)));
             }
             shopInRun = Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
         });

@@ -20,6 +20,7 @@
 #include "ReportFiles.h"
 #include "TForm14.h"
 #include "TMyThread.h"
+#include "TestTime.h"
 #include "WaitingOrdersList.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -360,7 +361,7 @@ TEST_P(HostileRoadTest, ImportedOrdersAreRequestedWithTheValuesTheImportStored)
     auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1,
                                  {ImportMode::Reports, orders.fileName(), items.fileName()});
     worker->Resume();
-    const QDeadlineTimer deadline(120000);
+    const QDeadlineTimer deadline(ceilingMs(120000));
     while ((TMyThread::running() || Form1->mergeThread) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_FALSE(TMyThread::running());

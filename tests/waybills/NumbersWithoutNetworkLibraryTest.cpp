@@ -3,6 +3,7 @@
 // the button starts a run again. The run goes on in a child process (this test program,
 // on the child test below) whose loader finds only a broken copy of the library.
 #include "NumberFixture.h"
+#include "TestTime.h"
 #include "WithoutNetworkLibrary.h"
 #include "TForm1.h"
 #include "TForm12.h"
@@ -33,7 +34,7 @@ TEST_F(NumbersNoNetworkLibraryChild, TheRunEndsAndCanBeStartedAgain)
         script.Answer(IDOK);
         Form12->Show();
         pressGetNumber();
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(ceilingMs(20000));
         while (Form12->Timer2->Enabled() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include "TForm19.h"
 #include "TWebBrowser.h"
+#include "TestTime.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -103,7 +104,7 @@ protected:
     // Waits until browser 1 shows the login page and the page is the seller's to use.
     void waitForLoginPage()
     {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(ceilingMs(30000));
         while (!(Form19->CppWebBrowser1->LocationURL() == loginUrl && !Form19->Panel1->Visible()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(Form19->CppWebBrowser1->LocationURL(), loginUrl);
@@ -119,7 +120,7 @@ protected:
     // Waits until the reader window has closed and the merge pass it started has ended.
     void waitForTheEnd()
     {
-        const QDeadlineTimer deadline(60000);
+        const QDeadlineTimer deadline(ceilingMs(60000));
         while ((Form19->Visible() || Form1->mergeThread) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(Form19->Visible()) << qPrintable(Form19->Label3->Caption());
@@ -159,7 +160,7 @@ TEST_F(WebReaderTest, ASecondDownloadWithAnExpiredLoginLeavesTheLoginPageToTheSe
     Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
     waitForLoginPage();
     // The seller takes time to log in: nothing is read meanwhile, the previous list least of all.
-    const QDeadlineTimer typing(12000);
+    const QDeadlineTimer typing(ceilingMs(12000));
     while (!typing.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(Form19->Visible());
     EXPECT_FALSE(Form19->Panel1->Visible());
@@ -176,7 +177,7 @@ TEST_F(WebReaderTest, AnUnsetSiteIsNamedWholeInTheOverlay)
 {
     Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
     const QString message = unsetServiceMessage(QStringLiteral("tradesite"));
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(ceilingMs(30000));
     while (Form19->Label3->Caption() != message && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
@@ -207,7 +208,7 @@ TEST_F(WebReaderTest, AListPageThatCannotBeReadEndsTheRunUnfinished)
                                                                       " c.port2.postMessage(0); });"
                                                                       "</script></body>"))));
     Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
-    const QDeadlineTimer deadline(40000);
+    const QDeadlineTimer deadline(ceilingMs(40000));
     while (!Form19->SpeedButton2->Visible() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
@@ -250,7 +251,7 @@ TEST_F(WebReaderTest, AListWithoutOrdersSaysSoAndAPageNotTheDetailPageStopsTheWa
 {
     newSite().answer(listPath, FakeAnswer::gbk(pageAround(soldListText({}, "0"), "gbk")));
     Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(ceilingMs(30000));
     while (Form19->Label3->Caption() != QStringLiteral("未找到订单！") && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(Form19->Label3->Caption(), QStringLiteral("未找到订单！"));

@@ -1,6 +1,7 @@
 // Start-up compaction never leaves the program without a whole database.
 #include "DatabaseHolder.h"
 #include "OrderDb.h"
+#include "TestTime.h"
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -165,7 +166,7 @@ TEST_F(CompactionTest, AConnectionOpenedMeanwhileWorksOnTheCompactedFile)
     db.exec("insert into shou (tid,买家留言) select 'X', hex(randomblob(250)) from "
             "(with recursive n(i) as (select 1 union all select i+1 from n where i<60000) select i from n)");
     std::thread compaction([&] { EXPECT_NO_THROW(compactDatabase(db.path(), temp)); });
-    for (int i = 0; i < 100000 && !QFile::exists(temp); ++i) QThread::usleep(100);
+    waitUntil([&] { return QFile::exists(temp); }, 10000);
 
     auto connection = connect(db);
     TADOQuery insert;

@@ -4,6 +4,7 @@
 #include "OrderDb.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
+#include "TestTime.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,7 +27,7 @@ protected:
 
 void runEvents(int ms)
 {
-    const QDeadlineTimer deadline(ms);
+    const QDeadlineTimer deadline(ceilingMs(ms));
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

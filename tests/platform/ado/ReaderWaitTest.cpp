@@ -3,6 +3,7 @@
 #include "DatabaseHolder.h"
 #include "OrderDb.h"
 #include "SqlStatement.h"
+#include "TestTime.h"
 #include "WriteTurn.h"
 #include <QString>
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <thread>
 
 namespace {
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // Something holding the file alone for a while, so that readers meet a locked file.
@@ -94,23 +94,25 @@ TEST_P(ReaderWaitTest, ReadsOnceTheFileIsFreeWhileAQueuedWriterWorksOnInItsTrans
     writerConnection.Open();
 
     std::unique_ptr<FileHolder> holder = GetParam().holder(db);
-    constexpr auto transactionLasts = 4000ms;
+    // The writer's transaction lasts until the reader is through, or past the reader's
+    // time-out when the reader waits for it.
+    std::atomic<bool> read{false}, committed{false}, readBeforeTheCommit{false};
     QString writerFailure;
     std::thread writer([&] {
         try {
             writerConnection.BeginTrans();
-            std::this_thread::sleep_for(transactionLasts);
+            waitUntil([&] { return read.load(); }, 3 * kBusyTimeoutMs);
             SqlStatement(writerConnection, sqliteDialect, "UPDATE shou SET 卖家备注='batch' WHERE id=1").step();
             writerConnection.CommitTrans();
         } catch (const Exception& e) {
             writerFailure = e.Message();
         }
+        committed = true;
     });
     std::this_thread::sleep_for(200ms);   // the writer waits for the file
 
     int rows = -1;
     QString readerFailure;
-    Clock::time_point readerDone;
     std::thread reader([&] {
         try {
             if (GetParam().opensItsConnection) {
@@ -124,10 +126,10 @@ TEST_P(ReaderWaitTest, ReadsOnceTheFileIsFreeWhileAQueuedWriterWorksOnInItsTrans
         } catch (const Exception& e) {
             readerFailure = e.Message();
         }
-        readerDone = Clock::now();
+        readBeforeTheCommit = !committed;
+        read = true;
     });
     std::this_thread::sleep_for(200ms);   // the reader waits for the file too
-    const Clock::time_point freed = Clock::now();
     holder->release();
     reader.join();
     writer.join();
@@ -135,8 +137,7 @@ TEST_P(ReaderWaitTest, ReadsOnceTheFileIsFreeWhileAQueuedWriterWorksOnInItsTrans
 
     EXPECT_EQ(readerFailure.toStdString(), "");
     EXPECT_EQ(rows, 4);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(readerDone - freed);
-    EXPECT_LT(waited.count(), 2000) << "the reader waited for the writer's transaction";
+    EXPECT_TRUE(readBeforeTheCommit) << "the reader waited for the writer's transaction";
     EXPECT_EQ(writerFailure.toStdString(), "");
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "batch");
 }
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 // Eight readers, each with its own connection, read over and over while two writers
 // write back to back, each transaction adding one order line: no reader waits anywhere
-// near its time-out, none fails, and every count read is one the writers left behind.
+// out its time-out (none fails), and every count read is one the writers left behind.
 struct Load {
     const char* name;
     bool alone;   // the writers' batches outgrow their cache: readers wait for each commit
@@ -170,8 +171,9 @@ TEST_P(ManyReadersTest, EveryReaderGetsInWhileTwoWritersWriteBackToBack)
 {
     OrderDb db;
     constexpr int kReaders = 8;
-    constexpr auto kFor = 3s;
+    static constexpr int kEach = 10;   // reads of every reader, and commits of the writers, before they stop
     std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
     std::atomic<int> committed{0};
     db.exec("CREATE TABLE batch (b BLOB)");
     QString failures[kReaders + 2];
@@ -194,43 +196,39 @@ TEST_P(ManyReadersTest, EveryReaderGetsInWhileTwoWritersWriteBackToBack)
                 }
             } catch (const Exception& e) {
                 failures[kReaders + w] = e.Message();
+                ++failed;
             }
         });
     }
-    std::atomic<qint64> longest[kReaders] = {};
     std::atomic<int> reads[kReaders] = {};
     for (int r = 0; r < kReaders; ++r) {
         threads.emplace_back([&, r] {
-            auto start = Clock::now();
             try {
                 TADOConnection c;
                 c.SetConnectionString(db.connectionString());
                 c.Open();
                 int last = 0;
                 while (!stop) {
-                    start = Clock::now();
                     const int n = openQuery(c, "select count(*) as n from shou where tid='S'")->FieldByName("n")->AsInteger();
-                    const qint64 took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-                    if (took > longest[r]) longest[r] = took;
                     if (n < last) throw Exception(QStringLiteral("count went back from %1 to %2").arg(last).arg(n));
                     last = n;
                     ++reads[r];
                 }
             } catch (const Exception& e) {
-                failures[r] = e.Message() + QStringLiteral(" (after %1 ms)").arg(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+                failures[r] = e.Message();
+                ++failed;
             }
         });
     }
-    std::this_thread::sleep_for(kFor);
+    waitUntil([&] {
+        return failed > 0 || (committed >= kEach && std::all_of(std::begin(reads), std::end(reads), [](const auto& n) { return n >= kEach; }));
+    });
     stop = true;
     for (std::thread& t : threads) t.join();
 
     for (int i = 0; i < kReaders + 2; ++i) EXPECT_EQ(failures[i].toStdString(), "") << "thread " << i;
-    for (int r = 0; r < kReaders; ++r) {
-        EXPECT_GT(reads[r].load(), 0) << "reader " << r;
-        EXPECT_LT(longest[r].load(), 5000) << "reader " << r << " waited that long for one read";
-    }
-    EXPECT_GT(committed.load(), 0);
+    for (int r = 0; r < kReaders; ++r) EXPECT_GE(reads[r].load(), kEach) << "reader " << r;
+    EXPECT_GE(committed.load(), kEach);
     EXPECT_EQ(db.scalar("select count(*) from shou where tid='S'").toInt(), committed.load());
 }
 
@@ -244,7 +242,8 @@ namespace {
 // and indexes the program makes itself when it starts using them) holds the file for
 // writing while it works. When its commit then meets a read under way (a list being
 // read, another PC), it waits for that read, not for the writer of this process that
-// meanwhile queued behind its write: both get through once the read ends.
+// meanwhile queued behind its write: both get through once the read ends, neither
+// waiting out its time-out.
 struct QueuedWriter {
     const char* name;
     std::function<void(TADOConnection&)> write;
@@ -254,11 +253,21 @@ void PrintTo(const QueuedWriter& w, std::ostream* os) { *os << w.name; }
 
 class UnqueuedWriteTest : public ::testing::TestWithParam<QueuedWriter> {};
 
+// Whether `sql` is let in at once by the file's locks, on a connection of its own.
+bool letsIn(const OrderDb& db, const char* sql)
+{
+    sqlite3* probe = nullptr;
+    sqlite3_open(db.path().toUtf8().constData(), &probe);
+    const int rc = sqlite3_exec(probe, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(probe);   // ends a transaction begun
+    return rc != SQLITE_BUSY;
+}
+
 TEST_P(UnqueuedWriteTest, CommitsOnceTheReadEndsWhileAnotherWriterQueues)
 {
     OrderDb db;
     auto making = connect(db);
-    auto writing = connect(db);
+    auto writingConnection = connect(db);
     // The read under way: the first row of a list read by another PC.
     sqlite3* reading = nullptr;
     ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &reading), SQLITE_OK);
@@ -266,9 +275,8 @@ TEST_P(UnqueuedWriteTest, CommitsOnceTheReadEndsWhileAnotherWriterQueues)
     ASSERT_EQ(sqlite3_prepare_v2(reading, "select * from shou", -1, &read, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
 
-    const auto start = Clock::now();
     QString makeFailure, writeFailure;
-    Clock::time_point made, written;
+    std::atomic<bool> made{false}, writing{false};
     std::thread maker([&] {
         try {
             // Some time at work with the file held for writing, then the commit.
@@ -277,31 +285,29 @@ TEST_P(UnqueuedWriteTest, CommitsOnceTheReadEndsWhileAnotherWriterQueues)
         } catch (const Exception& e) {
             makeFailure = e.Message();
         }
-        made = Clock::now();
+        made = true;
     });
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(waitUntil([&] { return made || !letsIn(db, "BEGIN IMMEDIATE"); })) << "the statement never held the file";
     std::thread writer([&] {
+        writing = true;
         try {
-            GetParam().write(*writing);
+            GetParam().write(*writingConnection);
         } catch (const Exception& e) {
             writeFailure = e.Message();
         }
-        written = Clock::now();
     });
-    std::this_thread::sleep_for(1500ms);
+    waitUntil([&] { return writing.load(); });
+    // The statement's commit meets the read: readers that come now are kept out.
+    EXPECT_TRUE(waitUntil([&] { return made || !letsIn(db, "select count(*) from shou"); }));
+    EXPECT_FALSE(made) << "the statement committed past the read";
     sqlite3_reset(read);
-    const auto readEnded = Clock::now();
     maker.join();
     writer.join();
     sqlite3_finalize(read);
     sqlite3_close(reading);
 
-    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     EXPECT_EQ(makeFailure.toStdString(), "");
     EXPECT_EQ(writeFailure.toStdString(), "");
-    EXPECT_LT(ms(made - readEnded), 4000) << "the statement on its own waited that long after the read ended";
-    EXPECT_LT(ms(written - readEnded), 4000) << "the queued writer waited that long after the read ended";
-    EXPECT_LT(ms(written - start), kBusyTimeoutMs);
     EXPECT_EQ(db.scalar("select n from made").toInt(), 3000000);
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "written");
 }
@@ -333,11 +339,9 @@ TEST(ListAndSaveOnOneThreadTest, SaveWhileTheListIsReadOnBehindAndAWorkerWrites)
     auto list = connect(db);
     auto save = connect(db);
     auto worker = std::make_unique<BackToBackWriter>(db.connectionString(), BackToBackWriter::Holds::Alone);
-    qint64 longest = 0;
     QString failure;
     try {
         for (int i = 0; i < 10; ++i) {
-            const auto start = Clock::now();
             auto q = openQuery(*list, "select * from shou order by id");
             TADOQuery edit;
             edit.SetConnection(save.get());
@@ -345,14 +349,12 @@ TEST(ListAndSaveOnOneThreadTest, SaveWhileTheListIsReadOnBehindAndAWorkerWrites)
             edit.Parameters()->ParamByName("m")->SetValue(QString::number(i));
             edit.ExecSQL();
             EXPECT_EQ(q->RecordCount(), 5004);
-            longest = std::max<qint64>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         }
     } catch (const Exception& e) {
         failure = e.Message();
     }
     EXPECT_EQ(failure.toStdString(), "");
     EXPECT_EQ(worker->failure().toStdString(), "");
-    EXPECT_LT(longest, 5000);
     worker.reset();   // the raw read below takes no turn
     EXPECT_EQ(db.scalar("select 卖家备注 from shou where id=1").toString().toStdString(), "9");
 }

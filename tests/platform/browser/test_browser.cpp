@@ -1,6 +1,7 @@
 // The browser control against local files and a small web server on 127.0.0.1.
 // Starting the engine costs seconds, so every case lives in this one program.
 #include "TWebBrowser.h"
+#include "TestTime.h"
 #include "WithoutNetworkLibrary.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -25,16 +26,16 @@ const bool environmentPrepared = [] {
     return true;
 }();
 
-// Runs the event loop until the condition holds, at most 20 s. A real loop rather
+// Runs the event loop until the condition holds, at most a ceiling of 20 s. A real loop rather
 // than QTest::qWaitFor, whose short sleeps stall the engine's message pump.
-bool waitUntil(const std::function<bool()>& condition)
+bool loopUntil(const std::function<bool()>& condition)
 {
     if (condition()) return true;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (condition()) loop.quit(); });
     poll.start(5);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ceilingMs(20000), &loop, &QEventLoop::quit);
     loop.exec();
     return condition();
 }
@@ -101,7 +102,7 @@ struct Browser {
     {
         const qsizetype before = completed.size();
         control.Navigate(url);
-        if (!waitUntil([&] { return completed.size() > before; })) return QStringLiteral("<no completion>");
+        if (!loopUntil([&] { return completed.size() > before; })) return QStringLiteral("<no completion>");
         return completed.last();
     }
 };
@@ -180,7 +181,7 @@ TEST_F(BrowserTest, APageThatCannotBeShownGivesOurChineseMessage)
         EXPECT_EQ(b.load(QString::fromLatin1(c.address)), QString::fromLatin1(c.address));
         EXPECT_FALSE(b.control.LoadSucceeded());
         QString shown;
-        EXPECT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(loopUntil([&] {
             const auto doc = b.control.Document();
             shown = doc ? doc->bodyText : QString();
             return shown.contains(QStringLiteral("网页无法显示"));
@@ -205,7 +206,7 @@ TEST_F(BrowserTest, APageThatCannotBeReachedWithoutTheNetworkLibraryChild)
     Browser b;
     b.load(QStringLiteral("http://127.0.0.1:1/closed"));
     QString shown;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(loopUntil([&] {
         const auto doc = b.control.Document();
         shown = doc ? doc->bodyText : QString();
         return shown.contains(QStringLiteral("网页无法显示"));
@@ -250,7 +251,7 @@ TEST_F(BrowserTest, ReadsTheLiveDocument)
         asyncDoc = d;
         answered = true;
     });
-    ASSERT_TRUE(waitUntil([&] { return answered; }));
+    ASSERT_TRUE(loopUntil([&] { return answered; }));
     ASSERT_TRUE(asyncDoc.has_value());
     EXPECT_EQ(asyncDoc->compatMode, QStringLiteral("BackCompat"));
     EXPECT_EQ(asyncDoc->bodyOuterHTML, QStringLiteral("<body><div>old <b>style</b></div></body>"));
@@ -290,7 +291,7 @@ TEST_F(BrowserTest, BeforeNavigateCancelsOrRedirects)
     };
 
     b.control.Navigate(server->url("/whoami"));
-    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    ASSERT_TRUE(loopUntil([&] { return !asked.isEmpty(); }));
     settle();
     EXPECT_EQ(asked, QStringList{server->url("/whoami")});
     EXPECT_EQ(b.completed, QStringList{firstUrl});
@@ -299,7 +300,7 @@ TEST_F(BrowserTest, BeforeNavigateCancelsOrRedirects)
 
     asked.clear();
     b.control.Navigate(server->url("/grant"));
-    ASSERT_TRUE(waitUntil([&] { return b.completed.size() == 2; }));
+    ASSERT_TRUE(loopUntil([&] { return b.completed.size() == 2; }));
     EXPECT_EQ(b.completed.last(), server->url("/page"));
     EXPECT_EQ(asked, (QStringList{server->url("/grant"), server->url("/page")}));
 }
@@ -310,10 +311,10 @@ TEST_F(BrowserTest, BackAndForward)
     const QString one = b.load(writePage(QStringLiteral("1.html"), "<html><body>1</body></html>"));
     const QString two = b.load(writePage(QStringLiteral("2.html"), "<html><body>2</body></html>"));
     b.control.GoBack();
-    ASSERT_TRUE(waitUntil([&] { return b.completed.size() == 3; }));
+    ASSERT_TRUE(loopUntil([&] { return b.completed.size() == 3; }));
     EXPECT_EQ(b.completed.last(), one);
     b.control.GoForward();
-    ASSERT_TRUE(waitUntil([&] { return b.completed.size() == 4; }));
+    ASSERT_TRUE(loopUntil([&] { return b.completed.size() == 4; }));
     EXPECT_EQ(b.completed.last(), two);
 }
 
@@ -335,7 +336,7 @@ TEST_F(BrowserTest, ANewWindowOpensInTheBrowserTheHandlerGives)
         ppDisp = &popup.control;
     };
     opener.control.RunJavaScript(QStringLiteral("window.open('/whoami?from=opener')"));
-    ASSERT_TRUE(waitUntil([&] { return popup.completed.size() == 2; }));
+    ASSERT_TRUE(loopUntil([&] { return popup.completed.size() == 2; }));
     EXPECT_EQ(popup.completed.last(), server->url("/whoami?from=opener"));
     EXPECT_EQ(popup.control.LocationURL(), server->url("/whoami?from=opener"));
     EXPECT_EQ(opener.control.LocationURL(), server->url("/page"));
@@ -347,7 +348,7 @@ TEST_F(BrowserTest, PictureShowsThePageAtTheControlsSize)
     b.load(writePage(QStringLiteral("red.html"), "<html><body style='background:#ff0000'></body></html>"));
     // The renderer paints a moment after the load completes.
     QImage picture;
-    const bool painted = waitUntil([&] {
+    const bool painted = loopUntil([&] {
         picture = b.control.Picture();
         return picture.pixelColor(200, 150) == QColor(255, 0, 0);
     });

@@ -5,6 +5,7 @@
 #include "MemTableEh.h"
 #include "OrderFile.h"
 #include "TField.h"
+#include "TestTime.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -61,7 +62,7 @@ protected:
 TEST_F(LargeGridTest, OpensAndScrollsAHundredThousandRows)
 {
     // The rows read behind join the view by themselves.
-    QTRY_COMPARE_WITH_TIMEOUT(view()->model()->rowCount(), 100000, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->model()->rowCount(), 100000, ceilingMs(10000));
     mem.Last();
     settle();
     const QModelIndex last = view()->currentIndex();

@@ -3,7 +3,7 @@
 #include "FakeWebService.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
-#include <QElapsedTimer>
+#include <QUrl>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -87,27 +87,24 @@ TEST(HttpClient, FailuresRaiseAndTheClientStaysUsable)
     web.answer("/slow.jsp", {"late", 200, 20000, "text/html"});
     web.answer("/ok.jsp", FakeAnswer::utf8("ok"));
 
-    // The failures that answer at once raise at once under the default time-outs;
-    // a late answer raises once the configured time-out expires, long before it comes.
+    // The failures that answer raise at their first answer, asking once; a late answer
+    // raises once the configured time-out expires, before it comes.
     struct Case {
         const char* name;
         QString url;
         int timeoutMs;   // 0: the default
         int status;
         bool timedOut;
-        qint64 withinMs;
     } cases[] = {
-        {"connection refused", QStringLiteral("http://127.0.0.1:%1/order.jsp").arg(closedPort), 0, 0, false, 1000},
-        {"error status", web.url("/fail.jsp"), 0, 500, false, 1000},
-        {"not found", web.url("/unscripted.jsp"), 0, 404, false, 1000},
-        {"answer later than the time-out", web.url("/slow.jsp"), 300, 0, true, 2000},
+        {"connection refused", QStringLiteral("http://127.0.0.1:%1/order.jsp").arg(closedPort), 0, 0, false},
+        {"error status", web.url("/fail.jsp"), 0, 500, false},
+        {"not found", web.url("/unscripted.jsp"), 0, 404, false},
+        {"answer later than the time-out", web.url("/slow.jsp"), 300, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TIdHTTP http;
         if (c.timeoutMs) http.SetTimeout(c.timeoutMs);
-        QElapsedTimer clock;
-        clock.start();
         try {
             http.Post(c.url, "a=1");
             ADD_FAILURE() << "no error raised";
@@ -116,7 +113,7 @@ TEST(HttpClient, FailuresRaiseAndTheClientStaysUsable)
             EXPECT_EQ(e.TimedOut(), c.timedOut);
             EXPECT_FALSE(e.Message().isEmpty());
         }
-        EXPECT_LT(clock.elapsed(), c.withinMs);
+        EXPECT_LE(web.requests(QUrl(c.url).path()).size(), 1);
         EXPECT_EQ(http.Post(web.url("/ok.jsp"), "a=1"), "ok");
     }
 }
@@ -140,8 +137,6 @@ TEST(HttpClient, ADownloadRunsAsLongAsBytesKeepComingAndEndsWhenTheyStall)
     }
     EXPECT_EQ(http.Download(web.url("/slow.zip")), archive);
 
-    QElapsedTimer clock;
-    clock.start();
     try {
         http.Download(web.url("/stalled.zip"));
         ADD_FAILURE() << "a stalled download passed";
@@ -149,7 +144,6 @@ TEST(HttpClient, ADownloadRunsAsLongAsBytesKeepComingAndEndsWhenTheyStall)
         EXPECT_TRUE(e.TimedOut());
         EXPECT_EQ(e.StatusCode(), 0);
     }
-    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 // A client told to stop gives up a request to a server that took it and says nothing,

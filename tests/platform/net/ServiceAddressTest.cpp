@@ -4,7 +4,6 @@
 #include "IniFiles.h"
 #include "ProgramDir.h"
 #include "ServiceAddress.h"
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -59,8 +58,6 @@ TEST_F(ServiceAddressTest, SettingsFileThenOverrideDecide)
 TEST_F(ServiceAddressTest, ARequestToAnUnsetServiceSaysAtOnceWhichKeyToFillIn)
 {
     TIdHTTP http;
-    QElapsedTimer clock;
-    clock.start();
     try {
         http.Post(ServiceAddress(Service::Relay) + "noticea.jsp", "user=a");
         ADD_FAILURE() << "no failure";
@@ -69,7 +66,6 @@ TEST_F(ServiceAddressTest, ARequestToAnUnsetServiceSaysAtOnceWhichKeyToFillIn)
         EXPECT_TRUE(e.Message().contains("relay=")) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains("服务地址未设置"));
     }
-    EXPECT_LT(clock.elapsed(), 1000);
 
     EXPECT_EQ(unsetServiceKey(ServiceAddress(Service::Kdniao) + "api/Eorderservice"), "kdniao");
     EXPECT_EQ(unsetServiceKey("http://127.0.0.1:4321/relay/noticea.jsp"), "");

@@ -3,6 +3,7 @@
 #include "CupsTest.h"
 #include "Printers.h"
 #include "TestPdf.h"
+#include "TestTime.h"
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -46,7 +47,7 @@ TEST_F(PrintQueue, CountsThePagesOfEveryWaitingJob)
 
     // A printed job leaves the queue.
     ASSERT_TRUE(cups.run(QStringLiteral("cupsenable"), {cups.pdfQueue()}));
-    for (int waited = 0; queuedPages(cups.pdfQueue()) > 0 && waited < 200; ++waited) QThread::msleep(100);
+    waitUntil([&] { return queuedPages(cups.pdfQueue()) == 0; }, 20000);
     EXPECT_EQ(queuedPages(cups.pdfQueue()), 0);
     EXPECT_EQ(cups.printedFiles().size(), 3);
 }

@@ -1,6 +1,7 @@
 #include "DialogScript.h"
 #include "Forms.h"
 #include "MessageBox.h"
+#include "TestTime.h"
 #include "TitledApplication.h"
 #include <QMessageBox>
 #include <QTest>
@@ -76,7 +77,7 @@ TEST_F(DialogsTest, ABoxAskedForOnAWorkerIsShownOnTheUiThread)
         answer = Application->MessageBox("后台？", "提示", MB_YESNO);
         asked = true;
     });
-    const bool served = QTest::qWaitFor([&] { return asked.load(); });
+    const bool served = QTest::qWaitFor([&] { return asked.load(); }, ceilingMs(5000));
     served ? worker.join() : worker.detach();  // an unserved worker still waits for the box
     ASSERT_TRUE(served);
     EXPECT_EQ(answer, IDYES);

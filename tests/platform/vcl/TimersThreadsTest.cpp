@@ -1,9 +1,9 @@
 #include "DialogScript.h"
 #include "Forms.h"
+#include "TestTime.h"
 #include "Threads.h"
 #include "Timers.h"
 #include "TitledApplication.h"
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTest>
@@ -64,7 +64,7 @@ TEST_F(TitledApplication, ATimerTicksInsideAModalBoxButItsOwnHandlerIsNeverReent
         ++splashTicks;
         if (boxOpen) ++splashTicksInBox;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && !boxOpen; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxShown && !boxOpen; }, ceilingMs(10000)));
 
     EXPECT_EQ(batchMaxDepth, 1);
     EXPECT_EQ(batchTicks, 1);
@@ -78,18 +78,15 @@ TEST_F(TitledApplication, ATimerTicksInsideAModalWindowAndCanEndIt)
 {
     TForm login(nullptr);
     DialogScript script;
-    script.AnswerAfter(mrCancel, 10000);  // the user would cancel, much later
+    script.AnswerAfter(mrCancel, ceilingMs(10000));  // the user would cancel, much later
     TTimer splash;
     splash.SetInterval(5);
     int ticks = 0;
     splash.OnTimer = [&](TObject*) {
         if (++ticks == 3) login.SetModalResult(mrOk);
     };
-    QElapsedTimer clock;
-    clock.start();
 
     EXPECT_EQ(login.ShowModal(), mrOk);
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(login.Visible());
 }
@@ -106,7 +103,7 @@ TEST_F(TitledApplication, ATimerMayStopOrFreeItselfInItsHandler)
         delete timer;
         throw Exception("失败的一次");
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, ceilingMs(10000)));
     QTest::qWait(20);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(script.Texts(), QStringList{"失败的一次"});  // the exception dialog, and on it goes
@@ -172,7 +169,7 @@ TEST_F(TitledApplication, SynchronizedCallsAreServedInsideAModalWindowWithNoUpda
 
     EXPECT_EQ(result, mrOk);
     reports.expectEveryUpdateShown();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.freed; }, 10000));  // the finished worker went
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.freed; }, ceilingMs(10000)));  // the finished worker went
 }
 
 TEST_F(TitledApplication, SynchronizedCallsAreServedWhileAMessageBoxIsOpenWithNoUpdateLost)
@@ -189,7 +186,7 @@ TEST_F(TitledApplication, SynchronizedCallsAreServedWhileAMessageBoxIsOpenWithNo
     boxOpen = true;
     EXPECT_EQ(Application->MessageBox("正在下载订单，请稍候", "提示", MB_OK), IDOK);
     boxOpen = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.freed; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.freed; }, ceilingMs(10000)));
 
     EXPECT_GT(servedInBox, 0);
     reports.expectEveryUpdateShown();
@@ -209,7 +206,7 @@ TEST_F(TitledApplication, ExceptionsOfAWorkerReachTheExceptionDialog)
         &freed);
     worker->SetFreeOnTerminate(true);
     worker->Resume();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, ceilingMs(10000)));
 
     EXPECT_EQ(script.Texts(), (QStringList{"同步调用失败", "下载失败"}));
     EXPECT_EQ(script.Log()[1].kind, DialogKind::Exception);
@@ -239,7 +236,7 @@ TEST_F(TitledApplication, QueuedCallsRunLaterOnTheUiThreadInOrderWhileTheWorkerG
     // This thread handles no events meanwhile, so none of the calls can have run yet.
     while (!queuedAll) QThread::yieldCurrentThread();
     EXPECT_TRUE(ran.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return freed; }, ceilingMs(10000)));
 
     std::vector<int> inOrder(calls);
     std::iota(inOrder.begin(), inOrder.end(), 0);

@@ -1,8 +1,8 @@
 // Programs, documents and the archiver: recorded in tests, and the archiver for real.
 #include "Shell.h"
 #include "TestFiles.h"
+#include "TestTime.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,31 +39,36 @@ TEST(Shell, OpeningADocumentTakesTheOpenersAnswer)
     const QString asked = bin.filePath("asked");
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()));
+    // An opener that runs the program itself ends with it, long after: until the test
+    // lets it go, at most a ceiling later.
+    const QString letGo = bin.filePath("let-go"), ended = bin.filePath("ended");
+    const QByteArray runsTheProgram = "i=0; while [ ! -e '" + letGo.toUtf8() + "' ] && [ $i -lt " +
+                                      QByteArray::number(ceilingMs(60000) / 50) + " ]; do /bin/sleep 0.05; i=$((i+1)); done; : > '" +
+                                      ended.toUtf8() + "'";
     struct Case {
         const char* what;
-        const char* answer;   // empty: no opener at all
+        QByteArray answer;   // empty: no opener at all
         bool opened;
     };
     const Case cases[] = {{"a program opened it", "exit 0", true},
                           {"no program opens it", "exit 3", false},
-                          {"the opener runs the program itself", "/bin/sleep 10", true},
+                          {"the opener runs the program itself", runsTheProgram, true},
                           {"no opener", "", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(bin.filePath("xdg-open"));
         QFile::remove(asked);
-        if (*c.answer) {
+        if (!c.answer.isEmpty()) {
             writeBytes(bin.filePath("xdg-open"), "#!/bin/sh\necho \"$1\" > '" + asked.toUtf8() + "'\n" + c.answer + "\n");
             QFile(bin.filePath("xdg-open")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_EQ(openDocument(bin.filePath("订单 1.xlsx")), c.opened);
-        EXPECT_LT(clock.elapsed(), 9000);
-        if (*c.answer) {
+        EXPECT_FALSE(QFile::exists(ended)) << "the opener was waited for to its end";
+        if (!c.answer.isEmpty()) {
             EXPECT_EQ(fileBytes(asked), bin.filePath("订单 1.xlsx").toUtf8() + "\n");
         }
     }
+    writeBytes(letGo, "");
     qputenv("PATH", savedPath);
 }
 

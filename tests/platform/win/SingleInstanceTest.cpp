@@ -1,6 +1,7 @@
 // The single-instance mark against other holders: another object, another process
 // (flock(1) holds or probes the same file), and a program started while it is held.
 #include "SingleInstance.h"
+#include "TestTime.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -51,7 +52,7 @@ TEST_F(SingleInstanceTest, AnotherProcessHoldsItUntilItEnds)
     other.start("flock", {"--no-fork", SingleInstance::lockFilePath(), "sleep", "30"});
     ASSERT_TRUE(other.waitForStarted());
     // flock(1) takes the lock just after starting, then becomes "sleep" holding it.
-    for (int i = 0; i < 500 && probeFromAnotherProcess() == 0; ++i) QThread::msleep(10);
+    waitUntil([&] { return probeFromAnotherProcess() != 0; }, 5000);
 
     SingleInstance mine;
     EXPECT_FALSE(mine.tryLock());
