@@ -1,5 +1,6 @@
 #include "OrderWriter.h"
 #include "OrderRewrite.h"
+#include "QuantityParts.h"
 
 #include "RegionTable.h"
 #include "SqlStatement.h"
@@ -160,11 +161,25 @@ void OrderWriter::update(qint64 id, const Values& values)
     remember(id, values);
 }
 
+void OrderWriter::updateLine(qint64 id, const Values& values, bool money)
+{
+    beginIfNeeded();
+    const QuantityParts parts = readQuantityParts(*connection_, id);
+    update(id, values);
+    if (money) shareOverQuantityParts(*connection_, rewrite(), parts);
+    else shareUnitsOverQuantityParts(*connection_, parts);
+}
+
+OrderRewrite& OrderWriter::rewrite()
+{
+    if (!rewrite_) rewrite_ = std::make_unique<OrderRewrite>(*connection_);
+    return *rewrite_;
+}
+
 void OrderWriter::beforeRewrite(qint64 id)
 {
     beginIfNeeded();
-    if (!rewrite_) rewrite_ = std::make_unique<OrderRewrite>(*connection_);
-    rewrite_->before(id);
+    rewrite().before(id);
 }
 
 void OrderWriter::afterRewrite()

@@ -56,6 +56,10 @@ public:
 
     qint64 insert(const Values& values);
     void update(qint64 id, const Values& values);
+    // As update(), for a line that the quantity split may have shipped in several
+    // parcels: what it brings is shared over its parts (QuantityParts.h). `money`: the
+    // values hold the line's money, else only its quantity is shared.
+    void updateLine(qint64 id, const Values& values, bool money);
     // Before a stored row is written anew as an order of its own, and after the order's
     // rows are all written (OrderRewrite.h).
     void beforeRewrite(qint64 id);
@@ -100,6 +104,7 @@ private:
     void bindAll(SqlStatement& s, const Values& values, qint64 id);
     void remember(qint64 id, const Values& values);
     void beginIfNeeded();
+    OrderRewrite& rewrite();
 
     std::unique_ptr<TADOConnection> connection_;
     TFieldType typeOf(const char* column) const;
