@@ -108,7 +108,8 @@ void ImportRun::orderPass()
                 if (existing) {
                     if (printed->leavesParcel(*existing)) writer_->beforeRewrite(*existing);
                     v.leaveOut([&, id = *existing](const char* column) { return !printed->writes(id, column); });
-                    writer_->update(*existing, v);
+                    // The order's money stands on its first line.
+                    writer_->updateLine(*existing, o.orderNumber, v, &v == &lines.front().second);
                 } else {
                     writer_->insert(v);
                 }
@@ -250,7 +251,7 @@ void ImportRun::fillOrder(const std::vector<ReportItem>& items)
         writes.emplace_back(*line, std::move(v));
     }
     try {
-        for (const auto& [line, v] : writes) writer_->update(line, v);
+        for (const auto& [line, v] : writes) writer_->updateLine(line, orderNumber, v, false);
     } catch (const Exception& e) {
         throw Exception(QStringLiteral("宝贝报表订单%1：").arg(orderNumber) + e.Message());
     }

@@ -1,5 +1,6 @@
 #include "OrderWriter.h"
 #include "OrderRewrite.h"
+#include "QuantityParts.h"
 
 #include "RegionTable.h"
 #include "SqlStatement.h"
@@ -160,11 +161,27 @@ void OrderWriter::update(qint64 id, const Values& values)
     remember(id, values);
 }
 
+void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money)
+{
+    // The search for a line's parts reads the whole table: only orders the split touched.
+    if (!quantitySplit_.contains(orderNumber)) return update(id, values);
+    beginIfNeeded();
+    const QuantityParts parts = readQuantityParts(*connection_, id);
+    update(id, values);
+    if (money) shareOverQuantityParts(*connection_, rewrite(), parts);
+    else shareUnitsOverQuantityParts(*connection_, parts);
+}
+
+OrderRewrite& OrderWriter::rewrite()
+{
+    if (!rewrite_) rewrite_ = std::make_unique<OrderRewrite>(*connection_);
+    return *rewrite_;
+}
+
 void OrderWriter::beforeRewrite(qint64 id)
 {
     beginIfNeeded();
-    if (!rewrite_) rewrite_ = std::make_unique<OrderRewrite>(*connection_);
-    rewrite_->before(id);
+    rewrite().before(id);
 }
 
 void OrderWriter::afterRewrite()
@@ -225,14 +242,17 @@ void OrderWriter::readKeys()
 {
     byLine_.clear();
     byOrder_.clear();
+    quantitySplit_.clear();
     SqlStatement rows(*connection_, sqliteDialect,
-                      "SELECT id, oid, 订单号, odlb, ordercount>1, coalesce(gid,0)<2 FROM shou ORDER BY id");
+                      "SELECT id, oid, 订单号, odlb, ordercount>1, coalesce(gid,0)<2, "
+                      "coalesce(oid,'')='' AND \"付款方式\"='-2' FROM shou ORDER BY id");
     while (rows.step()) {
         const qint64 id = rows.integer(0);
         const QString order = rows.text(2);
         const QPair<QString, QString> line(order, rows.text(1));
         if (!byLine_.contains(line)) byLine_.insert(line, id);
         if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0, rows.integer(5) != 0});
+        if (rows.integer(6) != 0) quantitySplit_.insert(order);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <map>
@@ -56,6 +57,10 @@ public:
 
     qint64 insert(const Values& values);
     void update(qint64 id, const Values& values);
+    // As update(), for a line of `orderNumber` that the quantity split may have shipped
+    // in several parcels: what it brings is shared over its parts (QuantityParts.h).
+    // `money`: the values hold the line's money, else only its quantity is shared.
+    void updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money);
     // Before a stored row is written anew as an order of its own, and after the order's
     // rows are all written (OrderRewrite.h).
     void beforeRewrite(qint64 id);
@@ -100,6 +105,7 @@ private:
     void bindAll(SqlStatement& s, const Values& values, qint64 id);
     void remember(qint64 id, const Values& values);
     void beginIfNeeded();
+    OrderRewrite& rewrite();
 
     std::unique_ptr<TADOConnection> connection_;
     TFieldType typeOf(const char* column) const;
@@ -111,6 +117,7 @@ private:
     int fixedOrderColumn_ = -2;   // the place of 订单号 in the fixed list; -1 for none
     QHash<QPair<QString, QString>, qint64> byLine_;   // (order number, oid)
     QHash<QString, FirstRow> byOrder_;
+    QSet<QString> quantitySplit_;   // orders with a copy the quantity split made (readKeys)
     std::unique_ptr<RegionTable> regions_;
     std::unique_ptr<OrderRewrite> rewrite_;
 };

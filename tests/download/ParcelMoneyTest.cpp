@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 struct LeaveCase {
     const char* name;
-    std::vector<FakeTrade> first;   // one recipient's orders, merged
+    std::vector<FakeTrade> first;   // one recipient's orders, merged; none: the first road brings them
     std::vector<FakeTrade> later;
     QList<QStringList> waiting;     // the waiting rows afterwards (PartnersTest::waitingRows)
     bool mergedByAnOlderBuild = false;   // merged before the own-money columns, then upgraded
@@ -734,6 +734,28 @@ protected:
         Form18->SpeedButton6->Click();
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
     }
+public:
+    static ReportOrderRow reportRow(const char* order, const char* paid)
+    {
+        ReportOrderRow row;
+        row.number = QString::fromLatin1(order);
+        row.paid = QString::fromLatin1(paid);
+        return row;
+    }
+    void importReport(const QList<ReportOrderRow>& orders)
+    {
+        const QString report = file(QStringLiteral("orders.csv"));
+        writeBytes(report, orderReport(orders));
+        // The import windows, as the program makes them at its start.
+        if (!Form14) Application->CreateForm(Form14);
+        if (!Form18) Application->CreateForm(Form18);
+        if (!Form21) Application->CreateForm(Form21);
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton1->SetChecked(true);
+        Form18->Edit1->SetText(report);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
+    }
 };
 
 class EncryptedFileTest : public FileRoadTest, public ::testing::WithParamInterface<FileRoadCase> {};
@@ -893,27 +915,6 @@ protected:
         Form1->CheckBox47->SetChecked(true);   // 订单自动合并
         importReport({reportRow("A", "100"), reportRow("B", "101")});
         ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1") << "one parcel";
-    }
-    static ReportOrderRow reportRow(const char* order, const char* paid)
-    {
-        ReportOrderRow row;
-        row.number = QString::fromLatin1(order);
-        row.paid = QString::fromLatin1(paid);
-        return row;
-    }
-    void importReport(const QList<ReportOrderRow>& orders)
-    {
-        const QString report = file(QStringLiteral("orders.csv"));
-        writeBytes(report, orderReport(orders));
-        // The import windows, as the program makes them at its start.
-        if (!Form14) Application->CreateForm(Form14);
-        if (!Form18) Application->CreateForm(Form18);
-        if (!Form21) Application->CreateForm(Form21);
-        Form1->SpeedButton57->Click();   // 订单导入
-        Form18->RadioButton1->SetChecked(true);
-        Form18->Edit1->SetText(report);
-        Form18->SpeedButton6->Click();
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
     }
     // The marks the print, the number request, the history's transfer and the shipment
     // leave; this suite runs no print server.
@@ -1172,7 +1173,7 @@ struct Road {
 
 struct RoadsCase {
     const char* name;
-    std::vector<FakeTrade> first;   // one recipient's orders, merged
+    std::vector<FakeTrade> first;   // one recipient's orders, merged; none: the first road brings them
     bool older;                     // merged before the own-money columns, then upgraded
     bool typed;                     // then 250 and 20 typed over the parcel
     bool split;                     // then 分单 of the socks order, nothing typed for the rest
@@ -1192,7 +1193,7 @@ FakeTrade withAHat(FakeTrade t, const char* fee)
     return t;
 }
 
-class RoadsTest : public ParcelHistoryTest, public ::testing::WithParamInterface<RoadsCase> {
+class RoadsTest : public FileRoadTest, public ::testing::WithParamInterface<RoadsCase> {
 public:
     void again(const std::vector<FakeTrade>& page, bool merging = true)
     {
@@ -1208,12 +1209,13 @@ public:
         Form10->Edit4->SetText(QString::fromLatin1(paid));
         Form10->SpeedButton8->Click();
     }
-    // 修改订单 on the parcel of `order`, automatic merging off as the split asks, 分单
-    // with one item row: `units` of its quantity moved to a parcel of their own, 确定.
-    void splitQuantity(const QString& order, const char* units)
+    // 修改订单 on the parcel of `order` (its `part`-th, as stored), automatic merging off
+    // as the split asks, 分单 with one item row: `units` of its quantity moved to a
+    // parcel of their own, 确定.
+    void splitQuantity(const QString& order, const char* units, int part = 0)
     {
         Form1->CheckBox47->SetChecked(false);   // 订单自动合并
-        locateParcelOf(order);
+        locateParcelOf(order, part);
         Form1->MenuItem3Click(nullptr);
         Form10->SpeedButton11Click(Form10->SpeedButton11);
         ASSERT_TRUE(Form10->Panel20->Visible());
@@ -1232,15 +1234,36 @@ public:
         Form7->SpeedButton1->Click();
     }
 
+    int partsNotRefunded(const QString& order)
+    {
+        return stored(QStringLiteral("count(*)"), QStringLiteral("订单号='%1' and coalesce(退款,'')=''").arg(order))
+            .value(0)
+            .value(0)
+            .toInt();
+    }
+
 private:
-    void locateParcelOf(const QString& order)
+    void locateParcelOf(const QString& order, int part = 0)
     {
         if (!Form10) Application->CreateForm(Form10);
         Form1->reopenList();
-        const QString tid = stored(QStringLiteral("tid"), QStringLiteral("订单号='%1'").arg(order)).value(0).value(0);
+        const QString tid =
+            stored(QStringLiteral("tid"), QStringLiteral("id=(select id from shou where 订单号='%1' order by id limit 1 offset %2)")
+                                              .arg(order)
+                                              .arg(part))
+                .value(0)
+                .value(0);
         ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid;orderno"), QVariantList{tid, 1}));
     }
 };
+
+// Order C of the order report: three pairs of socks, paid 102 with postage 8.
+ReportOrderRow socksReported()
+{
+    ReportOrderRow row = FileRoadTest::reportRow("C", "102");
+    row.total = QStringLiteral("3");
+    return row;
+}
 
 const FakeTrade hatShirt = withAHat(shirt, "21.00");
 const FakeTrade hatSocks = withAHat(socks, "22.00");
@@ -1249,7 +1272,8 @@ const FakeTrade hatSocks = withAHat(socks, "22.00");
 TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne)
 {
     const RoadsCase& c = GetParam();
-    downloadParcel(c.first);
+    if (c.first.empty()) openOrdersPage();   // the orders come by the first road
+    else downloadParcel(c.first);
     if (c.older) olderOrderLayoutUpgraded();
     if (c.typed) typeTotal(QStringLiteral("250"), QStringLiteral("20"));
     if (c.split) splitOffTheThirdOrder({}, {});
@@ -1335,6 +1359,24 @@ INSTANTIATE_TEST_SUITE_P(
         RoadsCase{"QuantitySplitThenANewcomer", {socks}, false, false, false, "C 102/8",
                   {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
                    {"a newcomer and the order", [](RoadsTest& t) { t.again({hat, socks}); }, "C+C+D 205/16"}}},
+        RoadsCase{"QuantitySplitThenTheOrderReportAgain", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 0/0; C 0/8"},
+                   {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
+                   {"a second time", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"}}},
+        RoadsCase{"QuantitySplitTwiceThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                   {"the rest split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 50/0; C 50/0; C 50/8"},
+                   {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/0; C 34/0; C 34/8"}}},
+        RoadsCase{"QuantitySplitThenTheLineRefunded", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                   // The refund is of the whole line: no part of it is to be shipped.
+                   {"refunded",
+                    [](RoadsTest& t) {
+                        t.again({refunded(socks)}, false);
+                        EXPECT_EQ(t.partsNotRefunded("C"), 0);
+                    },
+                    "C 34/8; C 68/0"}}},
         // The split-off order's money is in what the lone order B shows when the seller types
         // its figure: B brought again unchanged keeps it, and the split-off order then takes
         // only its own money out of what B's orders bring.

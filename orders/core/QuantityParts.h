@@ -1,9 +1,9 @@
 #pragma once
 // A line of an order that the quantity split (拆分数量) shipped in several parcels: the
 // row that keeps the platform line number and the copies the split made of it, which
-// carry none. A download that brings the line again writes it on the first row only;
-// the copies are part of the same line and must not keep their quantity and money
-// beside it, or the order is counted twice.
+// carry none. A download or a shop report that brings the line again writes it on the
+// first row only; the copies are part of the same line and must not keep their quantity
+// and money beside it, or the order is counted and shipped twice.
 #include <QtGlobal>
 #include <vector>
 
@@ -26,5 +26,9 @@ QuantityParts readQuantityParts(TADOConnection& db, qint64 listed);
 
 // Once the line is written on the listed row: its quantity and money are shared over
 // the parts as the split shared them (by quantity); the freight and the other charges
-// stay with the listed row, as the split leaves them.
+// stay with the listed row, as the split leaves them. A refund of the line marks every
+// part.
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts);
+// The same for a line written again without its money (the item report): only its
+// quantity is shared, each part keeping the money it shows.
+void shareUnitsOverQuantityParts(TADOConnection& db, const QuantityParts& parts);

@@ -30,9 +30,9 @@ QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
 
 namespace {
 double cents(double value) { return std::round(value * 100) / 100; }
-}
 
-void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts)
+// `rewrite` null: the money each part shows stays.
+void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts)
 {
     if (parts.copies.empty()) return;
     SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\" FROM shou WHERE id=?");
@@ -46,13 +46,18 @@ void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const Qua
     if (quantity <= 0 || before <= 0) return;
 
     SqlStatement share(db, sqliteDialect,
-                       "UPDATE shou SET \"数量\"=?1,\"总数量\"=?1,\"付款总额\"=?2,\"代收金额\"=?3,"
+                       "UPDATE shou SET \"数量\"=?1,\"总数量\"=?1,"
+                       "\"付款总额\"=CASE WHEN ?5 THEN ?2 ELSE \"付款总额\" END,"
+                       "\"代收金额\"=CASE WHEN ?5 THEN ?3 ELSE \"代收金额\" END,"
+                       "\"退款\"=(SELECT \"退款\" FROM shou WHERE id=?6),"
                        "\"内件信息\"=CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END WHERE id=?4");
     const auto write = [&](qint64 id, qint64 units, double paidShare, double collectedShare) {
         share.bind(1, units);
         share.bind(2, paidShare);
         share.bind(3, collectedShare);
         share.bind(4, id);
+        share.bind(5, rewrite != nullptr);
+        share.bind(6, parts.listed.id);
         share.step();
     };
     // Each copy keeps its part of the units, and its part of the money by its units;
@@ -63,11 +68,22 @@ void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const Qua
         const qint64 units = quantity * copy.quantity / before;
         const double paidShare = cents(paid * double(units) / double(quantity));
         const double collectedShare = cents(collected * double(units) / double(quantity));
-        rewrite.before(copy.id);
+        if (rewrite) rewrite->before(copy.id);
         write(copy.id, units, paidShare, collectedShare);
         unitsLeft -= units;
         paidLeft -= paidShare;
         collectedLeft -= collectedShare;
     }
     write(parts.listed.id, unitsLeft, cents(paidLeft), cents(collectedLeft));
+}
+}
+
+void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts)
+{
+    share(db, &rewrite, parts);
+}
+
+void shareUnitsOverQuantityParts(TADOConnection& db, const QuantityParts& parts)
+{
+    share(db, nullptr, parts);
 }
