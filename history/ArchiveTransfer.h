@@ -3,6 +3,8 @@
 // order list brought up to date after them.
 #include "ArchiveCopy.h"
 
+class TDataSet;
+
 // The archive and order databases of the main window, with its queries on them.
 ArchiveFiles programArchiveFiles();
 
@@ -23,3 +25,8 @@ void renewArchivedOrder(const QString& tid);
 // rows with a copy wait for the archive again (archiveAgain), and the next history
 // query by print time transfers them.
 void archiveChangedOrder(const QString& tid);
+
+// Posts `row`, a row of the order list's query in edit, and when it has an archive copy
+// marks its group to be archived again (archiveChangedOrder), in one transaction: a
+// stop between the two cannot leave a change the start-up purge drops with the row.
+void postOrderRow(TDataSet* row);

@@ -76,14 +76,20 @@ void TForm1::reopenList()
 
 void TForm1::writeOrders(const std::function<void()>& writes)
 {
-    ADOConnection2->BeginTrans();
     try {
-        writes();
-        ADOConnection2->CommitTrans();
-    } catch (...) {
-        ADOConnection2->RollbackTrans();
-        reopenList();
-        throw;
+        ADOConnection2->BeginTrans();
+        try {
+            writes();
+            ADOConnection2->CommitTrans();
+        } catch (...) {
+            ADOConnection2->RollbackTrans();
+            reopenList();
+            throw;
+        }
+    } catch (const DatabaseBusy&) {
+        // The order or the archive file held by another PC's program: nothing is written,
+        // and the seller may simply try again.
+        throw Exception(QStringLiteral("其他电脑或程序正在使用数据，本次修改未保存，请稍后重试！"));
     }
 }
 

@@ -2,6 +2,7 @@
 // number is posted with its order before the next request goes out, so a run cut
 // short anywhere keeps every number it obtained.
 #include "ADODB.h"
+#include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
@@ -118,7 +119,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     ++batchObtained;
     Form14->Label1->SetCaption(QStringLiteral("已获取单号数量：") + QString::number(batchObtained) + QLatin1Char('/') +
                                batchTotal);
-    order->Post();
+    postOrderRow(order);
     return true;
 }
 

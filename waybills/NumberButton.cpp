@@ -1,6 +1,7 @@
 // 获取单号: a waybill number for the current order, or the set-up of a batch over the
 // ticked orders, over the channel of the current thermal template.
 #include "ADODB.h"
+#include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
@@ -185,7 +186,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const int attempts = mode == 2 ? 2 : 1;
     // The number and marks posted: the grid shows them, the window has done its work.
     auto written = [&] {
-        order->Post();
+        postOrderRow(order);
         if (toGrid) {
             if (!orderParcels(order).several())
                 copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});

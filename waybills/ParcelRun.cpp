@@ -2,6 +2,7 @@
 // another over the current thermal template's channel. Each number is posted with the
 // order before the next request, so a pass that fails keeps those obtained.
 #include "ADODB.h"
+#include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
@@ -136,7 +137,7 @@ void TForm27::BitBtn1Click(TObject*)
             order->Edit();
             writeMarks(order, marks);
             storeNumber(order, pass, *marks.number);
-            order->Post();
+            postOrderRow(order);
             copyToGrid({"集包地编码", "目的地编码", "集包地", "目的地", "快递单号", "快递"});
             continue;
         }
@@ -153,7 +154,7 @@ void TForm27::BitBtn1Click(TObject*)
         order->Edit();
         writeMarks(order, read.marks);
         storeNumber(order, pass, *read.marks.number);
-        order->Post();
+        postOrderRow(order);
         copyToGrid({"集包地编码", "集包地", "目的地", "快递单号", "快递"});
     }
     Close();

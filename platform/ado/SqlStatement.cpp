@@ -23,6 +23,15 @@ bool attachedAs(sqlite3* db, const QString& alias, const QString& path)
     const char* file = sqlite3_db_filename(db, alias.toUtf8().constData());
     return file && *file && QFileInfo(QString::fromUtf8(file)).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
 }
+
+// The engine's failure `rc`, told in `message`, as its exception: a file held
+// elsewhere (DatabaseBusy) told apart from the other failures.
+[[noreturn]] void throwFailure(int rc, const QString& message)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw DatabaseBusy(message);
+    throw Exception(message);
+}
 }
 
 void detachAfterTransaction(sqlite3* db)
@@ -124,7 +133,7 @@ bool SqlStatement::tryReplace(const QByteArray& sql)
 
 void SqlStatement::fail() const
 {
-    throw Exception(QString::fromUtf8(sqlite3_errmsg(db_)) + QLatin1Char('\n') + shown_);
+    throwFailure(sqlite3_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)) + QLatin1Char('\n') + shown_);
 }
 
 void SqlStatement::bind(int index, const QVariant& value)
@@ -199,11 +208,11 @@ bool SqlStatement::step()
     if (rc == SQLITE_ROW) return true;
     // A statement left un-reset may keep its read transaction, and with it a shared
     // lock that holds every other connection's writes back: end it at once.
-    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_)) + QLatin1Char('\n') + shown_;
     sqlite3_reset(stmt_);
     turn_.reset();
     if (rc == SQLITE_DONE) return false;
-    throw Exception(message + QLatin1Char('\n') + shown_);
+    throwFailure(rc, message);
 }
 
 int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
@@ -240,7 +249,7 @@ void SqlStatement::run(sqlite3* db, const QByteArray& sql)
 {
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     endLockWait();
-    if (rc != SQLITE_OK) throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_OK) throwFailure(rc, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 bool SqlStatement::transactionOpen(TADOConnection& connection) { return !sqlite3_get_autocommit(connection.handle()); }

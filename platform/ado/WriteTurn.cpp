@@ -74,7 +74,7 @@ int waitForLock(void* connection, int tries)
 
 WriteTurn::WriteTurn(sqlite3* db)
 {
-    if (!enter(db)) throw Exception(QStringLiteral("database is locked"));
+    if (!enter(db)) throw DatabaseBusy(QStringLiteral("database is locked"));
 }
 
 std::unique_ptr<WriteTurn> WriteTurn::placeFor(sqlite3* db)

@@ -17,6 +17,13 @@ private:
     QString message_;
 };
 
+// A database file another connection (another PC, another program) held for longer
+// than a statement waits: nothing of the statement was written.
+class DatabaseBusy : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Every event, timer tick and synchronised call reaches its handler through here,
 // so an exception escaping a handler is shown in the exception dialog and swallowed.
 void RunHandler(const std::function<void()>& handler);

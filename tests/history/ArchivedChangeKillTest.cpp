@@ -25,7 +25,7 @@ const char* const ChildResult = "TESS_ARCHIVED_KILL_RESULT";  // where the next 
 const QString wholeX = QStringLiteral("订单号='X'");
 const QString roadDone = QStringLiteral("road.done");
 
-enum class Road { EditorSave, AddressEdit, BatchMemo, QuantitySplit, NumberCancel };
+enum class Road { EditorSave, AddressEdit, BatchMemo, QuantitySplit, NumberCancel, NumberFetch };
 
 struct KillCase {
     Road road;
@@ -35,7 +35,7 @@ struct KillCase {
 
 std::string caseName(const testing::TestParamInfo<KillCase>& info)
 {
-    static const char* const roads[] = {"editorSave", "addressEdit", "batchMemo", "quantitySplit", "numberCancel"};
+    static const char* const roads[] = {"editorSave", "addressEdit", "batchMemo", "quantitySplit", "numberCancel", "numberFetch"};
     return std::string(info.param.upgraded ? "upgraded_" : "fresh_") + (info.param.shipped ? "shipped_" : "archived_")
            + roads[int(info.param.road)];
 }
@@ -59,6 +59,8 @@ RoadChange changeOf(Road road)
     case Road::QuantitySplit: return {QStringLiteral("tid='X0'"), before, QStringLiteral("X|0|T恤|5|张三||")};
     case Road::NumberCancel:
         return {QStringLiteral("快递单号=''"), before, before, QStringLiteral("X|E1|中通热敏"), QStringLiteral("X||")};
+    case Road::NumberFetch:
+        return {QStringLiteral("快递单号='E2'"), before, before, QStringLiteral("X|ZT1|中通快递"), QStringLiteral("X|E2|中通热敏")};
     }
     return {};
 }
@@ -113,6 +115,7 @@ TEST_F(ArchivedChangeKillChild, ChangesTheArchivedOrder)
     case Road::BatchMemo: batchMemo(wholeX, QStringLiteral("易碎")); break;
     case Road::QuantitySplit: splitQuantity(); break;
     case Road::NumberCancel: cancelNumber(wholeX); break;
+    case Road::NumberFetch: thermalNumber(wholeX, QStringLiteral("E2")); break;
     }
     // Through every write: killed after the last, the folder stays for the parent.
     QFile(file(roadDone)).open(QIODevice::WriteOnly);
@@ -215,5 +218,6 @@ INSTANTIATE_TEST_SUITE_P(Killed, ArchivedChangeKillTest,
                                          KillCase{Road::AddressEdit, false, true}, KillCase{Road::AddressEdit, true, false},
                                          KillCase{Road::BatchMemo, false, false}, KillCase{Road::BatchMemo, true, true},
                                          KillCase{Road::QuantitySplit, false, true}, KillCase{Road::NumberCancel, false, true},
-                                         KillCase{Road::NumberCancel, true, false}),
+                                         KillCase{Road::NumberCancel, true, false}, KillCase{Road::NumberFetch, false, true},
+                                         KillCase{Road::NumberFetch, true, false}),
                          caseName);

@@ -4,6 +4,10 @@
 // archived) reaches its copy, while the ship sync marks only the lines it shipped. All
 // through the seller's buttons, on a fresh and on an upgraded database.
 #include "OrderPartsHistory.h"
+#include "DialogScript.h"
+#include "SysUtils.h"
+#include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace {
 const QString firstPart = QStringLiteral("tid='X0'"), secondPart = QStringLiteral("tid='X1'");
@@ -161,3 +165,87 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三||1"}, "21,22,23"}),
     [](const ::testing::TestParamInfo<PartsCase>& info) { return std::string(info.param.what); });
+
+namespace {
+// Another PC's transfer holding the archive for writing, until it goes.
+class ArchiveHeldElsewhere {
+public:
+    explicit ArchiveHeldElsewhere(const QString& path)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~ArchiveHeldElsewhere()
+    {
+        sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    ArchiveHeldElsewhere(const ArchiveHeldElsewhere&) = delete;
+    ArchiveHeldElsewhere& operator=(const ArchiveHeldElsewhere&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+struct HeldCase {
+    const char* what;
+    Road press;            // the seller's button for a change to the archived X, as the event loop runs it
+    Road change;           // the same change made when the archive is free
+    QString written;       // a condition on X's rows that holds once the change is in
+    QStringList numbers;   // X's archived numbers once the change went through
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.what; }
+}  // namespace
+
+class ArchiveHeldRoadTest : public OrderPartsHistoryTest, public ::testing::WithParamInterface<HeldCase> {};
+
+// The seller is told, in Chinese, that the change did not go through; neither file holds
+// any of it, and the same button pressed once the archive is free again makes it whole.
+TEST_P(ArchiveHeldRoadTest, AChangeMeetingTheArchiveHeldElsewhereWritesNothingAndSaysSo)
+{
+    const HeldCase& c = GetParam();
+    start(false);
+    if (HasFatalFailure()) return;
+    print(wholeX);
+    thermalNumber(wholeX, QStringLiteral("E1"));
+    archive();
+    if (HasFatalFailure()) return;
+    const QStringList linesBefore = archivedLines(), numbersBefore = archivedNumbers();
+    const QString written = QStringLiteral("select count(*) from shou where 订单号='X' and ") + c.written;
+
+    {
+        ArchiveHeldElsewhere otherPc(file(archiveDb));
+        DialogScript held;
+        held.Answer(IDOK);
+        c.press(*this);
+        EXPECT_EQ(queryValue(orderDb, written), "0") << "the order changed without its copy";
+        std::vector<QString> texts;
+        for (const DialogRecord& r : held.Log()) texts.push_back(r.text);
+        ASSERT_EQ(texts.size(), 1u) << "one message for the seller";
+        EXPECT_FALSE(texts.front().contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << texts.front().toStdString();
+    }
+    EXPECT_EQ(archivedLines(), linesBefore);
+    EXPECT_EQ(archivedNumbers(), numbersBefore);
+
+    c.change(*this);
+    EXPECT_EQ(queryValue(orderDb, written), "1");
+    archive();
+    daysPass();
+    EXPECT_EQ(archivedNumbers(), c.numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, ArchiveHeldRoadTest,
+    ::testing::Values(HeldCase{"batchMemo",
+                               [](OrderPartsHistoryTest& t) { RunHandler([&] { t.batchMemo(wholeX, QStringLiteral("易碎")); }); },
+                               [](OrderPartsHistoryTest& t) { t.batchMemo(wholeX, QStringLiteral("易碎")); },
+                               QStringLiteral("卖家备注='易碎'"), {"X|E1|中通热敏"}},
+                      HeldCase{"cancelledNumber",
+                               [](OrderPartsHistoryTest& t) {
+                                   t.goTo(wholeX);
+                                   t.relay.answer(QStringLiteral("/cancel1.jsp"), FakeAnswer::gbk(QStringLiteral("{\"success\":\"true\"}")));
+                                   RunHandler([] { Form1->N10->Click(); });
+                               },
+                               [](OrderPartsHistoryTest& t) { t.cancelNumber(wholeX); }, QStringLiteral("快递单号=''"), {"X||"}}),
+    [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.what); });
