@@ -42,13 +42,14 @@ function(tess_add_test name)
   # The web engine (Chromium, started by every test of the program's windows) frees some
   # of its own objects with another size than it allocated them with. AddressSanitizer
   # cannot tell its frames from ours for that check, so it is off only in the programs
-  # the engine is linked into, directly or through any library; every other report stays
-  # on there. Whether it is linked is known once every library is defined.
+  # that load the engine, linked or as the module the browser control opens, and in
+  # those that start a program which does (the option passes to it); every other report
+  # stays on there. Which they are is known once every target is defined.
   if(TESS_SANITIZE)
     # A deferred call's arguments are read when it runs: the name is written in now.
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL tess_mark_engine_linked [[${name}]])")
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL tess_mark_engine_loaded [[${name}]])")
     list(APPEND T_ENVIRONMENT_MODIFICATION
-      "ASAN_OPTIONS=string_append:$<$<BOOL:$<TARGET_PROPERTY:${name},TESS_ENGINE_LINKED>>::new_delete_type_mismatch=0>")
+      "ASAN_OPTIONS=string_append:$<$<BOOL:$<TARGET_PROPERTY:${name},TESS_ENGINE_LOADED>>::new_delete_type_mismatch=0>")
   endif()
   # A ceiling for a hung program only (the waits inside have theirs, tests/support/
   # TestTime.h): a whole suite of a program whose cases print runs for many minutes on
@@ -93,10 +94,13 @@ function(tess_add_bench name)
   set_property(GLOBAL APPEND PROPERTY TESS_BENCHMARKS ${name})
 endfunction()
 
-# tess_linked_targets(<out> <target>): every target that <target> links in the end,
-# directly or through the libraries it links.
+# tess_linked_targets(<out> <target> [RUNNING]): every target that <target> links in the
+# end, directly or through the libraries it links. With RUNNING, also every target built
+# for it or for those libraries to use when they run (add_dependencies: a module they
+# open, a program they start), with all that each of these links and uses in turn.
 function(tess_linked_targets out target)
-  get_target_property(pending ${target} LINK_LIBRARIES)
+  cmake_parse_arguments(L "RUNNING" "" "" ${ARGN})
+  set(pending ${target})
   set(seen)
   while(pending)
     list(POP_FRONT pending lib)
@@ -105,11 +109,25 @@ function(tess_linked_targets out target)
       continue()
     endif()
     list(APPEND seen ${lib})
-    get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
-    if(more)
-      list(APPEND pending ${more})
+    set(properties INTERFACE_LINK_LIBRARIES)
+    get_target_property(imported ${lib} IMPORTED)
+    get_target_property(type ${lib} TYPE)
+    # Whatever links a program or module comes with it; a static library's own links
+    # are in its interface.
+    if(NOT imported AND (lib STREQUAL target OR (L_RUNNING AND type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY)$")))
+      list(APPEND properties LINK_LIBRARIES)
     endif()
+    if(L_RUNNING AND NOT imported)
+      list(APPEND properties MANUALLY_ADDED_DEPENDENCIES)
+    endif()
+    foreach(property ${properties})
+      get_target_property(more ${lib} ${property})
+      if(more)
+        list(APPEND pending ${more})
+      endif()
+    endforeach()
   endwhile()
+  list(REMOVE_ITEM seen ${target})
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
@@ -126,10 +144,11 @@ function(tess_forbid_links target)
   endforeach()
 endfunction()
 
-# Marks a program that links the web engine in the end (property TESS_ENGINE_LINKED).
-function(tess_mark_engine_linked target)
-  tess_linked_targets(linked ${target})
-  if(Qt6::WebEngineCore IN_LIST linked)
-    set_property(TARGET ${target} PROPERTY TESS_ENGINE_LINKED ON)
+# Marks a program in which the web engine runs, linked, opened or in a program it starts
+# (property TESS_ENGINE_LOADED).
+function(tess_mark_engine_loaded target)
+  tess_linked_targets(reached ${target} RUNNING)
+  if(Qt6::WebEngineCore IN_LIST reached)
+    set_property(TARGET ${target} PROPERTY TESS_ENGINE_LOADED ON)
   endif()
 endfunction()
