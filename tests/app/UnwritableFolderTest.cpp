@@ -40,6 +40,37 @@ bool stillWritable(const QString& path)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
+
+// Makes `place` read-only, starts the program as the seller does, and expects one box
+// naming it, no window, and every folder of `folders` as it was.
+void expectNamedWritingNothing(const QString& place, const QStringList& folders)
+{
+    const auto state = [&] {
+        std::string all;
+        for (const QString& folder : folders) all += folderState(folder);
+        return all;
+    };
+    const std::string before = state();
+    const QFile::Permissions rights = QFile::permissions(place);
+    ASSERT_TRUE(QFile::setPermissions(place, rights & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)));
+    ASSERT_FALSE(stillWritable(place)) << "this user writes what is read-only";
+    DialogScript script;
+    script.Answer(IDOK);
+    // A start that goes on ends with its windows made, rather than waiting in its event loop.
+    setWindowCreatedHook([](TForm*) { Application->Terminate(); });
+
+    const int result = WinMain(QString());
+
+    const std::string after = state();
+    QFile::setPermissions(place, rights);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(script.Texts().join(" | ").toStdString(),
+              ("以下文件夹或文件不能写入，程序无法保存订单和设置：\n\n" + place +
+               "\n\n请为当前用户开放它们的写入权限（文件去掉只读属性）后重新启动程序！").toStdString());
+    EXPECT_EQ(Form22, nullptr);   // neither the splash nor any window
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(after, before);
+}
 }
 
 class UnwritableStartChild : public AppTest, public ::testing::WithParamInterface<Unwritable> {};
@@ -51,27 +82,7 @@ TEST_P(UnwritableStartChild, NamesItAndEndsWritingNothing)
     // What earlier runs left: the printer settings and the notices seen.
     printWaybillsTo(QStringLiteral("queue"));
     TIniFile(file(QStringLiteral("notice.ini"))).WriteString(QStringLiteral("news"), QStringLiteral("item"), QStringLiteral("360"));
-    const QString place = file(QString::fromLatin1(GetParam().place));
-    const std::string before = folderState(dir.path());
-    const QFile::Permissions rights = QFile::permissions(place);
-    ASSERT_TRUE(QFile::setPermissions(place, rights & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)));
-    ASSERT_FALSE(stillWritable(place)) << "this user writes what is read-only";
-    DialogScript script;
-    script.Answer(IDOK);
-    // A start that goes on ends with its windows made, rather than waiting in its event loop.
-    setWindowCreatedHook([](TForm*) { Application->Terminate(); });
-
-    const int result = WinMain(QString());
-
-    const std::string after = folderState(dir.path());
-    QFile::setPermissions(place, rights);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(script.Texts().join(" | ").toStdString(),
-              ("以下文件夹或文件不能写入，程序无法保存订单和设置：\n\n" + place +
-               "\n\n请为当前用户开放它们的写入权限（文件去掉只读属性）后重新启动程序！").toStdString());
-    EXPECT_EQ(Form22, nullptr);   // neither the splash nor any window
-    EXPECT_EQ(Form1, nullptr);
-    EXPECT_EQ(after, before);
+    expectNamedWritingNothing(file(QString::fromLatin1(GetParam().place)), {dir.path()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, UnwritableStartChild, ::testing::ValuesIn(places), placeName);
@@ -108,25 +119,7 @@ TEST_P(UnwritableShareChild, NamesItAndEndsWritingNothing)
     ASSERT_TRUE(QDir().mkpath(share));
     for (const char* name : {"order.dba", "backup.dba"})
         ASSERT_TRUE(QFile::copy(file(QString::fromLatin1(name)), share + QString::fromLatin1(name)));
-    const QString place = share + QString::fromLatin1(GetParam().place);
-    const std::string before = folderState(dir.path()) + folderState(share);
-    const QFile::Permissions rights = QFile::permissions(place);
-    ASSERT_TRUE(QFile::setPermissions(place, rights & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)));
-    ASSERT_FALSE(stillWritable(place)) << "this user writes what is read-only";
-    DialogScript script;
-    script.Answer(IDOK);
-    setWindowCreatedHook([](TForm*) { Application->Terminate(); });
-
-    const int result = WinMain(QString());
-
-    const std::string after = folderState(dir.path()) + folderState(share);
-    QFile::setPermissions(place, rights);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(script.Texts().join(" | ").toStdString(),
-              ("以下文件夹或文件不能写入，程序无法保存订单和设置：\n\n" + place +
-               "\n\n请为当前用户开放它们的写入权限（文件去掉只读属性）后重新启动程序！").toStdString());
-    EXPECT_EQ(Form1, nullptr);
-    EXPECT_EQ(after, before);
+    expectNamedWritingNothing(share + QString::fromLatin1(GetParam().place), {dir.path(), share});
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, UnwritableShareChild, ::testing::ValuesIn(sharePlaces), placeName);
