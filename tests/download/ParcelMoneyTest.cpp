@@ -358,7 +358,65 @@ struct ResentCase {
     QStringList after = {};   // 付款总额, 运费 afterwards where the download brings money the split did not know
 };
 
+enum class Bringer { Download, OrderReport, EncryptedFile };
+
+// Orders as the order report lists them: payment, postage, goods, status and street.
+QList<ReportOrderRow> reported(const std::vector<FakeTrade>& orders)
+{
+    QList<ReportOrderRow> rows;
+    for (const FakeTrade& t : orders) {
+        ReportOrderRow row;
+        row.number = t.tid;
+        row.paid = QString::number(t.payment.toDouble());
+        row.postage = QString::number(t.postFee.toDouble());
+        row.title = t.lines.front().title;
+        row.total = QString::number(t.lines.front().num);
+        row.address = t.state + ' ' + t.city + ' ' + t.district + ' ' + t.address;
+        if (t.status == QStringLiteral("TRADE_CLOSED")) row.status = QStringLiteral("交易关闭");
+        rows << row;
+    }
+    return rows;
+}
+
 class ParcelHistoryTest : public PartnersTest {
+public:
+    static ReportOrderRow reportRow(const char* order, const char* paid)
+    {
+        ReportOrderRow row;
+        row.number = QString::fromLatin1(order);
+        row.paid = QString::fromLatin1(paid);
+        return row;
+    }
+    void importReport(const QList<ReportOrderRow>& orders)
+    {
+        const QString report = file(QStringLiteral("orders.csv"));
+        writeBytes(report, orderReport(orders));
+        // The import windows, as the program makes them at its start.
+        if (!Form14) Application->CreateForm(Form14);
+        if (!Form18) Application->CreateForm(Form18);
+        if (!Form21) Application->CreateForm(Form21);
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton1->SetChecked(true);
+        Form18->Edit1->SetText(report);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
+    }
+    // The orders, merged as they come by `road` (a download or an order report).
+    void mergedBy(Bringer road, const std::vector<FakeTrade>& orders)
+    {
+        if (road == Bringer::Download) return downloadParcel(orders);
+        openOrdersPage();
+        Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+        importReport(reported(orders));
+        ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1") << "one parcel";
+    }
+    // The orders brought again by `road`.
+    void broughtBy(Bringer road, const std::vector<FakeTrade>& orders)
+    {
+        if (road == Bringer::Download) return downloadAgain(orders);
+        importReport(reported(orders));
+    }
+
 protected:
     // The waiting parcels, each as its orders joined by '+' and paid/postage, by '; '.
     QString waitingParcels()
@@ -613,9 +671,10 @@ struct SplitOffCase {
     const char* postage;
     // The head rows, the staying part first, each as 付款总额/运费/代收金额/cod:
     const char* split;
-    const char* downloaded;   // once the third order is downloaded again
-    const char* rejoined;     // once merged again, and after its three orders are downloaded again
+    const char* downloaded;   // once the third order is brought again
+    const char* rejoined;     // once merged again, and after its three orders are brought again
     const char* memo = "";   // typed after 分单, before 确定
+    Bringer road = Bringer::Download;   // what brings the orders, the first time and again
 };
 
 FakeTrade onDelivery(FakeTrade t)
@@ -646,26 +705,26 @@ TEST_P(SplitOffTest, ASplitOffOrderShowsItsOwnMoneyOrWhatADownloadBringsAndTheSt
     if (c.cod)
         for (FakeTrade& t : orders) t = onDelivery(t);
     if (c.money == SplitOffMoney::KnownAfterTheUpgrade) {
-        downloadParcel({orders[0], orders[1]});
+        mergedBy(c.road, {orders[0], orders[1]});
         olderOrderLayoutUpgraded();
-        downloadAgain({orders[2]});
+        broughtBy(c.road, {orders[2]});
     } else {
-        downloadParcel(orders);
+        mergedBy(c.road, orders);
         if (c.money == SplitOffMoney::NotKnown) olderOrderLayoutUpgraded();
     }
 
     splitOffTheThirdOrder(QString::fromLatin1(c.paid), QString::fromLatin1(c.postage), QString::fromUtf8(c.memo));
     EXPECT_EQ(heads(), c.split) << "split";
 
-    downloadAgain({orders[2]});   // merging still off, as 分单 asks
-    EXPECT_EQ(heads(), c.downloaded) << "the split-off order downloaded again";
+    broughtBy(c.road, {orders[2]});   // merging still off, as 分单 asks
+    EXPECT_EQ(heads(), c.downloaded) << "the split-off order brought again";
 
     Form1->N27Click(nullptr);   // 自动合并订单
     runToEnd();
     EXPECT_EQ(heads(), c.rejoined) << "merged again";
     Form1->CheckBox47->SetChecked(true);   // 订单自动合并
-    downloadAgain(orders);
-    EXPECT_EQ(heads(), c.rejoined) << "its orders downloaded again";
+    broughtBy(c.road, orders);
+    EXPECT_EQ(heads(), c.rejoined) << "its orders brought again";
     EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("付款总额<>0 and orderno>1")).value(0).value(0), "0")
         << "money on a further row of the parcel";
 }
@@ -696,7 +755,16 @@ INSTANTIATE_TEST_SUITE_P(
         SplitOffCase{"KnownAfterTheUpgrade", SplitOffMoney::KnownAfterTheUpgrade, false, "", "",
                      "201/16/0/- 102/8/0/-", "201/16/0/- 102/8/0/-", "303/24/0/-"},
         SplitOffCase{"KnownAfterTheUpgradeOnDelivery", SplitOffMoney::KnownAfterTheUpgrade, true, "", "",
-                     "201/16/201/cod 102/8/102/cod", "201/16/201/cod 102/8/102/cod", "303/24/303/cod"}),
+                     "201/16/201/cod 102/8/102/cod", "201/16/201/cod 102/8/102/cod", "303/24/303/cod"},
+        // The order report brings no payment kind: its orders are paid.
+        SplitOffCase{"ReportKnown", SplitOffMoney::Known, false, "", "", "201/16/0/- 102/8/0/-", "201/16/0/- 102/8/0/-",
+                     "303/24/0/-", "", Bringer::OrderReport},
+        SplitOffCase{"ReportNotKnown", SplitOffMoney::NotKnown, false, "", "", "303/24/0/- 0/0/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-", "", Bringer::OrderReport},
+        SplitOffCase{"ReportNotKnownTypedForTheRest", SplitOffMoney::NotKnown, false, "201", "16", "201/16/0/- 0/0/0/-",
+                     "201/16/0/- 102/8/0/-", "303/24/0/-", "", Bringer::OrderReport},
+        SplitOffCase{"ReportKnownAfterTheUpgrade", SplitOffMoney::KnownAfterTheUpgrade, false, "", "",
+                     "201/16/0/- 102/8/0/-", "201/16/0/- 102/8/0/-", "303/24/0/-", "", Bringer::OrderReport}),
     [](const ::testing::TestParamInfo<SplitOffCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -733,28 +801,6 @@ protected:
         Form18->Edit2->SetText(target);
         Form18->SpeedButton6->Click();
         ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
-    }
-public:
-    static ReportOrderRow reportRow(const char* order, const char* paid)
-    {
-        ReportOrderRow row;
-        row.number = QString::fromLatin1(order);
-        row.paid = QString::fromLatin1(paid);
-        return row;
-    }
-    void importReport(const QList<ReportOrderRow>& orders)
-    {
-        const QString report = file(QStringLiteral("orders.csv"));
-        writeBytes(report, orderReport(orders));
-        // The import windows, as the program makes them at its start.
-        if (!Form14) Application->CreateForm(Form14);
-        if (!Form18) Application->CreateForm(Form18);
-        if (!Form21) Application->CreateForm(Form21);
-        Form1->SpeedButton57->Click();   // 订单导入
-        Form18->RadioButton1->SetChecked(true);
-        Form18->Edit1->SetText(report);
-        Form18->SpeedButton6->Click();
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !TMyThread::running() && Form1->mergeThread == nullptr; }));
     }
 };
 
@@ -895,7 +941,6 @@ enum class PrintState {
     Archived,       // then copied to the history: outb 2
     ShippedAfter,   // then shipped: outb 3
 };
-enum class Bringer { Download, OrderReport, EncryptedFile };
 
 struct PrintedCase {
     const char* name;
@@ -1068,6 +1113,7 @@ struct OlderTypedCase {
     std::vector<OlderRound> rounds;
     // Then 分单 of the socks order, paid and postage typed for the rest ("" types none).
     std::optional<std::pair<const char*, const char*>> split = std::nullopt;
+    Bringer road = Bringer::Download;   // what brings the orders, the first time and each round
 };
 
 class OlderTypedParcelTest : public ParcelHistoryTest, public ::testing::WithParamInterface<OlderTypedCase> {};
@@ -1093,7 +1139,7 @@ FakeTrade paying(FakeTrade t, const char* payment)
 TEST_P(OlderTypedParcelTest, EachOrderOfAnOlderParcelTakesOutWhatItBroughtWhateverTheSellerTyped)
 {
     const OlderTypedCase& c = GetParam();
-    downloadParcel(c.first);
+    mergedBy(c.road, c.first);
     olderOrderLayoutUpgraded();
     if (c.typed) {
         typeTotal(QStringLiteral("250"), QStringLiteral("20"));
@@ -1102,7 +1148,7 @@ TEST_P(OlderTypedParcelTest, EachOrderOfAnOlderParcelTakesOutWhatItBroughtWhatev
     if (c.split) splitOffTheThirdOrder(QString::fromLatin1(c.split->first), QString::fromLatin1(c.split->second));
     int round = 0;
     for (const OlderRound& r : c.rounds) {
-        downloadAgain(r.page);
+        broughtBy(c.road, r.page);
         ++round;
         EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << round;
     }
@@ -1158,7 +1204,24 @@ INSTANTIATE_TEST_SUITE_P(
         OlderTypedCase{"TypedThenSplitThenAPartnerOfThreeMovesAway", {shirt, trousers, socks, hat}, true,
                        {{{movedTo(trousers, "文二路2号")}, "A+D 305/24; B 101/8; C 0/0"},
                         {{socks}, "A+D 203/16; B 101/8; C 102/8"}},
-                       std::pair{"", ""}}),
+                       std::pair{"", ""}},
+        OlderTypedCase{"ReportThePartnerMovesAway", {shirt, trousers}, true,
+                       {{{movedTo(trousers, "文二路2号")}, "A 100/8; B 101/8"}, {{newcomer}, "A+C 150/16; B 101/8"}},
+                       std::nullopt, Bringer::OrderReport},
+        OlderTypedCase{"ReportTheHeadMovesAway", {shirt, trousers}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 101/8"}, {{newcomer}, "A 100/8; B+C 151/16"}},
+                       std::nullopt, Bringer::OrderReport},
+        OlderTypedCase{"ReportTheHeadArrivesClosed", {shirt, trousers}, true,
+                       {{{closedAgain(shirt)}, "B 101/8"}, {{newcomer}, "B+C 151/16"}}, std::nullopt,
+                       Bringer::OrderReport},
+        OlderTypedCase{"ReportThePartnerWithAnotherPayment", {shirt, trousers}, true,
+                       {{{paying(trousers, "111.00")}, "A+B 250/20"},
+                        {{movedTo(paying(trousers, "111.00"), "文二路2号")}, "A 90/8; B 111/8"}},
+                       std::nullopt, Bringer::OrderReport},
+        OlderTypedCase{"ReportTypedThenSplitThenTheHeadMovesAway", {shirt, trousers, socks}, true,
+                       {{{movedTo(shirt, "文二路2号")}, "A 100/8; B 203/16; C 0/0"},
+                        {{socks}, "A 100/8; B 101/8; C 102/8"}},
+                       std::pair{"", ""}, Bringer::OrderReport}),
     [](const ::testing::TestParamInfo<OlderTypedCase>& info) { return std::string(info.param.name); });
 
 

@@ -8,6 +8,7 @@
 #include "SqlRows.h"
 #include "SysUtils.h"
 #include "TForm1.h"
+#include "TForm10.h"
 #include "TForm19.h"
 #include "TWebBrowser.h"
 #include "TestTime.h"
@@ -320,3 +321,126 @@ INSTANTIATE_TEST_SUITE_P(
                       Navigation{"Elsewhere", false, "https://other.example/", false, false},
                       Navigation{"LoginAfterStop", true, "https://login.shop.example/member/login.jhtml", true, false}),
     [](const ::testing::TestParamInfo<Navigation>& info) { return std::string(info.param.name); });
+
+namespace {
+// An order of one line as the reader finds it on its detail page: paid `total` with
+// postage 8, sent to `street`, its line in `state`.
+struct ReadOrder {
+    const char* id;
+    const char* total;
+    const char* street = "文三路1号";
+    const char* state = "未发货";
+};
+
+struct ReadRound {
+    std::vector<ReadOrder> orders;
+    const char* parcels;   // the waiting parcels, each as its orders joined by '+' and paid/postage, by '; '
+};
+
+struct OlderParcelCase {
+    const char* name;
+    std::vector<ReadRound> rounds;
+};
+
+class OlderParcelReadTest : public WebReaderTest, public ::testing::WithParamInterface<OlderParcelCase> {
+protected:
+    void read(const std::vector<ReadOrder>& orders)
+    {
+        FakeWebService& site = newSite();
+        std::vector<ListedOrder> listed;
+        for (const ReadOrder& o : orders) {
+            listed.push_back({QString::fromLatin1(o.id), '0', {QStringLiteral("A1")}});
+            DetailOrder page;
+            page.postage = QStringLiteral("8.00");
+            page.total = QString::fromLatin1(o.total);
+            page.addressLine = QStringLiteral("张三，86-13800001111，浙江省 杭州市 西湖区 西溪街道 ") + QString::fromUtf8(o.street) +
+                               QStringLiteral(" ，");
+            DetailLine line = detailLine(QString::fromLatin1(o.id), QString::fromLatin1(o.total));
+            line.state = QString::fromUtf8(o.state);
+            page.lines = {line};
+            site.answerFor(detailPath, "biz_order_id", o.id, FakeAnswer::gbk(pageAround(detailText(page), "gbk")));
+        }
+        site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText(listed, QString::number(listed.size())), "gbk")));
+        readShop();
+    }
+    QString waitingParcels()
+    {
+        QStringList parcels;
+        for (const QStringList& row : sqlRows(file(QStringLiteral("order.dba")),
+                                              "select group_concat(订单号,'+'),sum(付款总额),sum(运费) from shou "
+                                              "where statu='等待发货' group by tid")) {
+            QStringList orders = row[0].split(QLatin1Char('+'));
+            orders.sort();
+            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + QString::number(row[1].toDouble()) +
+                           QLatin1Char('/') + QString::number(row[2].toDouble());
+        }
+        parcels.sort();
+        return parcels.join(QStringLiteral("; "));
+    }
+};
+}
+
+// Orders 1001 (100) and 1002 (101) of one recipient read and merged by a build before
+// the own-money columns, upgraded, 250 and 20 typed over the parcel: each order read
+// again takes out what it brings, never the seller's figure.
+TEST_P(OlderParcelReadTest, EachOrderOfAnOlderTypedParcelReadAgainTakesOutItsOwnMoney)
+{
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    read({{"1001", "100.00"}, {"1002", "101.00"}});
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 201/16");
+    olderOrderLayoutUpgraded();
+    Form1->SpeedButton22->Click();
+    typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 250/20");
+    int round = 0;
+    for (const ReadRound& r : GetParam().rounds) {
+        read(r.orders);
+        EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << ++round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, OlderParcelReadTest,
+    ::testing::Values(
+        // A newcomer joins the moved order: its own money, none of the seller's figure.
+        OlderParcelCase{"ThePartnerMovesAway",
+                        {{{{"1002", "101.00", "文二路2号"}}, "1001 100/8; 1002 101/8"},
+                         {{{"1003", "50.00", "文二路2号"}}, "1001 100/8; 1002+1003 151/16"}}},
+        OlderParcelCase{"TheHeadIsCancelled",
+                        {{{{"1001", "100.00", "文三路1号", "已取消"}}, "1002 101/8"},
+                         {{{"1002", "101.00"}, {"1003", "50.00"}}, "1002+1003 151/16"}}},
+        OlderParcelCase{"ThePartnerMovesAwayWithAnotherPayment",
+                        {{{{"1002", "111.00", "文二路2号"}}, "1001 90/8; 1002 111/8"}}},
+        OlderParcelCase{"BothAgainUnchanged", {{{{"1001", "100.00"}, {"1002", "101.00"}}, "1001+1002 250/20"}}}),
+    [](const ::testing::TestParamInfo<OlderParcelCase>& info) { return std::string(info.param.name); });
+
+// 分单 of order 1003 out of a parcel read and merged before the own-money columns: its
+// money is not known, so the staying part shows the whole parcel until the reader brings
+// 1003 again; merged again, the parcel counts each order once.
+TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderParcelTakesItsMoneyWhenReadAgain)
+{
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    read({{"1001", "100.00"}, {"1002", "101.00"}, {"1003", "102.00"}});
+    olderOrderLayoutUpgraded();
+    Form1->SpeedButton22->Click();
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002+1003 303/24");
+
+    Form1->CheckBox47->SetChecked(false);   // as 分单 asks
+    Application->CreateForm(Form10);
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
+    Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
+    Form10->MemTableEh1->SetRecNo(3);
+    Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+    Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
+    Form10->SpeedButton8->Click();   // 确定
+    const QDeadlineTimer deadline(ceilingMs(60000));
+    while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 303/24; 1003 0/0");
+
+    read({{"1003", "102.00"}});
+    EXPECT_EQ(waitingParcels().toStdString(), "1001+1002 201/16; 1003 102/8");
+    Form1->CheckBox47->SetChecked(true);
+    read({{"1001", "100.00"}, {"1002", "101.00"}, {"1003", "102.00"}});
+    EXPECT_EQ(waitingParcels().toStdString(), "1001+1002+1003 303/24");
+}
