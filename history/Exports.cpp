@@ -1,5 +1,7 @@
 #include "Exports.h"
 #include "Dialogs.h"
+#include "ExportJob.h"
+#include "RowSnapshot.h"
 #include "SaveDialog.h"
 #include "SheetTemplate.h"
 #include "Shell.h"
@@ -15,7 +17,6 @@
 ExportProgress::ExportProgress() { Form3->showBusy(QStringLiteral("正在导出...")); }
 ExportProgress::~ExportProgress() { Form3->Hide(); }
 
-namespace {
 void reportUnwritable(const QString& path, const QString& reason)
 {
     Form3->Hide();
@@ -23,6 +24,7 @@ void reportUnwritable(const QString& path, const QString& reason)
                 + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
 }
 
+namespace {
 void offerFolder(const QString& text, const QString& path)
 {
     if (Application->MessageBox(text + QStringLiteral("\n\n是否打开所在文件夹？"), QStringLiteral("提示"), MB_YESNO) != IDYES)
@@ -46,20 +48,19 @@ bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& fil
         ShowMessage(QStringLiteral("文件丢失，请重新安装程序！"));
         return false;
     }
-    WorkbookWriter book;
-    applySheetTemplate(templatePath, book);
-    fillSheet(book, rows, filter, cells);
+    const auto snapshot = std::make_shared<RowSnapshot>(rows);
     // A file of its own for each export, as a spreadsheet program's new workbook is.
     const QString path = exportPath(QFileInfo(templateName).completeBaseName()
                                     + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss-zzz")) + QStringLiteral(".xlsx"));
-    try {
-        book.save(path);
-    } catch (const Exception& e) {
-        reportUnwritable(path, e.Message());
-        return false;
-    }
-    showExported(path);
-    return true;
+    return startExport(
+        path, snapshot->RecordCount(),
+        [templatePath, snapshot, filter, cells](const QString& file, ExportSteps& steps) {
+            WorkbookWriter book;
+            applySheetTemplate(templatePath, book);
+            fillSheet(book, snapshot.get(), filter, cells, steps);
+            book.save(file);
+        },
+        showExported);
 }
 
 QString asksave(const QString& filter, const QString& defaultName)
@@ -75,14 +76,10 @@ QString asksave(const QString& filter, const QString& defaultName)
     }
 }
 
-bool saveTable(const HtmlTable& table, const QString& path) { return saveBytes(table.bytes(), path); }
-
-bool saveBytes(const QByteArray& bytes, const QString& path)
+bool saveTable(const HtmlTable& table, const QString& path)
 {
     try {
-        TMemoryStream file;
-        file.Write(bytes);
-        file.SaveToFile(path);
+        writeExportFile(table.bytes(), path);
         return true;
     } catch (const Exception& e) {
         reportUnwritable(path, e.Message());

@@ -5,8 +5,8 @@
 #include "ExportRows.h"
 #include <QString>
 
-// "正在导出..." shown from construction until the export ends, however it ends: an error
-// dialog never stands under it.
+// "正在导出..." shown from construction until an export written on the window's own
+// thread ends, however it ends: an error dialog never stands under it.
 class ExportProgress {
 public:
     ExportProgress();
@@ -15,9 +15,11 @@ public:
     ExportProgress& operator=(const ExportProgress&) = delete;
 };
 
-// A new workbook from the program folder's sheet template `templateName`, filled with
-// the rows of `rows` that pass `filter` (fillSheet). Ends with showExported; false,
-// having told the seller, when the template is missing or the workbook cannot be written.
+// A new workbook from the program folder's sheet template `templateName`, filled on a
+// worker (ExportJob.h) with the rows of `rows` as they stand now that pass `filter`
+// (fillSheet); `cells` reads the rows of that snapshot. Ends with showExported, or tells
+// the seller why there is no workbook; false, having told the seller, when the template
+// is missing or another export runs.
 bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
 
 // The output file chosen in the save dialog, asking "文件已存在，是否覆盖？" of an existing
@@ -27,8 +29,8 @@ QString asksave(const QString& filter, const QString& defaultName);
 // Writes `table` to `path`; false, having told the seller, when the file cannot be
 // written (held open by a spreadsheet program, a read-only folder, a full disk).
 bool saveTable(const HtmlTable& table, const QString& path);
-// Writes `bytes` to `path` in one step; false, having told the seller, as saveTable.
-bool saveBytes(const QByteArray& bytes, const QString& path);
+// Tells the seller that `path` could not be written, and `reason` when there is one.
+void reportUnwritable(const QString& path, const QString& reason);
 
 // The end of an export whose file is written: the file opened in the desktop's
 // program, then a message naming it, saying so when no program could open it, and

@@ -1,10 +1,11 @@
 // The order page's and the history page's exports: the simplified order sheet, the
 // waybill-number and non-Taobao sheets of the history, and the Pinduoduo bulk-shipping file.
 #include "Dialogs.h"
+#include "ExportJob.h"
 #include "Exports.h"
+#include "RowSnapshot.h"
 #include "TForm1.h"
 #include "TForm20.h"
-#include "TForm3.h"
 #include <QDir>
 #include <QSet>
 
@@ -36,7 +37,6 @@ void exportHistoryWorkbook(const QString& templateName, const RowFilter& filter,
 {
     TDataSet* rows = historyRows();
     if (!rows) return;
-    ExportProgress progress;
     excelfill(templateName, rows, filter, fieldsNamed(fields));
 }
 
@@ -45,14 +45,18 @@ void exportHistoryTable(const RowFilter& filter, const std::vector<ExportColumn>
 {
     TDataSet* rows = historyRows();
     if (!rows) return;
-    ExportProgress progress;
-    HtmlTable table(HtmlTable::Encoding::Gbk);
-    QList<QPair<QString, int>> headings;
-    for (const ExportColumn& c : columns) headings.append({QString::fromUtf8(c.heading), c.width});
-    table.headingRow(headings);
-    fillHtmlTable(table, rows, filter, columns);
-    const QString path = exportPath(QStringLiteral("book.xls"));
-    if (saveTable(table, path)) showExported(path);
+    const auto snapshot = std::make_shared<RowSnapshot>(rows);
+    startExport(
+        exportPath(QStringLiteral("book.xls")), snapshot->RecordCount(),
+        [snapshot, filter, columns](const QString& file, ExportSteps& steps) {
+            HtmlTable table(HtmlTable::Encoding::Gbk);
+            QList<QPair<QString, int>> headings;
+            for (const ExportColumn& c : columns) headings.append({QString::fromUtf8(c.heading), c.width});
+            table.headingRow(headings);
+            fillHtmlTable(table, snapshot.get(), filter, columns, steps);
+            writeExportFile(table.bytes(), file);
+        },
+        showExported);
 }
 
 // The marketplace's name of the carrier of a waybill template: every entry whose key
@@ -88,7 +92,6 @@ void TForm1::N25Click(TObject*) { Form20->Show(); }
 void TForm1::N7Click(TObject*)
 {
     if (!anyTicked(ADOQuery1)) return;
-    ExportProgress progress;
     excelfill(QStringLiteral("booklc.xlt"), ADOQuery1, ticked,
               fieldsNamed({QStringLiteral("订单号"), QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("地址"),
                            QStringLiteral("快递单号"), QStringLiteral("内件信息"), QStringLiteral("付款总额")}));
@@ -137,30 +140,33 @@ void TForm1::N16Click(TObject*)
     if (!anyTicked(rows)) return;
     const QString path = asksave(QStringLiteral("*.xlsx|*.xlsx|*.xls|*.xls"), QStringLiteral("new_import_excel.xlsx"));
     if (path.isEmpty()) return;
-    ExportProgress progress;
-
-    HtmlTable table(HtmlTable::Encoding::Utf8);
-    table.headingRow({{QStringLiteral("订单号"), 160}, {QStringLiteral("快递公司"), 100}, {QStringLiteral("快递单号"), 160}});
-    table.headingRow({{QStringLiteral("order_sn"), 160}, {QStringLiteral("shipping_name"), 100}, {QStringLiteral("shipping_sn"), 160}});
-    // Every platform order of a ticked parcel gets its row: a parcel of several orders
-    // ships each of them on the platform.
-    const QString pdd = QStringLiteral("PIN_DUO_DUO");
-    QSet<QString> parcels;
-    for (rows->First(); !rows->Eof(); rows->Next())
-        if (ticked(rows) && exportValue(rows, "channel") == pdd) parcels.insert(exportValue(rows, "tid"));
-    QSet<QString> written;
-    const QStringList cells{HtmlTable::TextCell, HtmlTable::LeftCell, HtmlTable::TextCell};
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        const QString tid = exportValue(rows, "tid"), orderNumber = exportValue(rows, "订单号");
-        if (exportValue(rows, "channel") != pdd || !parcels.contains(tid)) continue;
-        if (written.contains(tid + QLatin1Char('\n') + orderNumber)) continue;
-        written.insert(tid + QLatin1Char('\n') + orderNumber);
-        table.row(cells, {orderNumber, marketCarrier(exportValue(rows, "快递")), exportValue(rows, "快递单号")});
-    }
-    if (!saveTable(table, path)) return;
-    Form3->Hide();
-    if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n是否打开？"),
-                                QStringLiteral("提示"), MB_YESNO)
-        == IDYES)
-        openExported(path);
+    const auto snapshot = std::make_shared<RowSnapshot>(rows);
+    startExport(path, snapshot->RecordCount(), [snapshot](const QString& file, ExportSteps& steps) {
+        TDataSet* rows = snapshot.get();
+        HtmlTable table(HtmlTable::Encoding::Utf8);
+        table.headingRow({{QStringLiteral("订单号"), 160}, {QStringLiteral("快递公司"), 100}, {QStringLiteral("快递单号"), 160}});
+        table.headingRow({{QStringLiteral("order_sn"), 160}, {QStringLiteral("shipping_name"), 100}, {QStringLiteral("shipping_sn"), 160}});
+        // Every platform order of a ticked parcel gets its row: a parcel of several orders
+        // ships each of them on the platform.
+        const QString pdd = QStringLiteral("PIN_DUO_DUO");
+        QSet<QString> parcels;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            if (ticked(rows) && exportValue(rows, "channel") == pdd) parcels.insert(exportValue(rows, "tid"));
+        QSet<QString> written;
+        const QStringList cells{HtmlTable::TextCell, HtmlTable::LeftCell, HtmlTable::TextCell};
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            steps.row();
+            const QString tid = exportValue(rows, "tid"), orderNumber = exportValue(rows, "订单号");
+            if (exportValue(rows, "channel") != pdd || !parcels.contains(tid)) continue;
+            if (written.contains(tid + QLatin1Char('\n') + orderNumber)) continue;
+            written.insert(tid + QLatin1Char('\n') + orderNumber);
+            table.row(cells, {orderNumber, marketCarrier(exportValue(rows, "快递")), exportValue(rows, "快递单号")});
+        }
+        writeExportFile(table.bytes(), file);
+    }, [](const QString& path) {
+        if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n是否打开？"),
+                                    QStringLiteral("提示"), MB_YESNO)
+            == IDYES)
+            openExported(path);
+    });
 }

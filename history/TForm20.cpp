@@ -1,12 +1,13 @@
 #include "TForm20.h"
 #include "Dialogs.h"
 #include "Dpi.h"
+#include "ExportJob.h"
 #include "Exports.h"
 #include "FlatButton.h"
 #include "MakeControls.h"
 #include "TForm1.h"
-#include "TForm3.h"
 #include "Gbk.h"
+#include "RowSnapshot.h"
 #include <QFileInfo>
 
 TForm20* Form20 = nullptr;
@@ -53,20 +54,19 @@ bool qualifies(TDataSet* row)
         && channel != QStringLiteral("TM");
 }
 
-// The 24 fields of the order's line: its own columns and the current shop's sender.
+// The 24 fields of the order's line: its own columns and the shop's `sender` record.
 // Every format writes these, so the workbook, the sheet and the CSV never differ.
-std::vector<TField*> lineFields(TDataSet* order)
+std::vector<TField*> lineFields(TDataSet* order, TDataSet* sender)
 {
     std::vector<TField*> fields;
-    for (const CarrierColumn& c : columns)
-        fields.push_back((c.sender ? static_cast<TDataSet*>(Form1->ADOTable1) : order)->FieldByName(QString::fromUtf8(c.field)));
+    for (const CarrierColumn& c : columns) fields.push_back((c.sender ? sender : order)->FieldByName(QString::fromUtf8(c.field)));
     return fields;
 }
 
-QStringList lineValues(TDataSet* order)
+QStringList lineValues(TDataSet* order, TDataSet* sender)
 {
     QStringList values;
-    for (TField* field : lineFields(order)) values << field->AsString();
+    for (TField* field : lineFields(order, sender)) values << field->AsString();
     return values;
 }
 
@@ -80,25 +80,25 @@ QString csvField(const QString& value)
     return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-bool writeCsv(const QString& path)
+void writeCsv(TDataSet* rows, TDataSet* sender, const QString& path, ExportSteps& steps)
 {
     QStringList headings;
     for (const CarrierColumn& c : columns) headings << QString::fromUtf8(c.heading);
     QString text = headings.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    TDataSet* rows = Form1->ADOQuery1;
     for (rows->First(); !rows->Eof(); rows->Next()) {
+        steps.row();
         if (!qualifies(rows)) continue;
-        QStringList values = lineValues(rows);
+        QStringList values = lineValues(rows, sender);
         // The apostrophe keeps the numbers text when a spreadsheet opens the file.
         values[0].prepend(QLatin1Char('\''));
         values[1].prepend(QLatin1Char('\''));
         for (QString& v : values) v = csvField(v);
         text += values.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
-    return saveBytes(toGbk(text), path);
+    writeExportFile(toGbk(text), path);
 }
 
-bool writeHtml(const QString& path)
+void writeHtml(TDataSet* rows, TDataSet* sender, const QString& path, ExportSteps& steps)
 {
     HtmlTable table(HtmlTable::Encoding::Gbk,
                     QStringLiteral("<head><meta http-equiv='Content-Type' content='text/html; charset=gb2312' />"
@@ -116,10 +116,11 @@ bool writeHtml(const QString& path)
                                                    : QStringLiteral("<td align='left' valign='bottom'>"));
     }
     table.headingRow(headings, QStringLiteral(" valign='bottom'"));
-    TDataSet* rows = Form1->ADOQuery1;
-    for (rows->First(); !rows->Eof(); rows->Next())
-        if (qualifies(rows)) table.row(tags, lineValues(rows));
-    return saveTable(table, path);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        steps.row();
+        if (qualifies(rows)) table.row(tags, lineValues(rows, sender));
+    }
+    writeExportFile(table.bytes(), path);
 }
 
 }  // namespace
@@ -172,26 +173,30 @@ void TForm20::SpeedButton6Click(TObject*)
         ShowMessage(QStringLiteral("请勾选需要导出的订单！"));
         return;
     }
+    // The sender as the shop's record stands now, for every line the worker writes.
+    const std::shared_ptr<TDataSet> sender = std::make_shared<RowSnapshot>(Form1->ADOTable1, RowSnapshot::Take::Current);
     // Once the export has begun, the window has done its part: every outcome ends in a
     // message of its own.
-    ExportProgress progress;
     switch (RadioGroup1->ItemIndex()) {
     case 0:
         // A missing template leaves the window open with the seller's choice.
         if (!QFileInfo::exists(Form1->exeDir + QStringLiteral("booklm.xlt"))) {
-            Form3->Hide();
             ShowMessage(QStringLiteral("文件丢失，请重新安装程序！"));
             return;
         }
         Close();
-        excelfill(QStringLiteral("booklm.xlt"), rows, qualifies, lineFields);
+        excelfill(QStringLiteral("booklm.xlt"), rows, qualifies, [sender](TDataSet* order) { return lineFields(order, sender.get()); });
         break;
     case 1:
     case 2: {
         Close();
         const bool sheet = RadioGroup1->ItemIndex() == 1;
-        const QString path = exportPath(sheet ? QStringLiteral("book.xls") : QStringLiteral("bookl.csv"));
-        if (sheet ? writeHtml(path) : writeCsv(path)) showExported(path);
+        const auto snapshot = std::make_shared<RowSnapshot>(rows);
+        startExport(exportPath(sheet ? QStringLiteral("book.xls") : QStringLiteral("bookl.csv")), snapshot->RecordCount(),
+                    [sheet, snapshot, sender](const QString& file, ExportSteps& steps) {
+                        (sheet ? writeHtml : writeCsv)(snapshot.get(), sender.get(), file, steps);
+                    },
+                    showExported);
         break;
     }
     }

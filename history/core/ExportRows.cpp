@@ -1,4 +1,5 @@
 #include "ExportRows.h"
+#include "Classes.h"
 #include "TDataSet.h"
 #include "TField.h"
 #include "WorkbookWriter.h"
@@ -22,14 +23,22 @@ QString exportPath(const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
+void writeExportFile(const QByteArray& bytes, const QString& path)
+{
+    TMemoryStream file;
+    file.Write(bytes);
+    file.SaveToFile(path);
+}
+
 namespace {
 bool isNumber(const TField* field) { return field->DataType() == TFieldType::ftInteger || field->DataType() == TFieldType::ftFloat; }
 }  // namespace
 
-void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells)
+void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells, ExportSteps& steps)
 {
     int sheetRow = 1;
     for (rows->First(); !rows->Eof(); rows->Next()) {
+        steps.row();
         if (!filter(rows)) continue;
         ++sheetRow;
         int column = 0;
@@ -41,11 +50,13 @@ void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, co
     }
 }
 
-void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns)
+void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns,
+                   ExportSteps& steps)
 {
     QStringList tags;
     for (const ExportColumn& c : columns) tags << c.cell;
     for (rows->First(); !rows->Eof(); rows->Next()) {
+        steps.row();
         if (!filter(rows)) continue;
         QStringList values;
         for (const ExportColumn& c : columns) values << exportValue(rows, c.field);

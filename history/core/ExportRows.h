@@ -1,6 +1,7 @@
 #pragma once
 // What the exports write, without the windows that start them: a data set's rows as
 // the cells of a sheet or of an HTML table, and the folder the files go to.
+#include "ExportSteps.h"
 #include "HtmlTable.h"
 #include <QString>
 #include <QStringList>
@@ -34,10 +35,15 @@ RowFields fieldsNamed(const QStringList& names);
 // `name` is the file in it.
 QString exportPath(const QString& name);
 
+// Writes `bytes` to `path` in one step; raises Exception when it cannot be written,
+// leaving an earlier file as it was.
+void writeExportFile(const QByteArray& bytes, const QString& path);
+
 // The rows of `rows` that pass `filter` into `book` from row 2, their `cells` from
 // column 1: numbers stay numbers, text stays text (order numbers, phones, codes with
-// leading zeros are text in the database).
-void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
+// leading zeros are text in the database). Each row is a step of `steps`.
+void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells, ExportSteps& steps);
 
-// The rows of `rows` that pass `filter` as data rows of `table`.
-void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns);
+// The rows of `rows` that pass `filter` as data rows of `table`, each a step of `steps`.
+void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns,
+                   ExportSteps& steps);

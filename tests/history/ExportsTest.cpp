@@ -1,6 +1,8 @@
 // The exports read back: the HTML sheets byte for byte, the workbooks through the
 // workbook reader, the carriers' CSV line by line, the Pinduoduo carrier names.
 #include "DialogScript.h"
+#include "ExitQuestion.h"
+#include "ExportJob.h"
 #include "Gbk.h"
 #include "HistoryFixture.h"
 #include "SaveDialog.h"
@@ -8,7 +10,7 @@
 #include "TestFiles.h"
 #include "TForm1.h"
 #include "TForm20.h"
-#include "TForm3.h"
+#include "TForm14.h"
 #include "WorkbookReader.h"
 #include <QDir>
 #include <QFile>
@@ -41,10 +43,11 @@ protected:
         execSql(QStringLiteral("order.dba"), QStringLiteral("update tuser set 姓名='店主',电话='0571-88886666',省='浙江省',城市='杭州市',"
                                                             "区县='余杭区',详址='文一西路1号',邮编='011100'"));
         HistoryTest::SetUp();
+        Application->CreateForm(Form14);
         Application->CreateForm(Form20);
         setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
             opened << call.program;
-            progressShownAtOpen = progressShownAtOpen || Form3->Visible();
+            progressShownAtOpen = progressShownAtOpen || Form14->Visible();
             return openResult;
         });
     }
@@ -54,6 +57,12 @@ protected:
         TSaveDialog::SetChooser({});
         HistoryTest::TearDown();
         qputenv("HOME", savedHome);
+    }
+    // The export's worker has ended and its end has been taken.
+    static void waitForExport()
+    {
+        ExitQuestion::runUntil([] { return !exportRunning(); }, 120000);
+        ASSERT_FALSE(exportRunning());
     }
     QString exported(const QString& name) const { return home.path() + QStringLiteral("/订单导出/") + name; }
     // The order list over the order database's rows, in tid order.
@@ -93,6 +102,7 @@ TEST_F(ExportsTest, TheIndependentWaybillSheetIsTheHtmlTableInGbkWithValuesEscap
     DialogScript script;
     script.Answer(IDNO);
     Form1->N34Click(nullptr);
+    waitForExport();
 
     const QString book = exported(QStringLiteral("book.xls"));
     EXPECT_EQ(opened, QStringList{book});
@@ -123,6 +133,7 @@ TEST_F(ExportsTest, NonTaobaoExportsTakeEveryChannelButTaobaoAndTmall)
     DialogScript script;
     script.Answer(IDNO).Answer(IDNO);
     Form1->N35Click(nullptr);  // the standard sheet: a workbook opened for the seller
+    waitForExport();
     ASSERT_EQ(opened.size(), 1);
     WorkbookReader sheet(opened[0]);
     EXPECT_EQ(sheet.cellText(1, 1), QStringLiteral("订单号"));
@@ -133,6 +144,7 @@ TEST_F(ExportsTest, NonTaobaoExportsTakeEveryChannelButTaobaoAndTmall)
     EXPECT_EQ(sheet.cellText(2, 2), QStringLiteral("2024-05-03 12:00:00"));
 
     Form1->xls2Click(nullptr);
+    waitForExport();
     const QString html = fromGbk(fileBytes(exported(QStringLiteral("book.xls"))));
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 4);  // the heading and three orders
     EXPECT_FALSE(html.contains(QStringLiteral(">C-TB<")));
@@ -185,6 +197,7 @@ TEST_F(ExportsTest, PinduoduoShipsEveryOrderOfATickedParcelUnderTheMarketsCarrie
     DialogScript script;
     script.Answer(IDNO).Answer(IDYES).Answer(IDNO);
     Form1->N16Click(nullptr);
+    waitForExport();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(script.Texts(), QStringList({"文件已存在，是否覆盖？", "文件已存在，是否覆盖？", "已成功导出到：\n" + target + "\n是否打开？"}));
     EXPECT_TRUE(opened.isEmpty());
@@ -215,6 +228,7 @@ TEST_F(ExportsTest, TheCarriersCsvHasTheImportHeadingAndOneQuotedLinePerOrder)
     DialogScript script;
     script.Answer(IDNO);
     Form20->SpeedButton6->Click();
+    waitForExport();
 
     const QString csv = exported(QStringLiteral("bookl.csv"));
     EXPECT_EQ(opened, QStringList{csv});
@@ -256,13 +270,14 @@ TEST_F(ExportsTest, EveryCarrierFormatWritesTheOrdersLineWithTheShopAsSender)
         DialogScript script;
         script.Answer(IDYES);
         Form20->SpeedButton6->Click();
+        waitForExport();
 
         ASSERT_EQ(opened.size(), 2);  // the file, then its folder
         const QString path = opened[0];
         EXPECT_EQ(opened[1], home.path() + QStringLiteral("/订单导出"));
         EXPECT_EQ(script.Texts(), QStringList{"已导出到：\n" + path + "\n\n是否打开所在文件夹？"});
         EXPECT_FALSE(progressShownAtOpen);
-        EXPECT_FALSE(Form3->Visible());
+        EXPECT_FALSE(Form14->Visible());
         EXPECT_FALSE(Form20->Visible());
 
         QStringList written;
@@ -316,10 +331,11 @@ TEST_F(ExportsTest, AnExportEndsNamingItsFileOrSayingWhyThereIsNone)
         DialogScript script;
         script.Answer(IDNO);
         Form1->N7Click(nullptr);  // the simplified order sheet
+        waitForExport();
 
         ASSERT_EQ(script.Texts().size(), 1);
         EXPECT_TRUE(script.Texts()[0].startsWith(QString::fromUtf8(c.message))) << qPrintable(script.Texts()[0]);
-        EXPECT_FALSE(Form3->Visible());
+        EXPECT_FALSE(Form14->Visible());
         if (c.folderBlocked) {
             EXPECT_TRUE(opened.isEmpty());
             continue;
