@@ -157,7 +157,7 @@ void TForm24::SpeedButton6Click(TObject*)
     }
     if (RadioButton1->Checked()) {
         if (path.mid(folderEnd + 1) != backupName) {
-            ShowMessage(QStringLiteral("文件名错误!"));
+            ShowMessage(QStringLiteral("文件名错误!备份文件名须为 ") + backupName);
             return;
         }
     } else {

@@ -1,6 +1,7 @@
 #include "OpenDialog.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
 
 namespace {
 TOpenDialog::Chooser chooser;
@@ -15,6 +16,12 @@ QString qtFileFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+QString chosenInFileDialog(QFileDialog& dialog)
+{
+    dialog.resize(std::max(dialog.width(), 800), dialog.height());
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 void TOpenDialog::SetChooser(Chooser c) { chooser = std::move(c); }
 
 bool TOpenDialog::Execute()
@@ -23,7 +30,9 @@ bool TOpenDialog::Execute()
     if (chooser) {
         chosen = chooser(*this);
     } else {
-        const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), fileName_, qtFileFilter(filter_));
+        QFileDialog dialog(QApplication::activeWindow(), QString(), fileName_, qtFileFilter(filter_));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        const QString name = chosenInFileDialog(dialog);
         if (!name.isEmpty()) chosen = name;
     }
     if (!chosen) return false;

@@ -9,6 +9,11 @@
 // "a|*.x;*.y|b|*.z" as Qt's file dialogs take it: "a (*.x *.y);;b (*.z)".
 QString qtFileFilter(const QString& filter);
 
+class QFileDialog;
+// Runs a file dialog wide enough to show its columns whole (a Chinese date and the
+// size in the detail view); the file chosen, or empty when cancelled.
+QString chosenInFileDialog(QFileDialog& dialog);
+
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner = nullptr) : TComponent(AOwner) {}

@@ -16,8 +16,10 @@ bool TSaveDialog::Execute()
         chosen = chooser(*this);
     } else {
         // The question about an existing file is the caller's, asked in its own words.
-        const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), fileName_,
-                                                          qtFileFilter(filter_), nullptr, QFileDialog::DontConfirmOverwrite);
+        QFileDialog dialog(QApplication::activeWindow(), QString(), fileName_, qtFileFilter(filter_));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        const QString name = chosenInFileDialog(dialog);
         if (!name.isEmpty()) chosen = name;
     }
     if (!chosen) return false;

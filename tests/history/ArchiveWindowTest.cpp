@@ -134,7 +134,7 @@ TEST_F(ArchiveWindowTest, NamesTheWindowRefuses)
     run(backups.path() + QStringLiteral("/ORDK.DE"));
     Form1->SpeedButton45Click(nullptr);
     run(backups.path() + QStringLiteral("/ordk.DE"));
-    EXPECT_EQ(script.Texts(), QStringList({"文件名错误!", "请注意原数据库的备份时间，新数据库将完全被原数据库在备份之前的数据替换！",
+    EXPECT_EQ(script.Texts(), QStringList({"文件名错误!备份文件名须为 ordk.de", "请注意原数据库的备份时间，新数据库将完全被原数据库在备份之前的数据替换！",
                                            "文件格式错误!"}));
 }
 

@@ -18,9 +18,15 @@
 #include "TForm21.h"
 #include "TForm3.h"
 #include "TMyThread.h"
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeView>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -193,6 +199,46 @@ TEST_P(SavedImportKindTest, ChoosesTheModeAtTheStart)
 INSTANTIATE_TEST_SUITE_P(Kinds, SavedImportKindTest,
                          ::testing::Values(SavedKind{3, &TForm18::RadioButton3}, SavedKind{4, &TForm18::RadioButton4},
                                            SavedKind{2, &TForm18::RadioButton2}, SavedKind{0, &TForm18::RadioButton1}));
+
+// The file dialog the seller picks a source in, under the locale of a fresh install
+// (C.UTF-8, no Chinese one): Chinese texts, a Chinese date in its detail view, and wide
+// enough to show that date whole.
+TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
+{
+    EXPECT_EQ(QLocale().name(), "zh_CN");
+    const QString source = this->source("orders.csv", "a");
+    Form18->Edit2->SetText(source);
+    struct Seen {
+        int width = 0;
+        QString dateHeader, date, lookIn;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* view = dialog->findChild<QTreeView*>();
+        const auto* model = dialog->findChild<QFileSystemModel*>();
+        if (!view || !model) return;
+        const QModelIndex chosen = model->index(source);
+        if (!chosen.isValid() || model->data(chosen.siblingAtColumn(3)).toString().isEmpty()) return;
+        poll.stop();
+        seen = {dialog->width(), model->headerData(3, Qt::Horizontal).toString(),
+                model->data(chosen.siblingAtColumn(3)).toString(), dialog->findChild<QLabel*>("lookInLabel")->text()};
+        // Whole: the date column inside the view and wider than its text.
+        EXPECT_LE(view->columnViewportPosition(3) + view->columnWidth(3), view->viewport()->width()) << "the date is cut off";
+        EXPECT_GT(view->columnWidth(3), view->fontMetrics().horizontalAdvance(seen.date)) << "the date is cut off";
+        dialog->reject();
+    });
+    poll.start(20);
+    Form18->SpeedButton2->Click();   // the file's … button
+
+    EXPECT_GE(seen.width, 800);
+    EXPECT_EQ(seen.dateHeader, "修改日期");
+    EXPECT_EQ(seen.lookIn, "查找范围：");
+    EXPECT_EQ(seen.date, QLocale::system().toString(QFileInfo(source).lastModified(), QLocale::ShortFormat));
+    EXPECT_TRUE(seen.date.contains(QLatin1Char('/'))) << seen.date.toStdString();   // 2026/12/14, not "14 Dec 2026"
+    EXPECT_EQ(Form18->Edit2->Text(), source) << "cancelled, the file stays";
+}
 
 TEST_F(ImportWindowTest, RoutingBySuffixCaseAndHeader)
 {

@@ -1,7 +1,9 @@
 // Every test program runs inside one QApplication, offscreen unless told otherwise,
 // and a message box that no test answered fails the running test. The desktop's
 // opener is a stand-in that finds no program for anything, so that no test opens a
-// real one; tests that need another answer record the calls (setShellRecorder).
+// real one; tests that need another answer record the calls (setShellRecorder). The
+// language is the program's own, chosen as its start chooses it.
+#include "ChineseLocale.h"
 #include "DialogScript.h"
 #include <QApplication>
 #include <QFile>
@@ -23,7 +25,9 @@ int main(int argc, char** argv)
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(opener.path()) + ':' + qgetenv("PATH"));
+    chooseChineseLocale();
     QApplication app(argc, argv);
+    installChineseTexts();
     ::testing::InitGoogleTest(&argc, argv);
     DialogScript::SetUnexpectedReporter([](const DialogRecord& r) {
         ADD_FAILURE() << "Unexpected dialog: caption \"" << r.caption.toStdString() << "\", text \""

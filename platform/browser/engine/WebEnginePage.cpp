@@ -2,6 +2,7 @@
 #include "BrowserPage.h"
 #include "EngineCallback.h"
 #include <QCoreApplication>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -27,6 +28,9 @@ void addChromiumFlag(const QByteArray& flag)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + flag);
 }
 
+// The program's language as pages are asked for it, with its country: "zh-CN".
+QString programLanguage() { return QLocale().name().replace(QLatin1Char('_'), QLatin1Char('-')); }
+
 // The engine's renderer sandbox cannot start under root, so it is switched off there;
 // without a display (offscreen platform) the engine is kept off the GPU.
 void startEngine()
@@ -37,6 +41,9 @@ void startEngine()
             addChromiumFlag("--no-sandbox");
         }
         if (qgetenv("QT_QPA_PLATFORM") == "offscreen") addChromiumFlag("--disable-gpu");
+        // The engine names its language by the default locale without its country
+        // ("zh"): pages and the engine's own texts are asked for in the program's.
+        addChromiumFlag("--lang=" + programLanguage().toLatin1());
         QtWebEngineCore::initialize();
         return true;
     }();
@@ -48,7 +55,11 @@ void startEngine()
 // runs; the application owns it, so it goes before the engine shuts down.
 QWebEngineProfile* sharedProfile()
 {
-    static QWebEngineProfile* shared = new QWebEngineProfile(QStringLiteral("Tessaly"), QCoreApplication::instance());
+    static QWebEngineProfile* shared = [] {
+        auto* profile = new QWebEngineProfile(QStringLiteral("Tessaly"), QCoreApplication::instance());
+        profile->setHttpAcceptLanguage(programLanguage() + QLatin1Char(',') + QLocale().bcp47Name());
+        return profile;
+    }();
     return shared;
 }
 

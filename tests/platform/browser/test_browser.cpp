@@ -62,6 +62,11 @@ public:
         server_.Get("/whoami", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content("<html><body>cookie[" + req.get_header_value("Cookie") + "]</body></html>", "text/html");
         });
+        server_.Get("/language", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("<html><body>" + req.get_header_value("Accept-Language") +
+                                "|<script>document.write(navigator.language)</script></body></html>",
+                            "text/html");
+        });
         // An implicit grant hands its tokens over in the fragment of a redirect.
         server_.Get("/grant", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/page#access_token=T1&token_type=bearer");
@@ -256,6 +261,18 @@ TEST_F(BrowserTest, ReadsTheLiveDocument)
     EXPECT_EQ(asyncDoc->compatMode, QStringLiteral("BackCompat"));
     EXPECT_EQ(asyncDoc->bodyOuterHTML, QStringLiteral("<body><div>old <b>style</b></div></body>"));
     EXPECT_EQ(asyncDoc->bodyText, QStringLiteral("old style"));
+}
+
+// Whatever the system's locale (the tests run under C.UTF-8), the pages are asked for
+// in Chinese, as the program's start chooses.
+TEST_F(BrowserTest, PagesAreAskedForInChinese)
+{
+    Browser b;
+    b.load(server->url("/language"));
+    const QStringList said = b.control.Document()->bodyText.trimmed().split(QLatin1Char('|'));
+    ASSERT_EQ(said.size(), 2) << b.control.Document()->bodyText.toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("zh-CN"))) << said[0].toStdString();
+    EXPECT_EQ(said[1], QStringLiteral("zh-CN"));
 }
 
 TEST_F(BrowserTest, ALocalPageWithAnUntypedNameRunsAsAPage)
