@@ -178,6 +178,9 @@ private:
     bool confirmShop(const QString& code);
     bool confirmLogistics(const QString& code);
     bool confirmOwnAccount(const QString& code);
+    // The branch and sender typed in the window reach GBK peers; false (and the
+    // seller told which field) when one would arrive as another text.
+    bool typedTextsTravel();
     void moveCarrierTemplateToFront(const QString& carrier);
 };
 

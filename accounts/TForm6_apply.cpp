@@ -5,6 +5,8 @@
 #include "CarrierAccounts.h"
 #include "Dialogs.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
+#include "RelayForm.h"
 #include "JetSql.h"
 #include "JsonText.h"
 #include "Md5.h"
@@ -58,10 +60,28 @@ void wait(int ms)
 }
 }  // namespace
 
+bool TForm6::typedTextsTravel()
+{
+    // The application, the sender record and the number requests that follow carry
+    // these texts: one that would arrive as another text is refused before anything
+    // is stored.
+    const std::pair<const char*, QString> typed[] = {
+        {"快递网点", Edit9->Visible() ? Edit9->Text() : QString()}, {"省份", ComboBox1->Text()},
+        {"城市", ComboBox2->Text()}, {"区县", ComboBox3->Text()}, {"乡镇", Edit10->Text()},
+        {"具体地址", Edit3->Text()}, {"寄件人", Edit4->Text()},   {"手机", Edit5->Text()}, {"固话", Edit6->Text()}};
+    for (const auto& [field, text] : typed)
+        if (!gbkHolds(text)) {
+            ShowMessage(untravellableMessage(QString::fromUtf8(field)));
+            return false;
+        }
+    return true;
+}
+
 void TForm6::SpeedButton1Click(TObject*)
 {
     const QString carrier3 = RadioGroup3->ItemIndex() >= 0 ? RadioGroup3->Items()->Strings(RadioGroup3->ItemIndex()) : QString();
     const QString branch = Edit9->Text();
+    if (!typedTextsTravel()) return;
     if (Edit9->Visible()) {
         if (branch.isEmpty() || branch == col("网点编号")) {
             ShowMessage(QStringLiteral("快递网点必须录入！"));

@@ -8,6 +8,7 @@
 #include "ServiceAddress.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "GbkHolds.h"
 #include "TWebBrowser.h"
 #include "GrantPages.h"
 #include "JetSql.h"
@@ -142,18 +143,24 @@ bool TForm6::confirmShop(const QString& code)
         http.SetReadTimeout(15000);
         answer = gbk::trim(http.Post(Form1->Label65->Caption() + QStringLiteral("addr.jsp"), relayForm({{"sess", session}})));
     } catch (const Exception&) {
-        Application->MessageBox(requestFailureMessage(Form1->Label65->Caption(), QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+        Application->MessageBox(silentServiceMessage(Form1->Label65->Caption() + QStringLiteral("addr.jsp"),
+                                                     QStringLiteral("数据获取失败！请检查网络是否已连接？")),
                                 QStringLiteral("提示信息"), MB_OK);
         return false;
     }
-    const auto nick = shopNick(answer);
-    if (!nick) {
+    const auto read = readShopAnswer(answer);
+    if (!read) {
+        ShowMessage(QStringLiteral("店铺资料无法读取，未保存授权，请稍后重试！"));
+        return false;
+    }
+    if (read->nick.isEmpty()) {
         ShowMessage(QStringLiteral("店铺授权失败，请重新获取授权！"));
         return false;
     }
+    const QString& nick = read->nick;
 
     TADOTable* shops = Form1->ADOTable1;
-    if (shops->Locate(col("用户名"), *nick, Form1->locateOpts)) {
+    if (shops->Locate(col("用户名"), nick, Form1->locateOpts)) {
         shops->Edit();
         setApplied(field(shops, "密码")->AsString() == QStringLiteral("1"));
     } else if (shops->RecordCount() == 1 && (shops->First(), field(shops, "用户名")->AsString() == QStringLiteral("admin"))) {
@@ -167,13 +174,13 @@ bool TForm6::confirmShop(const QString& code)
     }
     const RowValues before = rowValues(shops);
     RowValues after = before;
-    readShopAnswer(answer, after);
+    applyShopAnswer(*read, after);
     storeValues(shops, before, after);
     field(shops, "sess")->SetAsString(session);
     field(shops, "resess")->SetAsString(amp < 0 ? code : code.mid(amp + 1));
     const QString now = nowText();
     field(shops, "retime")->SetAsString(now);
-    field(shops, "用户名")->SetAsString(*nick);
+    field(shops, "用户名")->SetAsString(nick);
     Form1->waybillChannel = 1;
     field(shops, "ver")->SetAsInteger(1);
     Form1->Label61->SetCaption(Form1->Label65->Caption());
@@ -185,13 +192,13 @@ bool TForm6::confirmShop(const QString& code)
     TADOQuery* users = Form16->ADOQuery1;
     if (users->Active() && users->RecordCount() > 0 && users->FieldByName(QStringLiteral("user"))->AsString() == QStringLiteral("admin")) {
         users->Edit();
-        users->FieldByName(QStringLiteral("user"))->SetAsString(*nick);
+        users->FieldByName(QStringLiteral("user"))->SetAsString(nick);
         users->Post();
     }
 
     Form1->shopSess = field(shops, "sess")->AsString();
-    Form1->DBLookupComboBox1->SetKeyValue(*nick);
-    Form1->DBLookupComboboxEh1->SetKeyValue(*nick);
+    Form1->DBLookupComboBox1->SetKeyValue(nick);
+    Form1->DBLookupComboboxEh1->SetKeyValue(nick);
     fillSenderRecord(shops);
     const QString carrier = chosenCarrier();
     locateCarrierTemplate(carrier);
@@ -204,13 +211,23 @@ bool TForm6::confirmShop(const QString& code)
 
 bool TForm6::confirmLogistics(const QString& code)
 {
-    const auto answer = linkpost(toGbk(code), "{}", "TMS_WAYBILL_SUBSCRIPTION_QUERY");
-    if (!answer) {
-        ShowMessage(QStringLiteral("网络连接错误！"));
+    // A code the gateway's GBK form cannot carry would be proven and stored as
+    // another one.
+    if (!gbkHolds(code)) {
+        ShowMessage(untravellableMessage(QStringLiteral("授权码")));
         return false;
     }
-    // An answer without content proves nothing, as a refusal does not.
-    if (answer->isEmpty() || subscriptionRefused(*answer)) {
+    const auto answer = linkpost(toGbk(code), "{}", "TMS_WAYBILL_SUBSCRIPTION_QUERY");
+    if (!answer) {
+        ShowMessage(silentServiceMessage(gatewayUrl(), QStringLiteral("网络连接错误！")));
+        return false;
+    }
+    const auto read = readSubscriptionAnswer(*answer);
+    if (!read) {
+        ShowMessage(QStringLiteral("订阅信息无法读取，未保存授权，请稍后重试！"));
+        return false;
+    }
+    if (read->refused) {
         if (RadioGroup1->ItemIndex() == 0) CppWebBrowser1->Navigate(QStringLiteral("about:blank"));
         Panel5->Show();
         ShowMessage(QStringLiteral("请稍等几分钟待授权码生效后重试，您也可以先申请开通电子面单再进行授权！"));
@@ -228,7 +245,7 @@ bool TForm6::confirmLogistics(const QString& code)
     runOnTemplates(set, carrier);
     const RowValues before = rowValues(shops);
     RowValues after = before;
-    readSubscriptionAnswer(*answer, after);
+    applySubscriptionAnswer(*read, after);
     storeValues(shops, before, after);
     fillSenderAddress(shops);
     field(shops, "sesst")->SetAsString(code);
@@ -249,6 +266,7 @@ bool TForm6::confirmOwnAccount(const QString& code)
         ShowMessage(QStringLiteral("  授权码不正确！  "));
         return false;
     }
+    if (!typedTextsTravel()) return false;
     const bool emsInGuangdong = RadioGroup3->ItemIndex() == 8 && ComboBox1->Text() == col("广东省");
     const bool customerCodeMissing = Edit7->Text().isEmpty() || showsPlaceholder(Edit7);
     if (Edit7->Visible() && customerCodeMissing && !emsInGuangdong) {

@@ -7,6 +7,7 @@
 #include "OrderNames.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
+#include "RelayForm.h"
 #include "Parcels.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
@@ -132,8 +133,11 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Link:
+        // A code stored by an older run that the gateway's GBK form cannot carry would
+        // ask for a number under another account.
+        if (!plainGbk(sesst)) return fail(job, untravellableMessage(QStringLiteral("电子面单授权码"))), WaybillFailed;
         answer = linkpost(sesst, platformRequest, "TMS_WAYBILL_GET");
-        if (!answer) return fail(job, requestFailureMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
+        if (!answer) return fail(job, silentServiceMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Kdn: {

@@ -52,7 +52,7 @@ QString TForm1::waybget(const QString& providerId, const QString& logisticsInter
     try {
         answer = IdHTTP1->Post(gatewayUrl(), body);
     } catch (const EHttpError&) {
-        ShowMessage(requestFailureMessage(gatewayUrl(), QStringLiteral("网络连接错误！")));
+        ShowMessage(silentServiceMessage(gatewayUrl(), QStringLiteral("网络连接错误！")));
     }
     answerText = fromUtf8OrGbk(gbk::trim(answer));
     return answerText;

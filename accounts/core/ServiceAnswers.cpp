@@ -1,42 +1,121 @@
 #include "ServiceAnswers.h"
+#include "AnswerJson.h"
 #include "Gbk.h"
-#include "GbkBytes.h"
+#include <vector>
 
 namespace {
 QString col(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class Answer {
-public:
-    explicit Answer(const QByteArray& text) : text_(text) {}
-    bool has(const QByteArray& search) const { return gbk::bytePos(text_, search) > 0; }
-    // The value at the search text's position plus `offset`, up to `end`; an absent
-    // search text reads from the offset alone, as the services' readers always did.
-    QString value(const QByteArray& search, int offset, char end) const
-    {
-        const qsizetype start = gbk::bytePos(text_, search) + offset;
-        const qsizetype stop = text_.indexOf(end, std::max<qsizetype>(start - 1, 0));
-        return fromGbk(stop < 0 ? gbk::from(text_, start) : gbk::cut(text_, start, stop + 1 - start));
-    }
+// A member's value by name, the first occurrence at any depth; nothing where that
+// member holds no text (an object, a list, true or false), which no column can take.
+// A number counts as its digits, null as no member at all.
+using Members = QHash<QString, std::optional<QString>>;
 
-private:
-    QByteArray text_;
-};
-
-struct Key {
-    const char* search;
-    int offset;
-    const char* column;
-    bool clearedWhenAbsent;
-};
-
-void readKeys(const Answer& answer, const std::initializer_list<Key>& keys, RowValues& row)
+void collect(const Json::Value& v, Members& members)
 {
-    for (const Key& k : keys) {
-        if (answer.has(k.search))
-            row[col(k.column)] = answer.value(k.search, k.offset, '"');
-        else if (k.clearedWhenAbsent)
-            row[col(k.column)] = QString();
+    if (v.isArray()) {
+        for (const Json::Value& item : v) collect(item, members);
+        return;
     }
+    if (!v.isObject()) return;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const QString name = QString::fromStdString(it.name());
+        const Json::Value& value = *it;
+        if (!members.contains(name) && !value.isNull()) {
+            if (value.isString()) members.insert(name, QString::fromStdString(value.asString()));
+            else if (value.isInt64()) members.insert(name, QString::number(value.asInt64()));
+            else if (value.isUInt64()) members.insert(name, QString::number(value.asUInt64()));
+            else members.insert(name, std::nullopt);
+        }
+        collect(value, members);
+    }
+}
+
+// The texts of `names`; nothing when one of them holds no text.
+std::optional<QHash<QString, QString>> texts(const Members& members, std::initializer_list<const char*> names)
+{
+    QHash<QString, QString> read;
+    for (const char* name : names) {
+        const auto it = members.constFind(QString::fromLatin1(name));
+        if (it == members.constEnd()) continue;
+        if (!*it) return std::nullopt;
+        read.insert(it.key(), **it);
+    }
+    return read;
+}
+
+struct Part {
+    QByteArray text;
+    char quote;  // the first quote its writer used
+};
+
+// The answer's top-level objects and lists one after another, as the relay writes
+// its shop data and its sender profile; nothing when anything else stands between
+// them or the last one is cut short.
+std::optional<std::vector<Part>> parts(const QByteArray& utf8)
+{
+    std::vector<Part> found;
+    int depth = 0;
+    char inString = 0;
+    bool escaped = false;
+    qsizetype start = 0;
+    char quote = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8.at(i);
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == inString) inString = 0;
+        } else if (depth > 0 && (c == '"' || c == '\'')) {
+            inString = c;
+            if (!quote) quote = c;
+        } else if (c == '{' || c == '[') {
+            if (depth++ == 0) start = i, quote = 0;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0) return std::nullopt;
+            if (--depth == 0) found.push_back({utf8.mid(start, i + 1 - start), quote});
+        } else if (depth == 0 && c != ',' && !QChar::isSpace(uchar(c))) {
+            return std::nullopt;
+        }
+    }
+    if (depth > 0) return std::nullopt;
+    return found;
+}
+
+// The relay's single-quoted profile as the JSON it means: its quotes become double
+// ones, and a double quote inside one of its texts is escaped, so it stays in the text.
+QByteArray doubleQuoted(const QByteArray& part)
+{
+    QByteArray json;
+    char inString = 0;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const char c = part.at(i);
+        if (inString && c == '\\' && i + 1 < part.size()) {
+            const char next = part.at(++i);
+            if (inString == '\'' && next == '\'') json += '\'';
+            else json += QByteArray(1, c) + next;
+        } else if (inString == '\'' && c == '"') {
+            json += "\\\"";
+        } else if (inString == '\'' && c == '\'') {
+            json += '"', inString = 0;
+        } else if (!inString && c == '\'') {
+            json += '"', inString = c;
+        } else {
+            if (c == '"') inString = inString ? 0 : c;
+            json += c;
+        }
+    }
+    return json;
+}
+
+QString leadingDigits(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128) digits += c;
+        else if (!digits.isEmpty()) break;
+    }
+    return digits;
 }
 
 // The copies the waybill requests and the sender record read.
@@ -49,72 +128,118 @@ void deriveAddress(RowValues& row)
     row[col("地址")] = row.value(col("详址"));
 }
 
-QString leadingDigits(const QString& text)
+struct Key {
+    const char* name;
+    const char* column;
+    bool clearedWhenAbsent;
+};
+
+void applyKeys(const QHash<QString, QString>& values, std::initializer_list<Key> keys, RowValues& row)
 {
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit() && c.unicode() < 128) digits += c;
-        else if (!digits.isEmpty()) break;
+    for (const Key& k : keys) {
+        const auto it = values.constFind(QString::fromLatin1(k.name));
+        if (it != values.constEnd()) row[col(k.column)] = *it;
+        else if (k.clearedWhenAbsent) row[col(k.column)] = QString();
     }
-    return digits;
 }
+
+const std::initializer_list<const char*> shopNames = {"nick",  "user_id", "type",     "addr",           "city",
+                                                      "contact_name", "country", "mobile_phone", "phone",
+                                                      "province", "seller_company", "zip_code", "town"};
+const std::initializer_list<const char*> profileNames = {"name", "unit", "addr",  "phon", "zip", "sign", "url",
+                                                         "cust1", "cust2", "mob", "star", "mp", "mem"};
 }  // namespace
 
-std::optional<QString> shopNick(const QByteArray& answer)
+std::optional<ShopAnswer> readShopAnswer(const QByteArray& gbkAnswer)
 {
-    const Answer a(answer);
-    if (!a.has("\"nick\"")) return std::nullopt;
-    return a.value("\"nick\"", 8, '"');
+    const auto written = parts(fromGbk(gbkAnswer).toUtf8());
+    if (!written) return std::nullopt;
+    Members shop, profile;
+    for (const Part& part : *written) {
+        const bool single = part.quote == '\'';
+        const auto parsed = parseUtf8Answer(single ? doubleQuoted(part.text) : part.text);
+        if (!parsed) return std::nullopt;
+        collect(*parsed, single ? profile : shop);
+    }
+    ShopAnswer answer;
+    const auto shopTexts = texts(shop, shopNames);
+    const auto profileTexts = texts(profile, profileNames);
+    if (!shopTexts || !profileTexts) return std::nullopt;
+    answer.shop = *shopTexts;
+    answer.nick = answer.shop.value(QStringLiteral("nick")).trimmed().isEmpty() ? QString() : answer.shop.value(QStringLiteral("nick"));
+    // Only a profile with a name is one the relay keeps.
+    if (profileTexts->contains(QStringLiteral("name"))) answer.profile = *profileTexts;
+    return answer;
 }
 
-void readShopAnswer(const QByteArray& answer, RowValues& row)
+void applyShopAnswer(const ShopAnswer& answer, RowValues& row)
 {
-    const Answer a(answer);
-    // The relay writes the number and whatever follows it up to the closing brace;
-    // the column keeps the number.
-    if (a.has("\"user_id\"")) row[col("seller_id")] = leadingDigits(a.value("\"user_id\"", 10, '}'));
-    const bool tmall = a.value("\"type\"", 8, '"') == QStringLiteral("B");
+    const QHash<QString, QString>& shop = answer.shop;
+    if (shop.contains(QStringLiteral("user_id"))) row[col("seller_id")] = leadingDigits(shop.value(QStringLiteral("user_id")));
+    const bool tmall = shop.value(QStringLiteral("type")) == QStringLiteral("B");
     row[col("type")] = tmall ? QStringLiteral("TM") : QStringLiteral("TB");
     row[col("lb")] = tmall ? col("天猫") : col("淘宝");
-    readKeys(a,
-             {{"\"addr\"", 8, "详址", false},
-              {"city", 7, "城市", false},
-              {"contact_name", 15, "姓名", false},
-              {"country", 10, "区县", true},
-              {"mobile_phone", 15, "手机", false},
-              {"\"phone\"", 9, "固话", false},
-              {"province", 11, "省", false},
-              {"seller_company", 17, "单位名称", false},
-              {"zip_code", 11, "邮编", false},
-              {"town", 7, "街道", false}},
-             row);
+    applyKeys(shop,
+              {{"addr", "详址", false},
+               {"city", "城市", false},
+               {"contact_name", "姓名", false},
+               {"country", "区县", true},
+               {"mobile_phone", "手机", false},
+               {"phone", "固话", false},
+               {"province", "省", false},
+               {"seller_company", "单位名称", false},
+               {"zip_code", "邮编", false},
+               {"town", "街道", false}},
+              row);
     deriveAddress(row);
     row[col("电话")] = row.value(col("手机")) + QLatin1Char(' ') + row.value(col("固话"));
 
-    if (!a.has("'name'")) return;
-    const std::pair<const char*, const char*> profile[] = {
-        {"'name'", "姓名"},   {"'unit'", "单位名称"}, {"'addr'", "地址"},   {"'phon'", "固话"},  {"'zip'", "邮编"},
-        {"'sign'", "签名"},   {"'url'", "网址"},      {"'cust1'", "自定义1"}, {"'cust2'", "自定义2"},
-        {"'mob'", "手机"},    {"'star'", "始发地"},   {"'mp'", "电话"},     {"'mem'", "备注"}};
-    for (const auto& [search, column] : profile) {
-        const QByteArray key(search);
-        const QString value = a.value(key, int(key.size()) + 2, '\'');
-        row[col(column)] = value == QStringLiteral("null") ? QString() : value;
-    }
+    QHash<QString, QString> profile = answer.profile;
+    for (QString& value : profile)
+        if (value == QStringLiteral("null")) value.clear();
+    applyKeys(profile,
+              {{"name", "姓名", false},
+               {"unit", "单位名称", false},
+               {"addr", "地址", false},
+               {"phon", "固话", false},
+               {"zip", "邮编", false},
+               {"sign", "签名", false},
+               {"url", "网址", false},
+               {"cust1", "自定义1", false},
+               {"cust2", "自定义2", false},
+               {"mob", "手机", false},
+               {"star", "始发地", false},
+               {"mp", "电话", false},
+               {"mem", "备注", false}},
+              row);
 }
 
-void readSubscriptionAnswer(const QByteArray& answer, RowValues& row)
+std::optional<SubscriptionAnswer> readSubscriptionAnswer(const QByteArray& gbkAnswer)
 {
-    const Answer a(answer);
-    readKeys(a,
-             {{"detail", 9, "详址", false},
-              {"district", 11, "区县", true},
-              {"city", 7, "城市", true},
-              {"town", 7, "街道", true},
-              {"cpCode", 9, "快递", false},
-              {"province", 11, "省", false}},
-             row);
+    SubscriptionAnswer answer;
+    // An empty answer proves nothing, as a refusal does not.
+    if (gbkAnswer.trimmed().isEmpty()) return answer.refused = true, answer;
+    const auto root = parseAnswer(gbkAnswer);
+    if (!root || !root->isObject()) return std::nullopt;
+    answer.refused = refusedBy(*root);
+    if (answer.refused) return answer;
+    Members members;
+    collect(*root, members);
+    const auto values = texts(members, {"detail", "district", "city", "town", "cpCode", "province"});
+    if (!values) return std::nullopt;
+    answer.values = *values;
+    return answer;
+}
+
+void applySubscriptionAnswer(const SubscriptionAnswer& answer, RowValues& row)
+{
+    applyKeys(answer.values,
+              {{"detail", "详址", false},
+               {"district", "区县", true},
+               {"city", "城市", true},
+               {"town", "街道", true},
+               {"cpCode", "快递", false},
+               {"province", "省", false}},
+              row);
     deriveAddress(row);
 }
-
-bool subscriptionRefused(const QByteArray& answer) { return answer.left(25).contains("false"); }

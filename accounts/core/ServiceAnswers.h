@@ -1,9 +1,10 @@
 #pragma once
 // Reading the answers that store an authorisation: the relay's shop profile
-// (addr.jsp) and the gateway's subscription query. The answers are read as the
-// services write them, by the first occurrence of a search text and a fixed
-// offset to the value, on the answer's GBK bytes; a value ends at its terminator.
-// Readers write the shop row's columns into `row` (column name -> text), which
+// (addr.jsp) and the gateway's subscription query. Both are read as the JSON they
+// are, so blanks between tokens, members in another order and escapes give the
+// same values. An answer that is no such JSON, or holds a value of another kind
+// where a text is read, is unreadable: the caller stores nothing from it.
+// Appliers write the shop row's columns into `row` (column name -> text), which
 // holds the row's values before, so columns an answer leaves alone keep them.
 #include <QByteArray>
 #include <QHash>
@@ -12,14 +13,22 @@
 
 using RowValues = QHash<QString, QString>;
 
-// The shop's nick; nothing when the answer has none (the platform has not
-// authorised the program for the shop).
-std::optional<QString> shopNick(const QByteArray& answer);
-// The columns of the shop's row from the profile answer: seller_id (its digits),
-// type and lb, the address and contact columns with their copies, and the relay's
-// sender profile over them.
-void readShopAnswer(const QByteArray& answer, RowValues& row);
+// The relay writes the shop's data as a JSON object and, when it keeps a sender
+// profile for the shop, a second object with its names and texts in single quotes.
+struct ShopAnswer {
+    QString nick;                       // blank: the platform has not authorised the program for the shop
+    QHash<QString, QString> shop;       // the shop's values by member name, first occurrence at any depth
+    QHash<QString, QString> profile;    // the sender profile's values; empty when the relay keeps none
+};
+std::optional<ShopAnswer> readShopAnswer(const QByteArray& gbkAnswer);
+// seller_id (its digits), type and lb, the address and contact columns with their
+// copies, and the relay's sender profile over them.
+void applyShopAnswer(const ShopAnswer& answer, RowValues& row);
+
+struct SubscriptionAnswer {
+    bool refused = false;               // the gateway did not accept the code
+    QHash<QString, QString> values;     // the first subscription's values by member name
+};
+std::optional<SubscriptionAnswer> readSubscriptionAnswer(const QByteArray& gbkAnswer);
 // The subscription's shipping address and carrier code into the row.
-void readSubscriptionAnswer(const QByteArray& answer, RowValues& row);
-// A gateway answer that refuses the code: "false" within its first 25 bytes.
-bool subscriptionRefused(const QByteArray& answer);
+void applySubscriptionAnswer(const SubscriptionAnswer& answer, RowValues& row);

@@ -23,3 +23,8 @@ QByteArray relayForm(std::initializer_list<std::pair<const char*, QString>> fiel
     }
     return body;
 }
+
+QString untravellableMessage(const QString& field)
+{
+    return QStringLiteral("%1含有无法原样发送的字符（如表情符号或生僻字），未发送也未保存，请修改后重试！").arg(field);
+}

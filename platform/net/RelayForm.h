@@ -12,3 +12,6 @@ QByteArray relayGbkForm(std::initializer_list<std::pair<const char*, QByteArray>
 // The same of texts: a character GBK lacks still arrives as "?", so callers that must
 // not send another text check gbkHolds first.
 QByteArray relayForm(std::initializer_list<std::pair<const char*, QString>> fields);
+// What the seller is told of a value that would reach a GBK peer as another text:
+// the field it was typed in; nothing was sent or stored.
+QString untravellableMessage(const QString& field);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 QMutex overridesMutex;
@@ -50,6 +51,39 @@ QString requestFailureMessage(const QString& url, const QString& networkMessage)
 {
     const QString problem = unsetServiceKey(url).isEmpty() ? networkLibraryProblem() : QString();
     return unreachedServiceMessage(url, problem.isEmpty() ? networkMessage : problem);
+}
+
+namespace {
+// The key whose configured address `url` begins with, the longest when several do.
+QString serviceKeyOf(const QString& url)
+{
+    static const char* const keys[] = {Service::Relay, Service::Relay2, Service::Vendor, Service::Download,
+                                       Service::Reinstall, Service::Qr, Service::Gateway, Service::Kdniao,
+                                       Service::Zto, Service::ImStatus, Service::CloudPrint, Service::PrintSetup};
+    QString found;
+    qsizetype length = 0;
+    for (const char* key : keys) {
+        const QString address = ServiceSetting(QString::fromLatin1(key));
+        if (!address.isEmpty() && address.size() > length && url.startsWith(address))
+            found = QString::fromLatin1(key), length = address.size();
+    }
+    return found;
+}
+
+QString shownAddress(const QString& url)
+{
+    return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+}  // namespace
+
+QString silentServiceMessage(const QString& url, const QString& networkMessage)
+{
+    const QString message = requestFailureMessage(url, networkMessage);
+    if (message != networkMessage) return message;
+    const QString key = serviceKeyOf(url);
+    if (key.isEmpty()) return message + QStringLiteral("\n没有应答的服务器：%1").arg(shownAddress(url));
+    return message + QStringLiteral("\n没有应答的服务：services.ini 文件 [services] 一节 %1=%2")
+                         .arg(key, shownAddress(ServiceSetting(key)));
 }
 
 void setServiceAddressOverride(const QString& key, const QString& address)

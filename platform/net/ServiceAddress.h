@@ -41,6 +41,12 @@ QString unreachedServiceMessage(const QString& url, const QString& otherwise);
 // request can be made on this PC before it blames the network (`networkMessage`).
 QString requestFailureMessage(const QString& url, const QString& networkMessage);
 
+// The same for a service that was reached for and kept silent (or refused): the
+// message, then the services.ini line and the server it waited for, so the seller
+// can tell a wrong address from a network down. No user name, password or query
+// of the address is shown.
+QString silentServiceMessage(const QString& url, const QString& networkMessage);
+
 // A value of the same section as written; empty when the file lacks it.
 QString ServiceSetting(const QString& key);
 

@@ -2,6 +2,7 @@
 // the application sent for the carriers that take one, the carrier-own code made.
 #include "AccountsFixture.h"
 #include "FormBody.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "Md5.h"
 #include "TForm1.h"
@@ -135,4 +136,49 @@ TEST_F(ApplicationTest, ApplyingCarrierNeedsAMobileAndDirectCarriersSendNothing)
     EXPECT_EQ(apply(), QStringList{});
     EXPECT_TRUE(web.requests().isEmpty());
     EXPECT_EQ(Form6->Edit2->Text(), md5Hex(u("顺丰路1号王五0571-1")));
+}
+
+// A branch or sender text that GBK peers would read as another text is refused by
+// name, on 在线申请 and on 确定 of the carrier's own account, before anything is stored.
+TEST_F(ApplicationTest, TextsThatCannotTravelAreRefusedByField)
+{
+    chooseCarrier("韵达");
+    Form6->Edit9Enter(Form6->Edit9);
+    const QString senderBefore = Form1->Edit3->Text();
+    const QString odd = u("E😀X");
+    const std::pair<const char*, std::function<void()>> fields[] = {
+        {"快递网点", [&] { Form6->Edit9->SetText(odd); }}, {"省份", [&] { Form6->ComboBox1->SetText(odd); }},
+        {"城市", [&] { Form6->ComboBox2->SetText(odd); }},   {"区县", [&] { Form6->ComboBox3->SetText(odd); }},
+        {"乡镇", [&] { Form6->Edit10->SetText(odd); }},      {"具体地址", [&] { Form6->Edit3->SetText(odd); }},
+        {"寄件人", [&] { Form6->Edit4->SetText(odd); }},     {"手机", [&] { Form6->Edit5->SetText(odd); }},
+        {"固话", [&] { Form6->Edit6->SetText(odd); }},
+    };
+    const QString templates = "select typtext3 from report where gname='韵达' and \"group\"='热敏'";
+    const QStringList branchBefore = queryColumn("order.dba", templates);
+    const QString shopBefore = queryValue("order.dba", "select ifnull(sesst,'') || ifnull(详址,'') || ifnull(姓名,'') from tuser");
+    for (const auto& [field, typeIt] : fields) {
+        SCOPED_TRACE(field);
+        Form6->Edit9->SetText(u("一部"));
+        sender("浙江省", "杭州市", "西湖区", "文一路1号", "王五", "13900000001", "0571-1");
+        Form6->Edit10->SetText(u("蒋村"));
+        typeIt();
+        const QString message = untravellableMessage(u(field));
+        EXPECT_EQ(apply(), QStringList{message});
+        EXPECT_EQ(queryColumn("order.dba", templates), branchBefore);
+        EXPECT_TRUE(web.requests("/kdniao/api/Eorderservice").isEmpty());
+        EXPECT_EQ(Form6->Edit2->Text(), "");
+        EXPECT_EQ(Form1->Edit3->Text(), senderBefore);
+
+        // 确定 with a code the window made earlier stores nothing either.
+        Form6->ownAccountCode = "CODE";
+        Form6->Edit7->SetText("C1");
+        Form6->Edit8->SetText("P1");
+        Form6->Edit2->SetText("CODE");
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form6->SpeedButton4->Click();
+        EXPECT_EQ(script.Texts(), QStringList{message});
+        EXPECT_EQ(queryValue("order.dba", "select ifnull(sesst,'') || ifnull(详址,'') || ifnull(姓名,'') from tuser"), shopBefore);
+        Form6->Edit2->Clear();
+    }
 }

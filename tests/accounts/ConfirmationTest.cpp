@@ -5,11 +5,13 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "IniFiles.h"
+#include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm31.h"
 #include "TForm6.h"
+#include <QUrl>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -96,12 +98,15 @@ TEST_F(ConfirmationTest, RefusedShopSessionsStoreNothing)
         {FakeAnswer::gbk("busy", 503), "数据获取失败！请检查网络是否已连接？"},
     };
     for (const Case& c : cases) {
+        const QString named = c.answer.status == 503
+                                  ? u("\n没有应答的服务：services.ini 文件 [services] 一节 relay2=") + base("relay2")
+                                  : QString();
         web.clearAnswers("/relay2/addr.jsp");
         web.answer("/relay2/addr.jsp", c.answer);
         script.ClearLog();
         script.Answer(IDOK);
         confirm("AT1&RT1");
-        EXPECT_EQ(script.Texts(), QStringList{u(c.message)});
+        EXPECT_EQ(script.Texts(), QStringList{u(c.message) + named});
         EXPECT_EQ(queryValue("order.dba", "select 用户名 || sess from tuser"), "admin");
         EXPECT_EQ(Form6->Edit2->Text(), "AT1&RT1");
     }
@@ -255,4 +260,166 @@ TEST_F(OwnAccountTest, EmsInGuangdongNeedsNoCustomerCode)
     EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
     // The hint is no customer code.
     EXPECT_EQ(queryValue("order.dba", "select typtext1 || numbo from report where name='EMS热敏'"), "KT");
+}
+
+TEST_F(ConfirmationTest, ShopAnswerIsReadAsWrittenOrNothingIsStored)
+{
+    Form6->RadioGroup2->SetItemIndex(0);
+    struct Case {
+        const char* answer;
+        const char* message;
+        const char* nick;     // the row stored; nullptr: none
+        const char* address;  // its 详址
+        const char* type;
+    } cases[] = {
+        {"{ \"nick\" : \"店A\" ,\r\n \"type\" : \"B\" , \"addr\" : \"文一路1号\" }", "授权成功！", "店A", "文一路1号", "TM"},
+        {R"({"addr":"\u83ab\u5e72\u5c71\u8def","type":"B","nick":"店\"B\\"})", "授权成功！", "店\"B\\", "莫干山路", "TM"},
+        {R"({"nick":"店C","addr":""})", "授权成功！", "店C", "", "TB"},
+        {R"({"nick":"店D","addr":"文一)", "店铺资料无法读取，未保存授权，请稍后重试！", nullptr, nullptr, nullptr},
+        {"<html>busy</html>", "店铺资料无法读取，未保存授权，请稍后重试！", nullptr, nullptr, nullptr},
+        {R"({"nick":"店E","city":["x"]})", "店铺资料无法读取，未保存授权，请稍后重试！", nullptr, nullptr, nullptr},
+        {R"({"nick":""})", "店铺授权失败，请重新获取授权！", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        web.clearAnswers("/relay2/addr.jsp");
+        web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(c.answer)));
+        const QString before = queryValue("order.dba", "select group_concat(用户名 || '|' || ifnull(详址,'') || '|' || ifnull(type,''), ';') from tuser");
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm("AT&RT");
+        EXPECT_EQ(script.Texts(), QStringList{u(c.message)});
+        if (!c.nick) {
+            EXPECT_EQ(queryValue("order.dba", "select group_concat(用户名 || '|' || ifnull(详址,'') || '|' || ifnull(type,''), ';') from tuser"),
+                      before);
+            EXPECT_EQ(Form6->Edit2->Text(), "AT&RT");
+            continue;
+        }
+        EXPECT_EQ(shopValue(u(c.nick), "详址"), u(c.address));
+        EXPECT_EQ(shopValue(u(c.nick), "type"), c.type);
+    }
+}
+
+TEST_F(ConfirmationTest, AccessCodeTravelsAsTypedOrIsRefused)
+{
+    Form6->RadioGroup2->SetItemIndex(1);
+    chooseCarrier("中通");
+    const QString path = "/gateway/gateway/link.do";
+    const QString proof = u(R"({ "result" : { "cpCode" : "ZTO" , "city" : "杭州市" } , "success" : true })");
+    const QString padding(30, QLatin1Char('K'));
+    const QString sendable[] = {
+        padding + "C1&msg_type=EVIL&x=%41+;", padding + "a=b,c;d\"e\\f\tg\r\nh", padding + u("莫") + QString(4000, 'L'),
+    };
+    for (const QString& code : sendable) {
+        SCOPED_TRACE(code.left(80).toStdString());
+        execSql("order.dba", "update tuser set sesst=''");
+        web.answer(path, FakeAnswer::gbk(proof));
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm(code);
+        EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+        const auto form = decodedForm(web.requests(path).last().body);
+        EXPECT_EQ(fromGbk(form["logistic_provider_id"]), code);
+        EXPECT_EQ(form["msg_type"], "TMS_WAYBILL_SUBSCRIPTION_QUERY");
+        EXPECT_EQ(form.size(), 4);
+        EXPECT_EQ(shopValue("admin", "sesst"), code);
+    }
+
+    // A character GBK lacks: nothing is sent, nothing stored, the seller is told which field.
+    execSql("order.dba", "update tuser set sesst='OLD'");
+    const qsizetype sent = web.requests(path).size();
+    script.ClearLog();
+    script.Answer(IDOK);
+    confirm(padding + u("E😀X"));
+    EXPECT_EQ(script.Texts(), QStringList{u("授权码含有无法原样发送的字符（如表情符号或生僻字），未发送也未保存，请修改后重试！")});
+    EXPECT_EQ(web.requests(path).size(), sent);
+    EXPECT_EQ(shopValue("admin", "sesst"), "OLD");
+}
+
+TEST_F(ConfirmationTest, SubscriptionAnswerIsReadAsWrittenOrNothingIsStored)
+{
+    Form6->RadioGroup2->SetItemIndex(1);
+    chooseCarrier("中通");
+    const QString path = "/gateway/gateway/link.do";
+    const QString code(40, QLatin1Char('K'));
+    const char* const refusal = "请稍等几分钟待授权码生效后重试，您也可以先申请开通电子面单再进行授权！";
+    const char* const unreadable = "订阅信息无法读取，未保存授权，请稍后重试！";
+    struct Case {
+        const char* answer;
+        const char* message;
+    } cases[] = {
+        {R"({ "errorCode" : "S12" , "errorMsg" : "accessCode invalid" , "success" : "false" })", refusal},
+        {R"({"success":true,"result":[{"cpCode":"ZTO","city":"杭)", unreadable},
+        {R"({"success":true,"result":[{"cpCode":"ZTO","city":{"name":"x"}}]})", unreadable},
+        {"Service Unavailable", unreadable},
+    };
+    // A first grant, as the seller made it earlier.
+    web.answer(path, FakeAnswer::gbk(u(R"({"success":true,"result":[{"detail":"旧址","city":"旧城","district":"旧区",)"
+                                         R"("town":"旧街","province":"旧省","cpCode":"YTO"}]})")));
+    script.Answer(IDOK);
+    confirm(QString(40, QLatin1Char('J')));
+    ASSERT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    ASSERT_EQ(shopValue("admin", "街道"), u("旧街"));
+    const QString before = queryValue("order.dba", "select 详址||城市||区县||街道||省||快递||ifnull(sesst,'')||ifnull(密码,'') from tuser");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        web.clearAnswers(path);
+        web.answer(path, FakeAnswer::gbk(u(c.answer)));
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm(code);
+        EXPECT_EQ(script.Texts(), QStringList{u(c.message)});
+        EXPECT_EQ(queryValue("order.dba", "select 详址||城市||区县||街道||省||快递||ifnull(sesst,'')||ifnull(密码,'') from tuser"), before);
+    }
+
+    // Written with blanks, reordered and escaped, the subscription stores the same.
+    web.clearAnswers(path);
+    web.answer(path, FakeAnswer::gbk(u("\r\n{ \"success\" : \"true\" ,\n \"result\" : { \"list\" : [ { \"town\" : \"\" , "
+                                       "\"province\" : \"\\u6d59\\u6c5f\\u7701\" , \"detail\" : \"文三路\\\"2\\\"号\" , "
+                                       "\"cpCode\" : \"ZTO\" , \"district\" : \"西湖区\" , \"city\" : \"杭州市\" } ] } }")));
+    script.ClearLog();
+    script.Answer(IDOK);
+    confirm(code);
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    EXPECT_EQ(shopValue("admin", "详址"), u("文三路\"2\"号"));
+    EXPECT_EQ(shopValue("admin", "省"), u("浙江省"));
+    EXPECT_EQ(shopValue("admin", "城市"), u("杭州市"));
+    EXPECT_EQ(shopValue("admin", "区县"), u("西湖区"));
+    EXPECT_EQ(shopValue("admin", "街道"), "");
+    EXPECT_EQ(shopValue("admin", "快递"), "ZTO");
+}
+
+TEST_F(ConfirmationTest, SilentServiceIsNamed)
+{
+    struct Case {
+        int kind;
+        const char* path;
+        const char* message;
+        const char* key;
+    } cases[] = {
+        {0, "/relay2/addr.jsp", "数据获取失败！请检查网络是否已连接？", "relay2"},
+        {1, "/gateway/gateway/link.do", "网络连接错误！", "gateway"},
+    };
+    chooseCarrier("中通");
+    const QString shops = "select group_concat(用户名 || ifnull(sess,'') || ifnull(sesst,'') || ifnull(密码,''), ';') from tuser";
+    const QString before = queryValue("order.dba", shops);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // The address as the seller may write it, with a user and password.
+        QUrl withUser(base(c.key));
+        withUser.setUserInfo("u:secret");
+        setServiceAddressOverride(c.key, withUser.toString());
+        web.clearAnswers(c.path);
+        web.answer(c.path, FakeAnswer::gbk("busy", 503));
+        web.answer(c.path, FakeAnswer::gbk("busy", 503));
+        Form6->RadioGroup2->SetItemIndex(c.kind);
+        Form1->Label65->SetCaption(ServiceAddress("relay2"));
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm(c.kind == 0 ? "AT&RT" : QString(40, 'K'));
+        const QString expected = u(c.message) + u("\n没有应答的服务：services.ini 文件 [services] 一节 ") + c.key + "=" + base(c.key);
+        EXPECT_EQ(script.Texts(), QStringList{expected});
+        EXPECT_FALSE(script.Texts().join("").contains("secret"));
+        EXPECT_EQ(queryValue("order.dba", shops), before);
+    }
 }

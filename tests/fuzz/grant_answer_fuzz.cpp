@@ -1,11 +1,15 @@
 // Outside text read by the authorisation: a redirect address and a landing page
 // (read as text, as the browser hands them over), and the relay's and the gateway's
-// answers (GBK bytes). None may crash or read outside its text.
+// answers (GBK bytes). None may crash or read outside its text; a shop answer that
+// names a shop names one, and the subscription answer written another way that
+// means the same gives the same values.
 #include "GrantCapture.h"
 #include "Gbk.h"
+#include "ReformattedAnswer.h"
 #include "ServiceAnswers.h"
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,10 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)grantTokens(text);
     (void)isAcceptableAccessCode(accessCodeOf(text));
     (void)repairedLandingAddress(text);
-    (void)shopNick(bytes);
-    (void)subscriptionRefused(bytes);
-    RowValues row;
-    readShopAnswer(bytes, row);
-    readSubscriptionAnswer(bytes, row);
+
+    if (const auto shop = readShopAnswer(bytes)) {
+        if (!shop->nick.isEmpty() && shop->nick.trimmed().isEmpty()) std::abort();
+        RowValues row;
+        applyShopAnswer(*shop, row);
+    }
+    const auto subscription = readSubscriptionAnswer(bytes);
+    if (subscription) {
+        RowValues row;
+        applySubscriptionAnswer(*subscription, row);
+    }
+    // The reformatted text is UTF-8 with every other character escaped: plain ASCII,
+    // which reads the same as GBK.
+    const std::optional<QByteArray> again = reformatted(parseAnswer(bytes));
+    if (again && subscription) {
+        const auto reread = readSubscriptionAnswer(*again);
+        if (!reread || reread->refused != subscription->refused || reread->values != subscription->values) std::abort();
+    }
     return 0;
 }

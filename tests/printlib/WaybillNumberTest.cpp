@@ -8,6 +8,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "OrderNames.h"
+#include "RelayForm.h"
 #include "ServiceAddress.h"
 #include "TestPaths.h"
 #include "WaybillNumber.h"
@@ -236,6 +237,35 @@ TEST_F(WaybillNumberTest, ChannelByNumboAndShopType)
     EXPECT_EQ(formField(link.body, "logistic_provider_id"), "TOKEN1");
 }
 
+// The stored logistics code goes to the gateway as it was stored, whatever
+// separator it holds; one the gateway's GBK form cannot carry is not sent.
+TEST_F(WaybillNumberTest, StoredAccessCodeTravelsWholeOrIsRefused)
+{
+    const QString sendable[] = {"C1&msg_type=EVIL&x=%41+;", "a=b,c;d\"e\\f\tg\r\nh", QString::fromUtf8("莫") + QString(3000, 'L')};
+    for (const QString& code : sendable) {
+        exec("update shou set gid=1,快递单号=''");
+        exec("update tuser set sesst='" + code + "'");
+        freshService();
+        service->answer("/gateway/link.do", {platformAnswer("{\"waybillCode\":\"L1\"}")});
+        EXPECT_EQ(request("OT"), WaybillObtained);
+        const auto sent = service->requests("/gateway/link.do");
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(fromGbk(formField(sent[0].body, "logistic_provider_id")), code);
+        EXPECT_EQ(formField(sent[0].body, "msg_type"), "TMS_WAYBILL_GET");
+        EXPECT_EQ(decodedForm(sent[0].body).size(), 4);
+    }
+
+    exec("update shou set gid=1,快递单号=''");
+    exec(QString::fromUtf8("update tuser set sesst='E😀X'"));
+    freshService();
+    DialogScript script;
+    script.Answer(IDOK);
+    EXPECT_EQ(request("OT"), WaybillFailed);
+    EXPECT_EQ(script.Texts(), QStringList{untravellableMessage(QString::fromUtf8("电子面单授权码"))});
+    EXPECT_TRUE(service->requests().isEmpty());
+    EXPECT_EQ(cell("快递单号"), "");
+}
+
 // A failure tells the seller, pauses a batch and leaves the order as it was.
 TEST_F(WaybillNumberTest, FailuresLeaveTheOrderUntouched)
 {
@@ -263,7 +293,11 @@ TEST_F(WaybillNumberTest, FailuresLeaveTheOrderUntouched)
         script.Answer(IDOK);
         const int stops = batchStops;
         EXPECT_EQ(request(c.numbo), WaybillFailed) << c.message;
-        EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message)});
+        // The gateway that did not answer is named by its line of services.ini.
+        const QString named = QString(c.path) == "/gateway/link.do" && c.answer.status != 200
+                                  ? QString::fromUtf8("\n没有应答的服务：services.ini 文件 [services] 一节 gateway=") + service->url("/")
+                                  : QString();
+        EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message) + named});
         EXPECT_EQ(batchStops, stops + 1) << c.message;
         EXPECT_EQ(orders.State(), TDataSetState::dsBrowse);
         EXPECT_EQ(cell("快递单号"), "");

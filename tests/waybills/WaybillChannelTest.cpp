@@ -95,7 +95,8 @@ TEST_F(WaybillChannelTest, UnreachableGatewayIsToldOnceAndGivesAnEmptyAnswer)
         answerText = QStringLiteral("stale");
         EXPECT_EQ(Form1->waybget("P", "{}", "TMS_WAYBILL_GET"), QString());
         EXPECT_EQ(answerText, QString());
-        EXPECT_EQ(script.Texts(), QStringList{"网络连接错误！"});
+        EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8("网络连接错误！\n没有应答的服务：services.ini 文件 [services] 一节 gateway=") +
+                                              down.url("/")});
         EXPECT_EQ(down.requests("/gateway/link.do").size(), 1) << "no second attempt";
     }
 }
