@@ -143,7 +143,10 @@ TMyThreada::TMyThreada(bool CreateSuspended, const QString& text, TLabel* label)
 TMyThreada::~TMyThreada()
 {
     // Freed on the user-interface thread once Execute has ended.
-    if (Form1 && Form1->downloadThread == this) Form1->downloadThread = nullptr;
+    if (!Form1) return;
+    if (Form1->downloadThread == this) Form1->downloadThread = nullptr;
+    // Archived orders the run changed, also one stopped part-way, wait for the archive again.
+    Form1->archivePending = 1;
 }
 
 void TMyThreada::showProgress()

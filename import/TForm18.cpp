@@ -311,6 +311,8 @@ void TForm18::Timer1Timer(TObject*)
         }
     }
     QFile::remove(list);
+    // Archived orders the file changed wait for the archive again.
+    Form1->archivePending = 1;
     if (failure.isEmpty()) Form1->reopenList();
     Form3->Hide();
     // The parcels an order of the file left hold their other orders again once merged.

@@ -49,7 +49,13 @@ TMyThread::TMyThread(bool CreateSuspended, const QString& text, TLabel* label, c
     SetFreeOnTerminate(true);
 }
 
-TMyThread::~TMyThread() { --runningImports; }
+TMyThread::~TMyThread()
+{
+    --runningImports;
+    // Archived orders the run changed, also one stopped part-way, wait for the archive
+    // again (freed on the user-interface thread once Execute has ended).
+    if (Form1) Form1->archivePending = 1;
+}
 
 bool TMyThread::running() { return runningImports > 0; }
 

@@ -1,4 +1,5 @@
 #include "TradeStore.h"
+#include "ArchiveCopy.h"
 #include "Gbk.h"
 #include "OrderAnswer.h"
 #include "OrderRewrite.h"
@@ -335,8 +336,13 @@ SqlStatement& TradeStore::statement(const QByteArray& sql)
 void TradeStore::update(qint64 id, const Columns& columns)
 {
     QByteArray sql = "UPDATE shou SET ";
-    for (const auto& c : columns) sql += '"' + QByteArray(c.first) + "\"=?,";
+    std::vector<const char*> names;
+    for (const auto& c : columns) {
+        sql += '"' + QByteArray(c.first) + "\"=?,";
+        names.push_back(c.first);
+    }
     sql.chop(1);
+    if (const QByteArray again = archiveAgainWhenChanged(names); !again.isEmpty()) sql += ',' + again;
     sql += " WHERE id=?";
     SqlStatement& s = statement(sql);
     int index = 0;

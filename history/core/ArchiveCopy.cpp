@@ -245,6 +245,19 @@ bool hasArchiveCopy(int outb) { return outb == 2 || outb == 3; }
 
 const QString withArchiveCopy = QStringLiteral("outb in (2,3)");
 
+QByteArray archiveAgainWhenChanged(const std::vector<const char*>& columns)
+{
+    QByteArray unchanged;
+    int place = 0;
+    for (const char* column : columns) {
+        if (qstrcmp(column, "outb") == 0) return {};
+        // IS: a NULL the row holds differs from a value written, and equals a NULL.
+        unchanged += (unchanged.isEmpty() ? "\"" : " AND \"") + QByteArray(column) + "\" IS ?" + QByteArray::number(++place);
+    }
+    if (unchanged.isEmpty()) return {};
+    return "outb=CASE WHEN outb IN (2,3) AND NOT (" + unchanged + ") THEN 1 ELSE outb END";
+}
+
 int transferPrintedOrders(const ArchiveFiles& files)
 {
     // Both files are taken for writing before the rows are chosen: a transfer of another

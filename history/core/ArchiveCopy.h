@@ -3,7 +3,9 @@
 // order row's archive state is shou.outb: 0 new, 1 printed and waiting to be copied,
 // 2 copied, 3 shipped after it was copied (the copy still lacks the ship flag).
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 class TADOConnection;
 class TADOQuery;
@@ -21,6 +23,14 @@ struct ArchiveFiles {
 // since): every change to such a row renews its copy. The same as a condition on shou.
 bool hasArchiveCopy(int outb);
 extern const QString withArchiveCopy;
+
+// For an SQLite statement that writes `columns` over one stored row, their values bound
+// at places 1 to n in that order: the assignment, to append to its SET list, that has the
+// row wait for the archive again (outb 1) when it has a copy there and any of the values
+// differs from what the row holds. A download or an import that brings an archived or
+// shipped order again with a changed memo, refund or status thus renews its copy; one
+// that brings nothing new leaves it alone. Empty when `columns` sets outb itself.
+QByteArray archiveAgainWhenChanged(const std::vector<const char*>& columns);
 
 // The history never loses a printed line. An archive row is replaced only by a newer
 // copy of the same line: the same platform order (订单号) and the same row of the

@@ -1,4 +1,5 @@
 #include "OrderWriter.h"
+#include "ArchiveCopy.h"
 #include "OrderRewrite.h"
 #include "QuantityParts.h"
 
@@ -82,8 +83,12 @@ SqlStatement& OrderWriter::statement(const Values& values, bool insert)
         }
         sql += ") VALUES (" + places + ')';
     } else {
-        for (const auto& [column, cell] : values.cells_)
+        std::vector<const char*> columns;
+        for (const auto& [column, cell] : values.cells_) {
             sql += (sql.isEmpty() ? "UPDATE shou SET \"" : ",\"") + QByteArray(column) + "\"=?";
+            columns.push_back(column);
+        }
+        if (const QByteArray again = archiveAgainWhenChanged(columns); !again.isEmpty()) sql += ',' + again;
         sql += " WHERE id=?";
     }
     return *statements_.emplace(key, std::make_unique<SqlStatement>(*connection_, sqliteDialect, sql)).first->second;

@@ -987,11 +987,13 @@ protected:
         row.address = QStringLiteral("浙江省 杭州市 西湖区 文二路2号");
         importReport({row});
     }
-    // What each row's label shows and where it stands in its parcel.
+    // What each row's label shows and where it stands in its parcel, and whether it is
+    // printed: an archived or shipped row that the road changed waits for the archive
+    // again (1), so that its copy is renewed.
     QList<QStringList> labels()
     {
         return stored(QStringLiteral("订单号,tid,gid,orderno,ordercount,姓名,name,电话,手机,地址,详细地址,快递,快递单号,"
-                                     "内件信息,printime,outb"));
+                                     "内件信息,printime,min(outb,1)"));
     }
 };
 }

@@ -6,20 +6,14 @@
 // printed with.
 #include "ListWindow.h"
 #include "OrderGenerator.h"
-#include "ReportFiles.h"
+#include "ReportImportRun.h"
 #include "TForm1.h"
 #include "TForm10.h"
-#include "TForm14.h"
 #include "TForm7.h"
-#include "TMyThread.h"
-#include "TestTime.h"
 #include "WaitingOrdersList.h"
 #include "WaybillPrintTest.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <functional>
 
 namespace {
@@ -111,19 +105,8 @@ public:
     {
         QList<ReportOrderRow> rows;
         for (const QString& number : numbers) rows << reported(number);
-        QFile report(file(QStringLiteral("orders.csv")));
-        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
-        report.write(orderReport(rows));
-        report.close();
-        Form14->SetCaption(QStringLiteral("数据处理中..."));
-        auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1,
-                                     {ImportMode::Reports, report.fileName(), QString()});
-        worker->Resume();
-        const QDeadlineTimer deadline(ceilingMs(120000));
-        while ((TMyThread::running() || Form1->mergeThread) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_FALSE(TMyThread::running()) << "the import did not end";
-        Form14->Hide();
+        importReport(file(QStringLiteral("orders.csv")), rows);
+        if (HasFatalFailure()) return;
         statistics();
     }
 

@@ -1,4 +1,5 @@
 #include "OrderPartsHistory.h"
+#include <QDateTime>
 
 namespace {
 // A downloaded single-line order: ten T恤 at 10.
@@ -53,7 +54,9 @@ void OrderPartsHistoryTest::start(bool upgraded)
     std::vector<OrderLine> lines = typedOrder();
     lines.insert(lines.begin(), tenShirts());
     insertOrders(file(orderDb), lines);
-    execSql(orderDb, QStringLiteral("update tuser set sess='S1',快递='ZTO'"));
+    // The shop authorised on the relay's second base too, for the download through its interface.
+    execSql(orderDb, QStringLiteral("update tuser set sess='S1',快递='ZTO',ver=1,resess='r-1',retime='%1'")
+                         .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     if (upgraded) {
         olderOrderLayoutUpgraded();
         for (const char* column : {"typedfor", "owncod", "ownother", "ownins", "ownpost", "ownpaid"})

@@ -6,12 +6,15 @@
 #include "FakeWebService.h"
 #include "ListWindow.h"
 #include "OrderGenerator.h"
+#include "ReportImportRun.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm11.h"
 #include "TForm12.h"
 #include "TForm7.h"
+#include "TMyThreada.h"
+#include "TradePages.h"
 #include "WaitingOrdersList.h"
 #include "WaybillPrintTest.h"
 
@@ -26,6 +29,7 @@ public:
     {
         WaybillPrintTest<AppTest>::SetUp();
         setServiceAddressOverride(Service::Relay, relay.url("/"));
+        setServiceAddressOverride(QStringLiteral("relay2"), relay.url("/"));
     }
 
     void TearDown() override
@@ -169,6 +173,49 @@ public:
         ASSERT_EQ(queryValue(orderDb, QStringLiteral("select min(outb) from shou where ") + condition), "3");
     }
 
+    // 全量下载 through the shop's interface (极速接口) of the waiting orders, which bring X
+    // as the shop holds it now: ten T恤 at 10, its line refunded when `refunded`.
+    void download(bool refunded)
+    {
+        FakeTrade x = fakeTrade(QStringLiteral("X"));
+        x.address = QStringLiteral("文三路1号");
+        x.mobile = QStringLiteral("13800138000");
+        FakeTradeLine& line = x.lines.front();
+        line.oid = QStringLiteral("X");
+        line.title = QStringLiteral("T恤");
+        line.sku.clear();
+        line.num = 10;
+        line.price = line.totalFee = QStringLiteral("10.00");
+        if (refunded) line.refund = QStringLiteral("SUCCESS");
+        relay.clearAnswers(QStringLiteral("/order.jsp"));
+        relay.answerFor(QStringLiteral("/order.jsp"), "page", "1", FakeAnswer::gbk(tradePage({x}, false)));
+        Form1->ComboBox5->SetText(QStringLiteral("等待发货"));
+        listWaitingOrdersOfMay();
+        Form1->RadioGroup1->SetItemIndex(2);
+        Form1->MenuItem5->Click();
+        const QDeadlineTimer deadline(ceilingMs(120000));
+        while ((Form1->downloadThread || Form1->mergeThread) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(Form1->downloadThread) << "the download did not end";
+        ASSERT_FALSE(Form1->mergeThread) << "the merge pass did not end";
+        Form14->Hide();
+    }
+
+    // A shop report that brings X again as the shop holds it now, with the seller's memo
+    // `memo`, waiting for its parcel.
+    void reportBrings(const QString& memo)
+    {
+        ReportOrderRow x;
+        x.number = QStringLiteral("X");
+        x.paid = QStringLiteral("100");
+        x.postage = QStringLiteral("0");
+        x.title = QStringLiteral("T恤");
+        x.total = QStringLiteral("10");
+        x.variant.clear();
+        x.memo = memo;
+        importReport(file(QStringLiteral("orders.csv")), {x});
+    }
+
     // 详单 on the part, a new recipient name, 保存.
     void renameRecipient(const QString& condition, const QString& name)
     {
@@ -211,6 +258,18 @@ public:
     QStringList archivedNumbers() const
     {
         return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||ifnull(快递单号,'')||'|'||ifnull(快递,'') from shou order by 订单号"));
+    }
+
+    // The archive state (outb) of the rows `condition` picks.
+    QString archiveStates(const QString& condition) const
+    {
+        return queryValue(orderDb, QStringLiteral("select group_concat(outb) from shou where ") + condition);
+    }
+
+    // Each archived line's order number and refund mark.
+    QStringList archivedRefunds() const
+    {
+        return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||ifnull(退款,'') from shou order by 订单号,id"));
     }
 
     // The archived recipients, as the history shows them.

@@ -152,6 +152,73 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(t.archivedNumbers(), QStringList{"X||"});
                   },
                   {"X|1|T恤|10|张三||0"}, "21,22"},
+        PartsCase{"archived_downloadBringsRefund_thenPurge", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.download(false);
+                      t.archive();
+                      t.download(false);
+                      EXPECT_EQ(t.archiveStates(wholeX), "2") << "an order brought again unchanged waits for no new copy";
+                      t.download(true);
+                      t.daysPass();
+                      EXPECT_EQ(t.archivedRefunds(), QStringList{"X|已退款"});
+                  },
+                  {"X|1|T恤|10|张三||0"}, "21,22"},
+        PartsCase{"upgraded_shipped_downloadBringsRefund_thenSyncAndPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.ship(wholeX);
+                      t.download(true);
+                      t.shipSync();
+                      t.daysPass();
+                      EXPECT_EQ(t.archivedRefunds(), QStringList{"X|已退款"});
+                  },
+                  {"X|1|T恤|10|张三||1"}, "21,22"},
+        PartsCase{"shipped_reportBringsMemo_thenSyncAndPurge", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.ship(wholeX);
+                      t.reportBrings(QStringLiteral("易碎"));
+                      t.shipSync();
+                      t.daysPass();
+                  },
+                  {"X|1|T恤|10|张三|易碎|1"}, "21,22"},
+        PartsCase{"upgraded_archived_reportBringsMemo_thenPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.reportBrings(QStringLiteral("易碎"));
+                      t.archive();
+                      t.daysPass();
+                  },
+                  {"X|1|T恤|10|张三|易碎|0"}, "21,22"},
+        PartsCase{"quantitySplit_firstPartArchived_downloadAgain_thenSecondPrinted", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.download(false);
+                      t.daysPass();
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  twoShirtParts, "21,22,23"},
+        PartsCase{"upgraded_quantitySplit_firstPartShipped_reportAgain_thenSecondPrinted", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.ship(firstPart);
+                      t.reportBrings(QStringLiteral("易碎"));
+                      t.shipSync();
+                      t.daysPass();
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|1"}, "21,22,23"},
         PartsCase{"shipSync_marksOnlyTheShippedPart", false,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
