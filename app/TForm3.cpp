@@ -61,6 +61,9 @@ void setDefaultDateWindows(TForm1* f, TDateTime now)
 // their print time is more than the retention days old, counted in hour boundaries.
 void archiveAndPurge(TForm1* f, TDateTime now)
 {
+    // Without the archive the printed orders wait in the order database, and none goes
+    // whose only copy may be in the file that is missing.
+    if (!f->ADOConnection1->Connected()) return;
     transferPrintedOrders(programArchiveFiles());
 
     // Counted in 64 bits, so that no number of days wraps round to a negative limit that
@@ -140,7 +143,8 @@ void checkOrderTableLayout(TForm1* f)
     if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
         f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && f->ADOQuery1->FindField(QStringLiteral("typedfor")) &&
         hasIndex(f->ADOConnection2, QStringLiteral("shou_printed")) && hasIndex(f->ADOConnection2, QStringLiteral("shou_archived")) &&
-        hasIndex(f->ADOConnection1, QStringLiteral("shou_order_number")) && !holdsRenamedTemplates(f))
+        (!f->ADOConnection1->Connected() || hasIndex(f->ADOConnection1, QStringLiteral("shou_order_number"))) &&
+        !holdsRenamedTemplates(f))
         return;
     startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }
