@@ -92,6 +92,9 @@ void showSplash()
 void createWindows()
 {
     create(Form1);
+    // A start that could not finish makes no more windows: their create handlers would
+    // work on databases it never opened.
+    if (Application->Terminated()) return;
     create(Form15);
     create(Form2);
     create(Form17);

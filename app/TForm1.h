@@ -294,6 +294,9 @@ public:
     QString busyText;
     QString listSql;
     QString exeDir;                  // the program folder, ending in "/"
+    // The LAN server whose shared order database could not be opened at start, so that
+    // this run works on the program folder's own files; empty when it works where set.
+    QString localDataServer;
     QString templateFile;
     QString shopSess;
     QString listTimeCond;
@@ -754,7 +757,9 @@ private:
     void createEditorButton();
     void readSettings();
     void compactOrderDatabase();
+    bool openOrderDatabase();
     void connectOrderDatabase();
+    void readShopTableAndClearTicks();
     void connectArchiveDatabase();
     void bindPrintLibrary();
     void writeSettings();

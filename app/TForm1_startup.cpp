@@ -6,6 +6,7 @@
 #include "Gbk.h"
 #include "Housekeeping.h"
 #include "Library.h"
+#include "OrderDatabaseAtStart.h"
 #include "ProgramDir.h"
 #include "RestoreSwap.h"
 #include "SettingsFile.h"
@@ -39,6 +40,7 @@ void TForm1::FormCreate(TObject*)
         Application->Terminate();
     }
     compactOrderDatabase();
+    if (Application->Terminated()) return;
 
     tabMarkRect = Rect(51, 28, 125, 30);
     Image1->Canvas()->Brush()->SetColor(clWhite);
@@ -51,23 +53,25 @@ void TForm1::FormCreate(TObject*)
     PageControl1->SetActivePageIndex(0);
     TabControl5->SetTabIndex(-1);
 
-    connectOrderDatabase();
-    ADOTable1->Open();
+    // Every table is read whole or the start ends here, before any window is made: the
+    // seller never gets a main window that is only half set.
+    if (!openOrderDatabase()) {
+        Application->Terminate();
+        return;
+    }
     waybillChannel = ADOTable1->FieldByName(QStringLiteral("type"))->AsString() == QStringLiteral("OTHERS") ? 2 : 1;
     if (ADOTable1->FieldByName(QStringLiteral("ver"))->AsInteger() == 1) Label61->SetCaption(Label65->Caption());
     const QString shop = ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
     DBLookupComboBox1->SetKeyValue(shop);
     DBLookupComboboxEh1->SetKeyValue(shop);
 
-    ADOQuery3->SQL()->Clear();
-    ADOQuery3->SQL()->Add(QStringLiteral("update shou set gid=0 where gid=1"));
-    ADOQuery3->ExecSQL();
-
     connectArchiveDatabase();
-    ADOQuery4->SQL()->Clear();
-    ADOQuery4->SQL()->Add(QStringLiteral(
-        "select id,zid,品名,简称,modi,type,modified from jxc_citem where type<>1 and modi=1 order by type desc"));
-    ADOQuery4->Open();
+    if (ADOConnection1->Connected()) {
+        ADOQuery4->SQL()->Clear();
+        ADOQuery4->SQL()->Add(QStringLiteral(
+            "select id,zid,品名,简称,modi,type,modified from jxc_citem where type<>1 and modi=1 order by type desc"));
+        ADOQuery4->Open();
+    }
 
     DBLookupComboBox1CloseUp(this);
     bindPrintLibrary();
@@ -96,36 +100,78 @@ void TForm1::compactOrderDatabase()
     }
 }
 
+bool TForm1::openOrderDatabase()
+{
+    for (;;) {
+        try {
+            connectOrderDatabase();
+            readShopTableAndClearTicks();
+            break;
+        } catch (const DatabaseBusy&) {
+            ADOConnection2->Close();
+            if (Application->MessageBox(databaseBusyQuestion(ADOConnection2->DatabaseFile(), Edit21->Text()),
+                                        QStringLiteral("Tessaly"), MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY)
+                return false;
+        } catch (const Exception&) {
+            // What failed is for the after-sales side; the seller is told what to do.
+            ADOConnection2->Close();
+            ShowMessage(QStringLiteral("文件遭到破坏请与售后联系进行修复！QQ:") + afterSalesContact);
+            return false;
+        }
+    }
+    if (!localDataServer.isEmpty()) {
+        SetCaption(localDataTitle(localDataServer));
+        Application->MessageBox(localDataNotice(localDataServer), QStringLiteral("Tessaly"), MB_OK | MB_ICONWARNING);
+    }
+    return true;
+}
+
 void TForm1::connectOrderDatabase()
 {
-    ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, Edit21->Text()));
-    try {
-        ADOConnection2->Open();
-        return;
-    } catch (const Exception&) {
+    // Each table is brought to the columns this build reads before any is read (an
+    // older install's shop table without ver, ...). A file another program holds is
+    // waited for; one that cannot be opened at all on the LAN server leaves this run on
+    // the local files (the stored setting stays as it is).
+    if (!Edit21->Text().isEmpty()) {
+        const QString server = Edit21->Text();
+        ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, server));
+        switch (bringToLayoutAtStart(ADOConnection2->DatabaseFile())) {
+        case LayoutAtStart::Ready:
+            ADOConnection2->Open();
+            return;
+        case LayoutAtStart::Busy:
+            throw DatabaseBusy(QStringLiteral("database is locked"));
+        case LayoutAtStart::Unusable:
+            break;
+        }
+        Edit21->SetText(QString());
+        localDataServer = server;
     }
-    // The LAN server cannot be reached: this run works on the local files (the stored
-    // setting stays as it is).
-    Edit21->SetText(QString());
     ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, QString()));
-    try {
-        ADOConnection2->Open();
-    } catch (const Exception&) {
-        ShowMessage(QStringLiteral("文件遭到破坏请与售后联系进行修复！QQ:") + afterSalesContact);
-        Application->Terminate();
+    switch (bringToLayoutAtStart(ADOConnection2->DatabaseFile())) {
+    case LayoutAtStart::Ready: break;
+    case LayoutAtStart::Busy: throw DatabaseBusy(QStringLiteral("database is locked"));
+    case LayoutAtStart::Unusable: throw Exception(QStringLiteral("the order database cannot be opened"));
     }
+    ADOConnection2->Open();
+}
+
+void TForm1::readShopTableAndClearTicks()
+{
+    ADOTable1->Open();
+    ADOQuery3->SQL()->Clear();
+    ADOQuery3->SQL()->Add(QStringLiteral("update shou set gid=0 where gid=1"));
+    ADOQuery3->ExecSQL();
 }
 
 void TForm1::connectArchiveDatabase()
 {
+    // A missing or unreadable archive ends nothing: the orders are worked on as ever,
+    // and the history's roads name the file when they are used.
     ADOConnection1->SetConnectionString(archiveDbConnectionString(exeDir, Edit21->Text()));
     try {
         ADOConnection1->Open();
     } catch (const Exception&) {
-        if (!QFileInfo::exists(exeDir + QStringLiteral("backup.dba"))) {
-            ShowMessage(fileMissing);
-            Application->Terminate();
-        }
     }
 }
 

@@ -61,6 +61,9 @@ void setDefaultDateWindows(TForm1* f, TDateTime now)
 // their print time is more than the retention days old, counted in hour boundaries.
 void archiveAndPurge(TForm1* f, TDateTime now)
 {
+    // Without the archive the printed orders wait in the order database, and none goes
+    // whose only copy may be in the file that is missing.
+    if (!f->ADOConnection1->Connected()) return;
     transferPrintedOrders(programArchiveFiles());
 
     // Counted in 64 bits, so that no number of days wraps round to a negative limit that
@@ -131,16 +134,14 @@ bool holdsRenamedTemplates(TForm1* f)
     return !probe.Eof();
 }
 
-// Databases of an older layout, and the shipped templates of an older install, are
-// brought up to date by the upgrade tool, in the background; this start goes on with
-// the tables as they are. The indexes are those by which the housekeeping finds the
-// printed rows, and the ship-flag sync its rows.
+// The start gave the order database's tables this build's columns and indexes; the
+// archive's own indexes (by which the ship-flag sync finds its rows) and the shipped
+// templates of an older install are brought up to date by the upgrade tool, in the
+// background, while this start goes on.
 void checkOrderTableLayout(TForm1* f)
 {
-    if (f->ADOQuery1->FindField(QStringLiteral("sendname")) && f->ADOQuery1->FindField(QStringLiteral("name")) &&
-        f->ADOQuery1->FindField(QStringLiteral("ownpaid")) && f->ADOQuery1->FindField(QStringLiteral("typedfor")) &&
-        hasIndex(f->ADOConnection2, QStringLiteral("shou_printed")) && hasIndex(f->ADOConnection2, QStringLiteral("shou_archived")) &&
-        hasIndex(f->ADOConnection1, QStringLiteral("shou_order_number")) && !holdsRenamedTemplates(f))
+    if ((!f->ADOConnection1->Connected() || hasIndex(f->ADOConnection1, QStringLiteral("shou_order_number"))) &&
+        !holdsRenamedTemplates(f))
         return;
     startProgram(upgradeToolPath(f->exeDir), {QStringLiteral("3695"), f->ADOConnection2->DatabaseFile()}, f->exeDir, true);
 }

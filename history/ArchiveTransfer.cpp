@@ -1,4 +1,5 @@
 #include "ArchiveTransfer.h"
+#include "Dialogs.h"
 #include "TForm1.h"
 
 namespace {
@@ -17,6 +18,20 @@ ArchiveFiles programArchiveFiles()
 {
     TForm1* f = Form1;
     return {f->ADOConnection1, f->ADOConnection2, f->ADOQuery5, f->ADOQuery3};
+}
+
+bool archiveReady()
+{
+    TADOConnection* archive = Form1->ADOConnection1;
+    try {
+        archive->Open();
+        return true;
+    } catch (const Exception&) {
+    }
+    ShowMessage(QStringLiteral("找不到历史订单数据库文件：%1\n历史订单和统计暂时无法使用；当前订单不受影响。"
+                               "请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。")
+                    .arg(archive->DatabaseFile()));
+    return false;
 }
 
 void transferPrintedOrdersAndReload()

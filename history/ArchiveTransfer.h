@@ -8,6 +8,11 @@ class TDataSet;
 // The archive and order databases of the main window, with its queries on them.
 ArchiveFiles programArchiveFiles();
 
+// Whether the archive database is open; a start that found it missing or unreadable
+// went on without it, and it is looked for again here. When it still cannot be
+// opened, the seller is told which file is missing and false is returned.
+bool archiveReady();
+
 // Copies the printed orders (transferPrintedOrders), then reloads the order list on
 // its row when rows changed: what the history and statistics queries run before they
 // read the archive.

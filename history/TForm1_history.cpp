@@ -200,6 +200,7 @@ void TForm1::SpeedButton31Click(TObject*)
         return;
     }
 
+    if (!archiveReady()) return;
     Form3->showBusy(QStringLiteral("正在查询,请稍等..."));
     struct HideBusy {
         ~HideBusy() { Form3->Hide(); }

@@ -197,6 +197,7 @@ void TForm1::SpeedButton44Click(TObject*)
 
 void TForm1::SpeedButton48Click(TObject*)
 {
+    if (!archiveReady()) return;
     Form3->showBusy(QStringLiteral("正在查询,请稍等..."));
     struct HideBusy {
         ~HideBusy() { Form3->Hide(); }

@@ -13,19 +13,16 @@
 #include <vector>
 
 namespace {
-// The program and the print library may be writing at the same moment; they finish
-// their short transactions well within this.
-constexpr int kBusyTimeoutMs = 30000;
-
 struct SqlError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    SqlError(const std::string& what, bool busy = false) : std::runtime_error(what), busy(busy) {}
+    bool busy;   // another connection held the file longer than the wait
 };
 
 class Database {
 public:
     // Marked as in use while open, as the program's connections are: a start of the
     // program meanwhile does not compact the file from under the upgrade.
-    Database(const QString& file, int flags)
+    Database(const QString& file, int flags, int busyTimeoutMs = kLayoutBusyTimeoutMs)
     {
         if (file != QLatin1String(":memory:")) use_.emplace(file).share();
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -33,7 +30,7 @@ public:
             sqlite3_close(db_);
             throw SqlError("open: " + message);
         }
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
     }
     ~Database() { sqlite3_close(db_); }
     Database(const Database&) = delete;
@@ -78,7 +75,8 @@ public:
 
     [[noreturn]] void fail(const QByteArray& what) const
     {
-        throw SqlError(what.toStdString() + ": " + sqlite3_errmsg(db_));
+        const int code = sqlite3_errcode(db_) & 0xff;
+        throw SqlError(what.toStdString() + ": " + sqlite3_errmsg(db_), code == SQLITE_BUSY || code == SQLITE_LOCKED);
     }
 
 private:
@@ -203,10 +201,11 @@ void upgradeTable(Database& db, Database& layoutDb, const QString& table, const 
 // Runs `change` on the file in one transaction: on failure the file is left as it was
 // and `error` says why.
 template <typename Change>
-bool changeInOneStep(const QString& dbFile, QString* error, Change change)
+bool changeInOneStep(const QString& dbFile, QString* error, Change change, int busyTimeoutMs = kLayoutBusyTimeoutMs,
+                     bool* busy = nullptr)
 {
     try {
-        Database db(dbFile, SQLITE_OPEN_READWRITE);
+        Database db(dbFile, SQLITE_OPEN_READWRITE, busyTimeoutMs);
         db.exec("BEGIN IMMEDIATE");
         try {
             change(db);
@@ -218,12 +217,14 @@ bool changeInOneStep(const QString& dbFile, QString* error, Change change)
         return true;
     } catch (const SqlError& e) {
         if (error) *error = QString::fromUtf8(e.what());
+        if (busy) *busy = e.busy;
         return false;
     }
 }
 
-bool upgradeOrderTables(const QString& dbFile, QString* error)
+bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
 {
+    if (busy) *busy = false;
     try {
         Database layoutDb(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         layoutDb.exec(kOrderLayoutSql);
@@ -239,7 +240,7 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
             for (const char* name : kReplacedIndexes) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
             for (const auto& o : objects)
                 if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
-        });
+        }, busyTimeoutMs, busy);
         // The archive beside it takes order rows with "select *": its shou keeps the
         // order table's columns.
         const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
@@ -253,7 +254,7 @@ bool upgradeOrderTables(const QString& dbFile, QString* error)
                     upgradeTable(archive, layoutDb, o[1], o[2]);
             for (const auto& index : indexes)
                 if (!hasObject(archive, QStringLiteral("index"), index[0])) archive.exec(index[1]);
-        });
+        }, busyTimeoutMs, busy);
     } catch (const SqlError& e) {
         if (error) *error = QString::fromUtf8(e.what());
         return false;

@@ -3,12 +3,19 @@
 // build ships (data/order.sql).
 #include <QString>
 
+// How long the upgrade waits for other connections' locks on the file. The program and
+// the print library finish their short transactions well within it.
+inline constexpr int kLayoutBusyTimeoutMs = 30000;
+
 // Creates the tables and indexes of the layout that the file lacks and adds the
 // columns its tables lack, keeping every row and every column the layout does not
 // know. All of it happens in one transaction: on failure the file is left as it was
-// and `error` says why. The file must exist; it is never created. The archive
-// backup.dba beside it, where there is one, gets the order table's columns too.
-bool upgradeOrderTables(const QString& dbFile, QString* error);
+// and `error` says why; `busy` tells whether the failure was another connection
+// holding the file for longer than `busyTimeoutMs`. The file must exist; it is never
+// created. The archive backup.dba beside it, where there is one, gets the order
+// table's columns too.
+bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs = kLayoutBusyTimeoutMs,
+                        bool* busy = nullptr);
 
 // Gives the template rows (report, cngra) of each renamed shipped template
 // (RenamedTemplates.h) its new id, in one transaction as upgradeOrderTables; a row

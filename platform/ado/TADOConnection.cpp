@@ -76,6 +76,10 @@ void TADOConnection::Open()
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
+        // A file another program holds is there and whole: it is waited for, not
+        // taken for one that cannot be reached.
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw DatabaseBusy(QStringLiteral("Cannot open database '%1': %2").arg(file, message));
         throw Exception(QStringLiteral("Cannot open database '%1': %2").arg(file, message));
     }
     jet::registerFunctions(db);

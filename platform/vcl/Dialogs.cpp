@@ -42,6 +42,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* par
     if ((r.flags & 0x0F) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((r.flags & 0x0F) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
     if ((r.flags & 0x0F) == MB_YESNOCANCEL) buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    if ((r.flags & 0x0F) == MB_RETRYCANCEL) buttons = QMessageBox::Retry | QMessageBox::Cancel;
     auto box = std::make_unique<QMessageBox>(icon, r.caption, r.text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
     keepTitleRoom(*box);
@@ -59,6 +60,7 @@ int execMessageBox(const DialogRequest& r, const std::function<void(QMessageBox*
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
+    case QMessageBox::Retry: return IDRETRY;
     default: return defaultAnswer(r.flags);
     }
 }
@@ -86,6 +88,7 @@ int defaultAnswer(int flags)
     case MB_OKCANCEL: return IDCANCEL;
     case MB_YESNOCANCEL: return IDCANCEL;
     case MB_YESNO: return IDNO;
+    case MB_RETRYCANCEL: return IDCANCEL;
     default: return IDOK;
     }
 }

@@ -10,6 +10,7 @@ constexpr int MB_OK = 0x00;
 constexpr int MB_OKCANCEL = 0x01;
 constexpr int MB_YESNOCANCEL = 0x03;
 constexpr int MB_YESNO = 0x04;
+constexpr int MB_RETRYCANCEL = 0x05;
 constexpr int MB_ICONERROR = 0x10;
 constexpr int MB_ICONQUESTION = 0x20;
 constexpr int MB_ICONWARNING = 0x30;
@@ -17,6 +18,7 @@ constexpr int MB_ICONINFORMATION = 0x40;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDRETRY = 4;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 

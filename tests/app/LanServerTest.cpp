@@ -58,7 +58,11 @@ private:
 TEST_F(AppTest, BlanksStoreLocalModeWithoutAMessage)
 {
     writeSettings("[rname]\nid=old\n");
-    createMainWindow();
+    {
+        DialogScript start;
+        start.Answer(IDOK);  // the server is out of reach: this run works on the local files
+        createMainWindow();
+    }
     Form1->Edit21->SetText("   ");
     DialogScript script;
 

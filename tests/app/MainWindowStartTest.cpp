@@ -260,19 +260,6 @@ TEST_F(AppTest, ALanServerIsUsedForBothDatabasesAndNamedToThePrintLibrary)
     EXPECT_EQ(printCalls(), QStringList{"20|0|0|srv|0|0|0|0"});
 }
 
-TEST_F(AppTest, AnUnreachableLanServerFallsBackToTheLocalFilesForThisRun)
-{
-    writeSettings("[rname]\nid=gone\n");
-
-    createMainWindow();
-
-    EXPECT_EQ(Form1->ADOConnection2->DatabaseFile(), file("order.dba"));
-    EXPECT_EQ(Form1->ADOConnection1->DatabaseFile(), file("backup.dba"));
-    EXPECT_EQ(Form1->Edit21->Text(), "");
-    EXPECT_EQ(printCalls(), QStringList{"20|0|0||0|0|0|0"});
-    EXPECT_TRUE(settingsLines().contains("id=gone"));  // the stored setting stays
-}
-
 TEST_F(AppTest, TheFirstShopBecomesCurrentAndNoOrderStaysTicked)
 {
     execSql("order.dba", "update tuser set type='OTHERS', ver=1, sess='s-1';"

@@ -171,7 +171,9 @@ TEST(ProgramStart, WithoutItsNetworkLibraryTheProgramStillStartsToTheLogin)
     EXPECT_TRUE(child.passed) << child.said.toStdString();
 }
 
-TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)
+// A start that cannot finish ends before any other window: their create handlers would
+// work on databases it never opened.
+TEST_F(AppTest, AnEndRequestedDuringCreationMakesNoFurtherWindow)
 {
     collectUnexpectedDialogs = true;
     QFile::remove(file("order.dba"));
@@ -181,12 +183,11 @@ TEST_F(AppTest, AnEndRequestedDuringCreationStillCreatesEveryWindow)
 
     startProgram();
 
-    EXPECT_EQ(created, creationOrder);
+    EXPECT_EQ(created, QStringList{"Form1"});
     EXPECT_TRUE(Application->Terminated());
-    ASSERT_GE(unexpectedDialogs.size(), 2);
-    EXPECT_EQ(unexpectedDialogs[0], "文件缺失，请重新安装程序！");
-    EXPECT_EQ(unexpectedDialogs[1], "文件遭到破坏请与售后联系进行修复！QQ:800012345");
+    EXPECT_EQ(unexpectedDialogs, QStringList{"文件缺失，请重新安装程序！"});
     EXPECT_FALSE(script.Texts().contains("Form15"));  // no login once the end is requested
+    EXPECT_EQ(printCalls(), QStringList{});
 }
 
 TEST_F(AppTest, ASecondStartWithoutArgumentOnlySaysSo)

@@ -190,8 +190,9 @@ INSTANTIATE_TEST_SUITE_P(SortOrders, DefaultListTest, ::testing::Values(1, 0));
 class LayoutCheckTest : public HousekeepingTest, public ::testing::WithParamInterface<const char*> {};
 
 // A column of the order table, the order table's index of printed or of archived rows,
-// or the archive's index by order number, missing.
-TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoesOn)
+// or the archive's index by order number, missing: the start itself gives the order
+// database what it lacks; the archive's index is left to the upgrade tool.
+TEST_P(LayoutCheckTest, AMissingColumnOrIndexIsGivenAtTheStartAndTheHousekeepingGoesOn)
 {
     const QString missing = QString::fromLatin1(GetParam());
     if (missing == QLatin1String("shou_order_number")) execSql("backup.dba", "drop index " + missing);
@@ -205,8 +206,12 @@ TEST_P(LayoutCheckTest, AMissingColumnStartsTheUpgradeToolAndTheHousekeepingGoes
     // The archive copy pairs the columns the two tables share.
     EXPECT_EQ(queryColumn(file("backup.dba"), "select tid from shou"), QStringList{"printed"});
 
-    if (missing.isEmpty()) {
+    if (missing != QLatin1String("shou_order_number")) {
         EXPECT_TRUE(shellCalls.empty());
+        if (missing.startsWith(QLatin1String("shou_")))
+            EXPECT_EQ(queryValue("order.dba", "select count(*) from sqlite_master where name='" + missing + "'"), "1");
+        else if (!missing.isEmpty())
+            EXPECT_EQ(queryValue("order.dba", "select count(*) from pragma_table_info('shou') where name='" + missing + "'"), "1");
     } else {
         ASSERT_EQ(shellCalls.size(), 1u);
         EXPECT_EQ(shellCalls[0].kind, ShellCall::StartProgram);
