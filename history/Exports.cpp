@@ -1,6 +1,7 @@
 #include "Exports.h"
 #include "Dialogs.h"
 #include "SaveDialog.h"
+#include "SaveFailure.h"
 #include "SheetTemplate.h"
 #include "Shell.h"
 #include "TDataSet.h"
@@ -16,12 +17,13 @@ ExportProgress::ExportProgress() { Form3->showBusy(QStringLiteral("正在导出.
 ExportProgress::~ExportProgress() { Form3->Hide(); }
 
 namespace {
-void reportUnwritable(const QString& path, const QString& reason)
+void reportUnwritable(const QString& path)
 {
     Form3->Hide();
-    ShowMessage(QStringLiteral("文件无法写入，请关闭正在使用它的程序后重试：") + QDir::toNativeSeparators(path)
-                + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
+    ShowMessage(cannotSaveMessage(path));
 }
+
+QString withNote(const QString& text, const QString& note) { return note.isEmpty() ? text : text + QStringLiteral("\n\n") + note; }
 
 void offerFolder(const QString& text, const QString& path)
 {
@@ -48,17 +50,17 @@ bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& fil
     }
     WorkbookWriter book;
     applySheetTemplate(templatePath, book);
-    fillSheet(book, rows, filter, cells);
+    const CellChanges changes = fillSheet(book, rows, filter, cells);
     // A file of its own for each export, as a spreadsheet program's new workbook is.
     const QString path = exportPath(QFileInfo(templateName).completeBaseName()
                                     + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMdd-HHmmss-zzz")) + QStringLiteral(".xlsx"));
     try {
         book.save(path);
-    } catch (const Exception& e) {
-        reportUnwritable(path, e.Message());
+    } catch (const Exception&) {
+        reportUnwritable(path);
         return false;
     }
-    showExported(path);
+    showExported(path, changes.note());
     return true;
 }
 
@@ -84,20 +86,23 @@ bool saveBytes(const QByteArray& bytes, const QString& path)
         file.Write(bytes);
         file.SaveToFile(path);
         return true;
-    } catch (const Exception& e) {
-        reportUnwritable(path, e.Message());
+    } catch (const Exception&) {
+        reportUnwritable(path);
         return false;
     }
 }
 
-void showExported(const QString& path)
+void showExported(const QString& path, const QString& note)
 {
     Form3->Hide();
     const bool opened = openDocument(path);
-    offerFolder(opened ? QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path) : noProgram(path), path);
+    offerFolder(withNote(opened ? QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path) : noProgram(path), note), path);
 }
 
-void showSaved(const QString& path) { offerFolder(QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path), path); }
+void showSaved(const QString& path, const QString& note)
+{
+    offerFolder(withNote(QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path), note), path);
+}
 
 void openExported(const QString& path)
 {

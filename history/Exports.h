@@ -16,8 +16,9 @@ public:
 };
 
 // A new workbook from the program folder's sheet template `templateName`, filled with
-// the rows of `rows` that pass `filter` (fillSheet). Ends with showExported; false,
-// having told the seller, when the template is missing or the workbook cannot be written.
+// the rows of `rows` that pass `filter` (fillSheet). Ends with showExported, naming the
+// orders whose values were cut; false, having told the seller, when the template is
+// missing or the workbook cannot be written.
 bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
 
 // The output file chosen in the save dialog, asking "文件已存在，是否覆盖？" of an existing
@@ -31,12 +32,12 @@ bool saveTable(const HtmlTable& table, const QString& path);
 bool saveBytes(const QByteArray& bytes, const QString& path);
 
 // The end of an export whose file is written: the file opened in the desktop's
-// program, then a message naming it, saying so when no program could open it, and
-// offering to open its folder.
-void showExported(const QString& path);
+// program, then a message naming it and `note` (CellChanges::note), saying so when no
+// program could open it, and offering to open its folder.
+void showExported(const QString& path, const QString& note = QString());
 // The end of an export whose file is for another program (an encrypted order file):
-// a message naming it, offering to open its folder.
-void showSaved(const QString& path);
+// a message naming it and `note`, offering to open its folder.
+void showSaved(const QString& path, const QString& note = QString());
 // Opens a written file the seller asked to see; when no program can open it, says so
 // and offers its folder.
 void openExported(const QString& path);

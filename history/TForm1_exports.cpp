@@ -50,9 +50,9 @@ void exportHistoryTable(const RowFilter& filter, const std::vector<ExportColumn>
     QList<QPair<QString, int>> headings;
     for (const ExportColumn& c : columns) headings.append({QString::fromUtf8(c.heading), c.width});
     table.headingRow(headings);
-    fillHtmlTable(table, rows, filter, columns);
+    const CellChanges changes = fillHtmlTable(table, rows, filter, columns);
     const QString path = exportPath(QStringLiteral("book.xls"));
-    if (saveTable(table, path)) showExported(path);
+    if (saveTable(table, path)) showExported(path, changes.note());
 }
 
 // The marketplace's name of the carrier of a waybill template: every entry whose key
@@ -149,17 +149,20 @@ void TForm1::N16Click(TObject*)
     for (rows->First(); !rows->Eof(); rows->Next())
         if (ticked(rows) && exportValue(rows, "channel") == pdd) parcels.insert(exportValue(rows, "tid"));
     QSet<QString> written;
+    CellChanges changes;
     const QStringList cells{HtmlTable::TextCell, HtmlTable::LeftCell, HtmlTable::TextCell};
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const QString tid = exportValue(rows, "tid"), orderNumber = exportValue(rows, "订单号");
         if (exportValue(rows, "channel") != pdd || !parcels.contains(tid)) continue;
         if (written.contains(tid + QLatin1Char('\n') + orderNumber)) continue;
         written.insert(tid + QLatin1Char('\n') + orderNumber);
-        table.row(cells, {orderNumber, marketCarrier(exportValue(rows, "快递")), exportValue(rows, "快递单号")});
+        if (table.row(cells, {orderNumber, marketCarrier(exportValue(rows, "快递")), exportValue(rows, "快递单号")}))
+            changes.cut(orderNumber);
     }
     if (!saveTable(table, path)) return;
     Form3->Hide();
-    if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n是否打开？"),
+    const QString note = changes.isEmpty() ? QString() : QStringLiteral("\n") + changes.note();
+    if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + note + QStringLiteral("\n是否打开？"),
                                 QStringLiteral("提示"), MB_YESNO)
         == IDYES)
         openExported(path);

@@ -7,6 +7,7 @@
 #include "TForm1.h"
 #include "TForm3.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
 #include <QFileInfo>
 
 TForm20* Form20 = nullptr;
@@ -63,42 +64,49 @@ std::vector<TField*> lineFields(TDataSet* order)
     return fields;
 }
 
-QStringList lineValues(TDataSet* order)
+QStringList lineValues(const std::vector<TField*>& fields)
 {
     QStringList values;
-    for (TField* field : lineFields(order)) values << field->AsString();
+    for (TField* field : fields) values << field->AsString();
     return values;
 }
 
-// A CSV field as a spreadsheet reads it back whole: quoted when it holds a comma, a
-// quote or a line break (RFC 4180).
-QString csvField(const QString& value)
-{
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
-        && !value.contains(QLatin1Char('\r')))
-        return value;
-    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
+// A written file and what it could not hold as it stands.
+struct CarrierFile {
+    QByteArray bytes;
+    CellChanges changes;
+};
 
-bool writeCsv(const QString& path)
+CarrierFile csvFile()
 {
     QStringList headings;
     for (const CarrierColumn& c : columns) headings << QString::fromUtf8(c.heading);
     QString text = headings.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    CarrierFile file;
     TDataSet* rows = Form1->ADOQuery1;
     for (rows->First(); !rows->Eof(); rows->Next()) {
         if (!qualifies(rows)) continue;
-        QStringList values = lineValues(rows);
-        // The apostrophe keeps the numbers text when a spreadsheet opens the file.
-        values[0].prepend(QLatin1Char('\''));
-        values[1].prepend(QLatin1Char('\''));
-        for (QString& v : values) v = csvField(v);
-        text += values.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        const std::vector<TField*> fields = lineFields(rows);
+        const QStringList values = lineValues(fields);
+        QStringList line;
+        bool cut = false, replaced = false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            // The carriers take the order and waybill numbers with the apostrophe always.
+            const CsvCell kind = columns[i].cell == CarrierColumn::Text ? CsvCell::Code
+                                 : isNumberField(fields[i])             ? CsvCell::Number
+                                                                        : CsvCell::Text;
+            line << csvField(values[i], kind, &cut);
+            replaced = replaced || !gbkHolds(line.last());
+        }
+        text += line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        if (cut) file.changes.cut(values[0]);
+        if (replaced) file.changes.replaced(values[0]);
     }
-    return saveBytes(toGbk(text), path);
+    file.bytes = toGbk(text);
+    return file;
 }
 
-bool writeHtml(const QString& path)
+CarrierFile htmlFile()
 {
     HtmlTable table(HtmlTable::Encoding::Gbk,
                     QStringLiteral("<head><meta http-equiv='Content-Type' content='text/html; charset=gb2312' />"
@@ -113,13 +121,18 @@ bool writeHtml(const QString& path)
         headings.append({QString::fromUtf8(c.heading), c.width});
         tags << (c.cell == CarrierColumn::Text     ? QStringLiteral("<td align='left' valign='bottom' style= 'vnd.ms-excel.numberformat:@'>")
                  : c.cell == CarrierColumn::Centre ? QStringLiteral("<td align='center' valign='bottom'>")
-                                                   : QStringLiteral("<td align='left' valign='bottom'>"));
+                                                   : QStringLiteral("<td align='left' valign='bottom' ") + HtmlTable::TextFormat + QLatin1Char('>'));
     }
     table.headingRow(headings, QStringLiteral(" valign='bottom'"));
+    CarrierFile file;
     TDataSet* rows = Form1->ADOQuery1;
-    for (rows->First(); !rows->Eof(); rows->Next())
-        if (qualifies(rows)) table.row(tags, lineValues(rows));
-    return saveTable(table, path);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        if (!qualifies(rows)) continue;
+        const QStringList values = lineValues(lineFields(rows));
+        if (table.row(tags, values)) file.changes.cut(values[0]);
+    }
+    file.bytes = table.bytes();
+    return file;
 }
 
 }  // namespace
@@ -191,7 +204,8 @@ void TForm20::SpeedButton6Click(TObject*)
         Close();
         const bool sheet = RadioGroup1->ItemIndex() == 1;
         const QString path = exportPath(sheet ? QStringLiteral("book.xls") : QStringLiteral("bookl.csv"));
-        if (sheet ? writeHtml(path) : writeCsv(path)) showExported(path);
+        const CarrierFile file = sheet ? htmlFile() : csvFile();
+        if (saveBytes(file.bytes, path)) showExported(path, file.changes.note());
         break;
     }
     }

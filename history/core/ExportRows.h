@@ -1,6 +1,7 @@
 #pragma once
 // What the exports write, without the windows that start them: a data set's rows as
 // the cells of a sheet or of an HTML table, and the folder the files go to.
+#include "CellText.h"
 #include "HtmlTable.h"
 #include <QString>
 #include <QStringList>
@@ -34,10 +35,15 @@ RowFields fieldsNamed(const QStringList& names);
 // `name` is the file in it.
 QString exportPath(const QString& name);
 
+// Whether the field is one of the numbers a sheet keeps as numbers (counts, amounts);
+// every other value is a text.
+bool isNumberField(const TField* field);
+
 // The rows of `rows` that pass `filter` into `book` from row 2, their `cells` from
 // column 1: numbers stay numbers, text stays text (order numbers, phones, codes with
-// leading zeros are text in the database).
-void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
+// leading zeros are text in the database). Gives the orders whose values were cut.
+CellChanges fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
 
-// The rows of `rows` that pass `filter` as data rows of `table`.
-void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns);
+// The rows of `rows` that pass `filter` as data rows of `table`; gives the orders whose
+// values were cut.
+CellChanges fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns);
