@@ -1,7 +1,6 @@
 #include "ExportJob.h"
 #include "Dialogs.h"
 #include "Exports.h"
-#include "SysUtils.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "Timers.h"
@@ -18,12 +17,13 @@ ExportJob* current = nullptr;
 
 struct WorkerEnd {
     bool whole = false;
-    QString failure;   // why the file could not be written; empty when stopped
+    bool failed = false;   // the file could not be written; neither when stopped
+    CellChanges changes;
 };
 
 class ExportJob : public TComponent {
 public:
-    ExportJob(const QString& path, int total, ExportWrite write, std::function<void(const QString&)> written);
+    ExportJob(const QString& path, int total, ExportWrite write, ExportWritten written);
     // The worker is waited for: it never writes on alone after its window has gone.
     ~ExportJob() override
     {
@@ -39,7 +39,7 @@ private:
     // Hidden, beside the file, so that the rename that puts it in place is one step.
     const QString temp_;
     std::shared_ptr<ExportSteps> steps_;
-    std::function<void(const QString&)> written_;
+    ExportWritten written_;
     std::unique_ptr<RunningWorker> running_;
     std::future<WorkerEnd> worker_;
     TTimer* timer_;
@@ -51,7 +51,7 @@ QString tempBeside(const QString& path)
     return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".part");
 }
 
-ExportJob::ExportJob(const QString& path, int total, ExportWrite write, std::function<void(const QString&)> written)
+ExportJob::ExportJob(const QString& path, int total, ExportWrite write, ExportWritten written)
     : TComponent(Form1), path_(path), temp_(tempBeside(path)), steps_(std::make_shared<ExportSteps>(total)),
       written_(std::move(written))
 {
@@ -59,14 +59,14 @@ ExportJob::ExportJob(const QString& path, int total, ExportWrite write, std::fun
     running_ = std::make_unique<RunningWorker>([steps = steps_] { steps->stop(); });
     worker_ = std::async(std::launch::async, [write = std::move(write), steps = steps_, temp = temp_]() -> WorkerEnd {
         try {
-            write(temp, *steps);
-            return {!steps->stopped(), QString()};
+            CellChanges changes = write(temp, *steps);
+            return {!steps->stopped(), false, std::move(changes)};
         } catch (const ExportStopped&) {
             return {};
-        } catch (const Exception& e) {
-            return {false, e.Message()};
-        } catch (const std::exception& e) {
-            return {false, QString::fromLocal8Bit(e.what())};
+        } catch (const std::exception&) {
+            // The writers' own errors speak of calls and handles: the seller is told what
+            // stands in the file's way, looked for once the worker has ended.
+            return {false, true, {}};
         }
     });
     Form14->SetCaption(QStringLiteral("正在导出，请耐心等待..."));
@@ -98,7 +98,7 @@ void ExportJob::end(const WorkerEnd& end)
         QFile::remove(temp_);
         if (RunningWorker::ending()) return;
         Form14->Close();
-        if (!end.failure.isEmpty()) reportUnwritable(path_, end.failure);
+        if (end.failed) reportUnwritable(path_);
         return;
     }
     Form14->Close();
@@ -106,15 +106,15 @@ void ExportJob::end(const WorkerEnd& end)
     std::filesystem::rename(QFile::encodeName(temp_).toStdString(), QFile::encodeName(path_).toStdString(), error);
     if (error) {
         QFile::remove(temp_);
-        reportUnwritable(path_, QString::fromLocal8Bit(error.message().c_str()));
+        reportUnwritable(path_);
         return;
     }
     const auto written = std::move(written_);
-    written(path_);
+    written(path_, end.changes.note());
 }
 }  // namespace
 
-bool startExport(const QString& path, int total, ExportWrite write, std::function<void(const QString&)> written)
+bool startExport(const QString& path, int total, ExportWrite write, ExportWritten written)
 {
     if (current) {
         ShowMessage(QStringLiteral("正在导出，请等这次导出完成后再试！"));

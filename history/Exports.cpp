@@ -3,6 +3,7 @@
 #include "ExportJob.h"
 #include "RowSnapshot.h"
 #include "SaveDialog.h"
+#include "SaveFailure.h"
 #include "SheetTemplate.h"
 #include "Shell.h"
 #include "TDataSet.h"
@@ -17,14 +18,15 @@
 ExportProgress::ExportProgress() { Form3->showBusy(QStringLiteral("正在导出...")); }
 ExportProgress::~ExportProgress() { Form3->Hide(); }
 
-void reportUnwritable(const QString& path, const QString& reason)
+void reportUnwritable(const QString& path)
 {
     Form3->Hide();
-    ShowMessage(QStringLiteral("文件无法写入，请关闭正在使用它的程序后重试：") + QDir::toNativeSeparators(path)
-                + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
+    ShowMessage(cannotSaveMessage(path));
 }
 
 namespace {
+QString withNote(const QString& text, const QString& note) { return note.isEmpty() ? text : text + QStringLiteral("\n\n") + note; }
+
 void offerFolder(const QString& text, const QString& path)
 {
     if (Application->MessageBox(text + QStringLiteral("\n\n是否打开所在文件夹？"), QStringLiteral("提示"), MB_YESNO) != IDYES)
@@ -57,8 +59,9 @@ bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& fil
         [templatePath, snapshot, filter, cells](const QString& file, ExportSteps& steps) {
             WorkbookWriter book;
             applySheetTemplate(templatePath, book);
-            fillSheet(book, snapshot.get(), filter, cells, steps);
+            const CellChanges changes = fillSheet(book, snapshot.get(), filter, cells, steps);
             book.save(file);
+            return changes;
         },
         showExported);
 }
@@ -81,20 +84,23 @@ bool saveTable(const HtmlTable& table, const QString& path)
     try {
         writeExportFile(table.bytes(), path);
         return true;
-    } catch (const Exception& e) {
-        reportUnwritable(path, e.Message());
+    } catch (const Exception&) {
+        reportUnwritable(path);
         return false;
     }
 }
 
-void showExported(const QString& path)
+void showExported(const QString& path, const QString& note)
 {
     Form3->Hide();
     const bool opened = openDocument(path);
-    offerFolder(opened ? QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path) : noProgram(path), path);
+    offerFolder(withNote(opened ? QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path) : noProgram(path), note), path);
 }
 
-void showSaved(const QString& path) { offerFolder(QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path), path); }
+void showSaved(const QString& path, const QString& note)
+{
+    offerFolder(withNote(QStringLiteral("已导出到：\n") + QDir::toNativeSeparators(path), note), path);
+}
 
 void openExported(const QString& path)
 {

@@ -17,9 +17,9 @@ public:
 
 // A new workbook from the program folder's sheet template `templateName`, filled on a
 // worker (ExportJob.h) with the rows of `rows` as they stand now that pass `filter`
-// (fillSheet); `cells` reads the rows of that snapshot. Ends with showExported, or tells
-// the seller why there is no workbook; false, having told the seller, when the template
-// is missing or another export runs.
+// (fillSheet); `cells` reads the rows of that snapshot. Ends with showExported, naming
+// the orders whose values were cut, or tells the seller why there is no workbook; false,
+// having told the seller, when the template is missing or another export runs.
 bool excelfill(const QString& templateName, TDataSet* rows, const RowFilter& filter, const RowFields& cells);
 
 // The output file chosen in the save dialog, asking "文件已存在，是否覆盖？" of an existing
@@ -29,16 +29,16 @@ QString asksave(const QString& filter, const QString& defaultName);
 // Writes `table` to `path`; false, having told the seller, when the file cannot be
 // written (held open by a spreadsheet program, a read-only folder, a full disk).
 bool saveTable(const HtmlTable& table, const QString& path);
-// Tells the seller that `path` could not be written, and `reason` when there is one.
-void reportUnwritable(const QString& path, const QString& reason);
+// Tells the seller that `path` could not be written, and why (cannotSaveMessage).
+void reportUnwritable(const QString& path);
 
 // The end of an export whose file is written: the file opened in the desktop's
-// program, then a message naming it, saying so when no program could open it, and
-// offering to open its folder.
-void showExported(const QString& path);
+// program, then a message naming it and `note` (CellChanges::note), saying so when no
+// program could open it, and offering to open its folder.
+void showExported(const QString& path, const QString& note = QString());
 // The end of an export whose file is for another program (an encrypted order file):
-// a message naming it, offering to open its folder.
-void showSaved(const QString& path);
+// a message naming it and `note`, offering to open its folder.
+void showSaved(const QString& path, const QString& note = QString());
 // Opens a written file the seller asked to see; when no program can open it, says so
 // and offers its folder.
 void openExported(const QString& path);

@@ -1,9 +1,9 @@
 // The archive window's openers: backup and restore on the extensions page, and the
 // encrypted order file of the order menu, whose records are written here for the
 // window to pack.
+#include "CellText.h"
 #include "Dialogs.h"
 #include "EncryptedOrders.h"
-#include "Gbk.h"
 #include "MakeControls.h"
 #include "TForm1.h"
 #include "TForm24.h"
@@ -25,17 +25,6 @@ void openArchiveWindow(const QString& mode, TRadioButton* job)
     Form24->Show();
 }
 
-// A field of an order record: commas become full-width ones and line breaks blanks,
-// so that the reader finds the record's fifteen fields on one line.
-QString recordField(const QString& value)
-{
-    QString field = value;
-    field.replace(QLatin1Char(','), QStringLiteral("，"));
-    field.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    field.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    field.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return field;
-}
 }  // namespace
 
 void TForm1::createArchiveButtons()
@@ -66,7 +55,8 @@ void TForm1::N36Click(TObject*)
         return;
     }
     auto value = [](TDataSet* row, const char* field) { return row->FieldByName(QString::fromUtf8(field))->AsString(); };
-    QString text;
+    QByteArray text;
+    CellChanges changes;
     for (rows->First(); !rows->Eof(); rows->Next()) {
         if (rows->FieldByName(QStringLiteral("gid"))->AsInteger() != 1) continue;
         const QString sender = value(rows, "sendname"), senderPhone = value(rows, "sendphone");
@@ -77,16 +67,19 @@ void TForm1::N36Click(TObject*)
                                   sender.isEmpty() ? value(ADOTable1, "姓名") : sender,
                                   senderPhone.isEmpty() ? value(ADOTable1, "电话") : senderPhone,
                                   value(ADOTable1, "地址")};
-        for (const QString& field : fields) text += recordField(field) + QLatin1Char(',');
-        text += QStringLiteral("\r\n");
+        bool cut = false;
+        for (const QString& field : fields) text += orderListField(field, &cut) + ',';
+        text += "\r\n";
+        if (cut) changes.cut(value(rows, "订单号"));
     }
     QDir().mkpath(exeDir + QStringLiteral("com"));
     TMemoryStream file;
-    file.Write(toGbk(text));
+    file.Write(text);
     file.SaveToFile(orderListPath(exeDir));
 
     Form24->Label1->SetCaption(QStringLiteral("订单导出"));
     Form24->Label2->SetCaption(QStringLiteral("保存位置："));
     Form24->Edit1->SetText(defaultPath("加密订单", "order.de"));
+    Form24->orderListNote = changes.note();
     Form24->Show();
 }

@@ -53,8 +53,9 @@ void exportHistoryTable(const RowFilter& filter, const std::vector<ExportColumn>
             QList<QPair<QString, int>> headings;
             for (const ExportColumn& c : columns) headings.append({QString::fromUtf8(c.heading), c.width});
             table.headingRow(headings);
-            fillHtmlTable(table, snapshot.get(), filter, columns, steps);
+            const CellChanges changes = fillHtmlTable(table, snapshot.get(), filter, columns, steps);
             writeExportFile(table.bytes(), file);
+            return changes;
         },
         showExported);
 }
@@ -153,6 +154,7 @@ void TForm1::N16Click(TObject*)
         for (rows->First(); !rows->Eof(); rows->Next())
             if (ticked(rows) && exportValue(rows, "channel") == pdd) parcels.insert(exportValue(rows, "tid"));
         QSet<QString> written;
+        CellChanges changes;
         const QStringList cells{HtmlTable::TextCell, HtmlTable::LeftCell, HtmlTable::TextCell};
         for (rows->First(); !rows->Eof(); rows->Next()) {
             steps.row();
@@ -160,11 +162,14 @@ void TForm1::N16Click(TObject*)
             if (exportValue(rows, "channel") != pdd || !parcels.contains(tid)) continue;
             if (written.contains(tid + QLatin1Char('\n') + orderNumber)) continue;
             written.insert(tid + QLatin1Char('\n') + orderNumber);
-            table.row(cells, {orderNumber, marketCarrier(exportValue(rows, "快递")), exportValue(rows, "快递单号")});
+            if (table.row(cells, {orderNumber, marketCarrier(exportValue(rows, "快递")), exportValue(rows, "快递单号")}))
+                changes.cut(orderNumber);
         }
         writeExportFile(table.bytes(), file);
-    }, [](const QString& path) {
-        if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n是否打开？"),
+        return changes;
+    }, [](const QString& path, const QString& note) {
+        const QString noteLines = note.isEmpty() ? QString() : QStringLiteral("\n") + note;
+        if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + noteLines + QStringLiteral("\n是否打开？"),
                                     QStringLiteral("提示"), MB_YESNO)
             == IDYES)
             openExported(path);

@@ -7,6 +7,7 @@
 #include "MakeControls.h"
 #include "TForm1.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
 #include "RowSnapshot.h"
 #include <QFileInfo>
 
@@ -63,42 +64,49 @@ std::vector<TField*> lineFields(TDataSet* order, TDataSet* sender)
     return fields;
 }
 
-QStringList lineValues(TDataSet* order, TDataSet* sender)
+QStringList lineValues(const std::vector<TField*>& fields)
 {
     QStringList values;
-    for (TField* field : lineFields(order, sender)) values << field->AsString();
+    for (TField* field : fields) values << field->AsString();
     return values;
 }
 
-// A CSV field as a spreadsheet reads it back whole: quoted when it holds a comma, a
-// quote or a line break (RFC 4180).
-QString csvField(const QString& value)
-{
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
-        && !value.contains(QLatin1Char('\r')))
-        return value;
-    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
+// A written file and what it could not hold as it stands.
+struct CarrierFile {
+    QByteArray bytes;
+    CellChanges changes;
+};
 
-void writeCsv(TDataSet* rows, TDataSet* sender, const QString& path, ExportSteps& steps)
+CarrierFile csvFile(TDataSet* rows, TDataSet* sender, ExportSteps& steps)
 {
     QStringList headings;
     for (const CarrierColumn& c : columns) headings << QString::fromUtf8(c.heading);
     QString text = headings.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    CarrierFile file;
     for (rows->First(); !rows->Eof(); rows->Next()) {
         steps.row();
         if (!qualifies(rows)) continue;
-        QStringList values = lineValues(rows, sender);
-        // The apostrophe keeps the numbers text when a spreadsheet opens the file.
-        values[0].prepend(QLatin1Char('\''));
-        values[1].prepend(QLatin1Char('\''));
-        for (QString& v : values) v = csvField(v);
-        text += values.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        const std::vector<TField*> fields = lineFields(rows, sender);
+        const QStringList values = lineValues(fields);
+        QStringList line;
+        bool cut = false, replaced = false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            // The carriers take the order and waybill numbers with the apostrophe always.
+            const CsvCell kind = columns[i].cell == CarrierColumn::Text ? CsvCell::Code
+                                 : isNumberField(fields[i])             ? CsvCell::Number
+                                                                        : CsvCell::Text;
+            line << csvField(values[i], kind, &cut);
+            replaced = replaced || !gbkHolds(line.last());
+        }
+        text += line.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        if (cut) file.changes.cut(values[0]);
+        if (replaced) file.changes.replaced(values[0]);
     }
-    writeExportFile(toGbk(text), path);
+    file.bytes = toGbk(text);
+    return file;
 }
 
-void writeHtml(TDataSet* rows, TDataSet* sender, const QString& path, ExportSteps& steps)
+CarrierFile htmlFile(TDataSet* rows, TDataSet* sender, ExportSteps& steps)
 {
     HtmlTable table(HtmlTable::Encoding::Gbk,
                     QStringLiteral("<head><meta http-equiv='Content-Type' content='text/html; charset=gb2312' />"
@@ -113,14 +121,18 @@ void writeHtml(TDataSet* rows, TDataSet* sender, const QString& path, ExportStep
         headings.append({QString::fromUtf8(c.heading), c.width});
         tags << (c.cell == CarrierColumn::Text     ? QStringLiteral("<td align='left' valign='bottom' style= 'vnd.ms-excel.numberformat:@'>")
                  : c.cell == CarrierColumn::Centre ? QStringLiteral("<td align='center' valign='bottom'>")
-                                                   : QStringLiteral("<td align='left' valign='bottom'>"));
+                                                   : QStringLiteral("<td align='left' valign='bottom' ") + HtmlTable::TextFormat + QLatin1Char('>'));
     }
     table.headingRow(headings, QStringLiteral(" valign='bottom'"));
+    CarrierFile file;
     for (rows->First(); !rows->Eof(); rows->Next()) {
         steps.row();
-        if (qualifies(rows)) table.row(tags, lineValues(rows, sender));
+        if (!qualifies(rows)) continue;
+        const QStringList values = lineValues(lineFields(rows, sender));
+        if (table.row(tags, values)) file.changes.cut(values[0]);
     }
-    writeExportFile(table.bytes(), path);
+    file.bytes = table.bytes();
+    return file;
 }
 
 }  // namespace
@@ -193,8 +205,10 @@ void TForm20::SpeedButton6Click(TObject*)
         const bool sheet = RadioGroup1->ItemIndex() == 1;
         const auto snapshot = std::make_shared<RowSnapshot>(rows);
         startExport(exportPath(sheet ? QStringLiteral("book.xls") : QStringLiteral("bookl.csv")), snapshot->RecordCount(),
-                    [sheet, snapshot, sender](const QString& file, ExportSteps& steps) {
-                        (sheet ? writeHtml : writeCsv)(snapshot.get(), sender.get(), file, steps);
+                    [sheet, snapshot, sender](const QString& path, ExportSteps& steps) {
+                        const CarrierFile file = (sheet ? htmlFile : csvFile)(snapshot.get(), sender.get(), steps);
+                        writeExportFile(file.bytes, path);
+                        return file.changes;
                     },
                     showExported);
         break;

@@ -218,8 +218,8 @@ void TForm24::pack()
     if (!QFileInfo::exists(targetFolder)) QDir().mkdir(targetFolder);
     QFile::remove(target);
     startJob(archive::packOrderFileArgs(target, orderListPath(programFolder)), programFolder, target,
-             [this, target](const archive::Result& result) {
-                 if (result.ok() && QFileInfo::exists(target)) showSaved(target);
+             [this, target, note = orderListNote](const archive::Result& result) {
+                 if (result.ok() && QFileInfo::exists(target)) showSaved(target, note);
                  else fail(QStringLiteral("加密订单文件未能生成：") + (result.ok() ? target : result.failure()));
              });
     Hide();

@@ -41,6 +41,9 @@ public:
     QString programFolder;
     QString targetFolder;
     QString restoreArchive;
+    // What the order list being packed could not hold as it stands (CellChanges::note),
+    // told with the packed file.
+    QString orderListNote;
     int archiveJob = 0;          // 1 backup, 0 restore
 
     void SpeedButton1Click(TObject* Sender);

@@ -139,13 +139,14 @@ void TForm13::SpeedButton7Click(TObject*)
     // In the export folder as the order exports, replaced by every run.
     const QString workbook = exportPath(QStringLiteral("book.xlsx"));
     bool written = true;
+    CellChanges changes;
     try {
-        exportWorkbook(workbook);
+        changes = exportWorkbook(workbook);
     } catch (const Exception&) {
         written = false;
     }
     if (written) {
-        showExported(workbook);
+        showExported(workbook, changes.note());
         return;
     }
     // A workbook that cannot be written (held open by a spreadsheet program, a full
@@ -154,11 +155,19 @@ void TForm13::SpeedButton7Click(TObject*)
     ShowMessage(QStringLiteral("Excel未安装或安装不完整！可在导出后另存为xls格式"));
     Form3->showBusy(QStringLiteral("正在导出..."));
     const QString book = exportPath(QStringLiteral("book.xls"));
-    if (saveTable(htmlBook(), book)) showExported(book);
+    const HtmlTable table = htmlBook(changes);
+    if (saveTable(table, book)) showExported(book, changes.note());
 }
 
-void TForm13::exportWorkbook(const QString& path)
+namespace {
+// The goods are named by their row of the sheet: the row after the heading is 2.
+CellChanges goodsChanges() { return CellChanges(QStringLiteral("行")); }
+QString sheetRow(int row) { return QStringLiteral("第%1行").arg(row); }
+}  // namespace
+
+CellChanges TForm13::exportWorkbook(const QString& path)
 {
+    CellChanges changes = goodsChanges();
     WorkbookWriter book;
     const std::pair<const char*, double> headings[] = {{"品名", 50}, {"商家编码", 18}, {"规格属性", 30}, {"数量", 8}};
     int column = 1;
@@ -168,22 +177,27 @@ void TForm13::exportWorkbook(const QString& path)
     }
     int row = 2;
     for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next(), ++row) {
-        book.writeText(row, 1, text(ADOQuery1, "品名"));
-        book.writeText(row, 2, text(ADOQuery1, "商家编码"));
-        book.writeText(row, 3, text(ADOQuery1, "规格"));
+        bool cut = book.writeText(row, 1, text(ADOQuery1, "品名"));
+        cut = book.writeText(row, 2, text(ADOQuery1, "商家编码")) || cut;
+        cut = book.writeText(row, 3, text(ADOQuery1, "规格")) || cut;
         book.writeNumber(row, 4, ADOQuery1->FieldByName(QStringLiteral("数量"))->AsFloat());
+        if (cut) changes.cut(sheetRow(row));
     }
     book.save(path);
+    return changes;
 }
 
-HtmlTable TForm13::htmlBook()
+HtmlTable TForm13::htmlBook(CellChanges& changes)
 {
+    changes = goodsChanges();
     HtmlTable table(HtmlTable::Encoding::Gbk);
     table.headingRow({{QStringLiteral("品名"), 5000}, {QStringLiteral("商家编码"), 80}, {QStringLiteral("规格属性"), 230},
                       {QStringLiteral("数量"), 60}});
     const QStringList cells{HtmlTable::LeftCell, HtmlTable::TextCell, HtmlTable::LeftCell, HtmlTable::RightCell};
-    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next())
-        table.row(cells, {text(ADOQuery1, "品名"), text(ADOQuery1, "商家编码"), text(ADOQuery1, "规格"), text(ADOQuery1, "数量")});
+    int row = 2;
+    for (ADOQuery1->First(); !ADOQuery1->Eof(); ADOQuery1->Next(), ++row)
+        if (table.row(cells, {text(ADOQuery1, "品名"), text(ADOQuery1, "商家编码"), text(ADOQuery1, "规格"), text(ADOQuery1, "数量")}))
+            changes.cut(sheetRow(row));
     return table;
 }
 

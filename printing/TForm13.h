@@ -7,6 +7,7 @@
 #include "DataDriverEh.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "CellText.h"
 #include "HtmlTable.h"
 #include "MemTableEh.h"
 
@@ -46,8 +47,9 @@ private:
     bool isEmpty() const { return MemTableEh1->Eof(); }
     // Calls the print library with this list; says so when the library is not bound.
     void callLibrary(int kind);
-    void exportWorkbook(const QString& path);
-    HtmlTable htmlBook();
+    // The written sheets give the goods rows whose values were cut to a cell.
+    CellChanges exportWorkbook(const QString& path);
+    HtmlTable htmlBook(CellChanges& changes);
 };
 
 extern TForm13* Form13;

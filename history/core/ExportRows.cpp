@@ -30,29 +30,35 @@ void writeExportFile(const QByteArray& bytes, const QString& path)
     file.SaveToFile(path);
 }
 
-namespace {
-bool isNumber(const TField* field) { return field->DataType() == TFieldType::ftInteger || field->DataType() == TFieldType::ftFloat; }
-}  // namespace
-
-void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells, ExportSteps& steps)
+bool isNumberField(const TField* field)
 {
+    return field->DataType() == TFieldType::ftInteger || field->DataType() == TFieldType::ftFloat;
+}
+
+CellChanges fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells, ExportSteps& steps)
+{
+    CellChanges changes;
     int sheetRow = 1;
     for (rows->First(); !rows->Eof(); rows->Next()) {
         steps.row();
         if (!filter(rows)) continue;
         ++sheetRow;
         int column = 0;
+        bool cut = false;
         for (TField* field : cells(rows)) {
             ++column;
-            if (isNumber(field) && !field->IsNull()) book.writeNumber(sheetRow, column, field->AsFloat());
-            else book.writeText(sheetRow, column, field->AsString());
+            if (isNumberField(field) && !field->IsNull()) book.writeNumber(sheetRow, column, field->AsFloat());
+            else cut = book.writeText(sheetRow, column, field->AsString()) || cut;
         }
+        if (cut) changes.cut(exportValue(rows, "订单号"));
     }
+    return changes;
 }
 
-void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns,
-                   ExportSteps& steps)
+CellChanges fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns,
+                          ExportSteps& steps)
 {
+    CellChanges changes;
     QStringList tags;
     for (const ExportColumn& c : columns) tags << c.cell;
     for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -60,6 +66,7 @@ void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, co
         if (!filter(rows)) continue;
         QStringList values;
         for (const ExportColumn& c : columns) values << exportValue(rows, c.field);
-        table.row(tags, values);
+        if (table.row(tags, values)) changes.cut(exportValue(rows, "订单号"));
     }
+    return changes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the exports write, without the windows that start them: a data set's rows as
 // the cells of a sheet or of an HTML table, and the folder the files go to.
+#include "CellText.h"
 #include "ExportSteps.h"
 #include "HtmlTable.h"
 #include <QString>
@@ -39,11 +40,17 @@ QString exportPath(const QString& name);
 // leaving an earlier file as it was.
 void writeExportFile(const QByteArray& bytes, const QString& path);
 
+// Whether the field is one of the numbers a sheet keeps as numbers (counts, amounts);
+// every other value is a text.
+bool isNumberField(const TField* field);
+
 // The rows of `rows` that pass `filter` into `book` from row 2, their `cells` from
 // column 1: numbers stay numbers, text stays text (order numbers, phones, codes with
-// leading zeros are text in the database). Each row is a step of `steps`.
-void fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells, ExportSteps& steps);
+// leading zeros are text in the database). Each row is a step of `steps`. Gives the
+// orders whose values were cut.
+CellChanges fillSheet(WorkbookWriter& book, TDataSet* rows, const RowFilter& filter, const RowFields& cells, ExportSteps& steps);
 
-// The rows of `rows` that pass `filter` as data rows of `table`, each a step of `steps`.
-void fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns,
-                   ExportSteps& steps);
+// The rows of `rows` that pass `filter` as data rows of `table`, each a step of `steps`;
+// gives the orders whose values were cut.
+CellChanges fillHtmlTable(HtmlTable& table, TDataSet* rows, const RowFilter& filter, const std::vector<ExportColumn>& columns,
+                          ExportSteps& steps);

@@ -1,5 +1,6 @@
 #include "EncryptedOrders.h"
 #include "Gbk.h"
+#include "GbkBytes.h"
 #include "ImportedRows.h"
 #include "ParcelColumns.h"
 #include "PrintedOrder.h"
@@ -19,6 +20,20 @@ const char* const fieldColumns[15][2] = {
 }
 
 QString orderListPath(const QString& programFolder) { return programFolder + QStringLiteral("com/bookmd.det"); }
+
+QByteArray orderListField(const QString& value, bool* cut)
+{
+    QString field = value;
+    field.replace(QLatin1Char(','), QStringLiteral("，"));
+    field.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    field.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    field.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray bytes = toGbkKeepingAll(field);
+    const qsizetype limit = RowLimits().cell;
+    if (bytes.size() <= limit) return bytes;
+    *cut = true;
+    return gbk::safeCutKeepingAll(bytes, limit);
+}
 
 std::vector<QStringList> readOrderList(const QByteArray& gbkText)
 {

@@ -9,6 +9,14 @@
 // programFolder + "com/bookmd.det".
 QString orderListPath(const QString& programFolder);
 
+// A field of a record as the export writes it: commas become full-width ones and line
+// breaks blanks, so that the reader finds the record's fifteen fields on one line; a
+// character GBK lacks keeps its GB18030 form, which the reader takes back; and a field
+// past the longest the reader takes (RowLimits.h) is cut to it, never inside a
+// character, with `cut` set, so that one long address does not cost the outlet the
+// whole list.
+QByteArray orderListField(const QString& value, bool* cut);
+
 // The records of a list, each with its 15 fields. A record cut short (fewer than 15
 // fields before the end) raises Exception: the list is incomplete; so does a record or
 // a field past the limits of RowLimits.h, naming its line.

@@ -1,9 +1,12 @@
 #include "HtmlTable.h"
+#include "CellText.h"
 #include "Classes.h"
 #include "Gbk.h"
+#include "GbkHolds.h"
 
+const QString HtmlTable::TextFormat = QStringLiteral("style='mso-number-format:\"\\@\"'");
 const QString HtmlTable::TextCell = QStringLiteral("<td align='left' style= 'vnd.ms-excel.numberformat:@'>");
-const QString HtmlTable::LeftCell = QStringLiteral("<td align='left'>");
+const QString HtmlTable::LeftCell = QStringLiteral("<td align='left' ") + TextFormat + QLatin1Char('>');
 const QString HtmlTable::RightCell = QStringLiteral("<td align='right'>");
 
 HtmlTable::HtmlTable(Encoding encoding)
@@ -18,21 +21,38 @@ HtmlTable::HtmlTable(Encoding encoding)
 
 HtmlTable::HtmlTable(Encoding encoding, const QString& head) : encoding_(encoding), text_(head) {}
 
+QString HtmlTable::escaped(const QString& value) const
+{
+    QString text = value.toHtmlEscaped();
+    // Most texts hold only what GBK has: one conversion tells.
+    if (encoding_ != Encoding::Gbk || gbkHolds(text)) return text;
+    QString kept;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        kept += gbkHolds(character) ? character : QStringLiteral("&#x%1;").arg(uint(character.toUcs4().value(0)), 0, 16);
+        i += character.size();
+    }
+    return kept;
+}
+
 void HtmlTable::headingRow(const QList<QPair<QString, int>>& headings, const QString& cellAttributes)
 {
     text_ += QStringLiteral("<tr>");
     for (const auto& [heading, width] : headings)
         text_ += QStringLiteral("<td width='%1' align='center'").arg(width) + cellAttributes + QLatin1Char('>')
-            + heading.toHtmlEscaped() + QStringLiteral("</td>");
+            + escaped(heading) + QStringLiteral("</td>");
     text_ += QStringLiteral("</tr>");
 }
 
-void HtmlTable::row(const QStringList& openingTags, const QStringList& values)
+bool HtmlTable::row(const QStringList& openingTags, const QStringList& values)
 {
+    bool cut = false;
     text_ += QStringLiteral("<tr>");
     for (int i = 0; i < values.size(); ++i)
-        text_ += openingTags.value(i, LeftCell) + values[i].toHtmlEscaped() + QStringLiteral("</td>");
+        text_ += openingTags.value(i, LeftCell) + escaped(cellText(values[i], &cut)) + QStringLiteral("</td>");
     text_ += QStringLiteral("</tr>");
+    return cut;
 }
 
 QByteArray HtmlTable::bytes() const

@@ -1,5 +1,6 @@
 #include "WorkbookWriter.h"
 
+#include "CellText.h"
 #include "Classes.h"
 #include "SysUtils.h"
 
@@ -55,11 +56,13 @@ void WorkbookWriter::setColumn(int column, double width, bool text)
                                       text ? book_->textFormat : nullptr));
 }
 
-void WorkbookWriter::writeText(int row, int column, const QString& value)
+bool WorkbookWriter::writeText(int row, int column, const QString& value)
 {
-    const QByteArray utf8 = value.toUtf8();
+    bool cut = false;
+    const QByteArray utf8 = cellText(value, &cut).toUtf8();
     book_->check(worksheet_write_string(book_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(),
                                         nullptr));
+    return cut;
 }
 
 void WorkbookWriter::writeNumber(int row, int column, double value)

@@ -14,7 +14,8 @@ public:
     // A text column ("@") keeps what is typed into it later as text, so that codes
     // with leading zeros stay codes.
     void setColumn(int column, double width, bool text = false);
-    void writeText(int row, int column, const QString& value);
+    // A value past what one cell holds is cut to it (CellText.h): true when it was.
+    bool writeText(int row, int column, const QString& value);
     void writeNumber(int row, int column, double value);
 
     // Replaces `path` in one step; raises Exception when the workbook cannot be

@@ -3,17 +3,21 @@
 #include "DialogScript.h"
 #include "ExitQuestion.h"
 #include "ExportJob.h"
+#include "ExportReadBack.h"
 #include "Gbk.h"
 #include "HistoryFixture.h"
+#include "HtmlTable.h"
 #include "SaveDialog.h"
 #include "Shell.h"
 #include "TestFiles.h"
 #include "TForm1.h"
 #include "TForm20.h"
 #include "TForm14.h"
+#include "TForm24.h"
 #include "WorkbookReader.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -106,6 +110,7 @@ TEST_F(ExportsTest, TheIndependentWaybillSheetIsTheHtmlTableInGbkWithValuesEscap
 
     const QString book = exported(QStringLiteral("book.xls"));
     EXPECT_EQ(opened, QStringList{book});
+    // LEFT: the opening tag of a text cell.
     const QString expected = QStringLiteral(
         "<meta http-equiv='Content-Type' content='text/html; charset=gbk'><style type='text/css'><!--.STYLE1 {font-size: 16px;}"
         "@page{margin:.98in .2in .98in .2in;mso-header-margin:.51in;mso-footer-margin:.51in;}--></style><body>"
@@ -113,9 +118,9 @@ TEST_F(ExportsTest, TheIndependentWaybillSheetIsTheHtmlTableInGbkWithValuesEscap
         "<td width='150' align='center'>收件人</td><td width='180' align='center'>快递单号</td>"
         "<td width='180' align='center'>打印时间</td><td width='180' align='center'>发货时间</td>"
         "<td width='180' align='center'>创建时间</td></tr><tr><td align='left' style= 'vnd.ms-excel.numberformat:@'>A</td>"
-        "<td align='left'>张&lt;三&gt;&amp;</td><td align='left' style= 'vnd.ms-excel.numberformat:@'>0012</td>"
-        "<td align='left'>2024-05-03 12:00:00</td><td align='left'></td><td align='left'>2024-05-02 08:00:00</td></tr>"
-        "</table></body>");
+        "LEFT张&lt;三&gt;&amp;</td><td align='left' style= 'vnd.ms-excel.numberformat:@'>0012</td>"
+        "LEFT2024-05-03 12:00:00</td>LEFT</td>LEFT2024-05-02 08:00:00</td></tr>"
+        "</table></body>").replace(QStringLiteral("LEFT"), HtmlTable::LeftCell);
     EXPECT_EQ(fileBytes(book), toGbk(expected));
 }
 
@@ -208,7 +213,7 @@ TEST_F(ExportsTest, PinduoduoShipsEveryOrderOfATickedParcelUnderTheMarketsCarrie
     EXPECT_TRUE(text.contains(QStringLiteral("<td width='160' align='center'>order_sn</td>")));
     const QString cell = QStringLiteral("<td align='left' style= 'vnd.ms-excel.numberformat:@'>");
     for (const auto& [number, carrier] : {std::pair{"PDD-1", "中通快运"}, {"PDD-2a", "德邦物流"}, {"PDD-2b", "德邦物流"}, {"PDD-3", ""}})
-        EXPECT_TRUE(text.contains(QStringLiteral("<tr>") + cell + QString::fromUtf8(number) + QStringLiteral("</td><td align='left'>")
+        EXPECT_TRUE(text.contains(QStringLiteral("<tr>") + cell + QString::fromUtf8(number) + QStringLiteral("</td>") + HtmlTable::LeftCell
                                   + QString::fromUtf8(carrier) + QStringLiteral("</td>") + cell + QStringLiteral("W1 W2</td></tr>")))
             << number;
     EXPECT_EQ(text.count(QStringLiteral("<tr>")), 6);  // two heading rows, four orders
@@ -295,7 +300,8 @@ TEST_F(ExportsTest, EveryCarrierFormatWritesTheOrdersLineWithTheShopAsSender)
         } else {
             EXPECT_EQ(path, exported(QStringLiteral("bookl.csv")));
             written = fromGbk(fileBytes(path)).split(QStringLiteral("\r\n")).value(1).split(QLatin1Char(','));
-            for (int c : {0, 1}) {
+            // The codes, and the zip code whose leading zero a spreadsheet would drop.
+            for (int c : {0, 1, 16}) {
                 EXPECT_TRUE(written[c].startsWith(QLatin1Char('\'')));
                 written[c].remove(0, 1);
             }
@@ -320,7 +326,7 @@ TEST_F(ExportsTest, AnExportEndsNamingItsFileOrSayingWhyThereIsNone)
     };
     const Case cases[] = {{"opened", 0, false, "已导出到：\n"},
                           {"no program opens it", 1, false, "本机没有能打开此文件的程序，请安装电子表格程序后打开：\n"},
-                          {"the folder cannot be made", 0, true, "文件无法写入，请关闭正在使用它的程序后重试："}};
+                          {"the folder cannot be made", 0, true, "文件未能保存："}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(exported(QString())).removeRecursively();
@@ -337,6 +343,9 @@ TEST_F(ExportsTest, AnExportEndsNamingItsFileOrSayingWhyThereIsNone)
         EXPECT_TRUE(script.Texts()[0].startsWith(QString::fromUtf8(c.message))) << qPrintable(script.Texts()[0]);
         EXPECT_FALSE(Form14->Visible());
         if (c.folderBlocked) {
+            EXPECT_TRUE(script.Texts()[0].endsWith(QStringLiteral("\n保存它的文件夹不存在，也无法创建：") + home.path()
+                                                   + QStringLiteral("/订单导出")))
+                << qPrintable(script.Texts()[0]);
             EXPECT_TRUE(opened.isEmpty());
             continue;
         }
@@ -348,5 +357,148 @@ TEST_F(ExportsTest, AnExportEndsNamingItsFileOrSayingWhyThereIsNone)
         EXPECT_EQ(sheet.cellText(2, 7), QStringLiteral("120.45"));
         EXPECT_FALSE(holdsNumber(opened[0], QStringLiteral("A2")));
         EXPECT_TRUE(holdsNumber(opened[0], QStringLiteral("G2")));
+    }
+}
+
+// Every export of orders, from the seller's door, with a buyer's or shop's hostile text in
+// every text it writes, read back by a reader of its own: each cell shows the text as it
+// is (never a formula, never a number that lost digits), numbers stay numbers, and the
+// closing message names the order whose value had to change.
+TEST_F(ExportsTest, EveryExportWritesHostileTextsAsTheTextTheyAre)
+{
+    Application->CreateForm(Form24);
+    const QString orderNumber = QStringLiteral("0012345678901234567890");
+    struct Export {
+        const char* what;
+        const char* kind;
+        bool history;                    // over the history page, else the ticked orders
+        std::function<QString()> run;    // gives the written file
+        int dataRow;
+        std::vector<int> hostileColumns;
+        int numberColumn = -1;           // 代收金额, -5
+    };
+    const QString pdd = file(QStringLiteral("pdd.xlsx"));
+    const auto carrier = [this](int format) {
+        return [this, format] {
+            Form20->Show();
+            Form20->RadioGroup1->SetItemIndex(format);
+            Form20->SpeedButton6->Click();
+            waitForExport();
+            return opened.value(0);
+        };
+    };
+    const auto command = [this](void (TForm1::*handler)(TObject*)) {
+        return [this, handler] {
+            (Form1->*handler)(nullptr);
+            waitForExport();
+            return opened.value(0);
+        };
+    };
+    const std::vector<int> carrierColumns{0, 1, 2, 4, 8, 9, 17, 19, 20, 21};
+    const Export exports[] = {
+        {"简化", "xlsx", false, command(&TForm1::N7Click), 1, {0, 1, 2, 3, 4, 5}},
+        {"定制 标准xls", "xlsx", false, carrier(0), 1, carrierColumns, 18},
+        {"定制 独立xls", "html-gbk", false, carrier(1), 1, carrierColumns, 18},
+        {"定制 csv", "csv", false, carrier(2), 1, carrierColumns, 18},
+        {"拼多多", "html-utf8", false, [&] {
+             Form1->N16Click(nullptr);
+             waitForExport();
+             return pdd;
+         }, 2, {0, 2}},
+        {"加密", "det", false, [this] { Form1->N36Click(nullptr); return file(QStringLiteral("com/bookmd.det")); }, 0, {0, 1, 2, 3, 4, 6, 7}},
+        {"单号 标准xls", "xlsx", true, command(&TForm1::xls1Click), 1, {0, 1, 2}},
+        {"单号 独立xls", "html-gbk", true, command(&TForm1::N34Click), 1, {0, 1, 2}},
+        {"淘外 标准xls", "xlsx", true, command(&TForm1::N35Click), 1, {0, 2, 3, 4, 5, 6}},
+        {"淘外 独立xls", "html-gbk", true, command(&TForm1::xls2Click), 1, {0, 2, 3, 4, 5, 6}},
+    };
+    TSaveDialog::SetChooser([&](const TSaveDialog&) -> std::optional<QString> { return pdd; });
+    for (const HostileText& h : hostileTexts()) {
+        for (const Export& e : exports) {
+            SCOPED_TRACE(std::string(e.what) + " / " + h.what);
+            OrderLine line = e.history ? archived(QStringLiteral("H1")) : ticked(QStringLiteral("H1"), QString());
+            line.gid = 1;
+            line.orderNumber = h.cut ? orderNumber : h.value;
+            line.name = line.mobile = line.phone = line.items = line.waybill = line.memo = h.value;
+            line.extra.insert(QStringLiteral("channel"), QStringLiteral("PIN_DUO_DUO"));
+            line.extra.insert(QStringLiteral("代收金额"), -5.0);
+            for (const char* column : {"电话", "地址", "详细地址", "品名", "目的地", "邮编"}) line.extra.insert(QString::fromUtf8(column), h.value);
+            execSql(QStringLiteral("order.dba"), QStringLiteral("delete from shou"));
+            execSql(QStringLiteral("backup.dba"), QStringLiteral("delete from shou"));
+            if (e.history) {
+                archive({line});
+                query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+            } else {
+                orders({line});
+                listOrders();
+            }
+            opened.clear();
+            QFile::remove(pdd);
+            DialogScript script;
+            script.Answer(IDNO);
+            const QString path = e.run();
+            ASSERT_FALSE(path.isEmpty());
+
+            const ReadRows rows = readExport(QString::fromLatin1(e.kind), path);
+            ASSERT_GT(rows.size(), e.dataRow);
+            const QList<ReadCell>& row = rows[e.dataRow];
+            const bool csv = QByteArray(e.kind) == "csv", list = QByteArray(e.kind) == "det";
+            const QString expected = list ? h.inList : csv ? h.inCsv : h.inSheet;
+            for (int column : e.hostileColumns) {
+                SCOPED_TRACE(column);
+                ASSERT_LT(column, row.size());
+                const QString wanted = column == 0 && h.cut ? orderNumber : expected;
+                EXPECT_EQ(row[column].text.size(), wanted.size());
+                EXPECT_TRUE(row[column].text == wanted) << qPrintable(row[column].text.left(60));
+                EXPECT_TRUE(row[column].asText);
+                EXPECT_FALSE(row[column].formula);
+            }
+            if (e.numberColumn >= 0) {
+                EXPECT_EQ(row.value(e.numberColumn).text, QStringLiteral("-5"));
+                EXPECT_FALSE(row.value(e.numberColumn).asText);
+            }
+
+            const QString closing = list ? Form24->orderListNote : script.Texts().value(script.Texts().size() - 1);
+            EXPECT_EQ(closing.contains(QStringLiteral("已截断：") + orderNumber), h.cut) << qPrintable(closing.left(300));
+            EXPECT_EQ(closing.contains(QStringLiteral("已写为“?”：") + line.orderNumber), csv && h.lostInCsv)
+                << qPrintable(closing.left(300));
+        }
+    }
+}
+
+// A file that cannot be written is named with what stands in its way, whichever export
+// and format wrote it, and no earlier file is touched.
+TEST_F(ExportsTest, AFileThatCannotBeWrittenIsNamedWithTheRealReason)
+{
+    OrderLine a = ticked(QStringLiteral("A"), QStringLiteral("OTHERS"));
+    orders({a});
+    listOrders();
+    archive({archived(QStringLiteral("A"))});
+    query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+    const auto carrier = [](int format) {
+        return [format] {
+            Form20->RadioGroup1->SetItemIndex(format);
+            Form20->SpeedButton6->Click();
+        };
+    };
+    const std::pair<const char*, std::function<void()>> exports[] = {
+        {"bookl.csv", carrier(2)}, {"book.xls", carrier(1)}, {"book.xls", [] { Form1->N34Click(nullptr); }},
+        {"book.xls", [] { Form1->xls2Click(nullptr); }}};
+    for (const auto& [name, run] : exports) {
+        SCOPED_TRACE(name);
+        const QString path = exported(QString::fromUtf8(name));
+        QDir(exported(QString())).removeRecursively();
+        QDir().mkpath(path + QStringLiteral("/kept"));
+        opened.clear();
+        DialogScript script;
+        script.Answer(IDOK);
+        run();
+        waitForExport();
+        EXPECT_EQ(script.Texts(), QStringList{"文件未能保存：" + path + "\n这个位置已有一个同名的文件夹，请另选文件名后重试。"});
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(QFileInfo(path + QStringLiteral("/kept")).isDir());
+        // The worker's temporary goes with the failed export.
+        EXPECT_EQ(QDir(exported(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromUtf8(name)});
+        EXPECT_FALSE(Form14->Visible());
     }
 }

@@ -1,6 +1,8 @@
 // 备货单 on the orders page: the goods of the listed orders summed, the library
 // called with the shown list's conditions, and both exports read back.
+#include "ExportReadBack.h"
 #include "Gbk.h"
+#include "HtmlTable.h"
 #include "ListFixture.h"
 #include "ReportSettings.h"
 #include "Shell.h"
@@ -263,10 +265,46 @@ TEST_F(PickingListTest, AWorkbookThatCannotBeWrittenGivesTheHtmlTableEscaped)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString html = fromGbk(f.readAll());
     EXPECT_FALSE(html.contains('\n'));
-    EXPECT_TRUE(html.contains(QStringLiteral("<td align='left'>螺丝&lt;M3&gt;&amp;垫片</td>"
-                                             "<td align='left' style= 'vnd.ms-excel.numberformat:@'>00123</td>"
-                                             "<td align='left'>黑色</td><td align='right'>5</td>")))
+    EXPECT_TRUE(html.contains(HtmlTable::LeftCell + QStringLiteral("螺丝&lt;M3&gt;&amp;垫片</td>"
+                                             "<td align='left' style= 'vnd.ms-excel.numberformat:@'>00123</td>")
+                              + HtmlTable::LeftCell + QStringLiteral("黑色</td><td align='right'>5</td>")))
         << qPrintable(html);
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 3);
     EXPECT_FALSE(Form3->Visible());
+}
+
+// The goods names, codes and variants come from shops: both sheets show them as the
+// texts they are, read back by a reader of their own, and name the row cut to a cell.
+TEST_F(PickingListTest, BothSheetsWriteHostileTextsAsTheTextTheyAre)
+{
+    open({});
+    for (const HostileText& h : hostileTexts()) {
+        for (const bool blocked : {false, true}) {
+            SCOPED_TRACE(std::string(h.what) + (blocked ? " / html" : " / xlsx"));
+            execSql(QStringLiteral("order.dba"), QStringLiteral("delete from shou"));
+            insertOrders(file(QStringLiteral("order.dba")), {item(QStringLiteral("A"), h.value, h.value, h.value, 2)});
+            query(QStringLiteral("收件人"), QStringLiteral("全部"));
+            QDir(exported(QString())).removeRecursively();
+            // A folder in the workbook's place: the HTML table is written instead.
+            if (blocked) QDir().mkpath(exported(QStringLiteral("book.xlsx")));
+            click(Form1->SpeedButton23);
+            opened.clear();
+            DialogScript script;
+            script.Answer(IDOK).Answer(IDNO);
+            click(Form13->SpeedButton7);
+
+            const QString path = exported(blocked ? QStringLiteral("book.xls") : QStringLiteral("book.xlsx"));
+            EXPECT_EQ(opened, QStringList{path});
+            const ReadRows rows = readExport(blocked ? QStringLiteral("html-gbk") : QStringLiteral("xlsx"), path);
+            ASSERT_EQ(rows.size(), 2);
+            for (int column : {0, 1, 2}) {
+                EXPECT_TRUE(rows[1].value(column).text == h.inSheet) << column << qPrintable(rows[1].value(column).text.left(60));
+                EXPECT_TRUE(rows[1].value(column).asText) << column;
+                EXPECT_FALSE(rows[1].value(column).formula) << column;
+            }
+            EXPECT_EQ(rows[1].value(3).text, QStringLiteral("2"));
+            EXPECT_FALSE(rows[1].value(3).asText);
+            EXPECT_EQ(script.Texts().last().contains(QStringLiteral("已截断：第2行")), h.cut) << qPrintable(script.Texts().last().left(200));
+        }
+    }
 }
