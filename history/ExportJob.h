@@ -20,5 +20,11 @@ using ExportWrite = std::function<void(const QString& file, ExportSteps& steps)>
 // another export runs.
 bool startExport(const QString& path, int total, ExportWrite write, std::function<void(const QString& path)> written);
 
+// The box a running export counts its rows in and offers 取消: one of its own, since
+// the imports and the merge pass show, empty and close the intakes' box (Form14)
+// whenever they run.
+class TForm14;
+TForm14* exportBox();
+
 // True from an export's start until the window's thread has taken its end.
 bool exportRunning();
