@@ -207,6 +207,9 @@ std::vector<CloseCase> everyCloseCase()
     for (Road road : {Road::HistoryTable, Road::HistoryWorkbook})
         for (Moment moment : {Moment::Start, Moment::Middle, Moment::End})
             for (ExitAnswer answer : {ExitAnswer::Yes, ExitAnswer::No, ExitAnswer::Escape}) cases.push_back({road, moment, answer});
+    // The other doors reach the same job: 是 part-way on each.
+    for (Road road : {Road::ListWorkbook, Road::CarrierCsv, Road::CarrierTable, Road::Pinduoduo})
+        cases.push_back({road, Moment::Middle, ExitAnswer::Yes});
     return cases;
 }
 }  // namespace
