@@ -1,5 +1,6 @@
 #include "ExportJob.h"
 #include "Dialogs.h"
+#include "Dpi.h"
 #include "Exports.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -14,6 +15,16 @@
 namespace {
 class ExportJob;
 ExportJob* current = nullptr;
+
+// What a killed export left in the export folder: its temporary, or the part of it the
+// file layer was writing. No export runs when one starts, and only the program writes
+// there.
+void removeLeftovers()
+{
+    QDir folder(exportPath(QString()));
+    for (const QString& name : folder.entryList({QStringLiteral(".*.part"), QStringLiteral(".*.part.*")}, QDir::Files | QDir::Hidden))
+        folder.remove(name);
+}
 
 struct WorkerEnd {
     bool whole = false;
@@ -42,6 +53,7 @@ private:
     ExportWritten written_;
     std::unique_ptr<RunningWorker> running_;
     std::future<WorkerEnd> worker_;
+    TForm14* box_;
     TTimer* timer_;
 };
 
@@ -53,7 +65,7 @@ QString tempBeside(const QString& path)
 
 ExportJob::ExportJob(const QString& path, int total, ExportWrite write, ExportWritten written)
     : TComponent(Form1), path_(path), temp_(tempBeside(path)), steps_(std::make_shared<ExportSteps>(total)),
-      written_(std::move(written))
+      written_(std::move(written)), box_(exportBox())
 {
     current = this;
     running_ = std::make_unique<RunningWorker>([steps = steps_] { steps->stop(); });
@@ -69,9 +81,11 @@ ExportJob::ExportJob(const QString& path, int total, ExportWrite write, ExportWr
             return {false, true, {}};
         }
     });
-    Form14->SetCaption(QStringLiteral("正在导出，请耐心等待..."));
-    Form14->Show();
-    Form14->offerCancel([steps = steps_] { steps->stop(); });
+    box_->SetCaption(QStringLiteral("正在导出，请耐心等待..."));
+    box_->Show();
+    // Beneath the intakes' box, so that both can be read when they run together.
+    box_->SetTop(Form14->Top() + Form14->Height() + scaled(8));
+    box_->offerCancel([steps = steps_] { steps->stop(); });
     timer_ = new TTimer(this);
     timer_->SetInterval(100);
     timer_->OnTimer = [this](TObject*) { look(); };
@@ -81,7 +95,7 @@ ExportJob::ExportJob(const QString& path, int total, ExportWrite write, ExportWr
 void ExportJob::look()
 {
     const int done = steps_->rows();
-    Form14->Label1->SetCaption(done < steps_->total() ? QStringLiteral("已导出 %1 / %2 行").arg(done).arg(steps_->total())
+    box_->Label1->SetCaption(done < steps_->total() ? QStringLiteral("已导出 %1 / %2 行").arg(done).arg(steps_->total())
                                                       : QStringLiteral("正在写入文件..."));
     if (worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     end(worker_.get());
@@ -94,14 +108,16 @@ void ExportJob::end(const WorkerEnd& end)
     timer_->SetEnabled(false);
     current = nullptr;
     running_.reset();
-    if (!end.whole || RunningWorker::ending()) {
+    // 取消 pressed once the worker had written its last row still wins: the seller saw
+    // the export running until the window took its end.
+    if (!end.whole || steps_->stopped() || RunningWorker::ending()) {
         QFile::remove(temp_);
         if (RunningWorker::ending()) return;
-        Form14->Close();
+        box_->Close();
         if (end.failed) reportUnwritable(path_);
         return;
     }
-    Form14->Close();
+    box_->Close();
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(temp_).toStdString(), QFile::encodeName(path_).toStdString(), error);
     if (error) {
@@ -120,8 +136,19 @@ bool startExport(const QString& path, int total, ExportWrite write, ExportWritte
         ShowMessage(QStringLiteral("正在导出，请等这次导出完成后再试！"));
         return false;
     }
+    removeLeftovers();
     new ExportJob(path, total, std::move(write), std::move(written));
     return true;
+}
+
+TForm14* exportBox()
+{
+    const QString name = QStringLiteral("ExportBox");
+    if (auto* box = dynamic_cast<TForm14*>(Form1->FindComponent(name))) return box;
+    auto* box = new TForm14(Form1);
+    box->SetName(name);
+    box->DoCreate();
+    return box;
 }
 
 bool exportRunning() { return current != nullptr; }

@@ -24,5 +24,11 @@ using ExportWritten = std::function<void(const QString& path, const QString& not
 // False, with the seller told, while another export runs.
 bool startExport(const QString& path, int total, ExportWrite write, ExportWritten written);
 
+// The box a running export counts its rows in and offers 取消: one of its own, since
+// the imports and the merge pass show, empty and close the intakes' box (Form14)
+// whenever they run.
+class TForm14;
+TForm14* exportBox();
+
 // True from an export's start until the window's thread has taken its end.
 bool exportRunning();

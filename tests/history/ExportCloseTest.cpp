@@ -18,6 +18,7 @@
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm20.h"
+#include "TMyThreadb.h"
 #include "Timers.h"
 #include "WorkbookReader.h"
 #include "Workers.h"
@@ -166,6 +167,13 @@ protected:
             found << name + QLatin1Char(':') + QString::fromLatin1(fileBytes(d.filePath(name)).left(3));
         return found;
     }
+    // The worker's file, whole beside the place it takes once the window sees the end.
+    bool madeWhole() const
+    {
+        for (const QString& entry : folder())
+            if (entry.section(QLatin1Char(':'), 0, 0).endsWith(QStringLiteral(".part"))) return true;
+        return false;
+    }
     // An earlier file of the fixed name, which only a whole export replaces.
     void writeEarlierFile(Road road)
     {
@@ -199,6 +207,9 @@ std::vector<CloseCase> everyCloseCase()
     for (Road road : {Road::HistoryTable, Road::HistoryWorkbook})
         for (Moment moment : {Moment::Start, Moment::Middle, Moment::End})
             for (ExitAnswer answer : {ExitAnswer::Yes, ExitAnswer::No, ExitAnswer::Escape}) cases.push_back({road, moment, answer});
+    // The other doors reach the same job: 是 part-way on each.
+    for (Road road : {Road::ListWorkbook, Road::CarrierCsv, Road::CarrierTable, Road::Pinduoduo})
+        cases.push_back({road, Moment::Middle, ExitAnswer::Yes});
     return cases;
 }
 }  // namespace
@@ -212,12 +223,6 @@ TEST_P(ExportCloseTest, YesLeavesNoFileAndTheOthersLetTheExportEndWhole)
     writeEarlierFile(c.road);
     const QStringList before = folder();
     const bool done = c.answer != ExitAnswer::Yes;
-    // The worker's file, whole beside the place it takes once the window sees the end.
-    const auto madeWhole = [this] {
-        for (const QString& entry : folder())
-            if (entry.section(QLatin1Char(':'), 0, 0).endsWith(QStringLiteral(".part"))) return true;
-        return false;
-    };
     ExitQuestion question(script, c.answer);
     if (done) script.Answer(IDNO);   // 是否打开所在文件夹？
     // The worker is held at its first row until the moment comes.
@@ -242,7 +247,7 @@ TEST_P(ExportCloseTest, YesLeavesNoFileAndTheOthersLetTheExportEndWhole)
             }
             // Every row written, the file whole beside its place, and its end not taken.
             hold.reset();
-            spinUntil(madeWhole);
+            spinUntil([&] { return madeWhole(); });
             return true;
         },
         [&] {
@@ -288,13 +293,34 @@ TEST_P(ExportCancelTest, CancelLeavesNoFileAndAnEarlierOneAsItWas)
     hold.emplace();
     press(road);
     ASSERT_TRUE(exportRunning());
-    ASSERT_TRUE(Form14->Visible());
-    ASSERT_TRUE(Form14->Button2->Visible());
+    ASSERT_TRUE(exportBox()->Visible());
+    ASSERT_TRUE(exportBox()->Button2->Visible());
     spinUntil([] { return TickHold::waitingAtStep() == 1; });
-    Form14->Button2->Click();   // 取消
+    exportBox()->Button2->Click();   // 取消
     hold.reset();
     ExitQuestion::runUntil([] { return !exportRunning(); }, 120000);
-    EXPECT_FALSE(Form14->Visible());
+    EXPECT_FALSE(exportBox()->Visible());
+    EXPECT_EQ(folder(), before);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(script.Texts().isEmpty());
+}
+
+// 取消 pressed after the last row, the file whole beside its place and the window not
+// yet at its end (nothing of the program runs while the test spins): still no file.
+TEST_P(ExportCancelTest, CancelAfterTheLastRowStillLeavesNoFile)
+{
+    const Road road = GetParam();
+    listRows(road);
+    writeEarlierFile(road);
+    const QStringList before = folder();
+    press(road);
+    spinUntil([&] { return madeWhole(); });
+    // The worker returns right after its file is made; a moment lets it, though the
+    // verdict does not depend on it.
+    QThread::msleep(50);
+    exportBox()->Button2->Click();   // 取消
+    ExitQuestion::runUntil([] { return !exportRunning(); }, 120000);
+    EXPECT_FALSE(exportBox()->Visible());
     EXPECT_EQ(folder(), before);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(script.Texts().isEmpty());
@@ -321,3 +347,43 @@ INSTANTIATE_TEST_SUITE_P(EveryRoad, ExportCancelTest,
                          testing::Values(Road::HistoryTable, Road::HistoryWorkbook, Road::ListWorkbook, Road::CarrierCsv,
                                          Road::CarrierTable, Road::Pinduoduo),
                          [](const testing::TestParamInfo<Road>& info) { return std::string(roadName(info.param)); });
+
+// The intakes show, empty and close their own box whenever they run: a merge pass that
+// begins (and would end) while an export runs leaves the export's count and 取消 with
+// the seller.
+TEST_F(ExportRunTest, AMergePassDuringAnExportLeavesItsCancelToTheSeller)
+{
+    listRows(Road::HistoryTable);
+    writeEarlierFile(Road::HistoryTable);
+    const QStringList before = folder();
+    std::optional<TickHold> hold;
+    hold.emplace();
+    press(Road::HistoryTable);
+    spinUntil([] { return TickHold::waitingAtStep() == 1; });
+    startMergeThread();   // as every intake of orders does once its rows are written
+    ExitQuestion::runUntil([] { return Form14->Visible() || !Form1->mergeThread; }, 120000);
+    ASSERT_TRUE(exportBox()->Visible());
+    ASSERT_TRUE(exportBox()->Button2->Visible());
+    exportBox()->Button2->Click();   // 取消
+    hold.reset();
+    ExitQuestion::runUntil([] { return !exportRunning() && !Form1->mergeThread; }, 120000);
+    EXPECT_FALSE(exportBox()->Visible());
+    EXPECT_EQ(folder(), before);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// A kill part-way leaves the export's temporary, or the part of it the file layer was
+// writing; the next export after the restart takes them away and ends whole.
+TEST_F(ExportRunTest, AnExportAfterAKillRemovesWhatTheKilledOneLeft)
+{
+    writeBytes(exported(QStringLiteral(".booklme-20240503-120000-000.xlsx.part")), "PK");
+    writeBytes(exported(QStringLiteral(".book.xls.part.Ab12Cd")), "<ht");
+    listRows(Road::HistoryTable);
+    script.Answer(IDNO);
+    press(Road::HistoryTable);
+    ExitQuestion::runUntil([] { return !exportRunning(); }, 120000);
+    EXPECT_EQ(rowsIn(Road::HistoryTable), kRows);
+    QStringList names;
+    for (const QString& entry : folder()) names << entry.section(QLatin1Char(':'), 0, 0);
+    EXPECT_EQ(names, QStringList{"book.xls"});
+}

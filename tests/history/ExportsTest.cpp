@@ -51,7 +51,7 @@ protected:
         Application->CreateForm(Form20);
         setShellRecorder([this](const ShellCall& call) -> std::optional<int> {
             opened << call.program;
-            progressShownAtOpen = progressShownAtOpen || Form14->Visible();
+            progressShownAtOpen = progressShownAtOpen || exportBox()->Visible();
             return openResult;
         });
     }
@@ -282,7 +282,7 @@ TEST_F(ExportsTest, EveryCarrierFormatWritesTheOrdersLineWithTheShopAsSender)
         EXPECT_EQ(opened[1], home.path() + QStringLiteral("/订单导出"));
         EXPECT_EQ(script.Texts(), QStringList{"已导出到：\n" + path + "\n\n是否打开所在文件夹？"});
         EXPECT_FALSE(progressShownAtOpen);
-        EXPECT_FALSE(Form14->Visible());
+        EXPECT_FALSE(exportBox()->Visible());
         EXPECT_FALSE(Form20->Visible());
 
         QStringList written;
@@ -341,7 +341,7 @@ TEST_F(ExportsTest, AnExportEndsNamingItsFileOrSayingWhyThereIsNone)
 
         ASSERT_EQ(script.Texts().size(), 1);
         EXPECT_TRUE(script.Texts()[0].startsWith(QString::fromUtf8(c.message))) << qPrintable(script.Texts()[0]);
-        EXPECT_FALSE(Form14->Visible());
+        EXPECT_FALSE(exportBox()->Visible());
         if (c.folderBlocked) {
             EXPECT_TRUE(script.Texts()[0].endsWith(QStringLiteral("\n保存它的文件夹不存在，也无法创建：") + home.path()
                                                    + QStringLiteral("/订单导出")))
