@@ -7,6 +7,7 @@
 #include "Gbk.h"
 #include "GbkHolds.h"
 #include "RelayForm.h"
+#include "ServiceAddress.h"
 #include "JetSql.h"
 #include "JsonText.h"
 #include "Md5.h"
@@ -136,7 +137,7 @@ void TForm6::SpeedButton1Click(TObject*)
                                                    address, branch);
         const auto answer = kdnpost(toGbk(request), "1107");
         if (!answer) {
-            ShowMessage(QStringLiteral("网络连接错误！"));
+            ShowMessage(silentServiceMessage(kdnUrl(), QStringLiteral("网络连接错误！")));
             ShowMessage(QStringLiteral("err"));
         } else {
             const QString text = fromGbk(*answer).remove(QLatin1Char(' '));

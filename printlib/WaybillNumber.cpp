@@ -7,7 +7,6 @@
 #include "OrderNames.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
-#include "RelayForm.h"
 #include "Parcels.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
@@ -88,7 +87,8 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     // from the row that holds the e-waybill account (or this row when none does).
     shops->SetRecNo(job.senderRecNo);
     const QByteArray sess = col(shops, "sess");
-    const QByteArray sesst = col(shops, "sesst");
+    const QString sesstText = shops->FieldByName(QStringLiteral("sesst"))->AsString();
+    const QByteArray sesst = toGbk(sesstText);
     const bool otherShop = shops->FieldByName(QStringLiteral("type"))->AsString() == QStringLiteral("OTHERS");
     if (shops->FieldByName(QStringLiteral("密码"))->AsString() != QStringLiteral("1"))
         shops->Locate(QStringLiteral("密码"), QStringLiteral("1"));
@@ -133,9 +133,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Link:
-        // A code stored by an older run that the gateway's GBK form cannot carry would
-        // ask for a number under another account.
-        if (!plainGbk(sesst)) return fail(job, untravellableMessage(QStringLiteral("电子面单授权码"))), WaybillFailed;
+        if (const QString refusal = storedCodeRefusal(sesstText); !refusal.isEmpty()) return fail(job, refusal), WaybillFailed;
         answer = linkpost(sesst, platformRequest, "TMS_WAYBILL_GET");
         if (!answer) return fail(job, silentServiceMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);

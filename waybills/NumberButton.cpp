@@ -92,6 +92,11 @@ void TForm12::SpeedButton5Click(TObject*)
 
 void TForm12::startBatch()
 {
+    // The shop table is on the waybill account row, where the button's check left it.
+    TADOTable* shops = Form1->ADOTable1;
+    const int channel = Form1->waybillChannel;
+    const auto credential = numberCredential(channel, shops);
+    if (!credential) return;
     batchObtained = 0;
     batchFailed = 0;
     batchFailedOrders.clear();
@@ -100,12 +105,8 @@ void TForm12::startBatch()
     Form14->Label1->SetCaption(QString());
     Form14->SetCaption(QStringLiteral("数据处理中，请稍等..."));
     Form14->Show();
-    // The shop table is on the waybill account row, where the button's check left it.
-    TADOTable* shops = Form1->ADOTable1;
-    const int channel = Form1->waybillChannel;
-    batchSetup = {channel, readWaybillSender(shops),
-                  toGbk(shops->FieldByName(channel == 1 ? QStringLiteral("sess") : QStringLiteral("sesst"))->AsString()),
-                  readWaybillTemplate(Form2->MemTableEh1), templateTabCaption()};
+    batchSetup = {channel, readWaybillSender(shops), *credential, readWaybillTemplate(Form2->MemTableEh1),
+                  templateTabCaption()};
     batchRequestHead = ::batchRequestHead(channel, batchSetup.sender, batchSetup.tmpl);
     batchOrders.takeTicked(Form1->ADOQuery1);
     batchTotal = QString::number(batchOrders.count());
@@ -225,8 +226,9 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
         return written();
     }
 
-    const QByteArray credential = toGbk(shops->FieldByName(channel == 1 ? QStringLiteral("sess") : QStringLiteral("sesst"))->AsString());
-    std::optional<QByteArray> posted = postNumberRequest(channel, credential, message, attempts);
+    const auto credential = numberCredential(channel, shops);
+    if (!credential) return fail(1);
+    std::optional<QByteArray> posted = postNumberRequest(channel, *credential, message, attempts);
     if (!posted) {
         reportPostFailure(channel);
         return fail(1);

@@ -31,6 +31,12 @@ QString numberRequestUrl(int channel)
     return channel == 1 ? Form1->Label61->Caption() + QStringLiteral("waybgeta1.jsp") : gatewayUrl();
 }
 
+std::optional<QByteArray> numberCredential(int channel, TDataSet* shops)
+{
+    if (channel == 1) return toGbk(column(shops, "sess"));
+    return gatewayProviderId(column(shops, "sesst"));
+}
+
 std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& credential, const QByteArray& message,
                                             int attempts)
 {

@@ -14,6 +14,11 @@ class TDataSet;
 // item options: 品名, " " + 规格, 商家编码, "*" + 数量; "001" when that is empty.
 QString requestItemText(TDataSet* order);
 
+// What a number request over the relay (1) or the gateway (2) carries for the shop
+// row: its sess or its stored e-waybill code, in GBK; nothing when the code cannot
+// travel (the seller has been told).
+std::optional<QByteArray> numberCredential(int channel, TDataSet* shops);
+
 // Posts a number request over the relay (1) or the LINK gateway (2), up to `attempts`
 // times; nothing when every attempt failed on the line. credential: the shop's sess
 // (relay) or sesst (gateway).

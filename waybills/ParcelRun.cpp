@@ -142,8 +142,9 @@ void TForm27::BitBtn1Click(TObject*)
             continue;
         }
 
-        const std::optional<QByteArray> posted =
-            postNumberRequest(channel, toGbk(column(shops, channel == 1 ? "sess" : "sesst")), message, 1);
+        const auto credential = numberCredential(channel, shops);
+        if (!credential) return;
+        const std::optional<QByteArray> posted = postNumberRequest(channel, *credential, message, 1);
         if (!posted) return reportPostFailure(channel);
         const QByteArray answer = channel == 1 ? withoutLeadingBlanks(*posted) : *posted;
         order->SetRecNo(head);

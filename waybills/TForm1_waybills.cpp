@@ -160,6 +160,8 @@ std::optional<QString> subscription(int channel, TDataSet* account)
         return std::nullopt;
     }
     const QString provider = account->FieldByName(QStringLiteral("sesst"))->AsString();
+    // Refused once, not again at the second try.
+    if (!gatewayProviderId(provider)) return std::nullopt;
     const QString content = QStringLiteral("{\"cpCode\":\"") + jsonEscaped(Form2->field("code")) + QStringLiteral("\"}");
     QString reply = Form1->waybget(provider, content, QStringLiteral("TMS_WAYBILL_SUBSCRIPTION_QUERY"));
     if (reply.size() < 50 && !reply.contains(QStringLiteral("Col")))

@@ -34,6 +34,14 @@ void WaybillAccountRow::restore()
     shops_->SetRecNo(sellerRecNo_);
 }
 
+std::optional<QByteArray> gatewayProviderId(const QString& sesst)
+{
+    const QString refusal = storedCodeRefusal(sesst);
+    if (refusal.isEmpty()) return toGbk(sesst);
+    ShowMessage(refusal);
+    return std::nullopt;
+}
+
 QByteArray linkEnvelope(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType)
 {
     QByteArray digest;
@@ -46,8 +54,10 @@ void openAuthorisationWindow() { Form1->SpeedButton7->Click(); }
 
 QString TForm1::waybget(const QString& providerId, const QString& logisticsInterface, const QString& msgType)
 {
+    const auto provider = gatewayProviderId(providerId);
+    if (!provider) return answerText = QString();
     // Copies first: a caller may pass answerText itself as the content.
-    const QByteArray body = linkEnvelope(toGbk(providerId), toGbk(logisticsInterface), toGbk(msgType));
+    const QByteArray body = linkEnvelope(*provider, toGbk(logisticsInterface), toGbk(msgType));
     QByteArray answer;
     try {
         answer = IdHTTP1->Post(gatewayUrl(), body);

@@ -5,6 +5,7 @@
 // seller's own shop row is current again when it goes, on every way out.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class TADOTable;
 
@@ -32,6 +33,10 @@ bool ownAccountWithoutSubscription(const QString& numbo, const QString& shopCarr
 
 // Moves the shop table to the e-waybill account row as above, without coming back.
 void moveToWaybillAccountRow(TADOTable* shops);
+
+// The shop's stored e-waybill code as the gateway's provider id, in GBK; nothing, and
+// the seller told which field, when GBK cannot carry it (storedCodeRefusal).
+std::optional<QByteArray> gatewayProviderId(const QString& sesst);
 
 // The LINK gateway's form body (gatewayForm): the content in GBK, and its data_digest
 // from the print library's md5Basegw (empty when no library is bound).

@@ -6,9 +6,11 @@
 namespace {
 QString col(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// A member's value by name, the first occurrence at any depth; nothing where that
-// member holds no text (an object, a list, true or false), which no column can take.
-// A number counts as its digits, null as no member at all.
+// A member's value by name: an object's own members before those nested in them, a
+// list's items in their order; nothing where that member holds no text (an object,
+// a list, true or false), which no column can take. A number counts as its digits,
+// null as no member at all. The reader keeps no order among an object's members, so
+// a nested object never lends its value to a name its parent carries itself.
 using Members = QHash<QString, std::optional<QString>>;
 
 void collect(const Json::Value& v, Members& members)
@@ -21,14 +23,13 @@ void collect(const Json::Value& v, Members& members)
     for (auto it = v.begin(); it != v.end(); ++it) {
         const QString name = QString::fromStdString(it.name());
         const Json::Value& value = *it;
-        if (!members.contains(name) && !value.isNull()) {
-            if (value.isString()) members.insert(name, QString::fromStdString(value.asString()));
-            else if (value.isInt64()) members.insert(name, QString::number(value.asInt64()));
-            else if (value.isUInt64()) members.insert(name, QString::number(value.asUInt64()));
-            else members.insert(name, std::nullopt);
-        }
-        collect(value, members);
+        if (members.contains(name) || value.isNull()) continue;
+        if (value.isString()) members.insert(name, QString::fromStdString(value.asString()));
+        else if (value.isInt64()) members.insert(name, QString::number(value.asInt64()));
+        else if (value.isUInt64()) members.insert(name, QString::number(value.asUInt64()));
+        else members.insert(name, std::nullopt);
     }
+    for (const Json::Value& value : v) collect(value, members);
 }
 
 // The texts of `names`; nothing when one of them holds no text.

@@ -17,7 +17,7 @@ using RowValues = QHash<QString, QString>;
 // profile for the shop, a second object with its names and texts in single quotes.
 struct ShopAnswer {
     QString nick;                       // blank: the platform has not authorised the program for the shop
-    QHash<QString, QString> shop;       // the shop's values by member name, first occurrence at any depth
+    QHash<QString, QString> shop;       // the shop's values by member name, its own before nested ones
     QHash<QString, QString> profile;    // the sender profile's values; empty when the relay keeps none
 };
 std::optional<ShopAnswer> readShopAnswer(const QByteArray& gbkAnswer);

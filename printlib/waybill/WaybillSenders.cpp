@@ -3,6 +3,7 @@
 #include "GatewayDigest.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "GbkHolds.h"
 #include "IdHTTP.h"
 #include "Md5.h"
 #include "RelayForm.h"
@@ -51,6 +52,11 @@ std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, 
         answer->remove(0, lead);
     }
     return answer;
+}
+
+QString storedCodeRefusal(const QString& code)
+{
+    return gbkHolds(code) ? QString() : untravellableMessage(QStringLiteral("电子面单授权码"));
 }
 
 QByteArray gatewayForm(const QByteArray& providerId, const QByteArray& msgType, const QByteArray& content,

@@ -16,6 +16,11 @@ std::optional<QByteArray> relaypost(const QString& url, const QByteArray& sess, 
 // The gateway's link.do: content and its digest; the answer trimmed, in GBK (the
 // gateway writes UTF-8 or GBK).
 std::optional<QByteArray> linkpost(const QByteArray& providerId, const QByteArray& content, const QByteArray& msgType);
+// What the seller is told of a stored e-waybill code the gateway's GBK form cannot
+// carry (a character GBK lacks): sent, it would draw numbers under another code.
+// Empty when the code travels as stored.
+QString storedCodeRefusal(const QString& code);
+
 // The gateway's form body: provider, message type and content form-encoded as their
 // GBK bytes, so the gateway decodes the very content the digest (form-encoded by its
 // maker) was taken over.

@@ -7,6 +7,7 @@
 #include "Md5.h"
 #include "TForm1.h"
 #include "TForm6.h"
+#include <QUrl>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -118,6 +119,27 @@ TEST_F(ApplicationTest, ATypedAddressReachesTheServiceWholeAndSigned)
     const QString data = QString::fromUtf8(form["RequestData"]);
     EXPECT_TRUE(data.contains(u("'Address':'A&B 50%+1号\\\"楼\\\"\\\\2','StationName':'一部'}"))) << data.toStdString();
     EXPECT_TRUE(kdniaoSignatureHolds(form, ServiceSetting(Service::KdniaoKey).toLatin1()));
+}
+
+// The e-order service kept silent through both tries: the seller reads which
+// services.ini line it waited for, without the address's user and password.
+TEST_F(ApplicationTest, ASilentApplicationServiceIsNamed)
+{
+    QUrl withUser(base("kdniao"));
+    withUser.setUserInfo("u:secret");
+    setServiceAddressOverride("kdniao", withUser.toString());
+    chooseCarrier("韵达");
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText(u("一部"));
+    sender("浙江省", "杭州市", "西湖区", "文一路", "王五", "13900000001", "");
+    web.answer("/kdniao/api/Eorderservice", FakeAnswer::gbk("busy", 503));
+    web.answer("/kdniao/api/Eorderservice", FakeAnswer::gbk("busy", 503));
+    script.ClearLog();
+    script.Answer(IDOK);
+    script.Answer(IDOK);
+    Form6->SpeedButton1->Click();
+    EXPECT_EQ(script.Texts(), (QStringList{u("网络连接错误！\n没有应答的服务：services.ini 文件 [services] 一节 kdniao=") + base("kdniao"), "err"}));
+    EXPECT_EQ(web.requests("/kdniao/api/Eorderservice").size(), 2);
 }
 
 TEST_F(ApplicationTest, ApplyingCarrierNeedsAMobileAndDirectCarriersSendNothing)

@@ -423,3 +423,95 @@ TEST_F(ConfirmationTest, SilentServiceIsNamed)
         EXPECT_EQ(queryValue("order.dba", shops), before);
     }
 }
+
+// Answers as a relay or gateway may also write them: a byte-order mark, line ends
+// between tokens, a name written twice, numbers as texts and texts as numbers, a
+// value the columns take whole, the same name nested beside the shop's own. Each is
+// stored as it reads or refused whole; after a refusal the same code grants.
+TEST_F(ConfirmationTest, HostileShopAnswersAreReadWholeOrRefusedWhole)
+{
+    Form6->RadioGroup2->SetItemIndex(0);
+    const QString unreadable = u("店铺资料无法读取，未保存授权，请稍后重试！");
+    const QString longAddress = u("文") + QString(3999, QLatin1Char('L'));
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        const char* nick;       // the row stored; nullptr: none, and the seller reads `unreadable`
+        const char* column;
+        QString value;
+    } cases[] = {
+        {"bom", "\xEF\xBB\xBF" + toGbk(u(R"({"nick":"店B","city":"杭州市"})")), nullptr, nullptr, {}},
+        {"lineEnds", toGbk(u("{\r\n\"nick\"\r\n:\r\n\"店C\",\r\n\"city\":\"杭州市\"\r\n}\r\n{'name':'王五','mem':'a'}\r\n")), "店C", "姓名", u("王五")},
+        {"twice", toGbk(u(R"({"nick":"店D","city":"甲","city":"乙"})")), nullptr, nullptr, {}},
+        {"numbersAsTexts", toGbk(u(R"({"nick":"店E","user_id":"2088009","zip_code":310012})")), "店E", "seller_id", "2088009"},
+        {"zipAsNumber", toGbk(u(R"({"nick":"店F","zip_code":310012})")), "店F", "邮编", "310012"},
+        {"hugeNumber", toGbk(u(R"({"nick":"店G","user_id":123456789012345678901234567890})")), nullptr, nullptr, {}},
+        {"nestedArrays", toGbk(u(R"({"nick":"店H","addr":[["文一路"]]})")), nullptr, nullptr, {}},
+        {"long", toGbk(u(R"({"nick":"店I","addr":")") + longAddress + u(R"("})")), "店I", "详址", longAddress},
+        {"nestedAfter", toGbk(u(R"({"nick":"店J","city":"杭州市","area":{"city":"别城"}})")), "店J", "城市", u("杭州市")},
+        {"nestedList", toGbk(u(R"({"nick":"店K","zzz":[{"nick":"店Z","city":"别城"}],"city":"杭州市"})")), "店K", "城市", u("杭州市")},
+    };
+    const QString rows = "select group_concat(用户名 || '|' || ifnull(详址,'') || '|' || ifnull(城市,'') || '|' || ifnull(sess,''), ';') from tuser";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        web.clearAnswers("/relay2/addr.jsp");
+        web.answer("/relay2/addr.jsp", FakeAnswer{c.answer});
+        const QString before = queryValue("order.dba", rows);
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm("AT&RT");
+        if (!c.nick) {
+            EXPECT_EQ(script.Texts(), QStringList{unreadable});
+            EXPECT_EQ(queryValue("order.dba", rows), before);
+            // The same code again, answered as written before: granted.
+            web.clearAnswers("/relay2/addr.jsp");
+            web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(R"({"nick":"店A","city":"杭州市"})")));
+            script.ClearLog();
+            script.Answer(IDOK);
+            confirm(Form6->Edit2->Text());
+            EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+            EXPECT_EQ(shopValue(u("店A"), "sess"), "AT");
+            continue;
+        }
+        EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+        EXPECT_EQ(shopValue(u(c.nick), QString::fromUtf8(c.column)), c.value);
+    }
+}
+
+TEST_F(ConfirmationTest, HostileSubscriptionAnswersAreReadWholeOrRefusedWhole)
+{
+    Form6->RadioGroup2->SetItemIndex(1);
+    chooseCarrier("中通");
+    const QString path = "/gateway/gateway/link.do";
+    const QString unreadable = u("订阅信息无法读取，未保存授权，请稍后重试！");
+    struct Case {
+        const char* what;
+        QByteArray answer;
+        const char* city;   // 城市 stored; nullptr: refused, nothing stored
+    } cases[] = {
+        {"utf8Bom", "\xEF\xBB\xBF" + u(R"({"success":true,"result":[{"cpCode":"ZTO","city":"杭州市"}]})").toUtf8(), "杭州市"},
+        {"twice", u(R"({"success":true,"result":[{"cpCode":"ZTO","city":"甲","city":"乙"}]})").toUtf8(), nullptr},
+        {"cpCodeAsNumber", u(R"({"success":true,"result":[{"cpCode":100,"city":"宁波市"}]})").toUtf8(), "宁波市"},
+        {"nestedLists", u(R"({"success":true,"result":[[{"cpCode":"ZTO","city":"温州市"}],[{"city":"别城"}]]})").toUtf8(), "温州市"},
+        {"outerBeforeNested", u(R"({"success":true,"result":{"cpCode":"ZTO","city":"湖州市","branch":{"city":"别城"}}})").toUtf8(), "湖州市"},
+        {"successTwice", u(R"({"success":"false","success":true,"result":[{"cpCode":"ZTO","city":"别城"}]})").toUtf8(), nullptr},
+    };
+    const QString row = "select 详址||'|'||城市||'|'||ifnull(sesst,'')||'|'||ifnull(快递,'') from tuser";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        web.clearAnswers(path);
+        web.answer(path, FakeAnswer{c.answer});
+        const QString before = queryValue("order.dba", row);
+        script.ClearLog();
+        script.Answer(IDOK);
+        confirm(QString(40, QLatin1Char('K')));
+        if (!c.city) {
+            EXPECT_EQ(script.Texts(), QStringList{unreadable});
+            EXPECT_EQ(queryValue("order.dba", row), before);
+            continue;
+        }
+        EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+        EXPECT_EQ(shopValue("admin", "城市"), u(c.city));
+        EXPECT_EQ(shopValue("admin", "sesst"), QString(40, QLatin1Char('K')));
+    }
+}

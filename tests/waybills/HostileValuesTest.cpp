@@ -17,8 +17,10 @@
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm12.h"
+#include "RelayForm.h"
 #include "ReportFiles.h"
 #include "TForm14.h"
+#include "TForm27.h"
 #include "TMyThread.h"
 #include "TestTime.h"
 #include "WaitingOrdersList.h"
@@ -26,6 +28,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QTest>
 
 namespace {
 
@@ -177,6 +180,8 @@ QString fieldOf(const ReadRequest& r, Field f)
     }
     return {};
 }
+
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.what; }
 
 struct Road {
     const char* numbo;
@@ -442,3 +447,91 @@ TEST_P(HostileRoadTest, TheSellersOwnAccountValuesTravelAsTheyStand)
         EXPECT_EQ(at(m, "sender/address/detail").toString(), address);
     }
 }
+
+// A gateway code stored by an older run (the grant now refuses one GBK cannot carry):
+// every separator of the form and a 4,000-character code reach the gateway as stored
+// on 获取单号, the batch and 一单多包; a code holding a character GBK lacks is refused
+// naming 电子面单授权码, once, on those roads, on 更新 and on the subscription query, and
+// nothing is sent or written.
+class StoredCodeTest : public HostileValuesTest, public testing::WithParamInterface<Hostile> {};
+
+TEST_P(StoredCodeTest, AStoredGatewayCodeTravelsAsStoredOrIsRefusedOnEveryRoad)
+{
+    const Hostile& code = GetParam();
+    OrderLine numbered = waitingOrder(3);
+    numbered.waybill = QStringLiteral("ZT3");
+    numbered.carrier = QStringLiteral("中通热敏");
+    startWith({waitingOrder(1), waitingOrder(2), numbered}, QStringLiteral("OT"),
+              QStringLiteral("update tuser set sesst='%1'").arg(QString(code.value).replace('\'', "''")));
+    gateway.answer("/gateway/link.do", linkNumber("N-1"));
+    const QString refusal = untravellableMessage(QStringLiteral("电子面单授权码"));
+
+    const struct {
+        const char* road;
+        std::function<void()> take;
+        QStringList numbered;      // the orders a travelling code numbers
+        QStringList toldWhenSent;
+    } roads[] = {
+        {"获取单号", [&] { selectOrder(QStringLiteral("T001")); Form12->Show(); pressGetNumber(); }, {"T001"}, {}},
+        {"batch",
+         [&] {
+             execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=1 where tid in ('T001','T002')"));
+             Form1->reopenList();
+             selectOrder(QStringLiteral("T003"));
+             Form12->Show();
+             pressGetNumber();
+             runBatch();
+         },
+         {"T001", "T002"}, {}},
+        {"一单多包",
+         [&] {
+             selectOrder(QStringLiteral("T001"));
+             Form1->N30->Click();
+             Form27->Edit1->SetText(QStringLiteral("2"));
+             QTest::mouseClick(Form27->BitBtn1->Widget(), Qt::LeftButton);
+             QApplication::processEvents();
+         },
+         {"T001"}, {}},
+        {"更新", [&] { selectOrder(QStringLiteral("T003")); Form1->N12->Click(); }, {}, {QStringLiteral("电子面单信息已同步更新！")}},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set gid=0, 快递单号='' where tid<>'T003'"));
+        Form1->reopenList();
+        const qsizetype before = gateway.requests("/gateway/link.do").size();
+        script.ClearLog();
+        script.Answer(IDOK);
+        r.take();
+        const QList<FakeRequest> sent = gateway.requests("/gateway/link.do").mid(before);
+        if (!code.gbk) {
+            EXPECT_EQ(script.Texts(), QStringList{refusal});
+            EXPECT_TRUE(sent.isEmpty());
+            EXPECT_EQ(queryValue(QStringLiteral("order.dba"), QStringLiteral("select group_concat(快递单号,'|') from shou")), "||ZT3");
+            continue;
+        }
+        EXPECT_EQ(script.Texts(), r.toldWhenSent);
+        EXPECT_FALSE(sent.isEmpty());
+        for (const FakeRequest& request : sent) {
+            const auto form = decodedForm(request.body);
+            EXPECT_EQ(fromGbk(form["logistic_provider_id"]), code.value);
+            EXPECT_EQ(form.size(), 4) << "no field of the code's own";
+        }
+        for (const QString& tid : r.numbered) EXPECT_FALSE(orderValue(tid, "快递单号").isEmpty()) << qPrintable(tid);
+    }
+
+    if (code.gbk) return;
+    // The subscription query asks nothing under a code it cannot send, and says so once.
+    script.ClearLog();
+    script.Answer(IDOK);
+    Form1->N3Click(Form1);
+    EXPECT_EQ(script.Texts(), QStringList{refusal});
+    EXPECT_TRUE(gateway.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, StoredCodeTest,
+                         testing::Values(Hostile{"separators", QStringLiteral("C1&msg_type=EVIL&x=%41+;")},
+                                         Hostile{"quotesAndLineEnds", QStringLiteral("a=b,c;d\"e\\f\tg'h\r\ni")},
+                                         Hostile{"long", QStringLiteral("莫") + QString(3999, u'L')},
+                                         Hostile{"emoji", QStringLiteral("E😀X"), false},
+                                         Hostile{"gb18030TwoBytes", QStringLiteral("E\u01F9X"), false}),
+                         [](const auto& info) { return std::string(info.param.what); });
