@@ -256,6 +256,14 @@ bool sameText(const QString& a, const QString& b)
     return true;
 }
 
+// The street of the merge key: the town and the street after it. The editor, 分单 and
+// the address edit store 详细地址 with the town in front, the download, the imports and
+// the web-page reader without it; an order brought again must still meet its edited parcel.
+QString streetWithTown(const QString& street, const QString& town)
+{
+    return town + (sameText(street.left(town.size()), town) ? street.mid(town.size()) : street);
+}
+
 // The merge key of a row: recipient name, mobile, landline and street address.
 struct RecipientKey {
     QString values[4];
@@ -269,10 +277,9 @@ struct RecipientKey {
     }
 };
 
-// Rows of one recipient, consecutive in the merge query.
+// Rows of one recipient, as the merge query ordered them (refunded lines first).
 struct RecipientRows {
-    int firstRecNo = 0;
-    int count = 0;
+    std::vector<int> recNos;
     bool hasMobile = false;   // a recipient without a mobile is never merged
     bool complete = false;    // no part of the key is missing
 };
@@ -305,7 +312,7 @@ struct DescribedRow : ReadRow {
 // waybill printed, shipped): a parcel is written only over rows that still hold all of it.
 const QString mergeRowColumns = QStringLiteral(
     "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,"
-    "ownpaid,ownpost,owncod,ownins,ownother,typedfor,数量,姓名,name,详细地址,手机,固话,gid,statu,快单打印,电话,地址,省,城市,区");
+    "ownpaid,ownpost,owncod,ownins,ownother,typedfor,数量,姓名,name,详细地址,town,手机,固话,gid,statu,快单打印,电话,地址,省,城市,区");
 // What the item text is made of, of the rows still marked for a new one.
 const QString describedRowColumns =
     QStringLiteral("id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款,内件信息");
@@ -409,7 +416,7 @@ private:
                                 (s_.mergePrinted ? QString() : QStringLiteral(" and 快单打印=false"));
         open(QStringLiteral("select ") + mergeRowColumns + QStringLiteral(" from shou where ") + waiting +
              QStringLiteral(" and 手机 in (select 手机 from shou where ") + waiting +
-             QStringLiteral(" group by 手机 having count(手机)>1) order by name,手机,固话,详细地址,退款 desc,orderno,品名,id"));
+             QStringLiteral(" group by 手机 having count(手机)>1) order by name,手机,固话,退款 desc,orderno,品名,id"));
         const std::vector<RecipientRows> recipients = recipientRows();
         const int n = int(recipients.size());
         std::vector<MergedRow> merged;
@@ -453,11 +460,11 @@ private:
         QString current;
         for (query_.First(); !query_.Eof(); query_.Next()) {
             if (!parcels.empty() && tid->AsString() == current) {
-                ++parcels.back().count;
+                parcels.back().recNos.push_back(query_.RecNo());
                 continue;
             }
             current = tid->AsString();
-            parcels.push_back({query_.RecNo(), 1, true, true});
+            parcels.push_back({{query_.RecNo()}, true, true});
         }
         std::vector<MergedRow> merged;
         for (size_t k = 0; k < parcels.size(); ++k) mergeGroup(parcels[k], int(k), merged, true);
@@ -534,17 +541,21 @@ private:
     }
 
     // The recipients with more than one row and a mobile. A key with another part
-    // missing matches no row and merges nothing.
+    // missing matches no row and merges nothing. The query brings the rows of one name
+    // and phones together; their streets are told apart here, where the town in front
+    // of a street is known (streetWithTown), each recipient's rows kept in query order.
     std::vector<RecipientRows> recipientRows()
     {
         const char* const keyColumns[] = {"name", "手机", "固话", "详细地址"};
         TField* keyFields[4];
         for (int i = 0; i < 4; ++i) keyFields[i] = field(keyColumns[i]);
+        TField* const town = field("town");
         std::vector<RecipientRows> result;
-        RecipientKey current;
-        RecipientRows rows;
+        std::vector<std::pair<RecipientKey, RecipientRows>> samePhones;   // by street
         auto close = [&] {
-            if (rows.count > 1 && rows.hasMobile) result.push_back(rows);
+            for (auto& [key, rows] : samePhones)
+                if (rows.recNos.size() > 1 && rows.hasMobile) result.push_back(std::move(rows));
+            samePhones.clear();
         };
         for (query_.First(); !query_.Eof(); query_.Next()) {
             RecipientKey key;
@@ -552,13 +563,21 @@ private:
                 key.nulls[i] = keyFields[i]->IsNull();
                 key.values[i] = keyFields[i]->AsString();
             }
-            if (rows.count > 0 && key == current) {
-                ++rows.count;
+            key.values[3] = streetWithTown(key.values[3], town->AsString());
+            const auto samePhonesAs = [&key](const RecipientKey& other) {
+                for (int i = 0; i < 3; ++i)
+                    if (key.nulls[i] != other.nulls[i] || !sameText(key.values[i], other.values[i])) return false;
+                return true;
+            };
+            if (!samePhones.empty() && !samePhonesAs(samePhones.front().first)) close();
+            const auto street = std::find_if(samePhones.begin(), samePhones.end(),
+                                             [&key](const auto& group) { return group.first == key; });
+            if (street != samePhones.end()) {
+                street->second.recNos.push_back(query_.RecNo());
                 continue;
             }
-            close();
-            current = key;
-            rows = {query_.RecNo(), 1, !key.nulls[1], std::none_of(key.nulls, key.nulls + 4, [](bool b) { return b; })};
+            samePhones.push_back({key, {{query_.RecNo()}, !key.nulls[1],
+                                        std::none_of(key.nulls, key.nulls + 4, [](bool b) { return b; })}});
         }
         close();
         return result;
@@ -575,10 +594,10 @@ private:
     // download or an import, never counts twice.
     void mergeGroup(const RecipientRows& group, int parcel, std::vector<MergedRow>& merged, bool ownTid = false)
     {
-        const int n = group.count;
+        const int n = int(group.recNos.size());
         std::vector<ParcelLine> lines;
         for (int k = 0; k < n; ++k) {
-            query_.SetRecNo(group.firstRecNo + k);
+            query_.SetRecNo(group.recNos[size_t(k)]);
             lines.push_back(readParcelLine(query_));
         }
         settleOwnMoney(lines);
@@ -590,7 +609,7 @@ private:
         double sums[parcelAmountCount] = {};
         QString messages, memos, buyerIds, headPayTime, groupTid;
         for (int k = 0; k < n; ++k) {
-            query_.SetRecNo(group.firstRecNo + k);
+            query_.SetRecNo(group.recNos[size_t(k)]);
             const ParcelLine& line = lines[size_t(k)];
             const QString buyerId = text("buyer_nick");
             if (!line.refunded) {
@@ -621,7 +640,7 @@ private:
         const QVariant mark = marks.isEmpty() ? QVariant() : QVariant(marks);
 
         for (int k = 0; k < n; ++k) {
-            const int recNo = group.firstRecNo + k;
+            const int recNo = group.recNos[size_t(k)];
             query_.SetRecNo(recNo);
             const qint64 id = field("id")->AsInteger();
             const int refundState = quantity == 0 ? 2 : refound[size_t(k)];

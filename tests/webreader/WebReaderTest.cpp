@@ -444,3 +444,34 @@ TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderParcelTakesItsMoneyWhenReadAga
     read({{"1001", "100.00"}, {"1002", "101.00"}, {"1003", "102.00"}});
     EXPECT_EQ(waitingParcels().toStdString(), "1001+1002+1003 303/24");
 }
+
+namespace {
+class EditedParcelReadTest : public OlderParcelReadTest {};
+}
+
+// Orders 1001 (100) and 1002 (101) read and merged, then 250 and 20 typed over the parcel
+// in the editor, which saves the street with the town in front while the reader writes
+// it after the town: the orders read again, and a newcomer to the same address, still
+// meet the parcel.
+TEST_P(EditedParcelReadTest, AParcelEditedInTheEditorStaysOneWithItsOrdersReadAgain)
+{
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    read({{"1001", "100.00"}, {"1002", "101.00"}});
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 201/16");
+    typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+    const QDeadlineTimer deadline(ceilingMs(60000));
+    while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 250/20");
+    int round = 0;
+    for (const ReadRound& r : GetParam().rounds) {
+        read(r.orders);
+        EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << ++round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, EditedParcelReadTest,
+    ::testing::Values(OlderParcelCase{"BothReadAgain", {{{{"1001", "100.00"}, {"1002", "101.00"}}, "1001+1002 250/20"}}},
+                      OlderParcelCase{"ThePartnerReadAgain", {{{{"1002", "101.00"}}, "1001+1002 250/20"}}},
+                      OlderParcelCase{"ANewcomer", {{{{"1003", "50.00"}}, "1001+1002+1003 300/28"}}}),
+    [](const ::testing::TestParamInfo<OlderParcelCase>& info) { return std::string(info.param.name); });
