@@ -135,7 +135,7 @@ protected:
 TEST_P(HeldShareStartTest, IsWaitedForNamedAndRetriedOrTheStartEndsWithNothingWritten)
 {
     const HeldShare& c = GetParam();
-    const QString db = folder() + "order.dba";
+    const QString db = onShare() ? folder() + "order.dba" : file("order.dba");
     DatabaseHolder other(orderDbConnectionString(dir.path() + '/', QString::fromUtf8(c.server)));
     ASSERT_TRUE(other.opened());
     ASSERT_EQ(other.run(c.lock), "ok");
