@@ -760,7 +760,7 @@ private:
     bool openOrderDatabase();
     void connectOrderDatabase();
     void readShopTableAndClearTicks();
-    void connectArchiveDatabase();
+    bool connectArchiveDatabase();
     void bindPrintLibrary();
     void writeSettings();
 

@@ -65,7 +65,10 @@ void TForm1::FormCreate(TObject*)
     DBLookupComboBox1->SetKeyValue(shop);
     DBLookupComboboxEh1->SetKeyValue(shop);
 
-    connectArchiveDatabase();
+    if (!connectArchiveDatabase()) {
+        Application->Terminate();
+        return;
+    }
     if (ADOConnection1->Connected()) {
         ADOQuery4->SQL()->Clear();
         ADOQuery4->SQL()->Add(QStringLiteral(
@@ -164,15 +167,21 @@ void TForm1::readShopTableAndClearTicks()
     ADOQuery3->ExecSQL();
 }
 
-void TForm1::connectArchiveDatabase()
+bool TForm1::connectArchiveDatabase()
 {
-    // A missing or unreadable archive ends nothing: the orders are worked on as ever,
-    // and the history's roads name the file when they are used.
+    // An archive that cannot be opened ends nothing while this PC's own copy is there
+    // (a share without its archive): the orders are worked on as ever, and the roads
+    // that need it name the file when they are used. An install without it is broken.
     ADOConnection1->SetConnectionString(archiveDbConnectionString(exeDir, Edit21->Text()));
     try {
         ADOConnection1->Open();
     } catch (const Exception&) {
+        if (!QFileInfo::exists(exeDir + QStringLiteral("backup.dba"))) {
+            ShowMessage(fileMissing);
+            return false;
+        }
     }
+    return true;
 }
 
 void TForm1::bindPrintLibrary()

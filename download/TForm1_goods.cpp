@@ -1,5 +1,6 @@
 // The goods catalogue on the settings page: the goods grid over jxc_citem, its buttons,
 // and the download of the shop's goods through the relay.
+#include "ArchiveTransfer.h"
 #include "GoodsList.h"
 #include "LiveWait.h"
 #include "RelayForm.h"
@@ -95,6 +96,7 @@ void TForm1::createGoodsBox()
 
 void TForm1::RadioButton1Click(TObject*)
 {
+    if (!archiveReady()) return;
     RadioButton1->SetTag(0);
     setStatement(ADOQuery4, goodsColumns + kindCondition(0) + listedTail);
     MemTableEh2->Close();
@@ -103,6 +105,7 @@ void TForm1::RadioButton1Click(TObject*)
 
 void TForm1::RadioButton2Click(TObject*)
 {
+    if (!archiveReady()) return;
     RadioButton1->SetTag(1);
     setStatement(ADOQuery4, goodsColumns + kindCondition(1) + listedTail);
     MemTableEh2->Close();
@@ -128,6 +131,8 @@ void TForm1::writeGoodsBack()
 
 void TForm1::SpeedButton16Click(TObject*)
 {
+    // The catalogue lives in the archive: nothing is fetched that could not be kept.
+    if (!archiveReady()) return;
     if (ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString().isEmpty()) {
         SpeedButton7->Click();
         return;
@@ -250,6 +255,7 @@ void TForm1::storeGoods(int kind, const std::vector<GoodsItem>& goods)
 // on to the short name (DBGridEh2KeyDown).
 void TForm1::SpeedButton64Click(TObject*)
 {
+    if (!archiveReady()) return;
     if (!MemTableEh2->Active()) MemTableEh2->Open();
     DBGridEh2->SetFocus();
     DBGridEh2->SetSelectedIndex(0);

@@ -1,6 +1,7 @@
 // The editor's paste box: pasting, the three text formats and recognition of the
 // recipient into the editor's fields.
 #include "AddressParser.h"
+#include "ArchiveTransfer.h"
 #include "MakeControls.h"
 #include "Clipbrd.h"
 #include "Dialogs.h"
@@ -43,7 +44,12 @@ public:
 
     const QList<QByteArray>& provinceNames() override
     {
-        if (provinces_.isEmpty()) provinces_ = column(form_.ADOQuery5, "select 省 from sheng");
+        // The province list lives in the archive: a run without it names the missing
+        // file once and recognises the rest of the address without the list.
+        if (!provincesAsked_) {
+            provincesAsked_ = true;
+            if (archiveReady()) provinces_ = column(form_.ADOQuery5, "select 省 from sheng");
+        }
         return provinces_;
     }
 
@@ -90,6 +96,7 @@ private:
 
     TForm10& form_;
     QList<QByteArray> provinces_;
+    bool provincesAsked_ = false;
     QList<QByteArray> cities_;
 };
 

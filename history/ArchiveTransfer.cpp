@@ -28,7 +28,7 @@ bool archiveReady()
         return true;
     } catch (const Exception&) {
     }
-    ShowMessage(QStringLiteral("找不到历史订单数据库文件：%1\n历史订单和统计暂时无法使用；当前订单不受影响。"
+    ShowMessage(QStringLiteral("找不到历史订单数据库文件：%1\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。"
                                "请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。")
                     .arg(archive->DatabaseFile()));
     return false;

@@ -8,8 +8,9 @@ class TDataSet;
 // The archive and order databases of the main window, with its queries on them.
 ArchiveFiles programArchiveFiles();
 
-// Whether the archive database is open; a start that found it missing or unreadable
-// went on without it, and it is looked for again here. When it still cannot be
+// Whether the archive database (history, goods catalogue, province list) is open; a
+// start that found it missing or unreadable went on without it, and it is looked for
+// again here by each road that needs it. When it still cannot be
 // opened, the seller is told which file is missing and false is returned.
 bool archiveReady();
 

@@ -33,6 +33,11 @@ void ClosedDatabases::close(std::initializer_list<TADOConnection*> connections)
 {
     TForm1* f = Form1;
     connections_ = connections;
+    // Only the open ones come back: a run that started without its archive does not
+    // meet the missing file at the end of a backup or a compaction.
+    wereOpen_.clear();
+    for (TADOConnection* connection : connections_)
+        if (connection->Connected()) wereOpen_.push_back(connection);
     if (holdsOrders(connections_) && f->taskKeysFn) f->taskKeys(0, 0, QStringLiteral("0"), QString(), 0, 0, 0);
     dataSets_.clear();
     for (TCustomADODataSet* rows : readersOf(connections_))
@@ -43,7 +48,7 @@ void ClosedDatabases::close(std::initializer_list<TADOConnection*> connections)
 void ClosedDatabases::reopen()
 {
     TForm1* f = Form1;
-    for (TADOConnection* connection : connections_) connection->Open();
+    for (TADOConnection* connection : wereOpen_) connection->Open();
     // Only the data sets still there: a window may have gone meanwhile.
     const std::vector<TCustomADODataSet*> still = readersOf(connections_);
     for (TCustomADODataSet* rows : dataSets_)

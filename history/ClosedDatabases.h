@@ -15,11 +15,12 @@ public:
     // connections; the print library closes its own connection to the order database
     // first when that is among them.
     void close(std::initializer_list<TADOConnection*> connections);
-    // Opens the connections again with every data set close() took, and has the print
+    // Opens the connections that were open again with every data set close() took, and has the print
     // library open its own again.
     void reopen();
 
 private:
     std::vector<TADOConnection*> connections_;
+    std::vector<TADOConnection*> wereOpen_;
     std::vector<TCustomADODataSet*> dataSets_;
 };

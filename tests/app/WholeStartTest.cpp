@@ -5,12 +5,19 @@
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
 #include "TForm1.h"
+#include "TForm10.h"
+#include "TForm24.h"
 #include "TForm3.h"
+#include "TestTime.h"
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <functional>
 
 namespace {
 QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
@@ -43,6 +50,11 @@ const OlderLayout olderLayouts[] = {
     {"OlderShopTable", "alter table tuser drop column ver; alter table tuser drop column sesst; "
                        "alter table tuser drop column cp; alter table tuser drop column branch_code"},
     {"OlderOrderTable", "alter table shou drop column typedfor"},
+    // A very old install: whole tables missing, and the newer columns holding NULL.
+    {"VeryOldTablesMissing", "drop table itemlt; drop table cngra; alter table tuser drop column ver; "
+                             "alter table shou drop column typedfor; alter table shou drop column ownpaid"},
+    {"NullsInNewerColumns", "update tuser set ver=NULL, sesst=NULL, branch_code=NULL, type=NULL; "
+                            "update shou set typedfor=NULL, ownpaid=NULL, outb=NULL"},
 };
 }
 
@@ -83,29 +95,38 @@ namespace {
 struct HeldShare {
     const char* name;
     const char* lock;   // what the other program holds: RESERVED or EXCLUSIVE
-    bool retry;         // the seller's answer, after the other program let go
+    const char* server; // the LAN server set, empty for the program folder's own files
+    int heldRetries;    // 重试 pressed while the other program still holds it
+    bool retry;         // the seller's last answer, after the other program let go
 };
 
+const char* const reserved = "begin immediate; insert into shou (tid) values ('other')";
+const char* const exclusive = "begin exclusive";
 const HeldShare heldShares[] = {
-    {"ReservedThenRetry", "begin immediate; insert into shou (tid) values ('other')", true},
-    {"ExclusiveThenRetry", "begin exclusive", true},
-    {"ReservedThenEnd", "begin immediate; insert into shou (tid) values ('other')", false},
-    {"ExclusiveThenEnd", "begin exclusive", false},
+    {"ReservedThenRetry", reserved, "srv", 0, true},
+    {"ExclusiveThenRetry", exclusive, "srv", 0, true},
+    {"ReservedThenEnd", reserved, "srv", 0, false},
+    {"ExclusiveThenEnd", exclusive, "srv", 0, false},
+    {"ExclusiveRetriedWhileHeldThenEnd", exclusive, "srv", 1, false},
+    {"LocalFileExclusiveThenRetry", exclusive, "", 0, true},
+    {"LocalFileReservedThenEnd", reserved, "", 0, false},
 };
 }
 
 class HeldShareStartTest : public AppTest, public ::testing::WithParamInterface<HeldShare> {
 protected:
-    QString share() const { return lanRoot() + "srv/Tessaly/"; }
+    bool onShare() const { return *GetParam().server; }
+    QString folder() const { return onShare() ? lanRoot() + "srv/Tessaly/" : dir.path() + '/'; }
     void SetUp() override
     {
         AppTest::SetUp();
-        ASSERT_TRUE(QDir().mkpath(share()));
+        // An older layout: the start would have to change it.
         execSql("order.dba", "insert into shou (tid, gid, orderno) values ('shared', 1, 1)");
-        // An older layout on the share: the start would have to change it.
         execSql("order.dba", "alter table tuser drop column ver");
-        ASSERT_TRUE(QFile::copy(file("order.dba"), share() + "order.dba"));
-        ASSERT_TRUE(QFile::copy(file("backup.dba"), share() + "backup.dba"));
+        if (!onShare()) return;
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(QFile::copy(file("order.dba"), folder() + "order.dba"));
+        ASSERT_TRUE(QFile::copy(file("backup.dba"), folder() + "backup.dba"));
         execSql("order.dba", "delete from shou where tid='shared'");
         writeSettings("[rname]\nid=srv\n");
     }
@@ -113,43 +134,55 @@ protected:
 
 TEST_P(HeldShareStartTest, IsWaitedForNamedAndRetriedOrTheStartEndsWithNothingWritten)
 {
-    DatabaseHolder other(orderDbConnectionString(dir.path() + '/', "srv"));
+    const HeldShare& c = GetParam();
+    const QString db = onShare() ? folder() + "order.dba" : file("order.dba");
+    DatabaseHolder other(orderDbConnectionString(dir.path() + '/', QString::fromUtf8(c.server)));
     ASSERT_TRUE(other.opened());
-    ASSERT_EQ(other.run(GetParam().lock), "ok");
+    ASSERT_EQ(other.run(c.lock), "ok");
     DialogScript script;
-    QString buttons;
-    script.Drive([&](QMessageBox* box) {
-        for (QAbstractButton* button : box->buttons()) buttons += QString::number(box->standardButton(button)) + ' ';
+    QStringList buttons;
+    int asked = 0;
+    const auto answer = [&](QMessageBox* box) {
+        QString shown;
+        for (QAbstractButton* button : box->buttons()) shown += QString::number(box->standardButton(button)) + ' ';
+        buttons << shown;
+        if (++asked <= c.heldRetries) {
+            box->button(QMessageBox::Retry)->click();
+            return;
+        }
         EXPECT_EQ(other.run("rollback"), "ok");
-        box->button(GetParam().retry ? QMessageBox::Retry : QMessageBox::Cancel)->click();
-    });
-    if (GetParam().retry) answerLogin(script);
+        box->button(c.retry ? QMessageBox::Retry : QMessageBox::Cancel)->click();
+    };
+    for (int i = 0; i <= c.heldRetries; ++i) script.Drive(answer);
+    if (c.retry) answerLogin(script);
 
     startProgram();
 
-    ASSERT_GE(script.Texts().size(), 1);
-    const QString question = script.Texts()[0];
-    EXPECT_TRUE(question.contains("srv") && question.contains(share() + "order.dba") && question.contains("占用"))
-        << question.toStdString();
-    EXPECT_EQ(buttons, QStringLiteral("%1 %2 ").arg(int(QMessageBox::Retry)).arg(int(QMessageBox::Cancel)));
+    ASSERT_EQ(asked, c.heldRetries + 1);
+    for (const QString& question : script.Texts().mid(0, asked)) {
+        EXPECT_TRUE(question.contains(db) && question.contains("占用")) << question.toStdString();
+        EXPECT_EQ(question.contains("服务器 srv"), onShare()) << question.toStdString();
+    }
+    for (const QString& shown : buttons)
+        EXPECT_EQ(shown, QStringLiteral("%1 %2 ").arg(int(QMessageBox::Retry)).arg(int(QMessageBox::Cancel)));
     expectNoRawDatabaseText(script.Texts());
     // Never the local files in place of a share that is only busy.
     EXPECT_FALSE(Form1->Caption().contains("本机数据"));
-    if (GetParam().retry) {
+    if (c.retry) {
         EXPECT_FALSE(Application->Terminated());
-        EXPECT_EQ(canonical(Form1->ADOConnection2->DatabaseFile()), canonical(share() + "order.dba"));
-        EXPECT_EQ(queryValue(share() + "order.dba", "select gid from shou where tid='shared'"), "0");
-        EXPECT_EQ(queryValue(share() + "order.dba", "select count(*) from pragma_table_info('tuser') where name='ver'"), "1");
-        EXPECT_EQ(printCalls(), QStringList{"20|0|0|srv|0|0|0|0"});
+        EXPECT_EQ(canonical(Form1->ADOConnection2->DatabaseFile()), canonical(db));
+        EXPECT_EQ(queryValue(db, "select gid from shou where tid='shared'"), "0");
+        EXPECT_EQ(queryValue(db, "select count(*) from pragma_table_info('tuser') where name='ver'"), "1");
+        EXPECT_EQ(printCalls(), QStringList{QStringLiteral("20|0|0|%1|0|0|0|0").arg(QString::fromUtf8(c.server))});
         EXPECT_TRUE(Form1->MemTableEh1->Active());
     } else {
         // Ended before any other window, any write and the print library.
         EXPECT_TRUE(Application->Terminated());
         EXPECT_EQ(Form3, nullptr);
         EXPECT_EQ(printCalls(), QStringList{});
-        EXPECT_EQ(queryValue(share() + "order.dba", "select gid from shou where tid='shared'"), "1");
-        EXPECT_EQ(queryValue(share() + "order.dba", "select count(*) from pragma_table_info('tuser') where name='ver'"), "0");
-        EXPECT_EQ(queryValue(share() + "order.dba", "select count(*) from shou where tid='other'"), "0");
+        EXPECT_EQ(queryValue(db, "select gid from shou where tid='shared'"), "1");
+        EXPECT_EQ(queryValue(db, "select count(*) from pragma_table_info('tuser') where name='ver'"), "0");
+        EXPECT_EQ(queryValue(db, "select count(*) from shou where tid='other'"), "0");
     }
 }
 
@@ -229,3 +262,101 @@ TEST_P(ShareWithoutArchiveTest, TheStartGoesOnAndTheHistoryRoadNamesTheMissingFi
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ShareWithoutArchiveTest, ::testing::Values("history", "statistics"));
+
+// The other roads to the share's archive in a run that started without it: each names
+// the missing file or does its work without it, and leaves the order database and the
+// print library open as they were.
+namespace {
+struct ArchiveRoad {
+    const char* name;
+    std::function<void(DialogScript&)> take;
+    bool needsArchive;   // the road cannot do its work without the archive
+};
+
+const ArchiveRoad archiveRoads[] = {
+    {"Backup",
+     [](DialogScript& script) {
+         script.Answer(IDOK);
+         Form1->SpeedButton43->Click();
+         QTemporaryDir backups;
+         Form24->Edit1->SetText(backups.path() + QStringLiteral("/ordk.de"));
+         Form24->SpeedButton6->Click();
+         ASSERT_TRUE(QTest::qWaitFor([] { return !Form24->busy(); }, ceilingMs(60000)));
+     },
+     false},
+    {"CompactTheArchive",
+     [](DialogScript& script) {
+         script.Answer(IDYES).Answer(IDOK);
+         Form1->SpeedButton73->Click();
+     },
+     false},
+    {"GoodsOffShelf",
+     [](DialogScript& script) {
+         script.Answer(IDOK);
+         Form1->RadioButton2->Click();
+     },
+     true},
+    {"GoodsOnSale",
+     [](DialogScript& script) {
+         script.Answer(IDOK);
+         Form1->RadioButton1->Click();
+     },
+     true},
+    {"PastedAddress",
+     [](DialogScript& script) {
+         script.Answer(IDOK);
+         Form1->N11Click(nullptr);
+         Form10->Memo1->SetText(QStringLiteral("张三 13800138000 广东省深圳市南山区粤海街道科技园1号"));
+         Form10->SpeedButton4->Click();
+         EXPECT_EQ(Form10->Edit13->Text(), "13800138000");
+     },
+     true},
+};
+}
+
+class ArchiveRoadWithoutArchiveTest : public AppTest, public ::testing::WithParamInterface<ArchiveRoad> {};
+
+TEST_P(ArchiveRoadWithoutArchiveTest, NamesTheMissingFileAndLeavesTheOrdersOpen)
+{
+    const QString share = lanRoot() + "srv/Tessaly/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(QFile::copy(file("order.dba"), share + "order.dba"));
+    writeSettings("[rname]\nid=srv\n");
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    ASSERT_EQ(boxTexts(script), QStringList{});
+    script.ClearLog();
+
+    GetParam().take(script);
+
+    const QStringList texts = boxTexts(script);
+    expectNoRawDatabaseText(texts);
+    const bool named = std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(share + "backup.dba"); });
+    EXPECT_EQ(named, GetParam().needsArchive) << texts.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(share + "backup.dba"));
+    EXPECT_EQ(canonical(Form1->ADOConnection2->DatabaseFile()), canonical(share + "order.dba"));
+    EXPECT_TRUE(Form1->ADOConnection2->Connected());
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
+    EXPECT_EQ(printCalls().value(printCalls().size() - 1), "20|0|0|srv|0|0|0|0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ArchiveRoadWithoutArchiveTest, ::testing::ValuesIn(archiveRoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An install whose own archive is gone is broken: the start says so and ends before any
+// other window, as it does without the order database.
+TEST_F(AppTest, AnInstallWithoutItsArchiveEndsTheStart)
+{
+    collectUnexpectedDialogs = true;
+    ASSERT_TRUE(QFile::remove(file("backup.dba")));
+    DialogScript script;
+
+    startProgram();
+
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(unexpectedDialogs, QStringList{"文件缺失，请重新安装程序！"});
+    EXPECT_EQ(Form3, nullptr);
+    EXPECT_EQ(printCalls(), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(file("backup.dba")));
+}
