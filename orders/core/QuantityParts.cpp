@@ -1,7 +1,16 @@
 #include "QuantityParts.h"
 #include "OrderRewrite.h"
+#include "ParcelMoney.h"
 #include "SqlStatement.h"
+#include <algorithm>
 #include <cmath>
+
+bool ownedByQuantityPart(const char* column)
+{
+    static const char* const own[] = {"oid", "tid", "数量", "总数量", "内件信息"};
+    const auto is = [column](const char* name) { return qstrcmp(column, name) == 0; };
+    return std::any_of(std::begin(own), std::end(own), is) || std::any_of(std::begin(parcelAmountColumns), std::end(parcelAmountColumns), is);
+}
 
 QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
 {

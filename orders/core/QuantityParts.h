@@ -10,6 +10,13 @@
 class OrderRewrite;
 class TADOConnection;
 
+// On shou: whether the row is a copy the quantity split made.
+inline constexpr const char* isQuantityPart = "coalesce(oid,'')='' AND \"付款方式\"='-2'";
+
+// Whether `column` is a part's own (its identity, parcel, units and money), which a line
+// written again over the part, its listed row gone, leaves as the part has it.
+bool ownedByQuantityPart(const char* column);
+
 struct QuantityPart {
     qint64 id = 0;
     qint64 quantity = 0;   // as stored before the line is written again

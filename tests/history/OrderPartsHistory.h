@@ -272,6 +272,13 @@ public:
         return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||ifnull(退款,'') from shou order by 订单号,id"));
     }
 
+    // X's rows in the order database: parcel, platform line number, quantity, refund mark.
+    QStringList partsLeft() const
+    {
+        return queryColumn(orderDb, QStringLiteral("select tid||'|'||ifnull(oid,'')||'|'||数量||'|'||ifnull(退款,'') from shou "
+                                                   "where 订单号='X' order by id"));
+    }
+
     // The archived recipients, as the history shows them.
     QStringList archivedNames() const { return queryColumn(archiveDb, QStringLiteral("select 姓名 from shou")); }
 

@@ -206,6 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                   },
                   twoShirtParts, "21,22,23"},
+        PartsCase{"quantitySplit_firstPartPurged_downloadAgain_thenSecondPrinted", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.download(true);
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5|已退款"}) << "the part left keeps its own units and identity";
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  twoShirtParts, "21,22,23"},
         PartsCase{"upgraded_quantitySplit_firstPartShipped_reportAgain_thenSecondPrinted", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
