@@ -218,6 +218,17 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                   },
                   twoShirtParts, "21,22,23"},
+        PartsCase{"upgraded_quantitySplit_bothArchived_downloadBringsRefund_thenPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.print(secondPart);
+                      t.archive();
+                      t.download(true);
+                      t.daysPass();
+                      EXPECT_EQ(t.archivedRefunds(), QStringList({"X|已退款", "X|已退款"})) << "each part's copy";
+                  },
+                  twoShirtParts, "21,22"},
         PartsCase{"upgraded_quantitySplit_firstPartShipped_reportAgain_thenSecondPrinted", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
