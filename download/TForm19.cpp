@@ -1,4 +1,5 @@
 #include "TForm19.h"
+#include "ArchiveCopy.h"
 #include "ADODB.h"
 #include "Dialogs.h"
 #include "Dpi.h"
@@ -53,12 +54,15 @@ QByteArray pageText(const TWebDocument& document)
 bool startsLike(const QString& url, const QString& prefix) { return !prefix.isEmpty() && url.left(13) == prefix.left(13); }
 
 // A value the column cannot hold (a price that is no number) leaves the column as it was.
-void write(TField* field, const QString& value)
+// Whether the field holds another value than before.
+bool write(TField* field, const QString& value)
 {
+    const QString before = field->AsString();
     try {
         field->SetAsString(value);
     } catch (const std::exception&) {
     }
+    return field->AsString() != before;
 }
 
 }
@@ -337,9 +341,15 @@ bool TForm19::storeOrder()
             } else {
                 q->Append();
             }
+            bool changed = false;
             for (const auto& [column, value] : row.values)
-                if (printed.writes(id, column.toStdString())) write(q->FieldByName(column), value);
-            q->FieldByName(QStringLiteral("品名"))->SetAsString(title);
+                if (printed.writes(id, column.toStdString())) changed = write(q->FieldByName(column), value) || changed;
+            changed = write(q->FieldByName(QStringLiteral("品名")), title) || changed;
+            TField* outb = q->FieldByName(QStringLiteral("outb"));
+            if (found && outb->AsInteger() != archiveStateAfterWrite(outb->AsInteger(), changed)) {
+                outb->SetAsInteger(archiveStateAfterWrite(outb->AsInteger(), changed));
+                f->archivePending = 1;
+            }
             q->Post();
         }
         rewrite.after();

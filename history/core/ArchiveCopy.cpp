@@ -264,6 +264,8 @@ QByteArray archiveAgainWhenChanged(const std::vector<std::pair<const char*, QByt
     return "outb=CASE WHEN outb IN (2,3) AND NOT (" + unchanged + ") THEN 1 ELSE outb END";
 }
 
+int archiveStateAfterWrite(int outb, bool changed) { return changed && hasArchiveCopy(outb) ? 1 : outb; }
+
 int transferPrintedOrders(const ArchiveFiles& files)
 {
     // Both files are taken for writing before the rows are chosen: a transfer of another

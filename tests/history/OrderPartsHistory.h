@@ -7,6 +7,8 @@
 #include "ListWindow.h"
 #include "OrderGenerator.h"
 #include "ReportImportRun.h"
+#include "../webreader/SellerPageText.h"
+#include "TForm19.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -214,6 +216,33 @@ public:
         x.variant.clear();
         x.memo = memo;
         importReport(file(QStringLiteral("orders.csv")), {x});
+    }
+
+    // 下载 through the seller's web pages of the waiting orders, which show X as the shop
+    // holds it now (ten T恤 at 10), with the seller's memo `memo`.
+    void readerBrings(const QString& memo)
+    {
+        FakeWebService site;
+        setServiceAddressOverride(QStringLiteral("tradesite"), site.url());
+        setServiceAddressOverride(QStringLiteral("tradesitehttp"), site.url());
+        site.answer(QStringLiteral("/trade/itemlist/list_sold_items.htm"),
+                    FakeAnswer::gbk(pageAround(soldListText({{"X", '0', {"A1"}}}, "1"), "gbk")));
+        DetailOrder x;
+        x.memo = memo;
+        x.title = QStringLiteral("T恤");
+        x.lines = {{QStringLiteral("X"), QStringLiteral("10.00"), QStringLiteral("10"), QStringLiteral("未发货"), {}, QString()}};
+        site.answerFor(QStringLiteral("/trade/detail/trade_order_detail.htm"), "biz_order_id", "X",
+                       FakeAnswer::gbk(pageAround(detailText(x), "gbk")));
+        Form1->ComboBox5->SetText(QStringLiteral("等待发货"));
+        listWaitingOrdersOfMay();
+        Form1->RadioGroup1->SetItemIndex(0);
+        Form1->SpeedButton10->Click();
+        const QDeadlineTimer deadline(ceilingMs(60000));
+        while ((Form19->Visible() || Form1->mergeThread) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(Form19->Visible()) << qPrintable(Form19->Label3->Caption());
+        ASSERT_FALSE(Form1->mergeThread) << "the merge pass did not end";
+        setServiceAddressOverride(Service::Relay, relay.url("/"));
     }
 
     // 详单 on the part, a new recipient name, 保存.

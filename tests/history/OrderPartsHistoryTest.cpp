@@ -195,6 +195,25 @@ INSTANTIATE_TEST_SUITE_P(
                       t.daysPass();
                   },
                   {"X|1|T恤|10|张三|易碎|0"}, "21,22"},
+        PartsCase{"shipped_webReaderBringsMemo_thenSyncAndPurge", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.ship(wholeX);
+                      t.readerBrings(QStringLiteral("易碎"));
+                      t.shipSync();
+                      t.daysPass();
+                  },
+                  {"X|1|T恤|10|张三|易碎|1"}, "21,22"},
+        PartsCase{"upgraded_archived_webReaderBringsMemo_thenPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.readerBrings(QStringLiteral("易碎"));
+                      t.archive();
+                      t.daysPass();
+                  },
+                  {"X|1|T恤|10|张三|易碎|0"}, "21,22"},
         PartsCase{"quantitySplit_firstPartArchived_downloadAgain_thenSecondPrinted", false,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
