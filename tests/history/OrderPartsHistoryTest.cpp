@@ -237,6 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                   },
                   twoShirtParts, "21,22,23"},
+        PartsCase{"upgraded_quantitySplit_firstPartPurged_webReaderAgain_thenSecondPrinted", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.readerBrings(QStringLiteral("易碎"));
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5|"}) << "the part left keeps its own units and identity";
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|0"}, "21,22,23"},
         PartsCase{"upgraded_quantitySplit_bothArchived_downloadBringsRefund_thenPurge", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
