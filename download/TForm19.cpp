@@ -1,4 +1,5 @@
 #include "TForm19.h"
+#include "ArchiveCopy.h"
 #include "ADODB.h"
 #include "Dialogs.h"
 #include "Dpi.h"
@@ -6,6 +7,7 @@
 #include "MakeControls.h"
 #include "OrderRewrite.h"
 #include "PrintedOrder.h"
+#include "QuantityParts.h"
 #include "SellerPages.h"
 #include "ServiceAddress.h"
 #include "SysUtils.h"
@@ -53,12 +55,15 @@ QByteArray pageText(const TWebDocument& document)
 bool startsLike(const QString& url, const QString& prefix) { return !prefix.isEmpty() && url.left(13) == prefix.left(13); }
 
 // A value the column cannot hold (a price that is no number) leaves the column as it was.
-void write(TField* field, const QString& value)
+// Whether the field holds another value than before.
+bool write(TField* field, const QString& value)
 {
+    const QString before = field->AsString();
     try {
         field->SetAsString(value);
     } catch (const std::exception&) {
     }
+    return field->AsString() != before;
 }
 
 }
@@ -328,18 +333,31 @@ bool TForm19::storeOrder()
             const PageRow& row = page.rows[k];
             // Further lines by their sub-order within this order: an empty or foreign sub-order
             // id never reaches another order's row.
-            const bool found = k == 0 ? q->Locate(QStringLiteral("订单号"), orderId, f->locateOpts)
-                                      : q->Locate(QStringLiteral("订单号;oid"), QVariantList{orderId, row.oid}, f->locateOpts);
+            // The first line by its sub-order too where it has one stored: the parts of a
+            // quantity split share its order number.
+            const bool found =
+                ((k > 0 || !row.oid.isEmpty()) && q->Locate(QStringLiteral("订单号;oid"), QVariantList{orderId, row.oid}, f->locateOpts)) ||
+                (k == 0 && q->Locate(QStringLiteral("订单号"), orderId, f->locateOpts));
             const qint64 id = found ? q->FieldByName(QStringLiteral("id"))->AsInteger() : 0;
+            // A part whose listed row is gone (purged once it shipped) keeps its own.
+            const bool part = found && quantityPart(q->FieldByName(QStringLiteral("oid"))->AsString(),
+                                                    q->FieldByName(QStringLiteral("付款方式"))->AsString());
             if (found) {
                 if (printed.leavesParcel(id)) rewrite.before(id);
                 q->Edit();
             } else {
                 q->Append();
             }
+            bool changed = false;
             for (const auto& [column, value] : row.values)
-                if (printed.writes(id, column.toStdString())) write(q->FieldByName(column), value);
-            q->FieldByName(QStringLiteral("品名"))->SetAsString(title);
+                if (printed.writes(id, column.toStdString()) && !(part && ownedByQuantityPart(column.toUtf8().constData())))
+                    changed = write(q->FieldByName(column), value) || changed;
+            changed = write(q->FieldByName(QStringLiteral("品名")), title) || changed;
+            TField* outb = q->FieldByName(QStringLiteral("outb"));
+            if (found && outb->AsInteger() != archiveStateAfterWrite(outb->AsInteger(), changed)) {
+                outb->SetAsInteger(archiveStateAfterWrite(outb->AsInteger(), changed));
+                f->archivePending = 1;
+            }
             q->Post();
         }
         rewrite.after();

@@ -172,21 +172,32 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     if (t.type) put("type", type);
     if (t.yfxFee) put("运费险", *t.yfxFee);
 
-    std::vector<std::pair<qint64, QString>> stored = storedRows(t.tid);
+    const std::vector<StoredRow> stored = storedRows(t.tid);
     const PrintedOrder printed(connection_, t.tid);
     std::vector<bool> taken(stored.size(), false);
     // A line goes to the stored row of its oid, else to a stored row that has none yet.
-    auto storedRowFor = [&](const TradeLine* line) -> qint64 {
+    // A copy the quantity split made is a part of its line, not a row without one: it is
+    // taken only where the line's listed row is gone (purged after its part shipped), and
+    // then keeps its own units, money and identity.
+    struct Stored {
+        qint64 id = 0;
+        bool part = false;
+    };
+    auto storedRowFor = [&](const TradeLine* line) -> Stored {
         const QString oid = line ? orEmpty(line->oid) : QString();
-        for (int pass = 0; pass < 2; ++pass)
+        const QString goods = line ? orEmpty(line->numIid) : QString();
+        for (int pass = 0; pass < 3; ++pass)
             for (size_t j = 0; j < stored.size(); ++j) {
                 if (taken[j]) continue;
-                const bool fits = pass == 0 ? !oid.isEmpty() && stored[j].second == oid : stored[j].second.isEmpty();
+                const StoredRow& r = stored[j];
+                const bool fits = pass == 0   ? !oid.isEmpty() && r.oid == oid
+                                  : pass == 1 ? r.oid.isEmpty() && !r.quantityPart
+                                              : r.quantityPart && (goods.isEmpty() || r.goods.isEmpty() || r.goods == goods);
                 if (!fits) continue;
                 taken[j] = true;
-                return stored[j].first;
+                return {r.id, pass == 2};
             }
-        return 0;
+        return {};
     };
 
     const QString status = lineStatus(t);
@@ -243,19 +254,21 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 row.emplace_back("channel", *line->sellerType == QLatin1String("C") ? QStringLiteral("TB") : QStringLiteral("TM"));
             if (line->title) row.emplace_back("品名", *line->title);
         }
-        if (const qint64 id = storedRowFor(line)) {
+        if (const auto [id, part] = storedRowFor(line); id) {
             // What a line refunded takes off the order's money, as the payment above.
             ParcelAmounts givenBack{};
             if (n >= 2 && refunded(*line)) {
                 givenBack[0] = line->totalFee.value_or(0);
                 if (cod) givenBack[4] = givenBack[0];
             }
-            const QuantityParts parts = readQuantityParts(connection_, id);
+            const QuantityParts parts = part ? QuantityParts{{id}, {}} : readQuantityParts(connection_, id);
             for (const QuantityPart& copy : parts.copies)
                 for (size_t j = 0; j < stored.size(); ++j)
-                    if (stored[j].first == copy.id) taken[j] = true;
+                    if (stored[j].id == copy.id) taken[j] = true;
             if (printed.leavesParcel(id)) rewrite_->before(id, givenBack);
-            std::erase_if(row, [&](const auto& column) { return !printed.writes(id, column.first); });
+            std::erase_if(row, [&](const auto& column) {
+                return !printed.writes(id, column.first) || (part && ownedByQuantityPart(column.first));
+            });
             update(id, row);
             shareOverQuantityParts(connection_, *rewrite_, parts);
         } else {
@@ -310,12 +323,13 @@ void TradeStore::releaseClosed(const TradeRecord& t, const QString& address)
     together.step();
 }
 
-std::vector<std::pair<qint64, QString>> TradeStore::storedRows(const QString& tid)
+std::vector<TradeStore::StoredRow> TradeStore::storedRows(const QString& tid)
 {
-    SqlStatement& s = statement("SELECT id, oid FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id");
+    SqlStatement& s = statement(QByteArray("SELECT id, oid, ") + isQuantityPart +
+                                ", coalesce(num_iid,'') FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id");
     s.bind(1, tid);
-    std::vector<std::pair<qint64, QString>> rows;
-    while (s.step()) rows.emplace_back(s.integer(0), s.text(1));
+    std::vector<StoredRow> rows;
+    while (s.step()) rows.push_back({s.integer(0), s.text(1), s.integer(2) != 0, s.text(3)});
     return rows;
 }
 

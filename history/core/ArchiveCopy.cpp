@@ -247,16 +247,24 @@ const QString withArchiveCopy = QStringLiteral("outb in (2,3)");
 
 QByteArray archiveAgainWhenChanged(const std::vector<const char*>& columns)
 {
+    std::vector<std::pair<const char*, QByteArray>> assignments;
+    for (const char* column : columns) assignments.emplace_back(column, '?' + QByteArray::number(int(assignments.size()) + 1));
+    return archiveAgainWhenChanged(assignments);
+}
+
+QByteArray archiveAgainWhenChanged(const std::vector<std::pair<const char*, QByteArray>>& assignments)
+{
     QByteArray unchanged;
-    int place = 0;
-    for (const char* column : columns) {
+    for (const auto& [column, value] : assignments) {
         if (qstrcmp(column, "outb") == 0) return {};
         // IS: a NULL the row holds differs from a value written, and equals a NULL.
-        unchanged += (unchanged.isEmpty() ? "\"" : " AND \"") + QByteArray(column) + "\" IS ?" + QByteArray::number(++place);
+        unchanged += (unchanged.isEmpty() ? "\"" : " AND \"") + QByteArray(column) + "\" IS (" + value + ')';
     }
     if (unchanged.isEmpty()) return {};
     return "outb=CASE WHEN outb IN (2,3) AND NOT (" + unchanged + ") THEN 1 ELSE outb END";
 }
+
+int archiveStateAfterWrite(int outb, bool changed) { return changed && hasArchiveCopy(outb) ? 1 : outb; }
 
 int transferPrintedOrders(const ArchiveFiles& files)
 {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class TADOConnection;
@@ -31,6 +32,12 @@ extern const QString withArchiveCopy;
 // shipped order again with a changed memo, refund or status thus renews its copy; one
 // that brings nothing new leaves it alone. Empty when `columns` sets outb itself.
 QByteArray archiveAgainWhenChanged(const std::vector<const char*>& columns);
+// The same for a row written through a dataset: the archive state it is posted with,
+// from the state `outb` it holds and whether the write changed any of its values.
+int archiveStateAfterWrite(int outb, bool changed);
+// The same for a statement whose SET list assigns each column the SQL expression paired
+// with it (evaluated, as SQLite does, over the row as it was).
+QByteArray archiveAgainWhenChanged(const std::vector<std::pair<const char*, QByteArray>>& assignments);
 
 // The history never loses a printed line. An archive row is replaced only by a newer
 // copy of the same line: the same platform order (订单号) and the same row of the

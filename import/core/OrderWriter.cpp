@@ -249,8 +249,8 @@ void OrderWriter::readKeys()
     byOrder_.clear();
     quantitySplit_.clear();
     SqlStatement rows(*connection_, sqliteDialect,
-                      "SELECT id, oid, 订单号, odlb, ordercount>1, coalesce(gid,0)<2, "
-                      "coalesce(oid,'')='' AND \"付款方式\"='-2' FROM shou ORDER BY id");
+                      QByteArray("SELECT id, oid, 订单号, odlb, ordercount>1, coalesce(gid,0)<2, ") + isQuantityPart +
+                          " FROM shou ORDER BY id");
     while (rows.step()) {
         const qint64 id = rows.integer(0);
         const QString order = rows.text(2);

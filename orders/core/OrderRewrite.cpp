@@ -1,5 +1,6 @@
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
+#include "ArchiveCopy.h"
 #include "SqlStatement.h"
 #include "StoredParcel.h"
 #include <algorithm>
@@ -116,11 +117,15 @@ void OrderRewrite::takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const
 {
     const auto head = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return l.head; });
     if (head == rest.end() || !head->line.alone || !keepsGoneMoneyIn(head->line.typedFor, head->line.order)) return;
+    std::vector<std::pair<const char*, QByteArray>> assignments;
+    for (int a = 0; a < parcelAmountCount; ++a) {
+        assignments.emplace_back(parcelAmountColumns[a], "max(\"" + QByteArray(parcelAmountColumns[a]) + "\"-?" + QByteArray::number(2 * a + 1) + ",0)");
+        assignments.emplace_back(ownMoneyColumns[a], "max(" + QByteArray(ownMoneyColumns[a]) + "-?" + QByteArray::number(2 * a + 2) + ",0)");
+    }
     QByteArray sql = "UPDATE shou SET ";
-    for (int a = 0; a < parcelAmountCount; ++a)
-        sql += '"' + QByteArray(parcelAmountColumns[a]) + "\"=max(\"" + parcelAmountColumns[a] + "\"-?,0)," +
-               ownMoneyColumns[a] + "=max(" + ownMoneyColumns[a] + "-?,0),";
-    sql.chop(1);
+    for (const auto& [column, value] : assignments) sql += '"' + QByteArray(column) + "\"=" + value + ',';
+    // The money the copy of an archived or shipped order shows changes with it.
+    sql += archiveAgainWhenChanged(assignments);
     SqlStatement& s = statement(sql + " WHERE id=?");
     for (int a = 0; a < parcelAmountCount; ++a) {
         const double by = left.takes[size_t(a)] ? taken[size_t(a)] : 0.0;
@@ -136,7 +141,7 @@ void OrderRewrite::after()
 {
     QByteArray set = "UPDATE shou SET ";
     for (const char* amount : parcelAmountColumns) set += '"' + QByteArray(amount) + "\"=?,";
-    set.chop(1);
+    set += archiveAgainWhenChanged(std::vector<const char*>(std::begin(parcelAmountColumns), std::end(parcelAmountColumns)));
     set += " WHERE id=?";
     QByteArray brought = "SELECT ";
     for (const char* amount : parcelAmountColumns) brought += "\"" + QByteArray(amount) + "\",";

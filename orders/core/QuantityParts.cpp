@@ -1,7 +1,17 @@
 #include "QuantityParts.h"
+#include "ArchiveCopy.h"
 #include "OrderRewrite.h"
+#include "ParcelMoney.h"
 #include "SqlStatement.h"
+#include <algorithm>
 #include <cmath>
+
+bool ownedByQuantityPart(const char* column)
+{
+    static const char* const own[] = {"oid", "tid", "数量", "总数量", "内件信息"};
+    const auto is = [column](const char* name) { return qstrcmp(column, name) == 0; };
+    return std::any_of(std::begin(own), std::end(own), is) || std::any_of(std::begin(parcelAmountColumns), std::end(parcelAmountColumns), is);
+}
 
 QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
 {
@@ -45,12 +55,17 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     for (const QuantityPart& copy : parts.copies) before += copy.quantity;
     if (quantity <= 0 || before <= 0) return;
 
-    SqlStatement share(db, sqliteDialect,
-                       "UPDATE shou SET \"数量\"=?1,\"总数量\"=?1,"
-                       "\"付款总额\"=CASE WHEN ?5 THEN ?2 ELSE \"付款总额\" END,"
-                       "\"代收金额\"=CASE WHEN ?5 THEN ?3 ELSE \"代收金额\" END,"
-                       "\"退款\"=(SELECT \"退款\" FROM shou WHERE id=?6),"
-                       "\"内件信息\"=CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END WHERE id=?4");
+    const std::vector<std::pair<const char*, QByteArray>> assignments{
+        {"数量", "?1"},
+        {"总数量", "?1"},
+        {"付款总额", "CASE WHEN ?5 THEN ?2 ELSE \"付款总额\" END"},
+        {"代收金额", "CASE WHEN ?5 THEN ?3 ELSE \"代收金额\" END"},
+        {"退款", "(SELECT \"退款\" FROM shou WHERE id=?6)"},
+        {"内件信息", "CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END"}};
+    QByteArray sql = "UPDATE shou SET ";
+    for (const auto& [column, value] : assignments) sql += '"' + QByteArray(column) + "\"=" + value + ',';
+    // A part archived or shipped has its copy renewed with its new share.
+    SqlStatement share(db, sqliteDialect, sql + archiveAgainWhenChanged(assignments) + " WHERE id=?4");
     const auto write = [&](qint64 id, qint64 units, double paidShare, double collectedShare) {
         share.bind(1, units);
         share.bind(2, paidShare);

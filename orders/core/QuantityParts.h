@@ -4,11 +4,21 @@
 // carry none. A download or a shop report that brings the line again writes it on the
 // first row only; the copies are part of the same line and must not keep their quantity
 // and money beside it, or the order is counted and shipped twice.
+#include <QString>
 #include <QtGlobal>
 #include <vector>
 
 class OrderRewrite;
 class TADOConnection;
+
+// On shou: whether the row is a copy the quantity split made; and the same over a row's
+// oid and 付款方式 as read.
+inline constexpr const char* isQuantityPart = "coalesce(oid,'')='' AND \"付款方式\"='-2'";
+inline bool quantityPart(const QString& oid, const QString& payment) { return oid.isEmpty() && payment == QLatin1String("-2"); }
+
+// Whether `column` is a part's own (its identity, parcel, units and money), which a line
+// written again over the part, its listed row gone, leaves as the part has it.
+bool ownedByQuantityPart(const char* column);
 
 struct QuantityPart {
     qint64 id = 0;

@@ -125,10 +125,13 @@ RowEnd setBack(TADOQuery* statements, const Recorded& r, QList<Recorded>& record
                             .arg(r.orderRow));
         return statements->ExecSQL() > 0 ? back : RowEnd::Untouched;
     }
-    // The outb this print left: a waiting row became printed, a later state stayed.
+    // The outb this print left: a waiting row became printed, a later state stayed. The
+    // print's own marks are what is undone: a row the print found archived may have moved
+    // on since (a change it waits to copy, a ship), and keeps that state; only the print's
+    // step from waiting to printed goes back, where the row has not been archived since.
     const int left = r.before.outb.value_or(0) == 0 ? 1 : *r.before.outb;
-    run(statements, QStringLiteral("update shou set 快单打印=%1,outb=%2,printime=:printime where id=%3 and 快单打印=true "
-                                   "and printime=:marked and outb=%4")
+    run(statements, QStringLiteral("update shou set 快单打印=%1,outb=CASE WHEN outb=%4 THEN %2 ELSE outb END,printime=:printime "
+                                   "where id=%3 and 快单打印=true and printime=:marked and (outb=%4 or %4 in (2,3))")
                         .arg(flag(r.before.printed))
                         .arg(r.before.outb ? QString::number(*r.before.outb) : QStringLiteral("null"))
                         .arg(r.orderRow)

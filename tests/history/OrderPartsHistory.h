@@ -7,6 +7,8 @@
 #include "ListWindow.h"
 #include "OrderGenerator.h"
 #include "ReportImportRun.h"
+#include "../webreader/SellerPageText.h"
+#include "TForm19.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -216,6 +218,33 @@ public:
         importReport(file(QStringLiteral("orders.csv")), {x});
     }
 
+    // 下载 through the seller's web pages of the waiting orders, which show X as the shop
+    // holds it now (ten T恤 at 10), with the seller's memo `memo`.
+    void readerBrings(const QString& memo)
+    {
+        FakeWebService site;
+        setServiceAddressOverride(QStringLiteral("tradesite"), site.url());
+        setServiceAddressOverride(QStringLiteral("tradesitehttp"), site.url());
+        site.answer(QStringLiteral("/trade/itemlist/list_sold_items.htm"),
+                    FakeAnswer::gbk(pageAround(soldListText({{"X", '0', {"A1"}}}, "1"), "gbk")));
+        DetailOrder x;
+        x.memo = memo;
+        x.title = QStringLiteral("T恤");
+        x.lines = {{QStringLiteral("X"), QStringLiteral("10.00"), QStringLiteral("10"), QStringLiteral("未发货"), {}, QString()}};
+        site.answerFor(QStringLiteral("/trade/detail/trade_order_detail.htm"), "biz_order_id", "X",
+                       FakeAnswer::gbk(pageAround(detailText(x), "gbk")));
+        Form1->ComboBox5->SetText(QStringLiteral("等待发货"));
+        listWaitingOrdersOfMay();
+        Form1->RadioGroup1->SetItemIndex(0);
+        Form1->SpeedButton10->Click();
+        const QDeadlineTimer deadline(ceilingMs(60000));
+        while ((Form19->Visible() || Form1->mergeThread) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(Form19->Visible()) << qPrintable(Form19->Label3->Caption());
+        ASSERT_FALSE(Form1->mergeThread) << "the merge pass did not end";
+        setServiceAddressOverride(Service::Relay, relay.url("/"));
+    }
+
     // 详单 on the part, a new recipient name, 保存.
     void renameRecipient(const QString& condition, const QString& name)
     {
@@ -270,6 +299,13 @@ public:
     QStringList archivedRefunds() const
     {
         return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||ifnull(退款,'') from shou order by 订单号,id"));
+    }
+
+    // X's rows in the order database: parcel, platform line number, quantity, refund mark.
+    QStringList partsLeft() const
+    {
+        return queryColumn(orderDb, QStringLiteral("select tid||'|'||ifnull(oid,'')||'|'||数量||'|'||ifnull(退款,'') from shou "
+                                                   "where 订单号='X' order by id"));
     }
 
     // The archived recipients, as the history shows them.

@@ -195,6 +195,25 @@ INSTANTIATE_TEST_SUITE_P(
                       t.daysPass();
                   },
                   {"X|1|T恤|10|张三|易碎|0"}, "21,22"},
+        PartsCase{"shipped_webReaderBringsMemo_thenSyncAndPurge", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.ship(wholeX);
+                      t.readerBrings(QStringLiteral("易碎"));
+                      t.shipSync();
+                      t.daysPass();
+                  },
+                  {"X|1|T恤|10|张三|易碎|1"}, "21,22"},
+        PartsCase{"upgraded_archived_webReaderBringsMemo_thenPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.print(wholeX);
+                      t.archive();
+                      t.readerBrings(QStringLiteral("易碎"));
+                      t.archive();
+                      t.daysPass();
+                  },
+                  {"X|1|T恤|10|张三|易碎|0"}, "21,22"},
         PartsCase{"quantitySplit_firstPartArchived_downloadAgain_thenSecondPrinted", false,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
@@ -206,6 +225,41 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                   },
                   twoShirtParts, "21,22,23"},
+        PartsCase{"quantitySplit_firstPartPurged_downloadAgain_thenSecondPrinted", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.download(true);
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5|已退款"}) << "the part left keeps its own units and identity";
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  twoShirtParts, "21,22,23"},
+        PartsCase{"upgraded_quantitySplit_firstPartPurged_webReaderAgain_thenSecondPrinted", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.readerBrings(QStringLiteral("易碎"));
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5|"}) << "the part left keeps its own units and identity";
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|0"}, "21,22,23"},
+        PartsCase{"upgraded_quantitySplit_bothArchived_downloadBringsRefund_thenPurge", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.print(secondPart);
+                      t.archive();
+                      t.download(true);
+                      t.daysPass();
+                      EXPECT_EQ(t.archivedRefunds(), QStringList({"X|已退款", "X|已退款"})) << "each part's copy";
+                  },
+                  twoShirtParts, "21,22"},
         PartsCase{"upgraded_quantitySplit_firstPartShipped_reportAgain_thenSecondPrinted", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();

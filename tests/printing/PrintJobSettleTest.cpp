@@ -9,6 +9,7 @@
 #include "PrintRoadFixture.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
+#include "TForm7.h"
 #include "TForm5.h"
 #include <QDir>
 #include <QFile>
@@ -271,6 +272,45 @@ TEST_F(PrintJobSettleTest, AnOrderArchivedWhileItsJobWaitsStaysWithItsHistoryAnd
     EXPECT_EQ(copies(), history);
     EXPECT_EQ(boxes(), QStringList{keptText(QStringLiteral("乙二"))});
     EXPECT_EQ(script.Pending(), 0);
+}
+
+// An archived order printed again, then its recipient changed in 详单 while the new
+// label waits on the printer, so that it waits for its history copy again (outb 1); the
+// printer aborts the label. The print's own marks go back (printed before, with the
+// earlier print time), the order keeps waiting for its copy, and the history keeps the
+// change.
+TEST_F(PrintJobSettleTest, AnAbortedReprintOfAnOrderChangedSinceIsUndoneAndItsChangeStillReachesTheHistory)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    const QString order = QStringLiteral("tid='T2'");
+    const Road single = roads(*cups).front();
+    single.send();
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+    Form1->SpeedButton31->Click();   // the history query by print time
+    const QString printedFirst = marks(order);
+    ASSERT_EQ(printedFirst.section(',', 0, 1), QStringLiteral("1,2"));
+
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+    single.send();
+    ASSERT_NE(marks(order), printedFirst) << "the reprint marks the order";
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), QStringLiteral("T2")));
+    Form1->SpeedButton17->Click();   // 详单
+    Form7->Edit5->SetText(QStringLiteral("乙三"));
+    Form7->SpeedButton1->Click();    // 保存
+    ASSERT_EQ(marks(order).section(',', 1, 1), QStringLiteral("1")) << "waits for its copy again";
+
+    script.ClearLog();
+    script.Answer(IDOK);
+    cups->failJob(cups->queuedJobs(cups->pdfQueue()).value(0), 1);
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+    EXPECT_EQ(marks(order), QStringLiteral("1,1,") + printedFirst.section(',', 2));
+    EXPECT_EQ(boxes(), QStringList{keptText(QStringLiteral("乙二"))});
+    EXPECT_EQ(script.Pending(), 0);
+
+    Form1->SpeedButton31->Click();
+    EXPECT_EQ(marks(order), printedFirst);
+    EXPECT_EQ(queryColumn(QStringLiteral("backup.dba"), QStringLiteral("select 姓名 from shou")), QStringList{QStringLiteral("乙三")});
 }
 
 // A print server that keeps no job history forgets each job as it ends: whether the
