@@ -76,9 +76,14 @@ class Table(html.parser.HTMLParser):
         if tag == "tr":
             self.rows.append([])
         elif tag == "td":
-            style = (dict(attrs).get("style") or "").replace(" ", "")
-            text_format = 'mso-number-format:"\\@"' in style or "vnd.ms-excel.numberformat:@" in style
-            self.cell = {"text": "", "asText": text_format, "formula": False}
+            attributes = dict(attrs)
+            style = (attributes.get("style") or "").replace(" ", "")
+            excel_text = 'mso-number-format:"\\@"' in style or "vnd.ms-excel.numberformat:@" in style
+            # Some spreadsheet programs ignore those styles and read an HTML cell as typed
+            # input (a "=" starts a formula, "00" becomes 0) unless the number format in
+            # the third part of sdnum is text: a cell is text only with both.
+            calc_text = (attributes.get("sdnum") or "").split(";")[2:3] == ["@"]
+            self.cell = {"text": "", "asText": excel_text and calc_text, "formula": False}
             self.rows[-1].append(self.cell)
 
     def handle_endtag(self, tag):
