@@ -6,6 +6,7 @@ as {"text": ..., "asText": ..., "formula": ...}.
 Usage: read_export.py xlsx|html-gbk|html-utf8|csv|det FILE
 """
 import csv
+import decimal
 import html.parser
 import io
 import json
@@ -18,10 +19,14 @@ NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
 
 
 def typed_as_other(text):
-    """What a spreadsheet takes for a formula or a number that loses digits."""
+    """What a spreadsheet takes for a formula, or for a number it shows otherwise."""
     if text[:1] in ("=", "+", "-", "@", "\t", "\r", "\n"):
         return True
-    return text.isascii() and text.isdigit() and ((len(text) > 1 and text[0] == "0") or len(text) > 15)
+    if not re.fullmatch(r"[0-9]*\.?[0-9]*([eE][+-]?[0-9]+)?", text) or not re.search(r"[0-9]", text.split("e")[0].split("E")[0]):
+        return False
+    number = decimal.Decimal(text)
+    shown = format(number.normalize(), "f") if number else "0"
+    return shown != text or len(number.as_tuple().digits) > 15
 
 
 def column_index(ref):
