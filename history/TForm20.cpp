@@ -119,7 +119,7 @@ CarrierFile htmlFile(TDataSet* rows, TDataSet* sender, ExportSteps& steps)
     QStringList tags;
     for (const CarrierColumn& c : columns) {
         headings.append({QString::fromUtf8(c.heading), c.width});
-        tags << (c.cell == CarrierColumn::Text     ? QStringLiteral("<td align='left' valign='bottom' style= 'vnd.ms-excel.numberformat:@'>")
+        tags << (c.cell == CarrierColumn::Text     ? QStringLiteral("<td align='left' valign='bottom' style= 'vnd.ms-excel.numberformat:@' ") + HtmlTable::CalcText + QLatin1Char('>')
                  : c.cell == CarrierColumn::Centre ? QStringLiteral("<td align='center' valign='bottom'>")
                                                    : QStringLiteral("<td align='left' valign='bottom' ") + HtmlTable::TextFormat + QLatin1Char('>'));
     }

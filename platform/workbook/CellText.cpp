@@ -1,4 +1,5 @@
 #include "CellText.h"
+#include <QRegularExpression>
 
 QString cellText(const QString& value, bool* cut)
 {
@@ -16,10 +17,17 @@ bool readAsOtherThanText(const QString& value)
     case '=': case '+': case '-': case '@': case '\t': case '\r': case '\n': return true;
     default: break;
     }
-    for (QChar c : value)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    // Digits, perhaps with a fraction or an exponent, are read as a number and shown
+    // in the number's own form.
+    static const QRegularExpression number(QStringLiteral("^([0-9]*)(\\.([0-9]*))?([eE][+-]?[0-9]+)?$"));
+    const QRegularExpressionMatch parts = number.match(value);
+    const QString whole = parts.captured(1), fraction = parts.captured(3);
+    if (!parts.hasMatch() || (whole.isEmpty() && fraction.isEmpty())) return false;
+    if (parts.hasCaptured(4) || whole.isEmpty()) return true;
+    if (parts.hasCaptured(2) && (fraction.isEmpty() || fraction.endsWith(QLatin1Char('0')))) return true;
     // A spreadsheet keeps 15 significant digits of a number.
-    return (value.size() > 1 && value[0] == QLatin1Char('0')) || value.size() > 15;
+    const bool leadingZero = whole.size() > 1 && whole[0] == QLatin1Char('0');
+    return leadingZero || whole.size() + fraction.size() > 15;
 }
 
 QString csvField(const QString& value, CsvCell kind, bool* cut)

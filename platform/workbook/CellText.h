@@ -18,7 +18,8 @@ QString cellText(const QString& value, bool* cut);
 
 // True when a spreadsheet would take the text, typed or opened as it stands, for
 // something else: input that starts a formula (= + - @, a leading tab or line end), or
-// digits it would keep as a number and so lose leading zeros or digits past the fifteenth.
+// a number it would show otherwise: without leading zeros, digits past the fifteenth or
+// a fraction's last zeros, or an exponent ("1e5") written out.
 bool readAsOtherThanText(const QString& value);
 
 // How a CSV field is written: a number as it stands; a text guarded by an apostrophe

@@ -4,8 +4,9 @@
 #include "Gbk.h"
 #include "GbkHolds.h"
 
-const QString HtmlTable::TextFormat = QStringLiteral("style='mso-number-format:\"\\@\"'");
-const QString HtmlTable::TextCell = QStringLiteral("<td align='left' style= 'vnd.ms-excel.numberformat:@'>");
+const QString HtmlTable::CalcText = QStringLiteral("sdnum='2052;0;@'");
+const QString HtmlTable::TextFormat = QStringLiteral("style='mso-number-format:\"\\@\"' ") + CalcText;
+const QString HtmlTable::TextCell = QStringLiteral("<td align='left' style= 'vnd.ms-excel.numberformat:@' ") + CalcText + QLatin1Char('>');
 const QString HtmlTable::LeftCell = QStringLiteral("<td align='left' ") + TextFormat + QLatin1Char('>');
 const QString HtmlTable::RightCell = QStringLiteral("<td align='right'>");
 

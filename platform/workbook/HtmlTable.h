@@ -13,9 +13,12 @@ public:
     // A data cell's opening tag. Every cell of a text carries a text number format, so
     // that a spreadsheet shows the text as it is: long numbers stay digits, not
     // exponents, codes keep their leading zeros, and a buyer's "=..." is never a formula.
-    // Only the cells of numbers go without one.
-    static const QString TextFormat; // "style='mso-number-format:\"\\@\"'"
-    static const QString TextCell;   // "<td align='left' style= 'vnd.ms-excel.numberformat:@'>"
+    // Only the cells of numbers go without one. Some spreadsheet programs read only the
+    // styles, others only CalcText, reading a cell without it as typed input (a "=" runs
+    // as a formula, "00" becomes 0): a text cell carries both.
+    static const QString CalcText;   // "sdnum='2052;0;@'": the text format "@"
+    static const QString TextFormat; // "style='mso-number-format:\"\\@\"' " + CalcText
+    static const QString TextCell;   // "<td align='left' style= 'vnd.ms-excel.numberformat:@' " + CalcText + ">"
     static const QString LeftCell;   // "<td align='left' " + TextFormat + ">"
     static const QString RightCell;  // "<td align='right'>", for numbers
 

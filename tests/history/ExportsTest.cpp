@@ -117,8 +117,8 @@ TEST_F(ExportsTest, TheIndependentWaybillSheetIsTheHtmlTableInGbkWithValuesEscap
         "<table width='92%' border='1' align='center'><tr><td width='180' align='center'>订单号</td>"
         "<td width='150' align='center'>收件人</td><td width='180' align='center'>快递单号</td>"
         "<td width='180' align='center'>打印时间</td><td width='180' align='center'>发货时间</td>"
-        "<td width='180' align='center'>创建时间</td></tr><tr><td align='left' style= 'vnd.ms-excel.numberformat:@'>A</td>"
-        "LEFT张&lt;三&gt;&amp;</td><td align='left' style= 'vnd.ms-excel.numberformat:@'>0012</td>"
+        "<td width='180' align='center'>创建时间</td></tr><tr><td align='left' style= 'vnd.ms-excel.numberformat:@' sdnum='2052;0;@'>A</td>"
+        "LEFT张&lt;三&gt;&amp;</td><td align='left' style= 'vnd.ms-excel.numberformat:@' sdnum='2052;0;@'>0012</td>"
         "LEFT2024-05-03 12:00:00</td>LEFT</td>LEFT2024-05-02 08:00:00</td></tr>"
         "</table></body>").replace(QStringLiteral("LEFT"), HtmlTable::LeftCell);
     EXPECT_EQ(fileBytes(book), toGbk(expected));
@@ -211,7 +211,7 @@ TEST_F(ExportsTest, PinduoduoShipsEveryOrderOfATickedParcelUnderTheMarketsCarrie
     EXPECT_TRUE(bytes.startsWith("<meta http-equiv='Content-Type' content='text/html; charset=utf-8'>"));
     const QString text = QString::fromUtf8(bytes);
     EXPECT_TRUE(text.contains(QStringLiteral("<td width='160' align='center'>order_sn</td>")));
-    const QString cell = QStringLiteral("<td align='left' style= 'vnd.ms-excel.numberformat:@'>");
+    const QString cell = QStringLiteral("<td align='left' style= 'vnd.ms-excel.numberformat:@' sdnum='2052;0;@'>");
     for (const auto& [number, carrier] : {std::pair{"PDD-1", "中通快运"}, {"PDD-2a", "德邦物流"}, {"PDD-2b", "德邦物流"}, {"PDD-3", ""}})
         EXPECT_TRUE(text.contains(QStringLiteral("<tr>") + cell + QString::fromUtf8(number) + QStringLiteral("</td>") + HtmlTable::LeftCell
                                   + QString::fromUtf8(carrier) + QStringLiteral("</td>") + cell + QStringLiteral("W1 W2</td></tr>")))

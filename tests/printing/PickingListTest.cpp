@@ -266,7 +266,7 @@ TEST_F(PickingListTest, AWorkbookThatCannotBeWrittenGivesTheHtmlTableEscaped)
     const QString html = fromGbk(f.readAll());
     EXPECT_FALSE(html.contains('\n'));
     EXPECT_TRUE(html.contains(HtmlTable::LeftCell + QStringLiteral("螺丝&lt;M3&gt;&amp;垫片</td>"
-                                             "<td align='left' style= 'vnd.ms-excel.numberformat:@'>00123</td>")
+                                             "<td align='left' style= 'vnd.ms-excel.numberformat:@' sdnum='2052;0;@'>00123</td>")
                               + HtmlTable::LeftCell + QStringLiteral("黑色</td><td align='right'>5</td>")))
         << qPrintable(html);
     EXPECT_EQ(html.count(QStringLiteral("<tr>")), 3);

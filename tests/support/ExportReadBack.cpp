@@ -40,6 +40,7 @@ std::vector<HostileText> hostileTexts()
         same("a tab", QStringLiteral("\t=1+1")),
         same("leading zeros", QStringLiteral("0012345")),
         same("twenty digits", QStringLiteral("12345678901234567890")),
+        same("an exponent", QStringLiteral("1E+05")),
         {"characters GBK lacks", QStringLiteral("한글😀𠮷ğ地址"), QStringLiteral("한글😀𠮷ğ地址"), QStringLiteral("?????地址"),
          QStringLiteral("한글😀𠮷ğ地址"), false, true},
         {"line breaks", QStringLiteral("第一行\n第二行\n=1"), QStringLiteral("第一行\n第二行\n=1"),

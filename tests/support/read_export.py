@@ -6,6 +6,7 @@ as {"text": ..., "asText": ..., "formula": ...}.
 Usage: read_export.py xlsx|html-gbk|html-utf8|csv|det FILE
 """
 import csv
+import decimal
 import html.parser
 import io
 import json
@@ -18,10 +19,14 @@ NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
 
 
 def typed_as_other(text):
-    """What a spreadsheet takes for a formula or a number that loses digits."""
+    """What a spreadsheet takes for a formula, or for a number it shows otherwise."""
     if text[:1] in ("=", "+", "-", "@", "\t", "\r", "\n"):
         return True
-    return text.isascii() and text.isdigit() and ((len(text) > 1 and text[0] == "0") or len(text) > 15)
+    if not re.fullmatch(r"[0-9]*\.?[0-9]*([eE][+-]?[0-9]+)?", text) or not re.search(r"[0-9]", text.split("e")[0].split("E")[0]):
+        return False
+    number = decimal.Decimal(text)
+    shown = format(number.normalize(), "f") if number else "0"
+    return shown != text or len(number.as_tuple().digits) > 15
 
 
 def column_index(ref):
@@ -76,9 +81,14 @@ class Table(html.parser.HTMLParser):
         if tag == "tr":
             self.rows.append([])
         elif tag == "td":
-            style = (dict(attrs).get("style") or "").replace(" ", "")
-            text_format = 'mso-number-format:"\\@"' in style or "vnd.ms-excel.numberformat:@" in style
-            self.cell = {"text": "", "asText": text_format, "formula": False}
+            attributes = dict(attrs)
+            style = (attributes.get("style") or "").replace(" ", "")
+            excel_text = 'mso-number-format:"\\@"' in style or "vnd.ms-excel.numberformat:@" in style
+            # Some spreadsheet programs ignore those styles and read an HTML cell as typed
+            # input (a "=" starts a formula, "00" becomes 0) unless the number format in
+            # the third part of sdnum is text: a cell is text only with both.
+            calc_text = (attributes.get("sdnum") or "").split(";")[2:3] == ["@"]
+            self.cell = {"text": "", "asText": excel_text and calc_text, "formula": False}
             self.rows[-1].append(self.cell)
 
     def handle_endtag(self, tag):

@@ -22,6 +22,20 @@ TEST(CellText, ACsvFieldIsGuardedWhereASpreadsheetWouldReadItOtherwise)
         {"123456789012345", CsvCell::Text, "123456789012345"},        // fifteen digits stay whole
         {"1234567890123456", CsvCell::Text, "'1234567890123456"},
         {"0571-88886666", CsvCell::Text, "0571-88886666"},
+        {"1e5", CsvCell::Text, "'1e5"},                               // shown as 1.00E+05
+        {"1E+05", CsvCell::Text, "'1E+05"},
+        {"1.50", CsvCell::Text, "'1.50"},                             // shown as 1.5
+        {"1.", CsvCell::Text, "'1."},
+        {".5", CsvCell::Text, "'.5"},
+        {"1.5", CsvCell::Text, "1.5"},                                // shown as it stands
+        {"0.5", CsvCell::Text, "0.5"},
+        {"3.14159265358979", CsvCell::Text, "3.14159265358979"},
+        {"3.141592653589793", CsvCell::Text, "'3.141592653589793"},
+        {".", CsvCell::Text, "."},
+        {"e5", CsvCell::Text, "e5"},
+        {" =1+1", CsvCell::Text, " =1+1"},                            // a blank first: text
+        {"＝1+1", CsvCell::Text, "＝1+1"},                              // full width: text
+        {"０１２", CsvCell::Text, "０１２"},
         {"张三", CsvCell::Text, "张三"},
         {"=a,\"b\"", CsvCell::Text, "\"'=a,\"\"b\"\"\""},
         {"-5", CsvCell::Number, "-5"},                                // a number stays a number
