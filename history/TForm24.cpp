@@ -163,7 +163,7 @@ void TForm24::SpeedButton6Click(TObject*)
     } else {
         restoreArchive = path;
         if (!path.endsWith(QStringLiteral(".de"))) {
-            ShowMessage(QStringLiteral("文件格式错误!"));
+            ShowMessage(QStringLiteral("文件格式错误!请选择数据备份做成的 .de 文件（") + backupName + QStringLiteral(" 或 ") + backupFile(1) + QStringLiteral(" 等）"));
             return;
         }
     }

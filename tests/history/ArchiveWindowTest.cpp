@@ -135,7 +135,7 @@ TEST_F(ArchiveWindowTest, NamesTheWindowRefuses)
     Form1->SpeedButton45Click(nullptr);
     run(backups.path() + QStringLiteral("/ordk.DE"));
     EXPECT_EQ(script.Texts(), QStringList({"文件名错误!备份文件名须为 ordk.de", "请注意原数据库的备份时间，新数据库将完全被原数据库在备份之前的数据替换！",
-                                           "文件格式错误!"}));
+                                           "文件格式错误!请选择数据备份做成的 .de 文件（ordk.de 或 ordk_1.de 等）"}));
 }
 
 TEST_F(ArchiveWindowTest, TheEncryptedOrderFileCarriesTheTickedOrdersToTheImportSide)
