@@ -11,6 +11,10 @@ ChildVerdict runChildTest(const QProcessEnvironment& environment, const QString&
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    // Not the parent's folder: the program moves there into its own folder, which an
+    // earlier test of the same run may have removed, and a child bound by file modes may
+    // not enter a private one.
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
     child.start(command.takeFirst(), command);
     const bool finished = child.waitForFinished(ceilingMs(120000));
     verdict.said = child.readAll();
