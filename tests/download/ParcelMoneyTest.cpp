@@ -1473,3 +1473,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"B again", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 101/8; C 0/0"},
                    {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}}),
     [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+// A parcel of which only the split-off order is paid on delivery: it collects its own
+// money after 分单, the staying part collects nothing, whether the seller typed a total
+// over the parcel before or not, and the download that brings it again changes neither.
+TEST_F(SplitOffTest, TheOnlyOrderPaidOnDeliveryCollectsItsMoneyOnceSplitOff)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "not typed");
+        mergedBy(Bringer::Download, {shirt, trousers, onDelivery(socks)});
+        if (typed) typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+        splitOffTheThirdOrder(QString(), QString());
+        const std::string staying = typed ? "148/12/0/-" : "201/16/0/-";
+        EXPECT_EQ(heads(), staying + " 102/8/102/cod") << "split";
+        broughtBy(Bringer::Download, {onDelivery(socks)});
+        EXPECT_EQ(heads(), staying + " 102/8/102/cod") << "brought again";
+        // The next pass starts from an empty list and a relay with nothing left to give.
+        execSql(QStringLiteral("order.dba"), QStringLiteral("delete from shou"));
+        relay.clearAnswers(QStringLiteral("/order.jsp"));
+        Form1->reopenList();
+    }
+}
