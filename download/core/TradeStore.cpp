@@ -1,6 +1,7 @@
 #include "TradeStore.h"
 #include "ArchiveCopy.h"
 #include "Gbk.h"
+#include "LineIdentity.h"
 #include "OrderAnswer.h"
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
@@ -175,18 +176,15 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     std::vector<std::pair<qint64, QString>> stored = storedRows(t.tid);
     const PrintedOrder printed(connection_, t.tid);
     std::vector<bool> taken(stored.size(), false);
-    // A line goes to the stored row of its oid, else to a stored row that has none yet.
+    // A line goes to its stored row (LineIdentity.h), else to a stored row that has no
+    // line key yet.
     auto storedRowFor = [&](const TradeLine* line) -> qint64 {
-        const QString oid = line ? orEmpty(line->oid) : QString();
-        for (int pass = 0; pass < 2; ++pass)
-            for (size_t j = 0; j < stored.size(); ++j) {
-                if (taken[j]) continue;
-                const bool fits = pass == 0 ? !oid.isEmpty() && stored[j].second == oid : stored[j].second.isEmpty();
-                if (!fits) continue;
-                taken[j] = true;
-                return stored[j].first;
-            }
-        return 0;
+        std::optional<size_t> j = storedLineOf(stored, taken, line ? orEmpty(line->oid) : QString(), int(n));
+        for (size_t k = 0; !j && k < stored.size(); ++k)
+            if (!taken[k] && stored[k].second.isEmpty()) j = k;
+        if (!j) return 0;
+        taken[*j] = true;
+        return stored[*j].first;
     };
 
     const QString status = lineStatus(t);

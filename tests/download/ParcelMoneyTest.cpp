@@ -1466,6 +1466,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"the split-off order again", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 34/8; C 68/0"},
                    {"all again", [](RoadsTest& t) { t.again({shirt, trousers, socks}, false); },
                     "A 100/8; B 101/8; C 34/8; C 68/0"}}},
+        RoadsCase{"DownloadedThenReported", {socks}, false, false, false, "C 102/8",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"}}},
+        // The same order of one line on two roads, each keying its line its own way: the
+        // download by the shop's line id, the order report by the order number.
+        RoadsCase{"ReportedThenDownloaded", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 102/8"}}},
+        RoadsCase{"SplitOfAnOlderParcelThenTheReportThenTheDownload", {shirt, trousers, socks}, true, false, true,
+                  "A+B 303/24; C 0/0",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 102/8"},
+                   {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"}}},
         // The order of the refunded line leaves the older typed parcel: it takes what it
         // brings after the refund, the partner keeps its own.
         RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAway", {hatShirt, trousers}, true, true, false, "A+A+B 250/20",
