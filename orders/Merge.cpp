@@ -354,8 +354,11 @@ public:
         if (!note_) note_ = std::make_unique<PendingPass>(s_.programFolder);
         note_->keep(note_->kept() + windows_);
         try {
-            if (s_.mergeStep) mergeRecipients();
+            // A parcel that lost rows takes its own name first: it is named after its first
+            // order, and that order may leave with more than one row, or to join another,
+            // and merge anew under the same name.
             settleParcels();
+            if (s_.mergeStep) mergeRecipients();
             settleTypedOrders();
             onWindow(selectUnprintedTab);
             describeRows();

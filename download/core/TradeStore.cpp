@@ -1,6 +1,7 @@
 #include "TradeStore.h"
 #include "ArchiveCopy.h"
 #include "Gbk.h"
+#include "LineIdentity.h"
 #include "OrderAnswer.h"
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
@@ -175,27 +176,34 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     const std::vector<StoredRow> stored = storedRows(t.tid);
     const PrintedOrder printed(connection_, t.tid);
     std::vector<bool> taken(stored.size(), false);
-    // A line goes to the stored row of its oid, else to a stored row that has none yet.
-    // A copy the quantity split made is a part of its line, not a row without one: it is
-    // taken only where the line's listed row is gone (purged after its part shipped), and
-    // then keeps its own units, money and identity.
+    // A line goes to its stored row (LineIdentity.h), else to a stored row that has no
+    // line key yet. A copy the quantity split made is a part of its line, not a row
+    // without one: it is taken only where the line's listed row is gone (purged after its
+    // part shipped), and then keeps its own units, money and identity.
     struct Stored {
         qint64 id = 0;
         bool part = false;
     };
+    std::vector<std::pair<qint64, QString>> keys;
+    for (const StoredRow& r : stored) keys.emplace_back(r.id, r.oid);
     auto storedRowFor = [&](const TradeLine* line) -> Stored {
         const QString oid = line ? orEmpty(line->oid) : QString();
         const QString goods = line ? orEmpty(line->numIid) : QString();
-        for (int pass = 0; pass < 3; ++pass)
+        std::vector<bool> closed = taken;
+        for (size_t j = 0; j < stored.size(); ++j) closed[j] = closed[j] || stored[j].quantityPart;
+        if (const std::optional<size_t> j = storedLineOf(keys, closed, oid, int(n))) {
+            taken[*j] = true;
+            return {stored[*j].id, false};
+        }
+        for (int pass = 0; pass < 2; ++pass)
             for (size_t j = 0; j < stored.size(); ++j) {
                 if (taken[j]) continue;
                 const StoredRow& r = stored[j];
-                const bool fits = pass == 0   ? !oid.isEmpty() && r.oid == oid
-                                  : pass == 1 ? r.oid.isEmpty() && !r.quantityPart
-                                              : r.quantityPart && (goods.isEmpty() || r.goods.isEmpty() || r.goods == goods);
+                const bool fits = pass == 0 ? r.oid.isEmpty() && !r.quantityPart
+                                            : r.quantityPart && (goods.isEmpty() || r.goods.isEmpty() || r.goods == goods);
                 if (!fits) continue;
                 taken[j] = true;
-                return {r.id, pass == 2};
+                return {r.id, pass == 1};
             }
         return {};
     };

@@ -1,5 +1,6 @@
 #include "OrderWriter.h"
 #include "ArchiveCopy.h"
+#include "LineIdentity.h"
 #include "OrderRewrite.h"
 #include "QuantityParts.h"
 
@@ -7,6 +8,7 @@
 #include "SqlStatement.h"
 #include "TADOConnection.h"
 
+#include <algorithm>
 #include <cstring>
 
 QString refusedValue(const char* column, const QString& value)
@@ -204,7 +206,10 @@ void OrderWriter::remember(qint64 id, const Values& values)
         else if (std::strcmp(column, "odlb") == 0) multiLine = cell.integer == 1;
     }
     if (order.isEmpty()) return;
-    if (!oid.isEmpty()) byLine_.insert({order, oid}, id);
+    std::vector<std::pair<qint64, QString>>& rows = byLine_[order];
+    const auto stored = std::find_if(rows.begin(), rows.end(), [id](const auto& r) { return r.first == id; });
+    if (stored == rows.end()) rows.emplace_back(id, oid);
+    else if (!oid.isEmpty()) stored->second = oid;
     auto first = byOrder_.find(order);
     if (first == byOrder_.end()) byOrder_.insert(order, {id, multiLine, false});
     else if (first->id == id) first->multiLine = first->multiLine || multiLine;
@@ -254,18 +259,19 @@ void OrderWriter::readKeys()
     while (rows.step()) {
         const qint64 id = rows.integer(0);
         const QString order = rows.text(2);
-        const QPair<QString, QString> line(order, rows.text(1));
-        if (!byLine_.contains(line)) byLine_.insert(line, id);
+        byLine_[order].emplace_back(id, rows.text(1));
         if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0, rows.integer(5) != 0});
         if (rows.integer(6) != 0) quantitySplit_.insert(order);
     }
 }
 
-std::optional<qint64> OrderWriter::line(const QString& orderNumber, const QString& oid) const
+std::optional<qint64> OrderWriter::line(const QString& orderNumber, const QString& oid, int lineCount) const
 {
-    const auto found = byLine_.constFind({orderNumber, oid});
-    if (found == byLine_.constEnd()) return std::nullopt;
-    return *found;
+    const auto rows = byLine_.constFind(orderNumber);
+    if (rows == byLine_.constEnd()) return std::nullopt;
+    const std::optional<size_t> found = storedLineOf(*rows, {}, oid, lineCount);
+    if (!found) return std::nullopt;
+    return (*rows)[*found].first;
 }
 
 std::optional<OrderWriter::FirstRow> OrderWriter::firstRowOfOrder(const QString& orderNumber) const

@@ -83,7 +83,8 @@ public:
     // order may equal another order's number), and for each order number its first
     // row with that row's odlb; read once, kept up to date by the writes.
     void readKeys();
-    std::optional<qint64> line(const QString& orderNumber, const QString& oid) const;
+    // The stored row of line `oid` of an order of `lineCount` lines (LineIdentity.h).
+    std::optional<qint64> line(const QString& orderNumber, const QString& oid, int lineCount) const;
     struct FirstRow {
         qint64 id;
         bool multiLine;       // odlb 1
@@ -115,7 +116,7 @@ private:
     std::map<QByteArray, std::unique_ptr<SqlStatement>> statements_;
     QHash<quint64, std::shared_ptr<SqlStatement>> fixedStatements_;   // by the columns given
     int fixedOrderColumn_ = -2;   // the place of 订单号 in the fixed list; -1 for none
-    QHash<QPair<QString, QString>, qint64> byLine_;   // (order number, oid)
+    QHash<QString, std::vector<std::pair<qint64, QString>>> byLine_;   // order number: (id, oid) of its rows
     QHash<QString, FirstRow> byOrder_;
     QSet<QString> quantitySplit_;   // orders with a copy the quantity split made (readKeys)
     std::unique_ptr<RegionTable> regions_;

@@ -164,9 +164,11 @@ ParcelLine readParcelLine(TDataSet& rows)
     line.alone = orderCount <= 1;
     line.earlierHead = !line.alone && orderNo == 1;
     const bool ownStored = !field(rows, ownMoneyColumns[0])->IsNull();
-    line.ownKnown = line.alone || ownStored;
     line.quantity = field(rows, "数量")->AsInteger();
     line.typedFor = field(rows, "typedfor")->AsString();
+    // An order standing alone whose marks keep the money of orders split off from its
+    // parcel, not come again since, shows theirs with its own: its own is not known.
+    line.ownKnown = ownStored || (line.alone && !keepsGoneMoneyIn(line.typedFor, line.order));
     for (int a = 0; a < parcelAmountCount; ++a) {
         line.amounts[a] = field(rows, parcelAmountColumns[a])->AsFloat();
         if (ownStored) line.own[a] = field(rows, ownMoneyColumns[a])->AsFloat();

@@ -1466,6 +1466,48 @@ INSTANTIATE_TEST_SUITE_P(
                    {"the split-off order again", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 34/8; C 68/0"},
                    {"all again", [](RoadsTest& t) { t.again({shirt, trousers, socks}, false); },
                     "A 100/8; B 101/8; C 34/8; C 68/0"}}},
+        RoadsCase{"DownloadedThenReported", {socks}, false, false, false, "C 102/8",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"}}},
+        // The same order of one line on two roads, each keying its line its own way: the
+        // download by the shop's line id, the order report by the order number.
+        RoadsCase{"ReportedThenDownloaded", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 102/8"}}},
+        RoadsCase{"SplitOfAnOlderParcelThenTheReportThenTheDownload", {shirt, trousers, socks}, true, false, true,
+                  "A+B 303/24; C 0/0",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 102/8"},
+                   {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"}}},
+        // The order of the refunded line leaves the older typed parcel: it takes what it
+        // brings after the refund, the partner keeps its own.
+        RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAway", {hatShirt, trousers}, true, true, false, "A+A+B 250/20",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B 180/16"},
+                   {"it moves", [](RoadsTest& t) { t.again({movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")}); },
+                    "A+A 79/8; B 101/8"}}},
+        RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAwayAtOnce", {hatShirt, trousers}, true, true, false,
+                  "A+A+B 250/20",
+                  {{"refunded and moved", [](RoadsTest& t) { t.again({movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")}); },
+                    "A+A 79/8; B 101/8"}}},
+        RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAwayNotMerged", {hatShirt, trousers}, true, true, false,
+                  "A+A+B 250/20",
+                  {{"refunded and moved",
+                    [](RoadsTest& t) { t.again({movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")}, false); },
+                    "A+A 79/8; B 101/8"}}},
+        // The parcel is named after the order of its first row: that order leaving with
+        // more than one row, or to join another order, takes the name along.
+        RoadsCase{"ARefundedOrderOfAParcelMovesAway", {hatShirt, trousers}, false, false, false, "A+A+B 201/16",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B 180/16"},
+                   {"it moves", [](RoadsTest& t) { t.again({movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")}); },
+                    "A+A 79/8; B 101/8"}}},
+        RoadsCase{"AnOrderOfTwoLinesHeadingAParcelMovesAway", {hatShirt, trousers}, false, false, false, "A+A+B 201/16",
+                  {{"it moves", [](RoadsTest& t) { t.again({movedTo(hatShirt, "文二路2号")}); }, "A+A 100/8; B 101/8"}}},
+        RoadsCase{"TheHeadMovesWhereAnotherOrderWaits", {shirt, trousers}, false, false, false, "A+B 201/16",
+                  {{"it moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号"), movedTo(socks, "文二路2号")}); },
+                    "A+C 202/16; B 101/8"}}},
+        RoadsCase{"TheHeadOfAnOlderTypedParcelMovesWhereAnotherOrderWaits", {shirt, trousers}, true, true, false,
+                  "A+B 250/20",
+                  {{"it moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号"), movedTo(socks, "文二路2号")}); },
+                    "A+C 202/16; B 101/8"}}},
         RoadsCase{"ALoneOrderHoldingASplitOffOrdersMoneyBroughtAgain", {shirt, trousers, socks}, true, true, true,
                   "A+B 250/20; C 0/0",
                   {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
@@ -1473,3 +1515,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"B again", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 101/8; C 0/0"},
                    {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}}),
     [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+// A parcel of which only the split-off order is paid on delivery: it collects its own
+// money after 分单, the staying part collects nothing, whether the seller typed a total
+// over the parcel before or not, and the download that brings it again changes neither.
+TEST_F(SplitOffTest, TheOnlyOrderPaidOnDeliveryCollectsItsMoneyOnceSplitOff)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "not typed");
+        mergedBy(Bringer::Download, {shirt, trousers, onDelivery(socks)});
+        if (typed) typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+        splitOffTheThirdOrder(QString(), QString());
+        const std::string staying = typed ? "148/12/0/-" : "201/16/0/-";
+        EXPECT_EQ(heads(), staying + " 102/8/102/cod") << "split";
+        broughtBy(Bringer::Download, {onDelivery(socks)});
+        EXPECT_EQ(heads(), staying + " 102/8/102/cod") << "brought again";
+        // The next pass starts from an empty list and a relay with nothing left to give.
+        execSql(QStringLiteral("order.dba"), QStringLiteral("delete from shou"));
+        relay.clearAnswers(QStringLiteral("/order.jsp"));
+        Form1->reopenList();
+    }
+}
