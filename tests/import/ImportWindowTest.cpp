@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 #include <QSet>
@@ -224,9 +225,15 @@ TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
         poll.stop();
         seen = {dialog->width(), model->headerData(3, Qt::Horizontal).toString(),
                 model->data(chosen.siblingAtColumn(3)).toString(), dialog->findChild<QLabel*>("lookInLabel")->text()};
-        // Whole: the date column inside the view and wider than its text.
+        // Whole: the date column inside the view and as wide as its cells ask, their
+        // margins with the text.
         EXPECT_LE(view->columnViewportPosition(3) + view->columnWidth(3), view->viewport()->width()) << "the date is cut off";
-        EXPECT_GT(view->columnWidth(3), view->fontMetrics().horizontalAdvance(seen.date)) << "the date is cut off";
+        QStyleOptionViewItem cell;
+        cell.initFrom(view->viewport());
+        const QModelIndex date = chosen.siblingAtColumn(3);
+        const int asked = view->itemDelegateForIndex(date)->sizeHint(cell, date).width();
+        EXPECT_GE(view->columnWidth(3), asked) << "the date is cut off";
+        EXPECT_GT(asked, view->fontMetrics().horizontalAdvance(seen.date));
         dialog->reject();
     });
     poll.start(20);
