@@ -211,7 +211,7 @@ TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
     Form18->Edit2->SetText(source);
     struct Seen {
         int width = 0;
-        QString dateHeader, date, lookIn;
+        QString dateHeader, date, lookIn, folderKind;
     } seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -224,7 +224,8 @@ TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
         if (!chosen.isValid() || model->data(chosen.siblingAtColumn(3)).toString().isEmpty()) return;
         poll.stop();
         seen = {dialog->width(), model->headerData(3, Qt::Horizontal).toString(),
-                model->data(chosen.siblingAtColumn(3)).toString(), dialog->findChild<QLabel*>("lookInLabel")->text()};
+                model->data(chosen.siblingAtColumn(3)).toString(), dialog->findChild<QLabel*>("lookInLabel")->text(),
+                model->type(chosen.parent())};
         // Whole: the date column inside the view and as wide as its cells ask, their
         // margins with the text.
         EXPECT_LE(view->columnViewportPosition(3) + view->columnWidth(3), view->viewport()->width()) << "the date is cut off";
@@ -242,6 +243,7 @@ TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
     EXPECT_GE(seen.width, 800);
     EXPECT_EQ(seen.dateHeader, "修改日期");
     EXPECT_EQ(seen.lookIn, "查找范围：");
+    EXPECT_EQ(seen.folderKind, "文件夹");
     EXPECT_EQ(seen.date, QLocale::system().toString(QFileInfo(source).lastModified(), QLocale::ShortFormat));
     EXPECT_TRUE(seen.date.contains(QLatin1Char('/'))) << seen.date.toStdString();   // 2026/12/14, not "14 Dec 2026"
     EXPECT_EQ(Form18->Edit2->Text(), source) << "cancelled, the file stays";
