@@ -97,6 +97,8 @@ void ExportJob::look()
     const int done = steps_->rows();
     box_->Label1->SetCaption(done < steps_->total() ? QStringLiteral("已导出 %1 / %2 行").arg(done).arg(steps_->total())
                                                       : QStringLiteral("正在写入文件..."));
+    // Over 取消, whatever the length of the count.
+    box_->Label1->SetLeft((box_->ClientWidth() - box_->Label1->Width()) / 2);
     if (worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     end(worker_.get());
 }

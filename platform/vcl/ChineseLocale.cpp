@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <utility>
 
 void chooseChineseLocale()
 {
@@ -18,8 +19,28 @@ void chooseChineseLocale()
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
+namespace {
+// The kinds Qt's file dialogs name in their 类型 column: the catalogue Qt ships still
+// has them under the context Qt 5 used, so a folder would read "Folder".
+class FileKindTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const std::pair<const char*, const char*> kinds[] = {
+            {"Folder", "文件夹"}, {"File", "文件"}, {"Drive", "驱动器"}, {"Shortcut", "快捷方式"}, {"Unknown", "未知"}};
+        for (const auto& [english, chinese] : kinds)
+            if (qstrcmp(source, english) == 0) return QString::fromUtf8(chinese);
+        return {};
+    }
+};
+}  // namespace
+
 void installChineseTexts()
 {
+    QCoreApplication::installTranslator(new FileKindTexts(QCoreApplication::instance()));
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // The standard buttons (确定, 取消, 是, 否), the file dialogs, the browser's menus.
     for (const char* catalogue : {"qtbase_zh_CN", "qtwebengine_zh_CN"}) {

@@ -1,6 +1,8 @@
 #include "OpenDialog.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {
@@ -19,6 +21,9 @@ QString qtFileFilter(const QString& filter)
 QString chosenInFileDialog(QFileDialog& dialog)
 {
     dialog.resize(std::max(dialog.width(), 800), dialog.height());
+    // Qt sizes the date column for an English date; the Chinese one, with its margins,
+    // is wider, and the room left of the dialog's width goes to it.
+    if (auto* details = dialog.findChild<QTreeView*>()) details->header()->setStretchLastSection(true);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 

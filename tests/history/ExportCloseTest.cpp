@@ -296,6 +296,11 @@ TEST_P(ExportCancelTest, CancelLeavesNoFileAndAnEarlierOneAsItWas)
     ASSERT_TRUE(exportBox()->Visible());
     ASSERT_TRUE(exportBox()->Button2->Visible());
     spinUntil([] { return TickHold::waitingAtStep() == 1; });
+    // The count stands over 取消, both in the middle of the box.
+    const TLabel* count = exportBox()->Label1;
+    EXPECT_TRUE(count->Caption().startsWith("已导出 ")) << count->Caption().toStdString();
+    EXPECT_NEAR(count->Left() + count->Width() / 2, exportBox()->ClientWidth() / 2, 2);
+    EXPECT_NEAR(exportBox()->Button2->Left() + exportBox()->Button2->Width() / 2, exportBox()->ClientWidth() / 2, 2);
     exportBox()->Button2->Click();   // 取消
     hold.reset();
     ExitQuestion::runUntil([] { return !exportRunning(); }, 120000);

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 #include <QSet>
@@ -210,7 +211,7 @@ TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
     Form18->Edit2->SetText(source);
     struct Seen {
         int width = 0;
-        QString dateHeader, date, lookIn;
+        QString dateHeader, date, lookIn, folderKind;
     } seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -223,10 +224,17 @@ TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
         if (!chosen.isValid() || model->data(chosen.siblingAtColumn(3)).toString().isEmpty()) return;
         poll.stop();
         seen = {dialog->width(), model->headerData(3, Qt::Horizontal).toString(),
-                model->data(chosen.siblingAtColumn(3)).toString(), dialog->findChild<QLabel*>("lookInLabel")->text()};
-        // Whole: the date column inside the view and wider than its text.
+                model->data(chosen.siblingAtColumn(3)).toString(), dialog->findChild<QLabel*>("lookInLabel")->text(),
+                model->type(chosen.parent())};
+        // Whole: the date column inside the view and as wide as its cells ask, their
+        // margins with the text.
         EXPECT_LE(view->columnViewportPosition(3) + view->columnWidth(3), view->viewport()->width()) << "the date is cut off";
-        EXPECT_GT(view->columnWidth(3), view->fontMetrics().horizontalAdvance(seen.date)) << "the date is cut off";
+        QStyleOptionViewItem cell;
+        cell.initFrom(view->viewport());
+        const QModelIndex date = chosen.siblingAtColumn(3);
+        const int asked = view->itemDelegateForIndex(date)->sizeHint(cell, date).width();
+        EXPECT_GE(view->columnWidth(3), asked) << "the date is cut off";
+        EXPECT_GT(asked, view->fontMetrics().horizontalAdvance(seen.date));
         dialog->reject();
     });
     poll.start(20);
@@ -235,6 +243,7 @@ TEST_F(ImportWindowTest, TheFileDialogSpeaksChineseAndShowsItsDatesWhole)
     EXPECT_GE(seen.width, 800);
     EXPECT_EQ(seen.dateHeader, "修改日期");
     EXPECT_EQ(seen.lookIn, "查找范围：");
+    EXPECT_EQ(seen.folderKind, "文件夹");
     EXPECT_EQ(seen.date, QLocale::system().toString(QFileInfo(source).lastModified(), QLocale::ShortFormat));
     EXPECT_TRUE(seen.date.contains(QLatin1Char('/'))) << seen.date.toStdString();   // 2026/12/14, not "14 Dec 2026"
     EXPECT_EQ(Form18->Edit2->Text(), source) << "cancelled, the file stays";
