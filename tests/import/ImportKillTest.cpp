@@ -5,7 +5,9 @@
 // not at all; no stop is told, since a kill writes no note; and no plain copy of an
 // encrypted file's orders stays in the folder, nor its archiver running. The import runs
 // in a child process (this test program, on the child test below), started from the
-// import window as the seller starts it.
+// import window as the seller starts it. Where the moment lasts only a few writes on a
+// fast machine (the middle, the item pass's start) the child dies at a write of its
+// own; the parent kills it at the other moments, which last until it does.
 #include "AppFixture.h"
 #include "ChildRun.h"
 #include "ImportRoads.h"
@@ -14,6 +16,7 @@
 #include "TForm1.h"
 #include "TestFiles.h"
 #include "TestTime.h"
+#include "WriteKill.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -29,6 +32,7 @@ namespace {
 
 const char* const ChildInfo = "TESS_IMPORT_KILL_INFO";
 const char* const ChildRoad = "TESS_IMPORT_KILL_ROAD";
+const char* const ChildDiesAt = "TESS_IMPORT_KILL_WRITE";   // the write the child dies before
 
 // Sources of several batches each, so that a middle comes between two commits: a batch
 // ends after 20,000 lines or half a second, the mapped road's after a second, and the
@@ -44,6 +48,24 @@ int ordersOn(Road road)
 
 // Extracting: the encrypted file's archiver runs, its list written.
 enum class Moment { Start, Middle, End, Extracting };
+
+constexpr int BatchLines = 20000;   // a batch ends after this many lines at the latest
+
+// The statements that store the road's rows: the item pass fills the lines the order
+// pass wrote.
+QByteArray rowWrites(Road road) { return road == Road::ItemReport ? QByteArrayLiteral("\"单价\"=?") : QByteArrayLiteral("INSERT INTO shou ("); }
+
+// The row write the child dies before, 0 where the parent kills it. The middle lies past
+// the first batch and before the last row; the mapped road's batches end after a second
+// (on a fast machine the kill may come in the first), the encrypted file's one
+// transaction is under way. The item pass starts once the order pass has committed
+// every order.
+int dyingWrite(Road road, Moment moment, int total)
+{
+    if (moment == Moment::Start && road == Road::ItemReport) return 1;
+    if (moment != Moment::Middle) return 0;
+    return road == Road::Encrypted ? total / 2 : (BatchLines + total) / 2;
+}
 
 struct KillCase {
     Road road;
@@ -113,6 +135,11 @@ TEST_F(ImportKillChild, ImportsOnTheRoadNamed)
     answerLogin(script);
     startProgram();
     Form1->CheckBox47->SetChecked(false);
+    std::optional<WriteKill> dies;
+    if (const int at = qEnvironmentVariableIntValue(ChildDiesAt)) {
+        dies.emplace(at, rowWrites(road));
+        dies->watchNewConnections();   // the import's writers open their own
+    }
     startImport(road, ordersOn(road), dir.path());
     // Named once the import runs: a kill from now on comes at its start.
     QFile out(info);
@@ -120,9 +147,14 @@ TEST_F(ImportKillChild, ImportsOnTheRoadNamed)
     out.write(QFile::encodeName(file(QStringLiteral("order.dba"))));
     out.close();
     // The import, the merge pass after it, and then the program as it stands, until the
-    // parent's kill.
+    // kill. One that was to die at a write and did not is told at once.
     const QDeadlineTimer deadline(ceilingMs(600000));
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    bool ran = false;
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ran = ran || importRuns();
+        if (dies && ran && !importRuns()) FAIL() << "the import ended before the write it was to die at";
+    }
 }
 
 class ImportKillTest : public AppTest, public testing::WithParamInterface<KillCase> {};
@@ -135,29 +167,28 @@ TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
     const int total = ordersOn(c.road) * lines;   // rows
     const bool itemPass = c.road == Road::ItemReport;
 
+    const int dies = dyingWrite(c.road, c.moment, total);
+
     qputenv(ChildRoad, QByteArray::number(int(c.road)));
+    qputenv(ChildDiesAt, QByteArray::number(dies));
     std::optional<SlowArchiver> archiver;
     if (c.moment == Moment::Extracting) archiver.emplace();
     ChildRun child(ChildInfo, QStringLiteral("ImportKillChild.*"));
     ASSERT_TRUE(child.started());
-    const auto reached = [&](const QString& database) {
-        const int stored = number(child, "select count(*) from shou");
-        const int filled = itemPass ? number(child, "select count(*) from shou where 单价>0") : 0;
-        switch (c.moment) {
-        case Moment::Start: return !itemPass || (stored == total && filled == 0);
-        case Moment::Middle:
-            if (itemPass) return filled > 0 && filled < total;
-            // The encrypted file's one transaction is under way.
-            if (c.road == Road::Encrypted) return QFile::exists(database + QStringLiteral("-journal"));
-            return stored > 0 && stored < total;
-        case Moment::End: return (itemPass ? filled : stored) == total;
-        case Moment::Extracting: return archiver->process() > 0;
-        }
-        return false;
+    // The moments the parent kills at, which last until it does.
+    const auto reached = [&](const QString&) {
+        if (c.moment == Moment::Extracting) return archiver->process() > 0;
+        if (c.moment == Moment::Start) return true;
+        return number(child, itemPass ? "select count(*) from shou where 单价>0" : "select count(*) from shou") == total;
     };
-    ASSERT_TRUE(child.waitUntil(reached, 600000)) << "the child's import never came to that moment";
-    child.kill();
+    if (dies > 0) {
+        ASSERT_TRUE(child.waitForEnd(600000)) << "the child's import never came to its write " << dies;
+    } else {
+        ASSERT_TRUE(child.waitUntil(reached, 600000)) << "the child's import never came to that moment";
+        child.kill();
+    }
     qunsetenv(ChildRoad);
+    qunsetenv(ChildDiesAt);
     if (archiver) {
         const QDeadlineTimer bound(ceilingMs(60000));   // a failure's bound only
         while (runs(archiver->process()) && !bound.hasExpired()) QThread::msleep(10);
@@ -166,6 +197,9 @@ TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
 
     // Every file the import writes, as the kill left it, is what the next start finds.
     const QString killedFolder = QFileInfo(child.database()).path() + QLatin1Char('/');
+    if (c.road == Road::Encrypted && c.moment == Moment::Middle) {
+        EXPECT_TRUE(QFile::exists(killedFolder + QStringLiteral("order.dba-journal"))) << "the kill came outside the transaction";
+    }
     EXPECT_FALSE(QFile::exists(killedFolder + QStringLiteral("importstop.txt"))) << "a note the kill could not have written";
     QStringList touched = QDir(killedFolder).entryList({QStringLiteral("order.dba*")}, QDir::Files);
     if (QFile::exists(killedFolder + QStringLiteral("com/bookmd.det"))) touched << QStringLiteral("com/bookmd.det");
@@ -208,6 +242,18 @@ TEST_P(ImportKillTest, TheNextStartFindsWholeOrdersAndNoStopTold)
     }
     if (c.moment == Moment::End) {
         EXPECT_EQ(stored, total);
+    }
+    // The moment the child died at, as the next start finds it.
+    const int filled = queryValue("order.dba", "select count(*) from shou where 单价>0").toInt();
+    if (itemPass && c.moment == Moment::Start) {
+        EXPECT_EQ(filled, 0);
+    }
+    if (c.moment == Moment::Middle) {
+        const int done = itemPass ? filled : stored;
+        EXPECT_LT(done, total) << "the kill came after the last row";
+        if (c.road != Road::Mapped && c.road != Road::Encrypted) {
+            EXPECT_GT(done, 0) << "the kill came before the first batch was committed";
+        }
     }
     for (const QString& text : script.Texts()) {
         EXPECT_FALSE(text.contains(QStringLiteral("订单导入在中途停止"))) << text.toStdString();

@@ -1,7 +1,7 @@
 // The report import killed at random moments of its item pass: every order's lines are
 // either all filled from the item report or none, even where the report lists an
 // order's items far apart. The import runs in a child process (this test program, on
-// the child test below), which the parent kills once the item pass has stored some.
+// the child test below), which dies before an item write the parent draws at random.
 #include "AppFixture.h"
 #include "ChildRun.h"
 #include "MergeDoors.h"
@@ -11,17 +11,18 @@
 #include "TForm18.h"
 #include "TMyThread.h"
 #include "TestTime.h"
+#include "WriteKill.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThread>
 
 namespace {
 
 const char* const ChildInfo = "TESS_ITEM_KILL_INFO";
+const char* const ChildDiesAt = "TESS_ITEM_KILL_WRITE";   // the item write the child dies before
 constexpr int Orders = 30000;
 constexpr int Lines = 3;
 
@@ -71,30 +72,26 @@ TEST_F(ItemPassKillChild, ImportsReports)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(QFile::encodeName(file(QStringLiteral("order.dba"))));
     out.close();
+    WriteKill dies(qEnvironmentVariableIntValue(ChildDiesAt), QByteArrayLiteral("\"单价\"=?"));
+    dies.watchNewConnections();   // the import's worker opens its own
     Form18->SpeedButton6->Click();
     const QDeadlineTimer deadline(ceilingMs(300000));
     while (TMyThread::running() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    // A pass that ends before the parent's kill keeps its folder until the kill comes:
-    // the parent reads the database there.
-    const QDeadlineTimer kept(ceilingMs(60000));
-    while (!kept.hasExpired()) QThread::msleep(50);
+    FAIL() << "the item pass ended before the write it was to die at";
 }
 
 class ItemPassKillTest : public AppTest {};
 
 TEST_F(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
 {
-    int cutMidway = 0;
     for (int round = 0; round < 3; ++round) {
+        const int dies = 1 + QRandomGenerator::global()->bounded(Orders * Lines);
+        SCOPED_TRACE(dies);
+        qputenv(ChildDiesAt, QByteArray::number(dies));
         ChildRun child(ChildInfo, QStringLiteral("ItemPassKillChild.*"));
+        qunsetenv(ChildDiesAt);
         ASSERT_TRUE(child.started());
-        // Under way once the item pass has stored its first orders; then a random moment.
-        ASSERT_TRUE(child.waitUntil(
-            [&child](const QString&) { return child.peek("select count(*) from shou where 单价>0").value(0).toInt() > 0; },
-            300000))
-            << "the child never got to its item pass";
-        QThread::msleep(QRandomGenerator::global()->bounded(300));
-        child.kill();
+        ASSERT_TRUE(child.waitForEnd(300000)) << "the child never got to its write";
 
         const QString& database = child.database();
         EXPECT_EQ(count(database, "select count(*) from shou"), Orders * Lines);
@@ -103,7 +100,7 @@ TEST_F(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
                   0)
             << "an order's lines filled in part";
         EXPECT_EQ(count(database, "select count(*) from shou where 单价>0 and 单价<>orderno*10"), 0);
-        if (count(database, "select count(*) from shou where 单价=0") > 0) ++cutMidway;
+        EXPECT_LT(count(database, "select count(*) from shou where 单价>0"), dies) << "filled past the kill";
         if (round == 0) {
             // The orders stored wait for the merge pass the import would have started: the
             // next start runs it.
@@ -118,5 +115,4 @@ TEST_F(ItemPassKillTest, EveryOrderIsFilledWholeOrNotAtAll)
         }
         QDir(QFileInfo(database).path()).removeRecursively();
     }
-    EXPECT_GT(cutMidway, 0) << "no kill came before the end of the item pass";
 }
