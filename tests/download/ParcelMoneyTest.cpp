@@ -1478,6 +1478,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"},
                    {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 102/8"},
                    {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"}}},
+        // The seller's figure over the older parcel holds the split-off order's money: it leaves
+        // the figure when the order comes, on either road.
+        RoadsCase{"SplitOfAnOlderTypedParcelThenTheReportThenTheDownload", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 148/12; C 102/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 148/12; C 102/8"},
+                   {"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
+                    "A 100/8; B 101/8; C 102/8"}}},
+        RoadsCase{"SplitOfAnOlderTypedParcelThenTheDownload", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 148/12; C 102/8"},
+                   {"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 148/12; C 102/8"}}},
         // The order of the refunded line leaves the older typed parcel: it takes what it
         // brings after the refund, the partner keeps its own.
         RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAway", {hatShirt, trousers}, true, true, false, "A+A+B 250/20",

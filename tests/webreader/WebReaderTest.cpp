@@ -363,6 +363,22 @@ protected:
         site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText(listed, QString::number(listed.size())), "gbk")));
         readShop();
     }
+    // 分单 of the parcel's third order, nothing typed, automatic merging off as the split asks.
+    void splitOffTheThirdOrder()
+    {
+        Form1->CheckBox47->SetChecked(false);
+        if (!Form10) Application->CreateForm(Form10);
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+        if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
+        Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
+        Form10->MemTableEh1->SetRecNo(3);
+        Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
+        Form10->SpeedButton8->Click();   // 确定
+        const QDeadlineTimer deadline(ceilingMs(60000));
+        while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(Form1->mergeThread, nullptr);
+    }
     QString waitingParcels()
     {
         QStringList parcels;
@@ -424,18 +440,7 @@ TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderParcelTakesItsMoneyWhenReadAga
     olderOrderLayoutUpgraded();
     Form1->SpeedButton22->Click();
     ASSERT_EQ(waitingParcels().toStdString(), "1001+1002+1003 303/24");
-
-    Form1->CheckBox47->SetChecked(false);   // as 分单 asks
-    Application->CreateForm(Form10);
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
-    Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
-    Form10->MemTableEh1->SetRecNo(3);
-    Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
-    Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
-    Form10->SpeedButton8->Click();   // 确定
-    const QDeadlineTimer deadline(ceilingMs(60000));
-    while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    splitOffTheThirdOrder();
     ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 303/24; 1003 0/0");
 
     read({{"1003", "102.00"}});
@@ -443,6 +448,24 @@ TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderParcelTakesItsMoneyWhenReadAga
     Form1->CheckBox47->SetChecked(true);
     read({{"1001", "100.00"}, {"1002", "101.00"}, {"1003", "102.00"}});
     EXPECT_EQ(waitingParcels().toStdString(), "1001+1002+1003 303/24");
+}
+
+// The same with 250 and 20 typed over the older parcel before the split: the seller's
+// figure holds 1003's money, which leaves it when the reader brings 1003.
+TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderTypedParcelTakesItsMoneyOutOfTheSellersFigure)
+{
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    read({{"1001", "100.00"}, {"1002", "101.00"}, {"1003", "102.00"}});
+    olderOrderLayoutUpgraded();
+    Form1->SpeedButton22->Click();
+    typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+    splitOffTheThirdOrder();
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 250/20; 1003 0/0");
+
+    read({{"1003", "102.00"}});
+    EXPECT_EQ(waitingParcels().toStdString(), "1001+1002 148/12; 1003 102/8");
+    read({{"1003", "102.00"}});
+    EXPECT_EQ(waitingParcels().toStdString(), "1001+1002 148/12; 1003 102/8");
 }
 
 namespace {
