@@ -1330,6 +1330,14 @@ ReportOrderRow socksReported()
     return row;
 }
 
+// Order C with its socks refunded and a hat added later: 50 paid for the hat.
+FakeTrade socksForAHat()
+{
+    FakeTrade t = withAHat(socks, "50.00");
+    t.payment = QStringLiteral("152.00");
+    return refunded(t, 0, "102.00");
+}
+
 const FakeTrade hatShirt = withAHat(shirt, "21.00");
 const FakeTrade hatSocks = withAHat(socks, "22.00");
 }
@@ -1478,6 +1486,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"},
                    {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 102/8"},
                    {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"}}},
+        // The order report finds a one-line order by its order number: the line keeps the
+        // shop's line id, by which the download finds it once the order has a second line.
+        RoadsCase{"ALineRefundedAndAnotherAddedThenReportedThenDownloaded", {}, false, false, false, "",
+                  {{"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 102/8"},
+                   {"refunded, a hat added", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"},
+                   {"reported", [](RoadsTest& t) { t.importReport({FileRoadTest::reportRow("C", "50")}); }, "C+C 50/8"},
+                   {"downloaded again", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"}}},
         // The seller's figure over the older parcel holds the split-off order's money: it leaves
         // the figure when the order comes, on either road.
         RoadsCase{"SplitOfAnOlderTypedParcelThenTheReportThenTheDownload", {shirt, trousers, socks}, true, true, true,
