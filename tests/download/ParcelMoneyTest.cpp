@@ -1493,6 +1493,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"refunded, a hat added", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"},
                    {"reported", [](RoadsTest& t) { t.importReport({FileRoadTest::reportRow("C", "50")}); }, "C+C 50/8"},
                    {"downloaded again", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"}}},
+        // The download fills in the goods of a line the report brought: the split's copy
+        // stays a part of that line on both roads.
+        RoadsCase{"ReportedThenSplitByQuantityThenEachRoadInTurn", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 0/0; C 0/8"},
+                   {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+                   {"reported once more", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
+                   {"downloaded once more", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
         // The seller's figure over the older parcel holds the split-off order's money: it leaves
         // the figure when the order comes, on either road.
         RoadsCase{"SplitOfAnOlderTypedParcelThenTheReportThenTheDownload", {shirt, trousers, socks}, true, true, true,
