@@ -342,6 +342,8 @@ bool TForm19::storeOrder()
             // A part whose listed row is gone (purged once it shipped) keeps its own.
             const bool part = found && quantityPart(q->FieldByName(QStringLiteral("oid"))->AsString(),
                                                     q->FieldByName(QStringLiteral("付款方式"))->AsString());
+            // The split's copies of the line keep their share of it, as on the other roads.
+            const QuantityParts parts = found && !part ? readQuantityParts(*f->ADOConnection2, id) : QuantityParts{{id}, {}};
             if (found) {
                 if (printed.leavesParcel(id)) rewrite.before(id);
                 q->Edit();
@@ -359,6 +361,7 @@ bool TForm19::storeOrder()
                 f->archivePending = 1;
             }
             q->Post();
+            shareOverQuantityParts(*f->ADOConnection2, rewrite, parts);
         }
         rewrite.after();
         f->ADOConnection2->CommitTrans();

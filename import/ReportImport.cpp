@@ -11,6 +11,7 @@
 #include "SysUtils.h"
 #include "TForm1.h"
 
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -107,7 +108,12 @@ void ImportRun::orderPass()
                 if (existing && !printed) printed.emplace(writer_->connection(), o.orderNumber);
                 if (existing) {
                     if (printed->leavesParcel(*existing)) writer_->beforeRewrite(*existing);
-                    v.leaveOut([&, id = *existing](const char* column) { return !printed->writes(id, column); });
+                    // A row found by its order number keeps the line key it holds: the shop's
+                    // line id, which the download finds the line by once it has more lines.
+                    const bool keyed = !writer_->textOf(*existing, "oid").isEmpty();
+                    v.leaveOut([&, id = *existing](const char* column) {
+                        return !printed->writes(id, column) || (keyed && std::strcmp(column, "oid") == 0);
+                    });
                     // The order's money stands on its first line.
                     writer_->updateLine(*existing, o.orderNumber, v, &v == &lines.front().second);
                 } else {

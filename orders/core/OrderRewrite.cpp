@@ -137,6 +137,27 @@ void OrderRewrite::takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const
     s.step();
 }
 
+// The head of the rows that stay shows their money: `shown` holds what their unknown
+// rows bring; a total the seller typed over them holds while they are as marked, less
+// the money of an order gone from them that has now come.
+void OrderRewrite::headTotal(const std::vector<StoredLine>& rest, const StoredLine& carrier, double (&shown)[parcelAmountCount])
+{
+    std::vector<ParcelLine> lines;
+    for (const StoredLine& l : rest) {
+        ParcelLine line = l.line;
+        SqlStatement& marks = statement("SELECT coalesce(typedfor,'') FROM shou WHERE id=?");
+        marks.bind(1, l.id);
+        if (marks.step()) line.typedFor = marks.text(0);
+        marks.reset();
+        if (&l == &carrier) std::copy_n(shown, parcelAmountCount, line.own);
+        else if (unknown(line)) std::fill_n(line.own, parcelAmountCount, 0.0);
+        else
+            for (int a = 0; a < parcelAmountCount; ++a) shown[a] += line.own[a];
+        lines.push_back(std::move(line));
+    }
+    applyTypedTotals(lines, std::vector<bool>(lines.size(), true), shown);
+}
+
 void OrderRewrite::after()
 {
     QByteArray set = "UPDATE shou SET ";
@@ -185,10 +206,7 @@ void OrderRewrite::after()
             double shown[parcelAmountCount] = {};
             if (&l == &carrier) {
                 std::copy_n(staying, parcelAmountCount, shown);
-                if (l.line.earlierHead)
-                    for (const StoredLine& known : rest)
-                        if (!unknown(known.line))
-                            for (int a = 0; a < parcelAmountCount; ++a) shown[a] += known.line.own[a];
+                if (l.line.earlierHead) headTotal(rest, carrier, shown);
             } else if (!unknown(l.line) || std::equal(l.line.amounts, l.line.amounts + parcelAmountCount, shown)) {
                 continue;
             }

@@ -40,6 +40,7 @@ private:
     SqlStatement& statement(const QByteArray& sql);
     std::unique_ptr<Left> readParcel(const QString& tid);
     void takeOutOfMarks(const Left& left, const ParcelAmounts& taken);
+    void headTotal(const std::vector<StoredLine>& rest, const StoredLine& carrier, double (&shown)[parcelAmountCount]);
     void takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const Left& left, const ParcelAmounts& taken);
 
     TADOConnection& connection_;

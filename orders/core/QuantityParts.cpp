@@ -61,6 +61,9 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         {"付款总额", "CASE WHEN ?5 THEN ?2 ELSE \"付款总额\" END"},
         {"代收金额", "CASE WHEN ?5 THEN ?3 ELSE \"代收金额\" END"},
         {"退款", "(SELECT \"退款\" FROM shou WHERE id=?6)"},
+        // The parts stay the same goods as their line, whichever road wrote it last.
+        {"num_iid", "(SELECT num_iid FROM shou WHERE id=?6)"},
+        {"规格", "(SELECT \"规格\" FROM shou WHERE id=?6)"},
         {"内件信息", "CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END"}};
     QByteArray sql = "UPDATE shou SET ";
     for (const auto& [column, value] : assignments) sql += '"' + QByteArray(column) + "\"=" + value + ',';

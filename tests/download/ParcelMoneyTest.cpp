@@ -1330,6 +1330,14 @@ ReportOrderRow socksReported()
     return row;
 }
 
+// Order C with its socks refunded and a hat added later: 50 paid for the hat.
+FakeTrade socksForAHat()
+{
+    FakeTrade t = withAHat(socks, "50.00");
+    t.payment = QStringLiteral("152.00");
+    return refunded(t, 0, "102.00");
+}
+
 const FakeTrade hatShirt = withAHat(shirt, "21.00");
 const FakeTrade hatSocks = withAHat(socks, "22.00");
 }
@@ -1478,6 +1486,34 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"},
                    {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 102/8"},
                    {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 201/16; C 102/8"}}},
+        // The order report finds a one-line order by its order number: the line keeps the
+        // shop's line id, by which the download finds it once the order has a second line.
+        RoadsCase{"ALineRefundedAndAnotherAddedThenReportedThenDownloaded", {}, false, false, false, "",
+                  {{"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 102/8"},
+                   {"refunded, a hat added", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"},
+                   {"reported", [](RoadsTest& t) { t.importReport({FileRoadTest::reportRow("C", "50")}); }, "C+C 50/8"},
+                   {"downloaded again", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"}}},
+        // The download fills in the goods of a line the report brought: the split's copy
+        // stays a part of that line on both roads.
+        RoadsCase{"ReportedThenSplitByQuantityThenEachRoadInTurn", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 0/0; C 0/8"},
+                   {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+                   {"reported once more", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
+                   {"downloaded once more", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
+        // The seller's figure over the older parcel holds the split-off order's money: it leaves
+        // the figure when the order comes, on either road.
+        RoadsCase{"SplitOfAnOlderTypedParcelThenTheReportThenTheDownload", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 148/12; C 102/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 148/12; C 102/8"},
+                   {"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
+                    "A 100/8; B 101/8; C 102/8"}}},
+        RoadsCase{"SplitOfAnOlderTypedParcelThenTheDownload", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 148/12; C 102/8"},
+                   {"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "A+B 148/12; C 102/8"}}},
         // The order of the refunded line leaves the older typed parcel: it takes what it
         // brings after the refund, the partner keeps its own.
         RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAway", {hatShirt, trousers}, true, true, false, "A+A+B 250/20",

@@ -363,6 +363,22 @@ protected:
         site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText(listed, QString::number(listed.size())), "gbk")));
         readShop();
     }
+    // 分单 of the parcel's third order, nothing typed, automatic merging off as the split asks.
+    void splitOffTheThirdOrder()
+    {
+        Form1->CheckBox47->SetChecked(false);
+        if (!Form10) Application->CreateForm(Form10);
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+        if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
+        Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
+        Form10->MemTableEh1->SetRecNo(3);
+        Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
+        Form10->SpeedButton8->Click();   // 确定
+        const QDeadlineTimer deadline(ceilingMs(60000));
+        while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(Form1->mergeThread, nullptr);
+    }
     QString waitingParcels()
     {
         QStringList parcels;
@@ -424,18 +440,7 @@ TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderParcelTakesItsMoneyWhenReadAga
     olderOrderLayoutUpgraded();
     Form1->SpeedButton22->Click();
     ASSERT_EQ(waitingParcels().toStdString(), "1001+1002+1003 303/24");
-
-    Form1->CheckBox47->SetChecked(false);   // as 分单 asks
-    Application->CreateForm(Form10);
-    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
-    if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
-    Form1->MenuItem3Click(Form1->MenuItem3);   // 修改订单
-    Form10->MemTableEh1->SetRecNo(3);
-    Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
-    Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
-    Form10->SpeedButton8->Click();   // 确定
-    const QDeadlineTimer deadline(ceilingMs(60000));
-    while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    splitOffTheThirdOrder();
     ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 303/24; 1003 0/0");
 
     read({{"1003", "102.00"}});
@@ -443,6 +448,24 @@ TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderParcelTakesItsMoneyWhenReadAga
     Form1->CheckBox47->SetChecked(true);
     read({{"1001", "100.00"}, {"1002", "101.00"}, {"1003", "102.00"}});
     EXPECT_EQ(waitingParcels().toStdString(), "1001+1002+1003 303/24");
+}
+
+// The same with 250 and 20 typed over the older parcel before the split: the seller's
+// figure holds 1003's money, which leaves it when the reader brings 1003.
+TEST_F(OlderParcelReadTest, AnOrderSplitOffAnOlderTypedParcelTakesItsMoneyOutOfTheSellersFigure)
+{
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    read({{"1001", "100.00"}, {"1002", "101.00"}, {"1003", "102.00"}});
+    olderOrderLayoutUpgraded();
+    Form1->SpeedButton22->Click();
+    typeTotal(QStringLiteral("250"), QStringLiteral("20"));
+    splitOffTheThirdOrder();
+    ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 250/20; 1003 0/0");
+
+    read({{"1003", "102.00"}});
+    EXPECT_EQ(waitingParcels().toStdString(), "1001+1002 148/12; 1003 102/8");
+    read({{"1003", "102.00"}});
+    EXPECT_EQ(waitingParcels().toStdString(), "1001+1002 148/12; 1003 102/8");
 }
 
 namespace {
@@ -475,3 +498,46 @@ INSTANTIATE_TEST_SUITE_P(
                       OlderParcelCase{"ThePartnerReadAgain", {{{{"1002", "101.00"}}, "1001+1002 250/20"}}},
                       OlderParcelCase{"ANewcomer", {{{{"1003", "50.00"}}, "1001+1002+1003 300/28"}}}),
     [](const ::testing::TestParamInfo<OlderParcelCase>& info) { return std::string(info.param.name); });
+
+// 拆分数量 ships one of three now and two later: the reader bringing the order again
+// shares it over the two parcels as the split shared it, counted once.
+TEST_F(OlderParcelReadTest, AnOrderSplitByQuantityReadAgainStaysSharedOverItsParts)
+{
+    const auto readThreePairs = [this] {
+        FakeWebService& site = newSite();
+        DetailOrder page;
+        page.postage = QStringLiteral("8.00");
+        page.total = QStringLiteral("102.00");
+        page.addressLine = QStringLiteral("张三，86-13800001111，浙江省 杭州市 西湖区 西溪街道 文三路1号 ，");
+        DetailLine line = detailLine(QStringLiteral("1001"), QStringLiteral("34.00"));
+        line.quantity = QStringLiteral("3");
+        page.lines = {line};
+        site.answerFor(detailPath, "biz_order_id", "1001", FakeAnswer::gbk(pageAround(detailText(page), "gbk")));
+        site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText({{"1001", '0', {QStringLiteral("A1")}}}, "1"), "gbk")));
+        readShop();
+    };
+    readThreePairs();
+    ASSERT_EQ(waitingParcels().toStdString(), "1001 102/8");
+
+    Form1->CheckBox47->SetChecked(false);   // as the split asks
+    if (!Form10) Application->CreateForm(Form10);
+    Form1->SpeedButton22->Click();
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("orderno"), 1));
+    Form1->MenuItem3Click(nullptr);   // 修改订单
+    Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单, one item row: 拆分数量
+    ASSERT_TRUE(Form10->Panel20->Visible());
+    Form10->Edit20->SetText(QStringLiteral("1"));
+    Form10->Button2Click(Form10->Button2);
+    Form10->SpeedButton8->Click();   // 确定
+    const QDeadlineTimer deadline(ceilingMs(60000));
+    while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(waitingParcels().toStdString(), "1001 34/8; 1001 68/0");
+
+    for (int round = 1; round <= 2; ++round) {
+        readThreePairs();
+        EXPECT_EQ(waitingParcels().toStdString(), "1001 34/8; 1001 68/0") << "round " << round;
+        EXPECT_EQ(sqlRows(file(QStringLiteral("order.dba")), "select sum(数量) from shou where 订单号='1001'").value(0).value(0).toStdString(),
+                  "3")
+            << "round " << round;
+    }
+}
