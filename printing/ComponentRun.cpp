@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "MarkPrinted.h"
+#include "NumberWanted.h"
 #include "TADODataSet.h"
 #include "TField.h"
 #include <algorithm>
@@ -111,10 +112,7 @@ void ComponentRun::markPrinted(const SentOrder& order)
 
 bool ComponentRun::needsNumber() const
 {
-    const auto value = [this](const char* column) { return orders_->FieldByName(QString::fromUtf8(column))->AsString(); };
-    return group == QStringLiteral("热敏")
-        && ((value("目的地").isEmpty() && value("目的地编码").isEmpty()) || value("快递单号").isEmpty()
-            || carrier != value("快递"));
+    return electronicNumberWanted(group, carrier, numberMarksOf(orders_));
 }
 
 void ComponentRun::resume()

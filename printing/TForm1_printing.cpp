@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "ListCondition.h"
 #include "MakeControls.h"
+#include "NumberWanted.h"
 #include "Parcels.h"
 #include "PrintSetup.h"
 #include "PrinterSettings.h"
@@ -189,9 +190,7 @@ void TForm1::print()
     }
 
     if (Form2->field("group") == Thermal) {
-        const bool incomplete = (text(ADOQuery1, "目的地").isEmpty() && text(ADOQuery1, "目的地编码").isEmpty())
-                                || text(ADOQuery1, "快递单号").isEmpty()
-                                || text(ADOQuery1, "快递") != Form2->ADOQuery1->FieldByName(QStringLiteral("name"))->AsString();
+        const bool incomplete = electronicNumberWanted(Thermal, Form2->field("name"), numberMarksOf(ADOQuery1));
         const bool authorised = !text(ADOTable1, "sess").isEmpty() || !text(ADOTable1, "sesst").isEmpty();
         if ((incomplete || authorised) && !subscriptionReady()) return;
     }
@@ -312,9 +311,7 @@ void TForm1::SpeedButton8Click(TObject*)
     if (!templateReady()) return;
 
     if (Form2->field("group") == Thermal && previewFromList == 0) {
-        const bool incomplete = text(MemTableEh1, "快递单号").isEmpty()
-                                || (text(MemTableEh1, "目的地").isEmpty() && text(MemTableEh1, "目的地编码").isEmpty())
-                                || text(MemTableEh1, "快递") != Form2->field("name");
+        const bool incomplete = electronicNumberWanted(Thermal, Form2->field("name"), numberMarksOf(MemTableEh1));
         const bool authorised = !text(ADOTable1, "sess").isEmpty() || !text(ADOTable1, "sesst").isEmpty();
         const bool wanted = incomplete
                             && (authorised

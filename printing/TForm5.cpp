@@ -4,6 +4,7 @@
 #include "OrderHeadRow.h"
 #include "PrintSetup.h"
 #include "MarkPrinted.h"
+#include "NumberWanted.h"
 #include "PrintRecord.h"
 #include "PrinterSettings.h"
 #include "TForm1.h"
@@ -202,10 +203,10 @@ bool TForm5::storeOffsets(std::optional<int> logo)
 bool TForm5::needsNumber() const
 {
     TMemTableEh* grid = Form1->MemTableEh1;
-    const bool noDestination = orderField("目的地").isEmpty() && orderField("目的地编码").isEmpty();
-    return (Form2->field("group") == QStringLiteral("热敏") && noDestination) ||
-           grid->FieldByName(QStringLiteral("快递单号"))->AsString().isEmpty() ||
-           Form2->field("name") != grid->FieldByName(QStringLiteral("快递"))->AsString();
+    return electronicNumberWanted(Form2->field("group"), Form2->field("name"),
+                                  {orderField("目的地"), orderField("目的地编码"),
+                                   grid->FieldByName(QStringLiteral("快递单号"))->AsString(),
+                                   grid->FieldByName(QStringLiteral("快递"))->AsString()});
 }
 
 bool TForm5::accountChecked()

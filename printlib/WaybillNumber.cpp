@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "GbkHolds.h"
+#include "NumberServiceMessage.h"
 #include "OrderNames.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
@@ -129,20 +130,24 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     switch (channel) {
     case Channel::Relay:
         answer = relaypost(job.relayUrl, sess, platformRequest);
-        if (!answer) return fail(job, requestFailureMessage(job.relayUrl, QStringLiteral("请检查网络是否已连接？"))), WaybillFailed;
+        if (!answer) return fail(job, numberRequestFailureMessage(job.relayUrl, QStringLiteral("请检查网络是否已连接？"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Link:
         if (const QString refusal = storedCodeRefusal(sesstText); !refusal.isEmpty()) return fail(job, refusal), WaybillFailed;
         answer = linkpost(sesst, platformRequest, "TMS_WAYBILL_GET");
-        if (!answer) return fail(job, silentServiceMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
+        // A gateway that is set but silent is named by its line; one not set names the road
+        // that needs no number service.
+        if (!answer)
+            return fail(job, numberRequestFailureMessage(gatewayUrl(), silentServiceMessage(gatewayUrl(), QStringLiteral("网络连接错误！")))),
+                   WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Kdn: {
         const CarrierAccount account{col(job.templates, "typtext1"), col(job.templates, "typtext2"),
                                      col(job.templates, "typtext3")};
         answer = kdnpost(kdnWaybillRequest(order, sender, account), "1007");
-        if (!answer) return fail(job, requestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
+        if (!answer) return fail(job, numberRequestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readKdnAnswer(*answer, sender.carrier == "YTO");
         if (marks.number && postal) {
             marks.destination = postalDestination(order.district, order.city, postcode.rowsBefore);

@@ -8,8 +8,8 @@
 #include "GbkHolds.h"
 #include "MemTableEh.h"
 #include "NumberRequest.h"
+#include "NumberServiceMessage.h"
 #include "OrderNames.h"
-#include "ServiceAddress.h"
 #include "TForm1.h"
 #include "TForm12.h"
 #include "TForm14.h"
@@ -72,14 +72,14 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     if (channel == 3) {
         const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err"))
-            return stopBatch(requestFailureMessage(kdnUrl(), QStringLiteral("单号获取失败！请检查网络是否已连接？"))), false;
+            return stopBatch(numberRequestFailureMessage(kdnUrl(), QStringLiteral("单号获取失败！请检查网络是否已连接？"))), false;
         answer = toGbk(reply);
     } else {
         const auto posted = postNumberRequest(channel, setup.credential, message, 2);
         if (!posted)
-            return stopBatch(requestFailureMessage(numberRequestUrl(channel),
-                                                   channel == 1 ? QStringLiteral("数据获取失败！请检查网络是否已连接？")
-                                                                : QStringLiteral("单号获取失败！请检查网络是否已连接？"))),
+            return stopBatch(numberRequestFailureMessage(numberRequestUrl(channel),
+                                                         channel == 1 ? QStringLiteral("数据获取失败！请检查网络是否已连接？")
+                                                                      : QStringLiteral("单号获取失败！请检查网络是否已连接？"))),
                    false;
         answer = withoutLeadingBlanks(*posted);
     }

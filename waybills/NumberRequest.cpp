@@ -3,8 +3,8 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
+#include "NumberServiceMessage.h"
 #include "RelayForm.h"
-#include "ServiceAddress.h"
 #include "MemTableEh.h"
 #include "TForm1.h"
 #include "TForm2.h"
@@ -109,7 +109,7 @@ void reportPostFailure(int channel)
 {
     const QString url = numberRequestUrl(channel);
     if (channel == 1)
-        Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")), InfoCaption, MB_OK);
+        Application->MessageBox(numberRequestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")), InfoCaption, MB_OK);
     else
-        ShowMessage(requestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")));
+        ShowMessage(numberRequestFailureMessage(url, QStringLiteral("请检查网络是否已连接？")));
 }

@@ -2,8 +2,8 @@
 // query of the shop's e-waybill account and the number window it fills.
 #include "AnswerJson.h"
 #include "Dialogs.h"
+#include "NumberServiceMessage.h"
 #include "RelayForm.h"
-#include "ServiceAddress.h"
 #include "Gbk.h"
 #include "JsonText.h"
 #include "Rights.h"
@@ -138,7 +138,7 @@ std::optional<QString> subscription(int channel, TDataSet* account)
             const QByteArray body = relayForm({{"sess", account->FieldByName(QStringLiteral("sess"))->AsString()}, {"argu", Form2->field("code")}});
             reply = fromGbk(Form1->IdHTTP1->Post(Form1->Label61->Caption() + QStringLiteral("waybserch1.jsp"), body));
         } catch (const EHttpError&) {
-            Application->MessageBox(requestFailureMessage(Form1->Label61->Caption(), QStringLiteral("数据获取失败！请检查网络是否已连接？")),
+            Application->MessageBox(numberRequestFailureMessage(Form1->Label61->Caption(), QStringLiteral("数据获取失败！请检查网络是否已连接？")),
                                     InfoCaption, MB_OK);
         }
         qsizetype lead = 0;

@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "IdHTTP.h"
+#include "NumberServiceMessage.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
 #include "WaybillSenders.h"
@@ -76,7 +77,7 @@ QString TForm1::waybgetk(const QString& requestData, const QString& requestType)
     // post fails, the answer trimmed and back in GBK.
     const auto answer = kdnpost(toGbkKeepingAll(data), requestType.toLatin1());
     if (!answer) {
-        ShowMessage(requestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！")));
+        ShowMessage(numberRequestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！")));
         return QStringLiteral("err");
     }
     return fromGbk(*answer);

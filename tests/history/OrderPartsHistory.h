@@ -1,9 +1,10 @@
 #pragma once
 // The orders page over a downloaded order X (ten T恤) and an order WS the seller typed
 // (衬衫 and 裤子), with the real print library printing into the private print queue and
-// a fake relay giving waybill numbers: the seller's buttons that print, split, edit,
+// a fake relay giving e-waybill numbers: the seller's buttons that print, split, edit,
 // ship and archive them, and the history they leave.
 #include "FakeWebService.h"
+#include "GridCell.h"
 #include "ListWindow.h"
 #include "OrderGenerator.h"
 #include "ReportImportRun.h"
@@ -101,12 +102,16 @@ public:
         ASSERT_EQ(queryValue(orderDb, QStringLiteral("select count(distinct tid) from shou where 订单号='WS'")), "2");
     }
 
-    // 快递单号打印 of the part on the template 中通快递 into the private print queue; the
-    // relay gives it its waybill number.
+    // The number of the next paper form (ZT1, ZT2 ...) typed on the part with 录入单号 on
+    // the paper template 中通快递, then 快递单打印 into the private print queue.
     void print(const QString& condition)
     {
-        relay.answer(QStringLiteral("/waybgeta1.jsp"),
-                     FakeAnswer::gbk(QStringLiteral("{\"waybill_code\":\"ZT%1\"}").arg(++numbers)));
+        goTo(condition);
+        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
+        Form1->N5->Click();
+        typeIntoCell(Form1->DBGridEh1, Form1->MemTableEh1->RecNo(), QStringLiteral("快递单号"), QStringLiteral("ZT%1").arg(++numbers));
+        // The seller moves on to the next cell, which writes the number to the order.
+        Form1->DBGridEh1->SetSelectedIndex(Form1->DBGridEh1->SelectedIndex() + 1);
         printWaybillOf([&] { goTo(condition); });
     }
 

@@ -68,15 +68,20 @@ protected:
     {
         return queryValue(QStringLiteral("order.dba"), QStringLiteral("select id from shou where tid='%1' and orderno=1").arg(tid));
     }
-    // 快递单打印 on the strip's first template, 中通快递 (kind Waybill), or 发货单打印 for the
-    // default note (kind Note), for the order the grid stands on, nothing ticked. In the
-    // dialog the seller chooses the second print queue, types the offsets and presses 确定;
-    // `messages` message boxes that follow are answered.
-    enum Kind { Waybill, Note };
+    // 快递单打印 on the strip's first template, 中通快递 (kind Waybill), or on the thermal
+    // 中通热敏 (ThermalWaybill), or 发货单打印 for the default note (kind Note), for the order
+    // the grid stands on, nothing ticked. In the dialog the seller chooses the second print
+    // queue, types the offsets and presses 确定; `messages` message boxes that follow are answered.
+    enum Kind { Waybill, ThermalWaybill, Note };
     void print(Kind kind, const QString& top, const QString& left, int messages = 0)
     {
-        if (kind == Waybill)
-            QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
+        for (QToolButton* tab : Form1->TabControl1->Widget()->findChildren<QToolButton*>()) {
+            if (kind == Note) break;
+            if (kind == Waybill || tab->text() == QStringLiteral("中通热敏")) {
+                QTest::mouseClick(tab, Qt::LeftButton);
+                break;
+            }
+        }
         script.Modal([top, left](TForm* f) {
             ASSERT_EQ(f, Form5);
             Form5->ComboBox1->SetItemIndex(Form5->ComboBox1->Items()->IndexOf(cups->secondQueue()));
@@ -85,7 +90,7 @@ protected:
             Form5->BitBtn2->Click();
         });
         for (int i = 0; i < messages; ++i) script.Answer(IDOK);
-        (kind == Waybill ? Form1->SpeedButton5 : Form1->SpeedButton13)->Click();
+        (kind == Note ? Form1->SpeedButton13 : Form1->SpeedButton5)->Click();
     }
     QString marks(const QString& tid) const
     {
@@ -140,7 +145,8 @@ TEST_F(PrintDialogTest, AMergedOrderIsPrintedFromItsHeadRowAndMarkedOnEveryRow)
     EXPECT_EQ(marks("M1"), "-1/0/1/1 -1/0/2/1 -1/0/1/1");
 }
 
-// Whatever keeps the waybill off the printer keeps the order unprinted.
+// Whatever keeps the waybill off the printer keeps the order unprinted: on a thermal
+// template, which draws the number it lacks.
 TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
 {
     struct Case {
@@ -167,9 +173,10 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
     for (const Case& c : cases) {
         OrderLine like;
         like.waybill = QString::fromUtf8(c.waybill);
-        like.carrier = QStringLiteral("中通快递");
+        like.carrier = QStringLiteral("中通热敏");
         like.items = QStringLiteral("T恤");
         like.extra.insert(QStringLiteral("详细地址"), QStringLiteral("文三路1号"));
+        like.extra.insert(QStringLiteral("目的地"), QStringLiteral("杭州"));
         lines.push_back(orderOf(QString::fromUtf8(c.what), 1, like)[0]);
     }
     // The seller's second shop has YTO's e-waybill; each case is printed from the shop of its carrier.
@@ -190,7 +197,7 @@ TEST_F(PrintDialogTest, AnOrderThatDidNotPrintStaysUnmarked)
         onOrder(tid);
         script.ClearLog();
 
-        print(Waybill, QStringLiteral("0.00"), QStringLiteral("0.00"), *c.numberAnswer ? 1 : 0);
+        print(ThermalWaybill, QStringLiteral("0.00"), QStringLiteral("0.00"), *c.numberAnswer ? 1 : 0);
 
         EXPECT_EQ(calls().size() - before, c.libraryCalls);
         EXPECT_EQ(marks(tid), "0/0/0/0");

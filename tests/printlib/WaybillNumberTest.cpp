@@ -7,6 +7,7 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "GbkBytes.h"
+#include "NumberServiceMessage.h"
 #include "OrderNames.h"
 #include "RelayForm.h"
 #include "ServiceAddress.h"
@@ -309,7 +310,7 @@ TEST_F(WaybillNumberTest, FailuresLeaveTheOrderUntouched)
 }
 
 // A fresh installation without the service's address: the seller is told which line
-// of services.ini to fill, not to check the network.
+// of services.ini to fill and the road without the service, not to check the network.
 TEST_F(WaybillNumberTest, AServiceWithoutAnAddressNamesTheLineToFill)
 {
     for (const auto& [numbo, key] : {std::pair{"OT", Service::Gateway}, std::pair{"KT", Service::Kdniao}}) {
@@ -318,7 +319,7 @@ TEST_F(WaybillNumberTest, AServiceWithoutAnAddressNamesTheLineToFill)
         DialogScript script;
         script.Answer(IDOK);
         EXPECT_EQ(request(numbo), WaybillFailed) << numbo;
-        EXPECT_EQ(script.Texts(), QStringList{unsetServiceMessage(key)});
+        EXPECT_EQ(script.Texts(), QStringList{numberRequestFailureMessage(ServiceAddress(key), {})});
         EXPECT_TRUE(service->requests().isEmpty());
         EXPECT_EQ(cell("快递单号"), "");
     }

@@ -5,6 +5,7 @@
 #include "IniFiles.h"
 #include "FormBody.h"
 #include "MemTableEh.h"
+#include "NumberServiceMessage.h"
 #include "NumberFixture.h"
 #include "PrintComponent.h"
 #include "Registry.h"
@@ -191,12 +192,12 @@ const FailureCase cases[] = {
          setServiceAddressOverride(Service::Relay, QString());
          Form1->Label61->SetCaption(ServiceAddress(Service::Relay));
      },
-     {unsetServiceMessage(Service::Relay)}, 1,
+     {numberRequestFailureMessage(ServiceAddress(Service::Relay), {})}, 1,
      [](NumberWindowTest& t) { EXPECT_TRUE(static_cast<FailureTableTest&>(t).relayService().requests().isEmpty()); }},
     {"GatewayNotSet", "OT", 1, keepOrder, [](NumberWindowTest&) { setServiceAddressOverride(Service::Gateway, QString()); },
-     {unsetServiceMessage(Service::Gateway)}, 1, nothingMore},
+     {numberRequestFailureMessage(ServiceAddress(Service::Gateway), {})}, 1, nothingMore},
     {"KdniaoNotSet", "KT", 1, keepOrder, [](NumberWindowTest&) { setServiceAddressOverride(Service::Kdniao, QString()); },
-     {unsetServiceMessage(Service::Kdniao)}, 1, nothingMore},
+     {numberRequestFailureMessage(ServiceAddress(Service::Kdniao), {})}, 1, nothingMore},
     {"GatewayUnreachable", "OT", 1, keepOrder,
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).gatewayService().answer("/gateway/link.do", FakeAnswer::gbk("x", 500)); },
      {"请检查网络是否已连接？"}, 1, nothingMore},
