@@ -17,6 +17,7 @@
 #include <QDir>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -1265,6 +1266,14 @@ public:
         Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
         downloadAgain(page);
     }
+    // 订单导入 of an encrypted order file listing `order` as a peer installation holding
+    // it exports it (no money among its fields).
+    void byFile(const FakeTrade& order, bool merging = true)
+    {
+        Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
+        importEncrypted({order.tid, order.name, order.mobile, order.state + order.city + order.district + order.address,
+                         itemTextAlone(order)});
+    }
     // 修改订单 on the parcel of `order`: `paid` and `postage` typed, then 确定.
     void typeOver(const QString& order, const char* paid, const char* postage)
     {
@@ -1297,6 +1306,13 @@ public:
         Form1->SpeedButton17->Click();
         Form7->Edit9->SetText(QString::fromUtf8(street));
         Form7->SpeedButton1->Click();
+    }
+
+    // The recipient the head row of `order` ships to.
+    QList<QStringList> recipientOf(const QString& order)
+    {
+        return stored(QStringLiteral("姓名,电话,地址,name,手机,省,城市,区,详细地址"),
+                      QStringLiteral("订单号='%1' and orderno=1").arg(order));
     }
 
     int partsNotRefunded(const QString& order)
@@ -1345,6 +1361,7 @@ const FakeTrade hatSocks = withAHat(socks, "22.00");
 TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne)
 {
     const RoadsCase& c = GetParam();
+    if (std::string_view(c.name).ends_with("ByFile") && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
     if (c.first.empty()) openOrdersPage();   // the orders come by the first road
     else downloadParcel(c.first);
     if (c.older) olderOrderLayoutUpgraded();
@@ -1549,7 +1566,70 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
                     "A 100/8; B 203/16; C 0/0"},
                    {"B again", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 101/8; C 0/0"},
-                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}}),
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}},
+        // An encrypted order file brings no money: an order of an older parcel, whose own
+        // money is not known, stays in it through the file, whatever the file says of its
+        // recipient, and leaves when a download brings what it is worth. An order whose
+        // money is known leaves by the file as by the download.
+        RoadsCase{"ThePartnerOfAnOlderTypedParcelMovesAwayByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"moved by file", [](RoadsTest& t) { t.byFile(movedTo(trousers, "文二路2号")); }, "A+B 250/20"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); }, "A 100/8; B 101/8"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+C 150/16; B 101/8"}}},
+        RoadsCase{"ThePartnerOfAnOlderTypedParcelMovesAwayMergingOffByFile", {shirt, trousers}, true, true, false,
+                  "A+B 250/20",
+                  {{"moved by file", [](RoadsTest& t) { t.byFile(movedTo(trousers, "文二路2号"), false); }, "A+B 250/20"},
+                   {"unchanged by file", [](RoadsTest& t) { t.byFile(trousers, false); }, "A+B 250/20"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}, false); },
+                    "A 100/8; B 101/8"}}},
+        // The head's recipient is the parcel's: the orders staying in it ship where they did.
+        RoadsCase{"TheHeadOfAnOlderTypedParcelMovesAwayByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"moved by file",
+                    [](RoadsTest& t) {
+                        const QList<QStringList> before = t.recipientOf("A");
+                        t.byFile(movedTo(shirt, "文二路2号"));
+                        EXPECT_EQ(t.recipientOf("A"), before) << "the parcel's recipient";
+                    },
+                    "A+B 250/20"},
+                   {"a newcomer where the parcel ships", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"}}},
+        RoadsCase{"ThePartnerOfAnOlderTypedParcelAgainThenTheHeadMovesByFile", {shirt, trousers}, true, true, false,
+                  "A+B 250/20",
+                  {{"the partner by file", [](RoadsTest& t) { t.byFile(trousers); }, "A+B 250/20"},
+                   {"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}); }, "A 100/8; B 101/8"}}},
+        RoadsCase{"ANewcomerToAnOlderTypedParcelMovesAwayByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"},
+                   {"it moves by file", [](RoadsTest& t) { t.byFile(movedTo(newcomer, "文二路2号")); },
+                    "A+B 250/20; C 50/8"},
+                   {"the partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); },
+                    "A 100/8; B 101/8; C 50/8"}}},
+        RoadsCase{"ANewcomerToAnOlderTypedParcelLeavesMergingOffByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"},
+                   {"by file, merging off", [](RoadsTest& t) { t.byFile(newcomer, false); }, "A+B 250/20; C 50/8"},
+                   {"downloaded, merging on", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"}}},
+        RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAwayByFile", {hatShirt, trousers}, true, true, false,
+                  "A+A+B 250/20",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B 180/16"},
+                   {"it moves by file", [](RoadsTest& t) { t.byFile(movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")); },
+                    "A+A+B 180/16"}}},
+        RoadsCase{"SplitOfAnOlderTypedParcelThenTheSplitOffOrderByFile", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"the split-off order by file", [](RoadsTest& t) { t.byFile(socks, false); }, "A+B 250/20; C 0/0"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 148/12; C 102/8"},
+                   {"by file again", [](RoadsTest& t) { t.byFile(socks, false); }, "A+B 148/12; C 102/8"}}},
+        // The file finds an order by its number, the download a line by the shop's line id
+        // or, for an order of one line, by the order: each road finds the other's row, and
+        // the parts of a quantity split stay parts.
+        RoadsCase{"QuantitySplitThenByFile", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 100/0; C 50/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+                   {"by file again", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C 68/0"}}},
+        RoadsCase{"DownloadedThenByFile", {socks}, false, false, false, "C 102/8",
+                  {{"by file", [](RoadsTest& t) { t.byFile(socks); }, "C 102/8"},
+                   {"downloaded again", [](RoadsTest& t) { t.again({socks}); }, "C 102/8"}}},
+        RoadsCase{"TheOrderFirstComesByFile", {}, false, false, false, "",
+                  {{"by file", [](RoadsTest& t) { t.byFile(socks); }, "C 0/0"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}); }, "C 102/8"},
+                   {"by file again", [](RoadsTest& t) { t.byFile(socks); }, "C 102/8"}}}),
     [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 
 // A parcel of which only the split-off order is paid on delivery: it collects its own

@@ -267,6 +267,14 @@ public:
         Form10->SpeedButton8->Click();
     }
 
+    // 修改订单 on the part, its 付款总额 typed, 确定.
+    void typePaid(const QString& condition, const QString& paid)
+    {
+        openEditor(condition);
+        Form10->Edit4->SetText(paid);
+        Form10->SpeedButton8->Click();
+    }
+
     // Some days pass (the print times move back beyond the one-day retention) and the
     // program starts again: its start-up transfer, then its purge.
     void daysPass()
