@@ -1261,6 +1261,7 @@ FakeTrade withAHat(FakeTrade t, const char* fee)
 
 class RoadsTest : public FileRoadTest, public ::testing::WithParamInterface<RoadsCase> {
 public:
+    using FileRoadTest::importEncrypted;
     void again(const std::vector<FakeTrade>& page, bool merging = true)
     {
         Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
@@ -1285,8 +1286,8 @@ public:
     }
     // 修改订单 on the parcel of `order` (its `part`-th, as stored), automatic merging off
     // as the split asks, 分单 with one item row: `units` of its quantity moved to a
-    // parcel of their own, 确定.
-    void splitQuantity(const QString& order, const char* units, int part = 0)
+    // parcel of their own, `paid` typed for the parcel that stays when given, 确定.
+    void splitQuantity(const QString& order, const char* units, int part = 0, const char* paid = nullptr)
     {
         Form1->CheckBox47->SetChecked(false);   // 订单自动合并
         locateParcelOf(order, part);
@@ -1295,6 +1296,7 @@ public:
         ASSERT_TRUE(Form10->Panel20->Visible());
         Form10->Edit20->SetText(QString::fromLatin1(units));
         Form10->Button2Click(Form10->Button2);
+        if (paid) Form10->Edit4->SetText(QString::fromLatin1(paid));
         Form10->SpeedButton8->Click();
         runToEnd();
     }
@@ -1313,6 +1315,18 @@ public:
     {
         return stored(QStringLiteral("姓名,电话,地址,name,手机,省,城市,区,详细地址"),
                       QStringLiteral("订单号='%1' and orderno=1").arg(order));
+    }
+
+    // The amount each part of `order` collects on delivery, smallest first.
+    std::string collected(const QString& order)
+    {
+        std::vector<double> amounts;
+        for (const QStringList& row : stored(QStringLiteral("代收金额"), QStringLiteral("订单号='%1'").arg(order)))
+            amounts.push_back(row.value(0).toDouble());
+        std::sort(amounts.begin(), amounts.end());
+        QStringList texts;
+        for (const double amount : amounts) texts << QString::number(amount);
+        return texts.join(QLatin1Char(' ')).toStdString();
     }
 
     int partsNotRefunded(const QString& order)
@@ -1429,37 +1443,68 @@ INSTANTIATE_TEST_SUITE_P(
         RoadsCase{"ALineOfTheSplitOffOrderOfAnOlderParcelRefunded", {shirt, trousers, hatSocks}, true, false, true,
                   "A+B+C 303/24; C 0/0",
                   {{"refunded", [](RoadsTest& t) { t.again({refunded(hatSocks, 0, "80.00")}); }, "A+B+C+C 223/24"}}},
-        // 拆分数量 ships one of three now and two later: the order brought again is shared
-        // over the two parcels as the split shared it, counted once.
+        // 拆分数量 ships one of three now and two later: each parcel shows its share of
+        // what the order brings at once, and the order brought again is shared the same
+        // way, counted once.
         RoadsCase{"QuantitySplitThenBroughtAgain", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
                    {"a second time", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
         RoadsCase{"QuantitySplitOfAnUpgradedOrderThenBroughtAgain", {socks}, true, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
                    {"a second time", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
-        // The split writes the money of each part and leaves the freight typed on the first.
+        // The split shares what the order brings, not the figure typed over the whole: the
+        // parcels are new orders, each showing its own money until the seller types again.
         RoadsCase{"QuantitySplitOfATypedOrderThenBroughtAgain", {socks}, true, true, false, "C 250/20",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/20"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
+        // A figure the seller types for the parcel that stays, at the split, is his.
+        RoadsCase{"QuantitySplitTypedForTheStayingParcelThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  {{"split, typed", [](RoadsTest& t) { t.splitQuantity("C", "1", 0, "40"); }, "C 40/8; C 68/0"},
+                   {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 40/8; C 68/0"}}},
+        // Paid on delivery: each parcel collects its share, as the download then shares it.
+        RoadsCase{"QuantitySplitOfAnOrderPaidOnDeliveryThenBroughtAgain", {onDelivery(socks)}, false, false, false,
+                  "C 102/8",
+                  {{"split",
+                    [](RoadsTest& t) {
+                        t.splitQuantity("C", "1");
+                        EXPECT_EQ(t.collected("C"), "34 68");
+                    },
+                    "C 34/8; C 68/0"},
+                   {"brought again",
+                    [](RoadsTest& t) {
+                        t.again({onDelivery(socks)}, false);
+                        EXPECT_EQ(t.collected("C"), "34 68");
+                    },
+                    "C 34/8; C 68/0"}}},
+        // An order file brings no money: the order keeps what the download brought.
+        RoadsCase{"QuantitySplitAfterAnEncryptedFileThenDownloaded", {socks}, false, false, false, "C 102/8",
+                  {{"from the file",
+                    [](RoadsTest& t) {
+                        t.importEncrypted(QStringList{socks.tid, socks.name, socks.mobile,
+                                                      socks.state + socks.city + socks.district + socks.address, "袜子*3"});
+                    },
+                    "C 102/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
         RoadsCase{"QuantitySplitThenBroughtAgainWithMerging", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again, merged", [](RoadsTest& t) { t.again({socks}); }, "C+C 102/8"}}},
         RoadsCase{"QuantitySplitThenANewcomer", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"a newcomer and the order", [](RoadsTest& t) { t.again({hat, socks}); }, "C+C+D 205/16"}}},
         RoadsCase{"QuantitySplitThenTheOrderReportAgain", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
-                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 0/0; C 0/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
                    {"a second time", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"}}},
         RoadsCase{"QuantitySplitTwiceThenBroughtAgain", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
-                   {"the rest split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 50/0; C 50/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"the rest split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 34/0; C 34/0; C 34/8"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/0; C 34/0; C 34/8"}}},
         RoadsCase{"QuantitySplitThenTheLineRefunded", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    // The refund is of the whole line: no part of it is to be shipped.
                    {"refunded",
                     [](RoadsTest& t) {
@@ -1482,12 +1527,12 @@ INSTANTIATE_TEST_SUITE_P(
         // parts and leaves the staying part what it brought, known or not before the split.
         RoadsCase{"SplitThenTheSplitOffOrderSplitByQuantity", {shirt, trousers, socks}, false, false, true,
                   "A+B 201/16; C 102/8",
-                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 201/16; C 100/0; C 50/8"},
+                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 201/16; C 34/8; C 68/0"},
                    {"all again", [](RoadsTest& t) { t.again({shirt, trousers, socks}, false); },
                     "A 100/8; B 101/8; C 34/8; C 68/0"}}},
         RoadsCase{"SplitOfAnOlderParcelThenTheSplitOffOrderSplitByQuantity", {shirt, trousers, socks}, true, false, true,
                   "A+B 303/24; C 0/0",
-                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 303/24; C 100/0; C 50/0"},
+                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 303/24; C 0/0; C 0/0"},
                    {"the split-off order again", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 34/8; C 68/0"},
                    {"all again", [](RoadsTest& t) { t.again({shirt, trousers, socks}, false); },
                     "A 100/8; B 101/8; C 34/8; C 68/0"}}},
@@ -1514,7 +1559,7 @@ INSTANTIATE_TEST_SUITE_P(
         // stays a part of that line on both roads.
         RoadsCase{"ReportedThenSplitByQuantityThenEachRoadInTurn", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
-                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 0/0; C 0/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
                    {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
                    {"reported once more", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
@@ -1619,8 +1664,8 @@ INSTANTIATE_TEST_SUITE_P(
         // or, for an order of one line, by the order: each road finds the other's row, and
         // the parts of a quantity split stay parts.
         RoadsCase{"QuantitySplitThenByFile", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
-                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C 68/0"},
                    {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
                    {"by file again", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C 68/0"}}},
         RoadsCase{"DownloadedThenByFile", {socks}, false, false, false, "C 102/8",
