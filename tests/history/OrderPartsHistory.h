@@ -259,14 +259,6 @@ public:
         Form7->SpeedButton1->Click();
     }
 
-    // 修改订单 on the part, `paid` typed as its total, 确定.
-    void typeTotalOn(const QString& condition, const QString& paid)
-    {
-        openEditor(condition);
-        Form10->Edit4->SetText(paid);
-        Form10->SpeedButton8->Click();
-    }
-
     // 修改订单 on the part, a memo typed, 确定.
     void typeMemo(const QString& condition, const QString& memo)
     {
