@@ -41,6 +41,8 @@ void TForm1::settlePrintJobs()
     // Nothing left open: nothing to look at until the next print.
     printJobTimer->SetEnabled(settled.open);
     printJobTimer->SetInterval(settled.unanswered ? kUnansweredMs : kSettleMs);
+    // The transfer left the rows of a label still out; the next history query takes them.
+    if (settled.ended) archivePending = 1;
     if (!settled.changed()) return;
     if (MemTableEh1->Active()) keepRowReload();
     if (const QString text = settled.message(); !text.isEmpty())

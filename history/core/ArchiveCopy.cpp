@@ -1,6 +1,7 @@
 #include "ArchiveCopy.h"
 #include "ADODB.h"
 #include "JetSql.h"
+#include "PrintRecord.h"
 #include "SysUtils.h"
 
 #include <QHash>
@@ -288,7 +289,13 @@ int transferPrintedOrders(const ArchiveFiles& files)
         throw;
     }
     try {
-        const QStringList ids = rowIds(orders, QStringLiteral("select id from shou where outb=1"));
+        // A row reprinted while its label is still out waits for the label: should it fail,
+        // the row goes back to its earlier print's marks, and a copy taken now would keep
+        // the reprint's (a copy printed later than its row is taken as the fuller one).
+        const QStringList labelOut = rowsOfOpenReprints(files.orderQuery);
+        const QString notWaiting = labelOut.isEmpty() ? QString()
+                                                      : QStringLiteral(" and id not in (") + labelOut.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QStringList ids = rowIds(orders, QStringLiteral("select id from shou where outb=1") + notWaiting);
         int marked = 0;
         if (!ids.isEmpty()) {
             const QString theseRows = QStringLiteral(" where id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -298,7 +305,7 @@ int transferPrintedOrders(const ArchiveFiles& files)
             // The group's lines copied earlier go in again with it: a reprint or a merge
             // changed them too.
             copyLinesToArchive(files, onArchive(files), theseRows + QStringLiteral(" or (") + withArchiveCopy + QStringLiteral(" and tid in (") + groups.join(QLatin1Char(','))
-                                          + QStringLiteral("))"), false);
+                                          + QStringLiteral(")") + notWaiting + QStringLiteral(")"), false);
             archive->CommitTrans();
             // A stop before the mark leaves the rows printed: the next transfer replaces
             // their copies.

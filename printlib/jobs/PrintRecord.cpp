@@ -215,6 +215,20 @@ void stampCallerMarks(TADOQuery* statements, qint64 headId, bool note, TDateTime
     }
 }
 
+QStringList rowsOfOpenReprints(TADOQuery* statements)
+{
+    QStringList rows;
+    try {
+        run(statements, QStringLiteral("select distinct orderid from printjob where note=0 and printed<>0 and marked<>''"));
+        statements->Open();
+        for (; !statements->Eof(); statements->Next()) rows << statements->FieldByName(QStringLiteral("orderid"))->AsString();
+        statements->Close();
+    } catch (const Exception&) {
+        // No table: nothing was ever recorded.
+    }
+    return rows;
+}
+
 SettledPrints settlePrints(TADOQuery* statements)
 {
     SettledPrints settled;
@@ -260,6 +274,7 @@ SettledPrints settlePrints(TADOQuery* statements)
             settled.unsure << head.orderName;
         }
         dropPrint(statements, key);
+        settled.ended = true;
     }
     return settled;
 }

@@ -32,6 +32,9 @@ void dropPrint(TADOQuery* statements, const QString& key);
 // left learns the marks to look for.
 void stampCallerMarks(TADOQuery* statements, qint64 headId, bool note, TDateTime when);
 
+// The order rows a reprint marked whose label is still out (rows printed before it):
+// should the label fail, they go back to the earlier print's marks. No table: none.
+QStringList rowsOfOpenReprints(TADOQuery* statements);
 // What settling told: the orders set back to waiting (a job aborted or cancelled), those
 // whose job failed but which stay printed (an earlier print of theirs, or archived since:
 // PrintRecord.cpp says why), the orders whose
@@ -44,6 +47,7 @@ struct SettledPrints {
     QStringList unsure;
     bool open = false;
     bool unanswered = false;
+    bool ended = false;   // some print's jobs ended: its rows no longer wait for them
     bool changed() const { return !failed.isEmpty() || !kept.isEmpty() || !unsure.isEmpty(); }
     // For the seller; "" when there is nothing to say.
     QString message() const;
