@@ -302,3 +302,39 @@ const OtherPcHold holds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Holds, OlderShareHeldTest, ::testing::ValuesIn(holds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The archive damaged, on the share or in the program folder: the order database is
+// whole, so the start works on it as it does beside a missing archive (never taking a
+// share for one out of reach), and the history's road names the damaged file.
+class DamagedArchiveTest : public ShareStart, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DamagedArchiveTest, KeepsTheOrdersWhereTheyAreAndIsNamedOnItsRoad)
+{
+    const bool onShare = GetParam();
+    if (onShare) makeShare();
+    const QString folder = QFileInfo(onShare ? share() + "order.dba" : file("order.dba")).path() + '/';
+    QFile archive(folder + "backup.dba");
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    archive.write(QByteArray(8192, 'x'));
+    archive.close();
+    DialogScript script;
+    answerLogin(script);
+
+    startProgram();
+
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(boxTexts(script), QStringList{});
+    EXPECT_EQ(Form1->Caption(), "Tessaly");
+    EXPECT_EQ(canonical(Form1->ADOConnection2->DatabaseFile()), canonical(folder + "order.dba"));
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
+    if (onShare) expectShareUpgradedWhole();
+    script.Answer(IDOK);
+    Form1->SpeedButton31->Click();
+    ASSERT_EQ(boxTexts(script).size(), 1);
+    EXPECT_TRUE(boxTexts(script)[0].contains(folder + "backup.dba") && boxTexts(script)[0].contains("损坏"))
+        << boxTexts(script)[0].toStdString();
+    expectNoRawDatabaseText(boxTexts(script));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DamagedArchiveTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "OnTheShare" : "InTheProgramFolder"); });
