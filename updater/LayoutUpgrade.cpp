@@ -260,6 +260,7 @@ bool upgradeOrderDatabase(const QString& dbFile, QString* error, int busyTimeout
 
 bool upgradeArchiveBeside(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
 {
+    // The archive takes order rows with "select *": its shou keeps the order table's columns.
     if (busy) *busy = false;
     const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
     if (!QFileInfo::exists(archiveFile)) return true;
