@@ -251,6 +251,35 @@ const CloseDuringWait closes[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringWaitTest, ::testing::ValuesIn(closes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The share held, then out of reach by the time the seller presses 重试: the question
+// is followed by the local fall-back said at once and in the title.
+TEST_F(ShareStart, AHeldShareOutOfReachAtRetryIsTheLocalFallBack)
+{
+    makeShare();
+    DatabaseHolder other(orderDbConnectionString(dir.path() + '/', QStringLiteral("srv")));
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run("begin exclusive"), "ok");
+    DialogScript script;
+    script.Drive([&](QMessageBox* box) {
+        EXPECT_TRUE(QDir().rename(lanRoot() + "srv", lanRoot() + "srv-gone"));
+        box->button(QMessageBox::Retry)->click();
+    });
+    script.Answer(IDOK);
+    answerLogin(script);
+
+    startProgram();
+
+    EXPECT_FALSE(Application->Terminated());
+    const QStringList texts = boxTexts(script);
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].contains("占用"));
+    EXPECT_TRUE(texts[1].contains("srv") && texts[1].contains("本机数据")) << texts[1].toStdString();
+    expectNoRawDatabaseText(texts);
+    EXPECT_EQ(Form1->Caption(), "Tessaly - 本机数据（未连接服务器 srv）");
+    EXPECT_EQ(Form1->ADOConnection2->DatabaseFile(), file("order.dba"));
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
+}
+
 // An older share, upgraded by this PC while another PC has it: open only, reading, or
 // writing. The other PC's hold is waited for (and asked about); its own write goes on
 // in the new layout afterwards, and every order stays.
