@@ -15,7 +15,14 @@ LayoutAtStart bringToLayoutAtStart(const QString& file)
     QEventLoop wait;
     // User input waits: nothing of the program can be used before the start ends.
     std::thread worker([&] {
-        ok = upgradeOrderTables(file, nullptr, kBusyTimeoutMs, &busy);
+        ok = upgradeOrderDatabase(file, nullptr, kBusyTimeoutMs, &busy);
+        // An archive that fails for another reason than a hold (a damaged one) fails on
+        // its own: the orders are worked on, and the roads to the archive name it.
+        bool archiveBusy = false;
+        if (ok && !upgradeArchiveBeside(file, nullptr, kBusyTimeoutMs, &archiveBusy) && archiveBusy) {
+            ok = false;
+            busy = true;
+        }
         QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
     });
     wait.exec(QEventLoop::ExcludeUserInputEvents);

@@ -9,8 +9,10 @@ enum class LayoutAtStart { Ready, Busy, Unusable };
 // Gives the tables of the order database `file` (and of the archive beside it) the
 // columns and tables this build reads, in one transaction each, off the window's
 // thread: the events run meanwhile, so the splash goes on while a lock is waited for.
-// Busy: another connection held the file for the program's whole lock wait; nothing
-// was changed. Unusable: the file cannot be opened or changed at all.
+// Busy: another connection held either file for the program's whole lock wait; that
+// file was not changed. Unusable: the order database cannot be opened or changed at
+// all. An archive that cannot be changed but is not held (a damaged one) is left to
+// the roads that use it.
 LayoutAtStart bringToLayoutAtStart(const QString& file);
 
 // The question when another program holds the order database `file` (on `server`,

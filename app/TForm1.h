@@ -759,6 +759,7 @@ private:
     void compactOrderDatabase();
     bool openOrderDatabase();
     void connectOrderDatabase();
+    void workOnLocalFilesInsteadOf(const QString& server);
     void readShopTableAndClearTicks();
     bool connectArchiveDatabase();
     void bindPrintLibrary();

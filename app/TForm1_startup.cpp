@@ -116,8 +116,14 @@ bool TForm1::openOrderDatabase()
                                         QStringLiteral("Tessaly"), MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY)
                 return false;
         } catch (const Exception&) {
-            // What failed is for the after-sales side; the seller is told what to do.
             ADOConnection2->Close();
+            // A share that went out of reach after its layout step is one out of reach,
+            // not a damaged file: this run works on the local files, as it would have.
+            if (!Edit21->Text().isEmpty()) {
+                workOnLocalFilesInsteadOf(Edit21->Text());
+                continue;
+            }
+            // What failed is for the after-sales side; the seller is told what to do.
             ShowMessage(QStringLiteral("文件遭到破坏请与售后联系进行修复！QQ:") + afterSalesContact);
             return false;
         }
@@ -134,7 +140,7 @@ void TForm1::connectOrderDatabase()
     // Each table is brought to the columns this build reads before any is read (an
     // older install's shop table without ver, ...). A file another program holds is
     // waited for; one that cannot be opened at all on the LAN server leaves this run on
-    // the local files (the stored setting stays as it is).
+    // the local files.
     if (!Edit21->Text().isEmpty()) {
         const QString server = Edit21->Text();
         ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, server));
@@ -147,8 +153,7 @@ void TForm1::connectOrderDatabase()
         case LayoutAtStart::Unusable:
             break;
         }
-        Edit21->SetText(QString());
-        localDataServer = server;
+        workOnLocalFilesInsteadOf(server);
     }
     ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, QString()));
     switch (bringToLayoutAtStart(ADOConnection2->DatabaseFile())) {
@@ -157,6 +162,13 @@ void TForm1::connectOrderDatabase()
     case LayoutAtStart::Unusable: throw Exception(QStringLiteral("the order database cannot be opened"));
     }
     ADOConnection2->Open();
+}
+
+void TForm1::workOnLocalFilesInsteadOf(const QString& server)
+{
+    // The stored setting stays as it is: the next start tries the server again.
+    Edit21->SetText(QString());
+    localDataServer = server;
 }
 
 void TForm1::readShopTableAndClearTicks()

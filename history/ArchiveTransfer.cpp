@@ -1,6 +1,7 @@
 #include "ArchiveTransfer.h"
 #include "Dialogs.h"
 #include "TForm1.h"
+#include <QFileInfo>
 
 namespace {
 void reloadOrderList()
@@ -23,14 +24,24 @@ ArchiveFiles programArchiveFiles()
 bool archiveReady()
 {
     TADOConnection* archive = Form1->ADOConnection1;
+    const QString file = archive->DatabaseFile();
+    QString what, todo;
     try {
         archive->Open();
         return true;
+    } catch (const DatabaseBusy&) {
+        what = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
+        todo = QStringLiteral("请等其他电脑完成当前操作后再试。");
     } catch (const Exception&) {
+        // A file that is there but does not open is damaged, not missing: putting it
+        // back would not help.
+        const bool there = QFileInfo::exists(file);
+        what = there ? QStringLiteral("历史订单数据库文件已损坏，无法打开：%1") : QStringLiteral("找不到历史订单数据库文件：%1");
+        todo = there ? QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。")
+                     : QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。");
     }
-    ShowMessage(QStringLiteral("找不到历史订单数据库文件：%1\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。"
-                               "请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。")
-                    .arg(archive->DatabaseFile()));
+    ShowMessage(what.arg(file) + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。")
+                + todo);
     return false;
 }
 

@@ -222,36 +222,57 @@ bool changeInOneStep(const QString& dbFile, QString* error, Change change, int b
     }
 }
 
-bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
+namespace {
+// The tables and indexes this build ships, in the order the layout makes them.
+struct ShippedLayout {
+    ShippedLayout() : db(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+    {
+        db.exec(kOrderLayoutSql);
+        objects = db.rows(QStringLiteral(
+            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    }
+    Database db;
+    std::vector<std::vector<QString>> objects;
+};
+}
+
+bool upgradeOrderDatabase(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
 {
     if (busy) *busy = false;
     try {
-        Database layoutDb(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        layoutDb.exec(kOrderLayoutSql);
-        const auto objects = layoutDb.rows(QStringLiteral(
-            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-        const bool upgraded = changeInOneStep(dbFile, error, [&](Database& db) {
+        ShippedLayout layout;
+        return changeInOneStep(dbFile, error, [&](Database& db) {
             const bool ownMoneyComes = hasObject(db, QStringLiteral("table"), QStringLiteral("shou")) &&
                                        !contains(columns(db, QStringLiteral("shou")), QStringLiteral("ownpaid"));
-            for (const auto& o : objects)
-                if (o[0] == "table") upgradeTable(db, layoutDb, o[1], o[2]);
+            for (const auto& o : layout.objects)
+                if (o[0] == "table") upgradeTable(db, layout.db, o[1], o[2]);
             if (ownMoneyComes) fillOwnMoney(db);
             // After the tables, so that an index finds every column it names.
             for (const char* name : kReplacedIndexes) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
-            for (const auto& o : objects)
+            for (const auto& o : layout.objects)
                 if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
         }, busyTimeoutMs, busy);
-        // The archive beside it takes order rows with "select *": its shou keeps the
-        // order table's columns.
-        const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
-        if (!upgraded || !QFileInfo::exists(archiveFile)) return upgraded;
+    } catch (const SqlError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+bool upgradeArchiveBeside(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
+{
+    // The archive takes order rows with "select *": its shou keeps the order table's columns.
+    if (busy) *busy = false;
+    const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
+    if (!QFileInfo::exists(archiveFile)) return true;
+    try {
+        ShippedLayout layout;
         return changeInOneStep(archiveFile, error, [&](Database& archive) {
             // Its own indexes are made again should the table have to be rebuilt.
             const auto indexes = archive.rows(QStringLiteral(
                 "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='shou' AND sql IS NOT NULL"));
-            for (const auto& o : objects)
+            for (const auto& o : layout.objects)
                 if (o[0] == "table" && o[1] == QLatin1String("shou") && hasObject(archive, o[0], o[1]))
-                    upgradeTable(archive, layoutDb, o[1], o[2]);
+                    upgradeTable(archive, layout.db, o[1], o[2]);
             for (const auto& index : indexes)
                 if (!hasObject(archive, QStringLiteral("index"), index[0])) archive.exec(index[1]);
         }, busyTimeoutMs, busy);
@@ -259,6 +280,12 @@ bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs
         if (error) *error = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
+{
+    return upgradeOrderDatabase(dbFile, error, busyTimeoutMs, busy) &&
+           upgradeArchiveBeside(dbFile, error, busyTimeoutMs, busy);
 }
 
 bool renameTemplateRows(const QString& dbFile, QString* error)

@@ -16,6 +16,12 @@ inline constexpr int kLayoutBusyTimeoutMs = 30000;
 // table's columns too.
 bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs = kLayoutBusyTimeoutMs,
                         bool* busy = nullptr);
+// Its two steps: the order database alone, and the archive beside it (nothing to do
+// where there is none). The start tells a failure of the archive from one of the orders.
+bool upgradeOrderDatabase(const QString& dbFile, QString* error, int busyTimeoutMs = kLayoutBusyTimeoutMs,
+                          bool* busy = nullptr);
+bool upgradeArchiveBeside(const QString& dbFile, QString* error, int busyTimeoutMs = kLayoutBusyTimeoutMs,
+                          bool* busy = nullptr);
 
 // Gives the template rows (report, cngra) of each renamed shipped template
 // (RenamedTemplates.h) its new id, in one transaction as upgradeOrderTables; a row
