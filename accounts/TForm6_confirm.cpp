@@ -56,6 +56,17 @@ void takeShopName(TDataSet* row)
     shopNameTaken = true;
 }
 
+// Shows again what is stored of a dataset the grant wrote through, at the row it
+// stood on before.
+void reloadAtRow(TDataSet* data, int row)
+{
+    data->Cancel();
+    if (!data->Active()) return;
+    data->Close();
+    data->Open();
+    data->SetRecNo(row);
+}
+
 // The grant's writes (the shop row, the templates, the login) go in one transaction:
 // a database that refuses one of them (held by another PC, a full disk, a value it
 // rejects) keeps none, and the windows show again what is stored. The seller is told;
@@ -63,12 +74,14 @@ void takeShopName(TDataSet* row)
 bool storeGrant(const std::function<void()>& writes)
 {
     TADOConnection* db = Form1->ADOConnection2;
-    TADOTable* shops = Form1->ADOTable1;
-    const int row = shops->RecNo();
+    const int shopRow = Form1->ADOTable1->RecNo();
+    const int userRow = Form16->ADOQuery1->RecNo();
     shopNameTaken = false;
+    bool begun = false;
     QString refusal;
     try {
         db->BeginTrans();
+        begun = true;
         try {
             writes();
             db->CommitTrans();
@@ -83,12 +96,14 @@ bool storeGrant(const std::function<void()>& writes)
     } catch (const Exception&) {
         refusal = QStringLiteral("授权未保存：数据无法写入订单数据库，请检查磁盘空间和文件权限后重试！");
     }
-    // A row posted before a failed commit would show values that are not stored.
-    shops->Cancel();
-    shops->Close();
-    shops->Open();
-    shops->SetRecNo(row);
-    Form2->reloadKeepingRow();
+    // Rows posted before a failed commit would show values that are not stored. A
+    // transaction that never began touched nothing, and a file held whole by another
+    // program could not even be read again.
+    if (begun) {
+        reloadAtRow(Form1->ADOTable1, shopRow);
+        reloadAtRow(Form16->ADOQuery1, userRow);
+        Form2->reloadKeepingRow();
+    }
     ShowMessage(refusal);
     return false;
 }
@@ -243,10 +258,7 @@ bool TForm6::confirmShop(const QString& code)
         locateCarrierTemplate(carrier);
         runOnTemplates(set, carrier);
     });
-    if (!stored) {
-        Form16->ADOQuery1->Cancel();
-        return false;
-    }
+    if (!stored) return false;
     if (applied) setApplied(*applied);
     Form1->waybillChannel = 1;
     Form1->Label61->SetCaption(Form1->Label65->Caption());

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 QMutex overridesMutex;
@@ -54,25 +53,37 @@ QString requestFailureMessage(const QString& url, const QString& networkMessage)
 }
 
 namespace {
-// The key whose configured address `url` begins with, the longest when several do.
-QString serviceKeyOf(const QString& url)
+// The keys whose configured address `url` begins with, the longest address winning;
+// several keys when their lines hold the same address, for the url cannot tell them apart.
+QStringList serviceKeysOf(const QString& url)
 {
     static const char* const keys[] = {Service::Relay, Service::Relay2, Service::Vendor, Service::Download,
                                        Service::Reinstall, Service::Qr, Service::Gateway, Service::Kdniao,
                                        Service::Zto, Service::ImStatus, Service::CloudPrint, Service::PrintSetup};
-    QString found;
+    QStringList found;
     qsizetype length = 0;
     for (const char* key : keys) {
         const QString address = ServiceSetting(QString::fromLatin1(key));
-        if (!address.isEmpty() && address.size() > length && url.startsWith(address))
-            found = QString::fromLatin1(key), length = address.size();
+        if (address.isEmpty() || address.size() < length || !url.startsWith(address)) continue;
+        if (address.size() > length) found.clear(), length = address.size();
+        found << QString::fromLatin1(key);
     }
     return found;
 }
 
-QString shownAddress(const QString& url)
+// The address as the seller wrote it, less a user name, password, query or fragment.
+// Cut by hand: QUrl gives nothing for an address it cannot parse (a blank in the host,
+// an "@" in the password) and shows a non-ASCII host in an ASCII form nobody typed.
+// Everything up to the last "@" goes, so no part of a password can stay, whatever it holds.
+QString shownAddress(QString address)
 {
-    return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at >= start) address.remove(start, at + 1 - start);
+    static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+    const qsizetype cut = address.indexOf(queryOrFragment);
+    return cut < 0 ? address : address.left(cut);
 }
 }  // namespace
 
@@ -80,10 +91,11 @@ QString silentServiceMessage(const QString& url, const QString& networkMessage)
 {
     const QString message = requestFailureMessage(url, networkMessage);
     if (message != networkMessage) return message;
-    const QString key = serviceKeyOf(url);
-    if (key.isEmpty()) return message + QStringLiteral("\n没有应答的服务器：%1").arg(shownAddress(url));
-    return message + QStringLiteral("\n没有应答的服务：services.ini 文件 [services] 一节 %1=%2")
-                         .arg(key, shownAddress(ServiceSetting(key)));
+    const QStringList keys = serviceKeysOf(url);
+    if (keys.isEmpty()) return message + QStringLiteral("\n没有应答的服务器：%1").arg(shownAddress(url));
+    QStringList lines;
+    for (const QString& key : keys) lines << key + QLatin1Char('=') + shownAddress(ServiceSetting(key));
+    return message + QStringLiteral("\n没有应答的服务：services.ini 文件 [services] 一节 ") + lines.join(QStringLiteral(" 或 "));
 }
 
 void setServiceAddressOverride(const QString& key, const QString& address)

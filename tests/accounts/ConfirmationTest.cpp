@@ -10,6 +10,7 @@
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
+#include "TForm16.h"
 #include "TForm2.h"
 #include "TForm31.h"
 #include "TForm6.h"
@@ -522,15 +523,33 @@ TEST_F(ConfirmationTest, HostileSubscriptionAnswersAreReadWholeOrRefusedWhole)
 
 namespace {
 enum class GrantKind { ShopSession, AccessCode, OwnAccount };
+// What keeps the grant out of the order database.
+enum class Refusal {
+    Writing,     // another PC's program writes: the file is taken for writing before the grant begins
+    Locked,      // another PC's program holds the file whole (its commit, a compaction): nothing can even be read
+    Reading,     // another PC's program reads through the grant: its commit cannot take the file
+    ShopRow,     // the database refuses the shop row
+    Templates,   // the database refuses the templates, after the shop row and the login were written
+};
 struct RefusedGrant {
     const char* name;
     GrantKind kind;
-    bool held;   // another PC's program holds the order database; else the database refuses a value
+    Refusal refusal;
 };
 const RefusedGrant refusedGrants[] = {
-    {"ShopSessionHeld", GrantKind::ShopSession, true},  {"ShopSessionRefused", GrantKind::ShopSession, false},
-    {"AccessCodeHeld", GrantKind::AccessCode, true},    {"AccessCodeRefused", GrantKind::AccessCode, false},
-    {"OwnAccountHeld", GrantKind::OwnAccount, true},    {"OwnAccountRefused", GrantKind::OwnAccount, false},
+    {"ShopSessionHeld", GrantKind::ShopSession, Refusal::Writing},
+    {"ShopSessionRefused", GrantKind::ShopSession, Refusal::ShopRow},
+    {"ShopSessionLocked", GrantKind::ShopSession, Refusal::Locked},
+    {"ShopSessionReadThroughItsCommit", GrantKind::ShopSession, Refusal::Reading},
+    {"ShopSessionTemplatesRefused", GrantKind::ShopSession, Refusal::Templates},
+    {"AccessCodeHeld", GrantKind::AccessCode, Refusal::Writing},
+    {"AccessCodeRefused", GrantKind::AccessCode, Refusal::ShopRow},
+    {"AccessCodeLocked", GrantKind::AccessCode, Refusal::Locked},
+    {"AccessCodeReadThroughItsCommit", GrantKind::AccessCode, Refusal::Reading},
+    {"OwnAccountHeld", GrantKind::OwnAccount, Refusal::Writing},
+    {"OwnAccountRefused", GrantKind::OwnAccount, Refusal::ShopRow},
+    {"OwnAccountLocked", GrantKind::OwnAccount, Refusal::Locked},
+    {"OwnAccountReadThroughItsCommit", GrantKind::OwnAccount, Refusal::Reading},
 };
 }  // namespace
 
@@ -547,8 +566,10 @@ protected:
         return queryValue("order.dba", "select (select group_concat(用户名||'|'||ifnull(sess,'')||'|'||ifnull(sesst,'')||'|'||"
                                        "ifnull(密码,'')||'|'||ifnull(快递,'')||'|'||ifnull(详址,'')||'|'||ifnull(shop,''), ';') "
                                        "from tuser) || '#' || (select group_concat(name||'|'||ifnull(numbo,'')||'|'||"
-                                       "ifnull(code,''), ';') from report)");
+                                       "ifnull(code,''), ';') from report) || '#' || (select group_concat(user, ';') from userid)");
     }
+    // The login the users' table shows for the logged-in user.
+    static QString shownLogin() { return Form16->ADOQuery1->FieldByName("user")->AsString(); }
     // The code the seller confirms for that kind of grant, with the service's answer queued.
     QString chooseGrant(GrantKind kind)
     {
@@ -596,14 +617,25 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     const int channel = Form1->waybillChannel;
     const QString before = bothTables();
 
+    const QString login = shownLogin();
+
     std::unique_ptr<DatabaseHolder> other;
-    if (c.held) {
+    const auto hold = [&](const char* sql) {
         other = std::make_unique<DatabaseHolder>(orderDbConnectionString(dir.path() + '/', QString()));
         ASSERT_TRUE(other->opened());
-        ASSERT_EQ(other->run("begin immediate; update tuser set 备注=备注"), "ok");
-    } else {
+        ASSERT_EQ(other->run(sql), "ok");
+    };
+    switch (c.refusal) {
+    case Refusal::Writing: hold("begin immediate; update tuser set 备注=备注"); break;
+    case Refusal::Locked: hold("begin exclusive"); break;
+    case Refusal::Reading: hold("begin; select count(*) from tuser"); break;
+    case Refusal::ShopRow:
         execSql("order.dba", "create trigger refuse_grant before update on tuser begin select raise(abort, 'no'); end;"
                              "create trigger refuse_new_shop before insert on tuser begin select raise(abort, 'no'); end");
+        break;
+    case Refusal::Templates:
+        execSql("order.dba", "create trigger refuse_grant before update on report begin select raise(abort, 'no'); end");
+        break;
     }
     pressConfirm(code);
     ASSERT_EQ(script.Texts().size(), 1) << script.Texts().join(" | ").toStdString();
@@ -618,6 +650,8 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     EXPECT_EQ(Form1->ADOTable1->FieldByName("密码")->AsString(), queryValue("order.dba", "select ifnull(密码,'') from tuser"));
     EXPECT_EQ(Form2->MemTableEh1->FieldByName("numbo")->AsString(), "X");
     EXPECT_EQ(Form31->Edit1->Text(), u("我的店")) << "the typed shop name waits for a grant that is stored";
+    EXPECT_TRUE(Form1->ADOTable1->Active()) << "the main window keeps its shops";
+    EXPECT_EQ(shownLogin(), login) << "the login shown is the one stored";
 
     execSql("order.dba", "drop trigger if exists refuse_grant; drop trigger if exists refuse_new_shop");
     pressConfirm(code);
@@ -627,6 +661,10 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
               c.kind == GrantKind::ShopSession ? "" : c.kind == GrantKind::AccessCode ? "OT" : "KT");
     EXPECT_EQ(queryValue("order.dba", "select 密码 || shop from tuser"), u("1我的店"));
     EXPECT_EQ(Form31->Edit1->Text(), "");
+    // The shop's session takes the first login's name over, as a grant stored at once does.
+    if (c.kind == GrantKind::ShopSession) {
+        EXPECT_EQ(queryColumn("order.dba", "select user from userid"), QStringList{u("小店A")});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RefusedGrantTest, ::testing::ValuesIn(refusedGrants),
