@@ -22,10 +22,11 @@ TDateTime today() { return TDateTime(std::floor(TDateTime::FromQDateTime(QDateTi
 QString countedRows()
 {
     static const QString columns = QStringLiteral("gid,付款总额,运费,数量,品名,省,城市,电话,trade_from,pay_time");
+    const QStringList held = archivedWaitingLines(Form1->ADOConnection1, Form1->ADOConnection2);
+    const QString notHeld = held.isEmpty() ? QString() : QStringLiteral(" and id not in (") + held.join(QLatin1Char(',')) + QLatin1Char(')');
     return QStringLiteral("(select ") + columns + QStringLiteral(" from shou union all select ") + columns
         + QStringLiteral(" from shou in ") + jet::quoteLiteral(Form1->ADOConnection2->DatabaseFile())
-        + QStringLiteral(" waiting where outb=0 and statu<>'已关闭' and not ") + archivedLineCondition(QStringLiteral("waiting"))
-        + QLatin1Char(')');
+        + QStringLiteral(" where outb=0 and statu<>'已关闭'") + notHeld + QLatin1Char(')');
 }
 
 QString spanCondition()

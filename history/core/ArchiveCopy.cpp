@@ -242,11 +242,16 @@ void copyLinesToArchive(const ArchiveFiles& files, const CopyWrites& writes, con
 }
 }  // namespace
 
-QString archivedLineCondition(const QString& row)
+QStringList archivedWaitingLines(TADOConnection* archive, TADOConnection* orders)
 {
-    return QStringLiteral("exists (select 1 from shou copy where copy.订单号=%1.订单号 and (copy.id=%1.id or "
-                          "(%1.oid<>'' and copy.oid=%1.oid)))")
-        .arg(row);
+    const std::vector<LineCopy> rows =
+        lineCopies(orders, QStringLiteral("select id") + lineColumns + QStringLiteral(" where outb=0"));
+    QStringList held;
+    if (rows.empty()) return held;
+    const ArchivedLines copies(ArchiveFiles{archive, orders, nullptr, nullptr}, rows);
+    for (const LineCopy& row : rows)
+        if (!copies.of(row).empty()) held << QString::number(row.id);
+    return held;
 }
 
 bool hasArchiveCopy(int outb) { return outb == 2 || outb == 3; }

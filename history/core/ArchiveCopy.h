@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -50,11 +51,10 @@ QByteArray archiveAgainWhenChanged(const std::vector<std::pair<const char*, QByt
 // added columns to the order database, the archive's table lacks them, and a copy by
 // position would fail.
 
-// The condition, on a statement over the archive, that the order database's row `row`
-// (a table alias) is a line the archive holds a copy of, by the rule above: the same
-// platform order and the same order-database row or the same platform line. A purged
-// order that a download brings again is such a line, waiting once more.
-QString archivedLineCondition(const QString& row);
+// The order database's waiting lines (outb 0) that the archive holds a copy of, by the
+// rule above, as their ids: a purged order that a download or a report brings again is
+// such a line, waiting once more, also where its copy knows it only by its place.
+QStringList archivedWaitingLines(TADOConnection* archive, TADOConnection* orders);
 
 // Copies the printed rows (outb 1) of the order database into the archive and marks
 // them copied (outb 2); returns the rows marked. The lines of their groups copied

@@ -1329,6 +1329,22 @@ public:
         return texts.join(QLatin1Char(' ')).toStdString();
     }
 
+    // The units of `order` over all its parts: each unit ships once.
+    int units(const QString& order)
+    {
+        return stored(QStringLiteral("sum(数量)"), QStringLiteral("订单号='%1'").arg(order)).value(0).value(0).toInt();
+    }
+
+    // The parts of `order` whose paid or collected amount is not a whole number of cents.
+    int partsOffTheCent(const QString& order)
+    {
+        return stored(QStringLiteral("count(*)"),
+                      QStringLiteral("订单号='%1' and (付款总额<>round(付款总额,2) or 代收金额<>round(代收金额,2))").arg(order))
+            .value(0)
+            .value(0)
+            .toInt();
+    }
+
     int partsNotRefunded(const QString& order)
     {
         return stored(QStringLiteral("count(*)"), QStringLiteral("订单号='%1' and coalesce(退款,'')=''").arg(order))
@@ -1503,6 +1519,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"the rest split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 34/0; C 34/0; C 34/8"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/0; C 34/0; C 34/8"}}},
+        // Odd cents over three units, paid on delivery: each parcel shows and collects a
+        // whole number of cents, the two adding up to what the order brings.
+        RoadsCase{"QuantitySplitOfOddCentsPaidOnDelivery", {onDelivery(order(QStringLiteral("E"), "100.05", "袜子", 3))},
+                  false, false, false, "E 100.05/8",
+                  {{"split",
+                    [](RoadsTest& t) {
+                        t.splitQuantity("E", "1");
+                        EXPECT_EQ(t.collected("E"), "33.35 66.7");
+                        EXPECT_EQ(t.partsOffTheCent("E"), 0);
+                    },
+                    "E 33.35/8; E 66.7/0"},
+                   {"brought again",
+                    [](RoadsTest& t) {
+                        t.again({onDelivery(order(QStringLiteral("E"), "100.05", "袜子", 3))}, false);
+                        EXPECT_EQ(t.collected("E"), "33.35 66.7");
+                        EXPECT_EQ(t.partsOffTheCent("E"), 0);
+                    },
+                    "E 33.35/8; E 66.7/0"}}},
+        // The listed part split once more: three parts, each its share, the line once.
+        RoadsCase{"QuantitySplitThenTheListedPartSplitThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "2"); }, "C 34/0; C 68/8"},
+                   {"the listed part split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/0; C 34/0; C 34/8"},
+                   {"brought again",
+                    [](RoadsTest& t) {
+                        t.again({socks}, false);
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C 34/0; C 34/0; C 34/8"}}},
+        // The order report brings the order with a changed payment: both parts share it.
+        RoadsCase{"QuantitySplitThenTheReportBringsAChangedPayment", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"reported with less", [](RoadsTest& t) {
+                        ReportOrderRow less = socksReported();
+                        less.paid = QStringLiteral("90");
+                        t.importReport({less});
+                    }, "C 30/8; C 60/0"}}},
         RoadsCase{"QuantitySplitThenTheLineRefunded", {socks}, false, false, false, "C 102/8",
                   {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    // The refund is of the whole line: no part of it is to be shipped.

@@ -150,6 +150,12 @@ public:
         ASSERT_EQ(queryValue(orderDb, QStringLiteral("select 快递单号 from shou where orderno=1 and ") + condition), "");
     }
 
+    // The part as a build before platform line numbers stored it: without its oid.
+    void storedWithoutLineNumber(const QString& condition)
+    {
+        execSql(orderDb, QStringLiteral("update shou set oid=NULL where ") + condition);
+    }
+
     // The history query by print time, which copies what was printed or changed since.
     void archive()
     {

@@ -158,6 +158,29 @@ INSTANTIATE_TEST_SUITE_P(
                         t.download(false);
                     },
                     "3/150.00/0.00/12", startRanking},
+        // A line an older build stored without its platform line number, brought again
+        // with it once purged: the archive takes the waiting line for its copy's, and so
+        // do the figures.
+        FiguresCase{"lineWithoutNumber_purged_downloadAgain", false,
+                    [](OrderPartsHistoryTest& t) {
+                        t.storedWithoutLineNumber(wholeX);
+                        t.print(wholeX);
+                        t.archive();
+                        t.daysPass();
+                        t.download(false);
+                    },
+                    "3/150.00/0.00/12", startRanking},
+        FiguresCase{"upgraded_lineWithoutNumber_shippedAndPurged_reportAgain", true,
+                    [](OrderPartsHistoryTest& t) {
+                        t.storedWithoutLineNumber(wholeX);
+                        t.print(wholeX);
+                        t.archive();
+                        t.ship(wholeX);
+                        t.shipSync();
+                        t.daysPass();
+                        t.reportBrings(QString());
+                    },
+                    "3/150.00/0.00/12", startRanking},
         FiguresCase{"upgraded_orderSplit_purged_downloadAgain", true,
                     [](OrderPartsHistoryTest& t) {
                         t.splitQuantity();
