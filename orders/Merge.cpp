@@ -358,7 +358,14 @@ public:
             // order, and that order may leave with more than one row, or to join another,
             // and merge anew under the same name.
             settleParcels();
-            if (s_.mergeStep) mergeRecipients();
+            if (s_.mergeStep) {
+                mergeRecipients();
+                // A parcel's row the merge did not group with the others (a part of its key
+                // missing on an older database) stays under the parcel's name beside the rows
+                // merged anew: the parcel is weighed whole again, so that its money shows on
+                // its head.
+                settleParcels();
+            }
             settleTypedOrders();
             onWindow(selectUnprintedTab);
             describeRows();

@@ -3,6 +3,7 @@
 #include "Archiver.h"
 #include "DownloadFixture.h"
 #include "Gbk.h"
+#include "ListWindow.h"
 #include "QtWindowDriver.h"
 #include "ReportFiles.h"
 #include "Shell.h"
@@ -1258,6 +1259,14 @@ FakeTrade withAHat(FakeTrade t, const char* fee)
     return t;
 }
 
+// The order paid at `time`.
+FakeTrade paidOn(FakeTrade t, const char* time)
+{
+    t.payTime = QString::fromLatin1(time);
+    t.created = t.payTime;
+    return t;
+}
+
 class RoadsTest : public FileRoadTest, public ::testing::WithParamInterface<RoadsCase> {
 public:
     void again(const std::vector<FakeTrade>& page, bool merging = true)
@@ -1301,6 +1310,24 @@ public:
 
     // The order database as a build before the own-money columns left it, upgraded.
     void upgraded() { olderOrderLayoutUpgraded(); }
+    // A and B merged, B paid weeks before A in a window that takes both in.
+    void earlyPartner()
+    {
+        choosePaidBetween(QStringLiteral("2024-04-01"), QStringLiteral("2024-05-31"));
+        again({shirt, paidOn(trousers, "2024-04-20 12:00:00")});
+    }
+    // The seller's window narrowed to A's month, then `page` downloaded.
+    void narrowedThen(const std::vector<FakeTrade>& page)
+    {
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+        again(page);
+    }
+    // The rows of `order` without a street, as an older build could leave them.
+    void withoutStreet(const char* order)
+    {
+        execSql(QStringLiteral("order.dba"),
+                QStringLiteral("update shou set 详细地址=NULL where 订单号='%1'").arg(QLatin1String(order)));
+    }
     // Every row without its town, as a build that knew none left it.
     void withoutTowns() { execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set town=NULL")); }
 
@@ -1639,6 +1666,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "A+B+C 352/28"},
                    {"the partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); },
                     "A+C 202/16; B 101/8"}}},
+        RoadsCase{"AnOlderParcelWithAMemberWithoutStreet", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"B's street emptied, a newcomer",
+                    [](RoadsTest& t) {
+                        t.withoutStreet("B");
+                        t.again({socks});
+                    },
+                    "A+B+C 352/28"},
+                   {"the newcomer again", [](RoadsTest& t) { t.again({socks}); }, "A+B+C 352/28"}}},
+        // The seller's window leaves out a partner paid earlier: the parcel is still weighed whole.
+        RoadsCase{"APartnerOfAnOlderTypedParcelPaidBeforeTheWindowThenANewcomer", {}, false, false, false, "",
+                  {{"merged", [](RoadsTest& t) { t.earlyPartner(); }, "A+B 201/16"},
+                   {"upgraded, typed",
+                    [](RoadsTest& t) {
+                        t.upgraded();
+                        t.typeOver("A", "250", "20");
+                    },
+                    "A+B 250/20"},
+                   {"window narrowed, a newcomer", [](RoadsTest& t) { t.narrowedThen({socks}); }, "A+B+C 352/28"}}},
         // The editor shows the street without the town and stores it with the town in front.
         RoadsCase{"AStreetNamedAfterItsTownTypedThenBroughtAgain", {inTown(shirt), inTown(trousers)}, true, false, false,
                   "A+B 201/16",
