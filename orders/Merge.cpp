@@ -256,12 +256,16 @@ bool sameText(const QString& a, const QString& b)
     return true;
 }
 
-// The street of the merge key: the town and the street after it. The editor, 分单 and
-// the address edit store 详细地址 with the town in front, the download, the imports and
-// the web-page reader without it; an order brought again must still meet its edited parcel.
+// The street of the merge key: the town and the street after it. The editor, 分单, the
+// address edit and the order report store 详细地址 with the town in front, the download
+// and the web-page reader without it; an order brought again must still meet its edited
+// parcel. A street that begins with the town's name (古荡镇路 in 古荡镇) then reads with
+// the town once or twice: every leading copy of the town is taken off before it is put back.
 QString streetWithTown(const QString& street, const QString& town)
 {
-    return town + (sameText(street.left(town.size()), town) ? street.mid(town.size()) : street);
+    qsizetype from = 0;
+    while (!town.isEmpty() && sameText(street.mid(from, town.size()), town)) from += town.size();
+    return town + street.mid(from);
 }
 
 // The merge key of a row: recipient name, mobile, landline and street address.

@@ -1397,12 +1397,20 @@ FakeTrade hatOnLineC()
     return t;
 }
 
-// The order in town 古荡, its street named after the town.
+// The order in town 古荡镇, its street named after the town.
 FakeTrade inTown(FakeTrade t)
 {
-    t.town = QStringLiteral("古荡");
-    t.address = QStringLiteral("古荡路1号");
+    t.town = QStringLiteral("古荡镇");
+    t.address = QStringLiteral("古荡镇路1号");
     return t;
+}
+
+// The order as the order report lists it in town 古荡镇: the town in front of the street.
+QList<ReportOrderRow> reportedInTown(const FakeTrade& t)
+{
+    QList<ReportOrderRow> rows = reported({t});
+    rows[0].address = QStringLiteral("浙江省 杭州市 西湖区 古荡镇古荡镇路1号");
+    return rows;
 }
 }
 
@@ -1690,6 +1698,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"typed", [](RoadsTest& t) { t.typeOver("A", "250", "20"); }, "A+B 250/20"},
                    {"both again", [](RoadsTest& t) { t.again({inTown(shirt), inTown(trousers)}); }, "A+B 250/20"},
                    {"a newcomer", [](RoadsTest& t) { t.again({inTown(socks)}); }, "A+B+C 352/28"}}},
+        // The report writes the town in front of a street that begins with it again.
+        RoadsCase{"AStreetNamedAfterItsTownOnBothRoads", {}, false, false, false, "",
+                  {{"A downloaded", [](RoadsTest& t) { t.again({reportPhones(inTown(shirt))}); }, "A 100/8"},
+                   {"B reported", [](RoadsTest& t) { t.importReport(reportedInTown(trousers)); }, "A+B 201/16"},
+                   {"both again", [](RoadsTest& t) { t.again({reportPhones(inTown(shirt)), reportPhones(inTown(trousers))}); },
+                    "A+B 201/16"}}},
         RoadsCase{"ALoneOrderHoldingASplitOffOrdersMoneyBroughtAgain", {shirt, trousers, socks}, true, true, true,
                   "A+B 250/20; C 0/0",
                   {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
