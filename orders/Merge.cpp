@@ -362,14 +362,11 @@ public:
             // order, and that order may leave with more than one row, or to join another,
             // and merge anew under the same name.
             settleParcels();
-            if (s_.mergeStep) {
-                mergeRecipients();
-                // A parcel's row the merge did not group with the others (a part of its key
-                // missing on an older database) stays under the parcel's name beside the rows
-                // merged anew: the parcel is weighed whole again, so that its money shows on
-                // its head.
-                settleParcels();
-            }
+            // A parcel's row the merge did not group with the others (a part of its key
+            // missing on an older database) stays under the parcel's name beside the rows
+            // merged anew: the parcel is weighed whole again, so that its money shows on its
+            // head.
+            if (s_.mergeStep && mergeRecipients()) settleParcels();
             settleTypedOrders();
             onWindow(selectUnprintedTab);
             describeRows();
@@ -419,7 +416,8 @@ private:
 
     // ---- Merge step ----
 
-    void mergeRecipients()
+    // Whether it merged any rows.
+    bool mergeRecipients()
     {
         const QString checking = QStringLiteral("正在检查相同收件人地址订单... ");
         report(35, checking);
@@ -440,6 +438,7 @@ private:
             if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], k, merged);
         }
         writeParcels(merged, n);
+        return !merged.empty();
     }
 
     // Parcels are written whole or not at all: a failure part-way would leave a head
