@@ -2,6 +2,7 @@
 // session (kind 0), the logistics access code (kind 1) or the carrier's own account.
 // Every check runs before the shop row is put in edit, so a refusal leaves nothing
 // half written; values reach the statements quoted.
+#include "ADODB.h"
 #include "Dialogs.h"
 #include "WebPages.h"
 #include "RelayForm.h"
@@ -21,6 +22,8 @@
 #include "TimeBase.h"
 #include "WaybillSenders.h"
 #include "Dpi.h"
+#include <functional>
+#include <optional>
 
 namespace {
 QString col(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -43,12 +46,51 @@ void storeValues(TDataSet* row, const RowValues& before, const RowValues& after)
         if (before.value(it.key()) != it.value() || !before.contains(it.key())) row->FieldByName(it.key())->SetAsString(it.value());
 }
 
-// The shop window's name typed before the authorisation: taken by the shop row once.
+// The shop window's name typed before the authorisation: taken by the shop row, and
+// cleared from the window once the grant is stored.
+bool shopNameTaken = false;
 void takeShopName(TDataSet* row)
 {
     if (Form31->Edit1->Text().isEmpty()) return;
     field(row, "shop")->SetAsString(Form31->Edit1->Text());
-    Form31->Edit1->Clear();
+    shopNameTaken = true;
+}
+
+// The grant's writes (the shop row, the templates, the login) go in one transaction:
+// a database that refuses one of them (held by another PC, a full disk, a value it
+// rejects) keeps none, and the windows show again what is stored. The seller is told;
+// the engine's own words and statements are not shown.
+bool storeGrant(const std::function<void()>& writes)
+{
+    TADOConnection* db = Form1->ADOConnection2;
+    TADOTable* shops = Form1->ADOTable1;
+    const int row = shops->RecNo();
+    shopNameTaken = false;
+    QString refusal;
+    try {
+        db->BeginTrans();
+        try {
+            writes();
+            db->CommitTrans();
+            if (shopNameTaken) Form31->Edit1->Clear();
+            return true;
+        } catch (...) {
+            db->RollbackTrans();
+            throw;
+        }
+    } catch (const DatabaseBusy&) {
+        refusal = QStringLiteral("其他电脑或程序正在使用数据，授权未保存，请稍后重试！");
+    } catch (const Exception&) {
+        refusal = QStringLiteral("授权未保存：数据无法写入订单数据库，请检查磁盘空间和文件权限后重试！");
+    }
+    // A row posted before a failed commit would show values that are not stored.
+    shops->Cancel();
+    shops->Close();
+    shops->Open();
+    shops->SetRecNo(row);
+    Form2->reloadKeepingRow();
+    ShowMessage(refusal);
+    return false;
 }
 
 void runOnTemplates(const QString& set, const QString& carrier)
@@ -160,52 +202,59 @@ bool TForm6::confirmShop(const QString& code)
     const QString& nick = read->nick;
 
     TADOTable* shops = Form1->ADOTable1;
-    if (shops->Locate(col("用户名"), nick, Form1->locateOpts)) {
-        shops->Edit();
-        setApplied(field(shops, "密码")->AsString() == QStringLiteral("1"));
-    } else if (shops->RecordCount() == 1 && (shops->First(), field(shops, "用户名")->AsString() == QStringLiteral("admin"))) {
-        shops->Edit();
-        field(shops, "密码")->SetAsString(QStringLiteral("1"));
-        field(shops, "cp")->SetAsBoolean(true);
-        takeShopName(shops);
-    } else {
-        shops->Append();
-        setApplied(false);
+    const QString carrier = chosenCarrier();
+    const QString set = carrier == col("邮政")       ? QStringLiteral("code='5000000007756',numbo=''")
+                        : carrier == col("邮政包裹") ? QStringLiteral("code='POSTB',numbo=''")
+                                                     : QStringLiteral("numbo=''");
+    std::optional<bool> applied;
+    const bool stored = storeGrant([&] {
+        if (shops->Locate(col("用户名"), nick, Form1->locateOpts)) {
+            shops->Edit();
+            applied = field(shops, "密码")->AsString() == QStringLiteral("1");
+        } else if (shops->RecordCount() == 1 && (shops->First(), field(shops, "用户名")->AsString() == QStringLiteral("admin"))) {
+            shops->Edit();
+            field(shops, "密码")->SetAsString(QStringLiteral("1"));
+            field(shops, "cp")->SetAsBoolean(true);
+            takeShopName(shops);
+        } else {
+            shops->Append();
+            applied = false;
+        }
+        const RowValues before = rowValues(shops);
+        RowValues after = before;
+        applyShopAnswer(*read, after);
+        storeValues(shops, before, after);
+        field(shops, "sess")->SetAsString(session);
+        field(shops, "resess")->SetAsString(amp < 0 ? code : code.mid(amp + 1));
+        const QString now = nowText();
+        field(shops, "retime")->SetAsString(now);
+        field(shops, "用户名")->SetAsString(nick);
+        field(shops, "ver")->SetAsInteger(1);
+        if (field(shops, "firsttime")->AsString().isEmpty()) field(shops, "firsttime")->SetAsString(now);
+        if (field(shops, "lasttime")->AsString().isEmpty()) field(shops, "lasttime")->SetAsString(now);
+        shops->Post();
+
+        TADOQuery* users = Form16->ADOQuery1;
+        if (users->Active() && users->RecordCount() > 0 && users->FieldByName(QStringLiteral("user"))->AsString() == QStringLiteral("admin")) {
+            users->Edit();
+            users->FieldByName(QStringLiteral("user"))->SetAsString(nick);
+            users->Post();
+        }
+        locateCarrierTemplate(carrier);
+        runOnTemplates(set, carrier);
+    });
+    if (!stored) {
+        Form16->ADOQuery1->Cancel();
+        return false;
     }
-    const RowValues before = rowValues(shops);
-    RowValues after = before;
-    applyShopAnswer(*read, after);
-    storeValues(shops, before, after);
-    field(shops, "sess")->SetAsString(session);
-    field(shops, "resess")->SetAsString(amp < 0 ? code : code.mid(amp + 1));
-    const QString now = nowText();
-    field(shops, "retime")->SetAsString(now);
-    field(shops, "用户名")->SetAsString(nick);
+    if (applied) setApplied(*applied);
     Form1->waybillChannel = 1;
-    field(shops, "ver")->SetAsInteger(1);
     Form1->Label61->SetCaption(Form1->Label65->Caption());
     Form1->RadioGroup1->SetItemIndex(2);
-    if (field(shops, "firsttime")->AsString().isEmpty()) field(shops, "firsttime")->SetAsString(now);
-    if (field(shops, "lasttime")->AsString().isEmpty()) field(shops, "lasttime")->SetAsString(now);
-    shops->Post();
-
-    TADOQuery* users = Form16->ADOQuery1;
-    if (users->Active() && users->RecordCount() > 0 && users->FieldByName(QStringLiteral("user"))->AsString() == QStringLiteral("admin")) {
-        users->Edit();
-        users->FieldByName(QStringLiteral("user"))->SetAsString(nick);
-        users->Post();
-    }
-
     Form1->shopSess = field(shops, "sess")->AsString();
     Form1->DBLookupComboBox1->SetKeyValue(nick);
     Form1->DBLookupComboboxEh1->SetKeyValue(nick);
     fillSenderRecord(shops);
-    const QString carrier = chosenCarrier();
-    locateCarrierTemplate(carrier);
-    const QString set = carrier == col("邮政")       ? QStringLiteral("code='5000000007756',numbo=''")
-                        : carrier == col("邮政包裹") ? QStringLiteral("code='POSTB',numbo=''")
-                                                     : QStringLiteral("numbo=''");
-    runOnTemplates(set, carrier);
     return true;
 }
 
@@ -234,28 +283,31 @@ bool TForm6::confirmLogistics(const QString& code)
         return false;
     }
     TADOTable* shops = Form1->ADOTable1;
-    shops->Edit();
-    field(shops, "密码")->SetAsString(QStringLiteral("1"));
-    field(shops, "cp")->SetAsBoolean(true);
-    takeShopName(shops);
     const QString carrier = chosenCarrier();
     const QString set = carrier == col("邮政")       ? QStringLiteral("code='5000000007756',numbo='OT'")
                         : carrier == col("邮政包裹") ? QStringLiteral("code='POSTB',numbo='OT'")
                                                      : QStringLiteral("numbo='OT'");
-    runOnTemplates(set, carrier);
-    const RowValues before = rowValues(shops);
-    RowValues after = before;
-    applySubscriptionAnswer(*read, after);
-    storeValues(shops, before, after);
+    const bool stored = storeGrant([&] {
+        shops->Edit();
+        field(shops, "密码")->SetAsString(QStringLiteral("1"));
+        field(shops, "cp")->SetAsBoolean(true);
+        takeShopName(shops);
+        runOnTemplates(set, carrier);
+        const RowValues before = rowValues(shops);
+        RowValues after = before;
+        applySubscriptionAnswer(*read, after);
+        storeValues(shops, before, after);
+        field(shops, "sesst")->SetAsString(code);
+        locateCarrierTemplate(carrier);
+        if (field(shops, "type")->AsString().isEmpty()) {
+            field(shops, "type")->SetAsString(QStringLiteral("OTHERS"));
+            field(shops, "lb")->SetAsString(col("线下"));
+        }
+        if (field(shops, "seller_id")->AsString().isEmpty()) field(shops, "seller_id")->SetAsString(QStringLiteral("12"));
+        shops->Post();
+    });
+    if (!stored) return false;
     fillSenderAddress(shops);
-    field(shops, "sesst")->SetAsString(code);
-    locateCarrierTemplate(carrier);
-    if (field(shops, "type")->AsString().isEmpty()) {
-        field(shops, "type")->SetAsString(QStringLiteral("OTHERS"));
-        field(shops, "lb")->SetAsString(col("线下"));
-    }
-    if (field(shops, "seller_id")->AsString().isEmpty()) field(shops, "seller_id")->SetAsString(QStringLiteral("12"));
-    shops->Post();
     Form1->waybillChannel = 2;
     return true;
 }
@@ -279,10 +331,6 @@ bool TForm6::confirmOwnAccount(const QString& code)
         return false;
     }
     TADOTable* shops = Form1->ADOTable1;
-    shops->Edit();
-    field(shops, "密码")->SetAsString(QStringLiteral("1"));
-    field(shops, "cp")->SetAsBoolean(true);
-    takeShopName(shops);
     const QString carrier = chosenCarrier();
     // A hint still showing is no customer code.
     const QString customer = customerCodeMissing ? QString() : Edit7->Text();
@@ -298,22 +346,27 @@ bool TForm6::confirmOwnAccount(const QString& code)
         set = QStringLiteral("typtext1=") + jet::quoteLiteral(customer) + QStringLiteral(",numbo='KT'");
     else
         set = QStringLiteral("numbo='KT'");
-    runOnTemplates(set, carrier);
+    return storeGrant([&] {
+        shops->Edit();
+        field(shops, "密码")->SetAsString(QStringLiteral("1"));
+        field(shops, "cp")->SetAsBoolean(true);
+        takeShopName(shops);
+        runOnTemplates(set, carrier);
 
-    const std::pair<const char*, QString> sender[] = {
-        {"详址", Edit3->Text()},    {"城市", ComboBox2->Text()}, {"姓名", Edit4->Text()},
-        {"区县", ComboBox3->Text()}, {"手机", Edit5->Text()},     {"固话", Edit6->Text()},
-        {"省", ComboBox1->Text()},   {"邮编", Form1->Edit5->Text()}};
-    for (const auto& [column, value] : sender) field(shops, column)->SetAsString(value);
-    const std::pair<const char*, const char*> copies[] = {
-        {"prov", "省"}, {"city", "城市"}, {"area", "区县"}, {"town", "街道"}, {"地址", "详址"}};
-    for (const auto& [to, from] : copies) field(shops, to)->SetAsString(field(shops, from)->AsString());
-    field(shops, "电话")->SetAsString(Edit5->Text() + QLatin1Char(' ') + Edit6->Text());
-    if (field(shops, "sesst")->AsString().isEmpty()) field(shops, "sesst")->SetAsString(code);
-    locateCarrierTemplate(carrier);
-    field(shops, "快递")->SetAsString(Form2->field("code"));
-    shops->Post();
-    return true;
+        const std::pair<const char*, QString> sender[] = {
+            {"详址", Edit3->Text()},    {"城市", ComboBox2->Text()}, {"姓名", Edit4->Text()},
+            {"区县", ComboBox3->Text()}, {"手机", Edit5->Text()},     {"固话", Edit6->Text()},
+            {"省", ComboBox1->Text()},   {"邮编", Form1->Edit5->Text()}};
+        for (const auto& [column, value] : sender) field(shops, column)->SetAsString(value);
+        const std::pair<const char*, const char*> copies[] = {
+            {"prov", "省"}, {"city", "城市"}, {"area", "区县"}, {"town", "街道"}, {"地址", "详址"}};
+        for (const auto& [to, from] : copies) field(shops, to)->SetAsString(field(shops, from)->AsString());
+        field(shops, "电话")->SetAsString(Edit5->Text() + QLatin1Char(' ') + Edit6->Text());
+        if (field(shops, "sesst")->AsString().isEmpty()) field(shops, "sesst")->SetAsString(code);
+        locateCarrierTemplate(carrier);
+        field(shops, "快递")->SetAsString(Form2->field("code"));
+        shops->Post();
+    });
 }
 
 // The carrier's thermal template becomes the first tab of the strip, followed by

@@ -7,6 +7,7 @@
 #include "MakeControls.h"
 #include "FieldNumbers.h"
 #include "ParcelMoney.h"
+#include "QuantityParts.h"
 #include "SplitMoney.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -356,20 +357,33 @@ void TForm10::Button2Click(TObject*)
     const QString tid = before("tid")->AsString();
     const QString listedCount = before("数量")->AsString();
     const QString items = before("内件信息")->AsString();
-    const double price = before("单价")->AsFloat();
-    // A collect amount belongs only to a cash-on-delivery parcel.
-    const bool cod = before("cod")->AsBoolean();
+    // What the order brings, each amount from its own column where the row keeps one
+    // (a figure typed over it is not the order's money): the two parcels share it by
+    // units as a download bringing the order again shares it, so that the split shows
+    // no more and no less than the order has. Unit price times units is not that money:
+    // a report brings no unit price, and discounts and a changed price leave it apart.
+    ParcelAmounts brought{};
+    for (int i = 0; i < parcelAmountCount; ++i) {
+        TField* own = row->FieldByName(QString::fromUtf8(ownMoneyColumns[i]));
+        brought[i] = own->IsNull() ? before(parcelAmountColumns[i])->AsFloat() : own->AsFloat();
+    }
+    const int rest = q - n;
+    constexpr int paidAt = 0, postageAt = 1, collectedAt = 4;
+    const double restPaid = shareByUnits(brought[paidAt], rest, q);
+    const double restCollected = shareByUnits(brought[collectedAt], rest, q);
+    const double listedPaid = brought[paidAt] - restPaid;
 
     // Shrinking one row and inserting its copy is one change: a failure between the
     // two must not lose the units moved.
-    const int rest = q - n;
     Form1->writeOrders([&] {
         row->Edit();
         row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('0'));
         row->FieldByName(field("数量"))->SetAsInteger(n);
         row->FieldByName(field("总数量"))->SetAsInteger(n);
-        row->FieldByName(field("付款总额"))->SetAsFloat(n * price);
-        if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(n * price);
+        // The freight and the other charges stay with the listed parcel.
+        for (int i = 0; i < parcelAmountCount; ++i) row->FieldByName(field(parcelAmountColumns[i]))->SetAsFloat(brought[i]);
+        row->FieldByName(field("付款总额"))->SetAsFloat(listedPaid);
+        row->FieldByName(field("代收金额"))->SetAsFloat(brought[collectedAt] - restCollected);
         if (row->FieldByName(field("付款方式"))->AsString().isEmpty())
             row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-1"));
         row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, n));
@@ -378,15 +392,14 @@ void TForm10::Button2Click(TObject*)
         row->FieldByName(QStringLiteral("typedfor"))->Clear();
         row->Post();
 
-        // The freight stays with the listed parcel.
         row->Insert();
         for (auto it = copy.cbegin(); it != copy.cend(); ++it) row->FieldByName(it.key())->SetValue(it.value());
         row->FieldByName(QStringLiteral("tid"))->SetAsString(tid + QLatin1Char('1'));
         row->FieldByName(field("数量"))->SetAsInteger(rest);
         row->FieldByName(field("总数量"))->SetAsInteger(rest);
         row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, rest));
-        row->FieldByName(field("付款总额"))->SetAsFloat(rest * price);
-        if (cod) row->FieldByName(field("代收金额"))->SetAsFloat(rest * price);
+        row->FieldByName(field("付款总额"))->SetAsFloat(restPaid);
+        row->FieldByName(field("代收金额"))->SetAsFloat(restCollected);
         row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-2"));
         row->Post();
         // The listed parcel's copy shows the units it keeps; the new parcel, not printed
@@ -403,7 +416,10 @@ void TForm10::Button2Click(TObject*)
     itemSyncing = 1;
     Edit3->SetText(QString::number(n));
     itemSyncing = 0;
-    Edit4->SetText(FloatToStr(n * price));
+    // A figure typed over the whole order before the split is not this parcel's: 确定
+    // saves what the editor shows.
+    Edit4->SetText(FloatToStr(listedPaid));
+    Edit16->SetText(FloatToStr(brought[postageAt]));
 
     const int recNo = Form1->MemTableEh1->RecNo();
     Form1->MemTableEh1->Close();

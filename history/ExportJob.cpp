@@ -74,11 +74,11 @@ ExportJob::ExportJob(const QString& path, int total, ExportWrite write, ExportWr
             CellChanges changes = write(temp, *steps);
             return {!steps->stopped(), false, std::move(changes)};
         } catch (const ExportStopped&) {
-            return {};
+            return {false, false, CellChanges()};
         } catch (const std::exception&) {
             // The writers' own errors speak of calls and handles: the seller is told what
             // stands in the file's way, looked for once the worker has ended.
-            return {false, true, {}};
+            return {false, true, CellChanges()};
         }
     });
     box_->SetCaption(QStringLiteral("正在导出，请耐心等待..."));

@@ -24,9 +24,9 @@ void reportUnwritable(const QString& path)
     ShowMessage(cannotSaveMessage(path));
 }
 
-namespace {
 QString withNote(const QString& text, const QString& note) { return note.isEmpty() ? text : text + QStringLiteral("\n\n") + note; }
 
+namespace {
 void offerFolder(const QString& text, const QString& path)
 {
     if (Application->MessageBox(text + QStringLiteral("\n\n是否打开所在文件夹？"), QStringLiteral("提示"), MB_YESNO) != IDYES)

@@ -32,6 +32,10 @@ bool saveTable(const HtmlTable& table, const QString& path);
 // Tells the seller that `path` could not be written, and why (cannotSaveMessage).
 void reportUnwritable(const QString& path);
 
+// An export's closing message: `text`, then `note` (CellChanges::note) as a paragraph
+// of its own, so the orders it names never run on from the file's path.
+QString withNote(const QString& text, const QString& note);
+
 // The end of an export whose file is written: the file opened in the desktop's
 // program, then a message naming it and `note` (CellChanges::note), saying so when no
 // program could open it, and offering to open its folder.

@@ -168,9 +168,8 @@ void TForm1::N16Click(TObject*)
         writeExportFile(table.bytes(), file);
         return changes;
     }, [](const QString& path, const QString& note) {
-        const QString noteLines = note.isEmpty() ? QString() : QStringLiteral("\n") + note;
-        if (Application->MessageBox(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path) + noteLines + QStringLiteral("\n是否打开？"),
-                                    QStringLiteral("提示"), MB_YESNO)
+        const QString text = withNote(QStringLiteral("已成功导出到：\n") + QDir::toNativeSeparators(path), note);
+        if (Application->MessageBox(text + QStringLiteral("\n\n是否打开？"), QStringLiteral("提示"), MB_YESNO)
             == IDYES)
             openExported(path);
     });

@@ -1,6 +1,7 @@
 // The statistics page: turnover, sales ranking, buyers by region and PC against mobile
 // orders over a span of payment dates, from the archive together with the orders
 // not yet printed.
+#include "ArchiveCopy.h"
 #include "ArchiveTransfer.h"
 #include "JetSql.h"
 #include "MakeControls.h"
@@ -15,13 +16,16 @@ TDateTime today() { return TDateTime(std::floor(TDateTime::FromQDateTime(QDateTi
 
 // The rows the figures are taken over: the archive's, and the order database's
 // orders not yet printed that are not closed. They are read in place, never copied
-// into the archive, so a run that fails or is cut off leaves nothing behind.
+// into the archive, so a run that fails or is cut off leaves nothing behind. A waiting
+// line the archive already holds (an order printed, purged, then brought again by a
+// download) counts once, by its copy.
 QString countedRows()
 {
     static const QString columns = QStringLiteral("gid,付款总额,运费,数量,品名,省,城市,电话,trade_from,pay_time");
     return QStringLiteral("(select ") + columns + QStringLiteral(" from shou union all select ") + columns
         + QStringLiteral(" from shou in ") + jet::quoteLiteral(Form1->ADOConnection2->DatabaseFile())
-        + QStringLiteral(" where outb=0 and statu<>'已关闭')");
+        + QStringLiteral(" waiting where outb=0 and statu<>'已关闭' and not ") + archivedLineCondition(QStringLiteral("waiting"))
+        + QLatin1Char(')');
 }
 
 QString spanCondition()

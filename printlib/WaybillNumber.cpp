@@ -136,11 +136,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     case Channel::Link:
         if (const QString refusal = storedCodeRefusal(sesstText); !refusal.isEmpty()) return fail(job, refusal), WaybillFailed;
         answer = linkpost(sesst, platformRequest, "TMS_WAYBILL_GET");
-        // A gateway that is set but silent is named by its line; one not set names the road
-        // that needs no number service.
-        if (!answer)
-            return fail(job, numberRequestFailureMessage(gatewayUrl(), silentServiceMessage(gatewayUrl(), QStringLiteral("网络连接错误！")))),
-                   WaybillFailed;
+        if (!answer) return fail(job, numberRequestFailureMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Kdn: {

@@ -262,7 +262,9 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 row.emplace_back("channel", *line->sellerType == QLatin1String("C") ? QStringLiteral("TB") : QStringLiteral("TM"));
             if (line->title) row.emplace_back("品名", *line->title);
         }
-        if (const auto [id, part] = storedRowFor(line, int(i)); id) {
+        if (const Stored found = storedRowFor(line, int(i)); found.id) {
+            const qint64 id = found.id;
+            const bool part = found.part;
             // What a line refunded takes off the order's money, as the payment above.
             ParcelAmounts givenBack{};
             if (n >= 2 && refunded(*line)) {

@@ -241,6 +241,13 @@ void copyLinesToArchive(const ArchiveFiles& files, const CopyWrites& writes, con
 }
 }  // namespace
 
+QString archivedLineCondition(const QString& row)
+{
+    return QStringLiteral("exists (select 1 from shou copy where copy.订单号=%1.订单号 and (copy.id=%1.id or "
+                          "(%1.oid<>'' and copy.oid=%1.oid)))")
+        .arg(row);
+}
+
 bool hasArchiveCopy(int outb) { return outb == 2 || outb == 3; }
 
 const QString withArchiveCopy = QStringLiteral("outb in (2,3)");

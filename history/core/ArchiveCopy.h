@@ -50,6 +50,12 @@ QByteArray archiveAgainWhenChanged(const std::vector<std::pair<const char*, QByt
 // added columns to the order database, the archive's table lacks them, and a copy by
 // position would fail.
 
+// The condition, on a statement over the archive, that the order database's row `row`
+// (a table alias) is a line the archive holds a copy of, by the rule above: the same
+// platform order and the same order-database row or the same platform line. A purged
+// order that a download brings again is such a line, waiting once more.
+QString archivedLineCondition(const QString& row);
+
 // Copies the printed rows (outb 1) of the order database into the archive and marks
 // them copied (outb 2); returns the rows marked. The lines of their groups copied
 // earlier (outb 2 or 3) are copied again with them, under the rule above, so a run

@@ -72,6 +72,12 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText)
 }
 
 namespace {
+bool isRecipientColumn(const QString& column)
+{
+    static const QStringList columns = {"姓名", "name", "电话", "地址", "固话", "手机", "省", "城市", "区", "详细地址"};
+    return columns.contains(column);
+}
+
 void removeColumns(OrderValues& row, const std::function<bool(const QString&)>& removed)
 {
     row.removeIf([&](OrderValues::iterator cell) { return removed(cell.key()); });
@@ -163,8 +169,11 @@ EncryptedImport importEncryptedOrders(const QString& listFile, const QString& co
                     return column == QLatin1String("statu") || !printed.writes(first->id, column.toStdString());
                 });
             else if (first->inParcel)
-                removeColumns(row, [head = first->parcelHead](const QString& column) {
-                    return !writtenInParcel(column.toStdString(), head);
+                // The head row's recipient is the one the whole parcel ships to: an order
+                // that stays though the list gives it another recipient leaves it to its
+                // partners, and a download bringing the order then finds it moved.
+                removeColumns(row, [head = first->parcelHead, keepParcels = moved && first->parcelHead](const QString& column) {
+                    return !writtenInParcel(column.toStdString(), head) || (keepParcels && isRecipientColumn(column));
                 });
             writer.update(first->id, writerValues(writer, row));
         }

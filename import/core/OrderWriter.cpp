@@ -173,6 +173,14 @@ void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values
     // The search for a line's parts reads the whole table: only orders the split touched.
     if (!quantitySplit_.contains(orderNumber)) return update(id, values);
     beginIfNeeded();
+    // A part whose listed row is gone (printed and purged) is the line as far as this
+    // table still holds it: the line's other columns reach it, but its identity, units
+    // and money stay its own, or it would show the whole line waiting to ship again.
+    if (quantityPart(textOf(id, "oid"), textOf(id, "付款方式"))) {
+        Values own = values;
+        own.leaveOut(ownedByQuantityPart);
+        return update(id, own);
+    }
     const QuantityParts parts = readQuantityParts(*connection_, id);
     update(id, values);
     if (money) shareOverQuantityParts(*connection_, rewrite(), parts);

@@ -59,7 +59,8 @@ public:
     void update(qint64 id, const Values& values);
     // As update(), for a line of `orderNumber` that the quantity split may have shipped
     // in several parcels: what it brings is shared over its parts (QuantityParts.h).
-    // `money`: the values hold the line's money, else only its quantity is shared.
+    // `money`: the values hold the line's money, else only its quantity is shared. On a
+    // part whose listed row is gone the part's own columns are left as they are.
     void updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money);
     // Before a stored row is written anew as an order of its own, and after the order's
     // rows are all written (OrderRewrite.h).

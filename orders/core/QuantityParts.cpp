@@ -40,6 +40,14 @@ QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
 
 namespace {
 double cents(double value) { return std::round(value * 100) / 100; }
+}
+
+double shareByUnits(double amount, qint64 units, qint64 ofUnits)
+{
+    return ofUnits > 0 ? cents(amount * double(units) / double(ofUnits)) : 0.0;
+}
+
+namespace {
 
 // `rewrite` null: the money each part shows stays.
 void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts)
@@ -84,8 +92,8 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     double paidLeft = paid, collectedLeft = collected;
     for (const QuantityPart& copy : parts.copies) {
         const qint64 units = quantity * copy.quantity / before;
-        const double paidShare = cents(paid * double(units) / double(quantity));
-        const double collectedShare = cents(collected * double(units) / double(quantity));
+        const double paidShare = shareByUnits(paid, units, quantity);
+        const double collectedShare = shareByUnits(collected, units, quantity);
         if (rewrite) rewrite->before(copy.id);
         write(copy.id, units, paidShare, collectedShare);
         unitsLeft -= units;

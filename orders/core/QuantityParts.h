@@ -34,6 +34,11 @@ struct QuantityParts {
 // platform line number that the quantity split made from it (the same goods).
 QuantityParts readQuantityParts(TADOConnection& db, qint64 listed);
 
+// The part of `amount` that `units` of `ofUnits` units take, in cents. Every share of a
+// line's money over its parts is taken by this one rule, so that the quantity split and
+// a download sharing the line again give each part the same figure.
+double shareByUnits(double amount, qint64 units, qint64 ofUnits);
+
 // Once the line is written on the listed row: its quantity and money are shared over
 // the parts as the split shared them (by quantity); the freight and the other charges
 // stay with the listed row, as the split leaves them. A refund of the line marks every

@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <clocale>
 #include <utility>
 
 void chooseChineseLocale()
@@ -49,3 +50,5 @@ void installChineseTexts()
         else delete texts;
     }
 }
+
+void keepNumbersWithPoint() { std::setlocale(LC_NUMERIC, "C"); }

@@ -10,3 +10,8 @@ void chooseChineseLocale();
 
 // After the application object: Qt's own texts in Chinese.
 void installChineseTexts();
+
+// After the application object, which hands the C library the system's locale: the C
+// library's numbers (ours and those of the libraries under us) keep the decimal point
+// the databases and files are written with, also where the system writes a comma.
+void keepNumbersWithPoint();

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +29,26 @@ void keepTitleRoom(QMessageBox& box)
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
+
+// A box wraps a text wider than about 500 pixels, a width meant for words between
+// spaces: a Chinese sentence a little longer was broken between any two characters,
+// leaving its last few alone on a line ("请修改" / "后重试！"). Lines that fit a box of
+// moderate width are kept whole; longer ones still wrap.
+void keepLinesWhole(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Within the widest the box itself grows to on this screen (beyond it, it breaks
+    // lines anywhere and no minimum holds), less its margins.
+    const int dpi = box.logicalDpiX();
+    const int screenWidth = box.screen()->availableGeometry().width();
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int limit = std::min(720 * dpi / 96, boxLimit - 100 * dpi / 96);
+    if (widest <= limit) label->setMinimumWidth(widest + metrics.averageCharWidth());
+}
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* parent)
@@ -46,6 +68,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* par
     auto box = std::make_unique<QMessageBox>(icon, r.caption, r.text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
     keepTitleRoom(*box);
+    keepLinesWhole(*box);
     return box;
 }
 

@@ -2,6 +2,8 @@
 // the logistics access code proven at the gateway, the carrier's own account, and
 // the carrier's template moved to the front of the strip.
 #include "AccountsFixture.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "FormBody.h"
 #include "Gbk.h"
 #include "IniFiles.h"
@@ -11,7 +13,9 @@
 #include "TForm2.h"
 #include "TForm31.h"
 #include "TForm6.h"
+#include <QRegularExpression>
 #include <QUrl>
+#include <memory>
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -515,3 +519,115 @@ TEST_F(ConfirmationTest, HostileSubscriptionAnswersAreReadWholeOrRefusedWhole)
         EXPECT_EQ(shopValue("admin", "sesst"), QString(40, QLatin1Char('K')));
     }
 }
+
+namespace {
+enum class GrantKind { ShopSession, AccessCode, OwnAccount };
+struct RefusedGrant {
+    const char* name;
+    GrantKind kind;
+    bool held;   // another PC's program holds the order database; else the database refuses a value
+};
+const RefusedGrant refusedGrants[] = {
+    {"ShopSessionHeld", GrantKind::ShopSession, true},  {"ShopSessionRefused", GrantKind::ShopSession, false},
+    {"AccessCodeHeld", GrantKind::AccessCode, true},    {"AccessCodeRefused", GrantKind::AccessCode, false},
+    {"OwnAccountHeld", GrantKind::OwnAccount, true},    {"OwnAccountRefused", GrantKind::OwnAccount, false},
+};
+}  // namespace
+
+class RefusedGrantTest : public OwnAccountTest, public ::testing::WithParamInterface<RefusedGrant> {
+protected:
+    void prepareDatabase() override
+    {
+        OwnAccountTest::prepareDatabase();
+        execSql("order.dba", "update report set numbo='X'");
+    }
+    // The shop rows and the templates, read together.
+    QString bothTables() const
+    {
+        return queryValue("order.dba", "select (select group_concat(用户名||'|'||ifnull(sess,'')||'|'||ifnull(sesst,'')||'|'||"
+                                       "ifnull(密码,'')||'|'||ifnull(快递,'')||'|'||ifnull(详址,'')||'|'||ifnull(shop,''), ';') "
+                                       "from tuser) || '#' || (select group_concat(name||'|'||ifnull(numbo,'')||'|'||"
+                                       "ifnull(code,''), ';') from report)");
+    }
+    // The code the seller confirms for that kind of grant, with the service's answer queued.
+    QString chooseGrant(GrantKind kind)
+    {
+        if (kind == GrantKind::ShopSession) {
+            Form6->RadioGroup2->SetItemIndex(0);
+            chooseCarrier("中通");
+            web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(profileA)));
+            return "AT1&RT1";
+        }
+        if (kind == GrantKind::AccessCode) {
+            Form6->RadioGroup2->SetItemIndex(1);
+            chooseCarrier("中通");
+            web.answer("/gateway/gateway/link.do",
+                       FakeAnswer::gbk(u(R"({"success":true,"result":[{"cpCode":"ZTO","detail":"文三路2号"}]})")));
+            return QString(40, QLatin1Char('K'));
+        }
+        Form6->RadioGroup2->SetItemIndex(2);
+        chooseCarrier("EMS");
+        typeSender();
+        Form6->ComboBox1->SetText(u("广东省"));
+        Form6->ComboBox2->SetText(u("广州市"));
+        Form6->ComboBox3->SetText(u("天河区"));
+        Form6->SpeedButton1->Click();   // the application, which shows the code to confirm with
+        return Form6->Edit2->Text();
+    }
+    void pressConfirm(const QString& code)
+    {
+        script.ClearLog();
+        script.Answer(IDOK);
+        Form6->Edit2->SetText(code);
+        RunHandler([] { Form6->SpeedButton4->Click(); });
+    }
+};
+
+// A grant is the shop row and the carrier's templates together: when the order
+// database refuses the write, neither table changes, the windows show what is stored
+// and the seller is told in words of the program's own; once the database takes
+// writes again, the same code grants.
+TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTakesIt)
+{
+    const RefusedGrant& c = GetParam();
+    Form31->Edit1->SetText(u("我的店"));
+    const QString code = chooseGrant(c.kind);
+    ASSERT_FALSE(code.isEmpty());
+    const int channel = Form1->waybillChannel;
+    const QString before = bothTables();
+
+    std::unique_ptr<DatabaseHolder> other;
+    if (c.held) {
+        other = std::make_unique<DatabaseHolder>(orderDbConnectionString(dir.path() + '/', QString()));
+        ASSERT_TRUE(other->opened());
+        ASSERT_EQ(other->run("begin immediate; update tuser set 备注=备注"), "ok");
+    } else {
+        execSql("order.dba", "create trigger refuse_grant before update on tuser begin select raise(abort, 'no'); end;"
+                             "create trigger refuse_new_shop before insert on tuser begin select raise(abort, 'no'); end");
+    }
+    pressConfirm(code);
+    ASSERT_EQ(script.Texts().size(), 1) << script.Texts().join(" | ").toStdString();
+    const QString told = script.Texts().first();
+    EXPECT_TRUE(told.contains(u("授权未保存"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QRegularExpression("[A-Za-z]"))) << "no words of the engine: " << told.toStdString();
+    if (other) EXPECT_EQ(other->run("rollback"), "ok");
+    other.reset();
+    EXPECT_EQ(bothTables(), before);
+    EXPECT_EQ(Form1->waybillChannel, channel);
+    EXPECT_EQ(Form1->ADOTable1->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Form1->ADOTable1->FieldByName("密码")->AsString(), queryValue("order.dba", "select ifnull(密码,'') from tuser"));
+    EXPECT_EQ(Form2->MemTableEh1->FieldByName("numbo")->AsString(), "X");
+    EXPECT_EQ(Form31->Edit1->Text(), u("我的店")) << "the typed shop name waits for a grant that is stored";
+
+    execSql("order.dba", "drop trigger if exists refuse_grant; drop trigger if exists refuse_new_shop");
+    pressConfirm(code);
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    const QString carrierTemplate = c.kind == GrantKind::OwnAccount ? u("EMS热敏") : u("中通热敏");
+    EXPECT_EQ(queryValue("order.dba", "select numbo from report where name='" + carrierTemplate + "'"),
+              c.kind == GrantKind::ShopSession ? "" : c.kind == GrantKind::AccessCode ? "OT" : "KT");
+    EXPECT_EQ(queryValue("order.dba", "select 密码 || shop from tuser"), u("1我的店"));
+    EXPECT_EQ(Form31->Edit1->Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedGrantTest, ::testing::ValuesIn(refusedGrants),
+                         [](const auto& info) { return std::string(info.param.name); });

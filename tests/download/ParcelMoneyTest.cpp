@@ -18,6 +18,7 @@
 #include <QDir>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -1269,10 +1270,19 @@ FakeTrade paidOn(FakeTrade t, const char* time)
 
 class RoadsTest : public FileRoadTest, public ::testing::WithParamInterface<RoadsCase> {
 public:
+    using FileRoadTest::importEncrypted;
     void again(const std::vector<FakeTrade>& page, bool merging = true)
     {
         Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
         downloadAgain(page);
+    }
+    // 订单导入 of an encrypted order file listing `order` as a peer installation holding
+    // it exports it (no money among its fields).
+    void byFile(const FakeTrade& order, bool merging = true)
+    {
+        Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
+        importEncrypted({order.tid, order.name, order.mobile, order.state + order.city + order.district + order.address,
+                         itemTextAlone(order)});
     }
     // 修改订单 on the parcel of `order`: `paid` and `postage` typed, then 确定.
     void typeOver(const QString& order, const char* paid, const char* postage)
@@ -1285,8 +1295,8 @@ public:
     }
     // 修改订单 on the parcel of `order` (its `part`-th, as stored), automatic merging off
     // as the split asks, 分单 with one item row: `units` of its quantity moved to a
-    // parcel of their own, 确定.
-    void splitQuantity(const QString& order, const char* units, int part = 0)
+    // parcel of their own, `paid` typed for the parcel that stays when given, 确定.
+    void splitQuantity(const QString& order, const char* units, int part = 0, const char* paid = nullptr)
     {
         Form1->CheckBox47->SetChecked(false);   // 订单自动合并
         locateParcelOf(order, part);
@@ -1295,6 +1305,7 @@ public:
         ASSERT_TRUE(Form10->Panel20->Visible());
         Form10->Edit20->SetText(QString::fromLatin1(units));
         Form10->Button2Click(Form10->Button2);
+        if (paid) Form10->Edit4->SetText(QString::fromLatin1(paid));
         Form10->SpeedButton8->Click();
         runToEnd();
     }
@@ -1330,6 +1341,25 @@ public:
     }
     // Every row without its town, as a build that knew none left it.
     void withoutTowns() { execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set town=NULL")); }
+
+    // The recipient the head row of `order` ships to.
+    QList<QStringList> recipientOf(const QString& order)
+    {
+        return stored(QStringLiteral("姓名,电话,地址,name,手机,省,城市,区,详细地址"),
+                      QStringLiteral("订单号='%1' and orderno=1").arg(order));
+    }
+
+    // The amount each part of `order` collects on delivery, smallest first.
+    std::string collected(const QString& order)
+    {
+        std::vector<double> amounts;
+        for (const QStringList& row : stored(QStringLiteral("代收金额"), QStringLiteral("订单号='%1'").arg(order)))
+            amounts.push_back(row.value(0).toDouble());
+        std::sort(amounts.begin(), amounts.end());
+        QStringList texts;
+        for (const double amount : amounts) texts << QString::number(amount);
+        return texts.join(QLatin1Char(' ')).toStdString();
+    }
 
     int partsNotRefunded(const QString& order)
     {
@@ -1417,6 +1447,7 @@ QList<ReportOrderRow> reportedInTown(const FakeTrade& t)
 TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne)
 {
     const RoadsCase& c = GetParam();
+    if (std::string_view(c.name).ends_with("ByFile") && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
     if (c.first.empty()) openOrdersPage();   // the orders come by the first road
     else downloadParcel(c.first);
     if (c.older) olderOrderLayoutUpgraded();
@@ -1484,37 +1515,68 @@ INSTANTIATE_TEST_SUITE_P(
         RoadsCase{"ALineOfTheSplitOffOrderOfAnOlderParcelRefunded", {shirt, trousers, hatSocks}, true, false, true,
                   "A+B+C 303/24; C 0/0",
                   {{"refunded", [](RoadsTest& t) { t.again({refunded(hatSocks, 0, "80.00")}); }, "A+B+C+C 223/24"}}},
-        // 拆分数量 ships one of three now and two later: the order brought again is shared
-        // over the two parcels as the split shared it, counted once.
+        // 拆分数量 ships one of three now and two later: each parcel shows its share of
+        // what the order brings at once, and the order brought again is shared the same
+        // way, counted once.
         RoadsCase{"QuantitySplitThenBroughtAgain", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
                    {"a second time", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
         RoadsCase{"QuantitySplitOfAnUpgradedOrderThenBroughtAgain", {socks}, true, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
                    {"a second time", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
-        // The split writes the money of each part and leaves the freight typed on the first.
+        // The split shares what the order brings, not the figure typed over the whole: the
+        // parcels are new orders, each showing its own money until the seller types again.
         RoadsCase{"QuantitySplitOfATypedOrderThenBroughtAgain", {socks}, true, true, false, "C 250/20",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/20"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
+        // A figure the seller types for the parcel that stays, at the split, is his.
+        RoadsCase{"QuantitySplitTypedForTheStayingParcelThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  {{"split, typed", [](RoadsTest& t) { t.splitQuantity("C", "1", 0, "40"); }, "C 40/8; C 68/0"},
+                   {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 40/8; C 68/0"}}},
+        // Paid on delivery: each parcel collects its share, as the download then shares it.
+        RoadsCase{"QuantitySplitOfAnOrderPaidOnDeliveryThenBroughtAgain", {onDelivery(socks)}, false, false, false,
+                  "C 102/8",
+                  {{"split",
+                    [](RoadsTest& t) {
+                        t.splitQuantity("C", "1");
+                        EXPECT_EQ(t.collected("C"), "34 68");
+                    },
+                    "C 34/8; C 68/0"},
+                   {"brought again",
+                    [](RoadsTest& t) {
+                        t.again({onDelivery(socks)}, false);
+                        EXPECT_EQ(t.collected("C"), "34 68");
+                    },
+                    "C 34/8; C 68/0"}}},
+        // An order file brings no money: the order keeps what the download brought.
+        RoadsCase{"QuantitySplitAfterAnEncryptedFileThenDownloaded", {socks}, false, false, false, "C 102/8",
+                  {{"from the file",
+                    [](RoadsTest& t) {
+                        t.importEncrypted(QStringList{socks.tid, socks.name, socks.mobile,
+                                                      socks.state + socks.city + socks.district + socks.address, "袜子*3"});
+                    },
+                    "C 102/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
         RoadsCase{"QuantitySplitThenBroughtAgainWithMerging", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"brought again, merged", [](RoadsTest& t) { t.again({socks}); }, "C+C 102/8"}}},
         RoadsCase{"QuantitySplitThenANewcomer", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"a newcomer and the order", [](RoadsTest& t) { t.again({hat, socks}); }, "C+C+D 205/16"}}},
         RoadsCase{"QuantitySplitThenTheOrderReportAgain", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
-                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 0/0; C 0/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
                    {"a second time", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"}}},
         RoadsCase{"QuantitySplitTwiceThenBroughtAgain", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
-                   {"the rest split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 50/0; C 50/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"the rest split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 34/0; C 34/0; C 34/8"},
                    {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/0; C 34/0; C 34/8"}}},
         RoadsCase{"QuantitySplitThenTheLineRefunded", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 100/0; C 50/8"},
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    // The refund is of the whole line: no part of it is to be shipped.
                    {"refunded",
                     [](RoadsTest& t) {
@@ -1537,12 +1599,12 @@ INSTANTIATE_TEST_SUITE_P(
         // parts and leaves the staying part what it brought, known or not before the split.
         RoadsCase{"SplitThenTheSplitOffOrderSplitByQuantity", {shirt, trousers, socks}, false, false, true,
                   "A+B 201/16; C 102/8",
-                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 201/16; C 100/0; C 50/8"},
+                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 201/16; C 34/8; C 68/0"},
                    {"all again", [](RoadsTest& t) { t.again({shirt, trousers, socks}, false); },
                     "A 100/8; B 101/8; C 34/8; C 68/0"}}},
         RoadsCase{"SplitOfAnOlderParcelThenTheSplitOffOrderSplitByQuantity", {shirt, trousers, socks}, true, false, true,
                   "A+B 303/24; C 0/0",
-                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 303/24; C 100/0; C 50/0"},
+                  {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "A+B 303/24; C 0/0; C 0/0"},
                    {"the split-off order again", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 201/16; C 34/8; C 68/0"},
                    {"all again", [](RoadsTest& t) { t.again({shirt, trousers, socks}, false); },
                     "A 100/8; B 101/8; C 34/8; C 68/0"}}},
@@ -1569,7 +1631,7 @@ INSTANTIATE_TEST_SUITE_P(
         // stays a part of that line on both roads.
         RoadsCase{"ReportedThenSplitByQuantityThenEachRoadInTurn", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
-                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 0/0; C 0/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"reported again", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
                    {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
                    {"reported once more", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 34/8; C 68/0"},
@@ -1719,7 +1781,70 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
                     "A 100/8; B 203/16; C 0/0"},
                    {"B again", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 101/8; C 0/0"},
-                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}}),
+                   {"the split-off order", [](RoadsTest& t) { t.again({socks}, false); }, "A 100/8; B 101/8; C 102/8"}}},
+        // An encrypted order file brings no money: an order of an older parcel, whose own
+        // money is not known, stays in it through the file, whatever the file says of its
+        // recipient, and leaves when a download brings what it is worth. An order whose
+        // money is known leaves by the file as by the download.
+        RoadsCase{"ThePartnerOfAnOlderTypedParcelMovesAwayByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"moved by file", [](RoadsTest& t) { t.byFile(movedTo(trousers, "文二路2号")); }, "A+B 250/20"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); }, "A 100/8; B 101/8"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+C 150/16; B 101/8"}}},
+        RoadsCase{"ThePartnerOfAnOlderTypedParcelMovesAwayMergingOffByFile", {shirt, trousers}, true, true, false,
+                  "A+B 250/20",
+                  {{"moved by file", [](RoadsTest& t) { t.byFile(movedTo(trousers, "文二路2号"), false); }, "A+B 250/20"},
+                   {"unchanged by file", [](RoadsTest& t) { t.byFile(trousers, false); }, "A+B 250/20"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}, false); },
+                    "A 100/8; B 101/8"}}},
+        // The head's recipient is the parcel's: the orders staying in it ship where they did.
+        RoadsCase{"TheHeadOfAnOlderTypedParcelMovesAwayByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"moved by file",
+                    [](RoadsTest& t) {
+                        const QList<QStringList> before = t.recipientOf("A");
+                        t.byFile(movedTo(shirt, "文二路2号"));
+                        EXPECT_EQ(t.recipientOf("A"), before) << "the parcel's recipient";
+                    },
+                    "A+B 250/20"},
+                   {"a newcomer where the parcel ships", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"}}},
+        RoadsCase{"ThePartnerOfAnOlderTypedParcelAgainThenTheHeadMovesByFile", {shirt, trousers}, true, true, false,
+                  "A+B 250/20",
+                  {{"the partner by file", [](RoadsTest& t) { t.byFile(trousers); }, "A+B 250/20"},
+                   {"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}); }, "A 100/8; B 101/8"}}},
+        RoadsCase{"ANewcomerToAnOlderTypedParcelMovesAwayByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"},
+                   {"it moves by file", [](RoadsTest& t) { t.byFile(movedTo(newcomer, "文二路2号")); },
+                    "A+B 250/20; C 50/8"},
+                   {"the partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); },
+                    "A 100/8; B 101/8; C 50/8"}}},
+        RoadsCase{"ANewcomerToAnOlderTypedParcelLeavesMergingOffByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"},
+                   {"by file, merging off", [](RoadsTest& t) { t.byFile(newcomer, false); }, "A+B 250/20; C 50/8"},
+                   {"downloaded, merging on", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"}}},
+        RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAwayByFile", {hatShirt, trousers}, true, true, false,
+                  "A+A+B 250/20",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B 180/16"},
+                   {"it moves by file", [](RoadsTest& t) { t.byFile(movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")); },
+                    "A+A+B 180/16"}}},
+        RoadsCase{"SplitOfAnOlderTypedParcelThenTheSplitOffOrderByFile", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"the split-off order by file", [](RoadsTest& t) { t.byFile(socks, false); }, "A+B 250/20; C 0/0"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "A+B 148/12; C 102/8"},
+                   {"by file again", [](RoadsTest& t) { t.byFile(socks, false); }, "A+B 148/12; C 102/8"}}},
+        // The file finds an order by its number, the download a line by the shop's line id
+        // or, for an order of one line, by the order: each road finds the other's row, and
+        // the parts of a quantity split stay parts.
+        RoadsCase{"QuantitySplitThenByFile", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C 68/0"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+                   {"by file again", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C 68/0"}}},
+        RoadsCase{"DownloadedThenByFile", {socks}, false, false, false, "C 102/8",
+                  {{"by file", [](RoadsTest& t) { t.byFile(socks); }, "C 102/8"},
+                   {"downloaded again", [](RoadsTest& t) { t.again({socks}); }, "C 102/8"}}},
+        RoadsCase{"TheOrderFirstComesByFile", {}, false, false, false, "",
+                  {{"by file", [](RoadsTest& t) { t.byFile(socks); }, "C 0/0"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}); }, "C 102/8"},
+                   {"by file again", [](RoadsTest& t) { t.byFile(socks); }, "C 102/8"}}}),
     [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 
 // A parcel of which only the split-off order is paid on delivery: it collects its own

@@ -204,7 +204,7 @@ TEST_F(ExportsTest, PinduoduoShipsEveryOrderOfATickedParcelUnderTheMarketsCarrie
     Form1->N16Click(nullptr);
     waitForExport();
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(script.Texts(), QStringList({"文件已存在，是否覆盖？", "文件已存在，是否覆盖？", "已成功导出到：\n" + target + "\n是否打开？"}));
+    EXPECT_EQ(script.Texts(), QStringList({"文件已存在，是否覆盖？", "文件已存在，是否覆盖？", "已成功导出到：\n" + target + "\n\n是否打开？"}));
     EXPECT_TRUE(opened.isEmpty());
 
     const QByteArray bytes = fileBytes(target);
@@ -459,6 +459,8 @@ TEST_F(ExportsTest, EveryExportWritesHostileTextsAsTheTextTheyAre)
 
             const QString closing = list ? Form24->orderListNote : script.Texts().value(script.Texts().size() - 1);
             EXPECT_EQ(closing.contains(QStringLiteral("已截断：") + orderNumber), h.cut) << qPrintable(closing.left(300));
+            // Every closing box sets the note apart from the file's path and its question.
+            if (h.cut && !list) EXPECT_TRUE(closing.contains(QStringLiteral("\n\n以下订单有内容超过"))) << qPrintable(closing.left(300));
             EXPECT_EQ(closing.contains(QStringLiteral("已写为“?”：") + line.orderNumber), csv && h.lostInCsv)
                 << qPrintable(closing.left(300));
         }

@@ -209,8 +209,8 @@ public:
     }
 
     // A shop report that brings X again as the shop holds it now, with the seller's memo
-    // `memo`, waiting for its parcel.
-    void reportBrings(const QString& memo)
+    // `memo`, waiting for its parcel; with `items`, its item report beside it (ten T恤 at 10).
+    void reportBrings(const QString& memo, bool items = false)
     {
         ReportOrderRow x;
         x.number = QStringLiteral("X");
@@ -220,7 +220,12 @@ public:
         x.total = QStringLiteral("10");
         x.variant.clear();
         x.memo = memo;
-        importReport(file(QStringLiteral("orders.csv")), {x});
+        ReportItemRow item;
+        item.number = x.number;
+        item.price = QStringLiteral("10");
+        item.quantity = x.total;
+        item.attributes.clear();
+        importReport(file(QStringLiteral("orders.csv")), {x}, items ? QList<ReportItemRow>{item} : QList<ReportItemRow>{});
     }
 
     // 下载 through the seller's web pages of the waiting orders, which show X as the shop
@@ -267,6 +272,14 @@ public:
         Form10->SpeedButton8->Click();
     }
 
+    // 修改订单 on the part, its 付款总额 typed, 确定.
+    void typePaid(const QString& condition, const QString& paid)
+    {
+        openEditor(condition);
+        Form10->Edit4->SetText(paid);
+        Form10->SpeedButton8->Click();
+    }
+
     // Some days pass (the print times move back beyond the one-day retention) and the
     // program starts again: its start-up transfer, then its purge.
     void daysPass()
@@ -306,11 +319,12 @@ public:
         return queryColumn(archiveDb, QStringLiteral("select 订单号||'|'||ifnull(退款,'') from shou order by 订单号,id"));
     }
 
-    // X's rows in the order database: parcel, platform line number, quantity, refund mark.
+    // X's rows in the order database: parcel, platform line number, quantity, refund mark,
+    // paid.
     QStringList partsLeft() const
     {
-        return queryColumn(orderDb, QStringLiteral("select tid||'|'||ifnull(oid,'')||'|'||数量||'|'||ifnull(退款,'') from shou "
-                                                   "where 订单号='X' order by id"));
+        return queryColumn(orderDb, QStringLiteral("select tid||'|'||ifnull(oid,'')||'|'||数量||'|'||ifnull(退款,'')||'|'||"
+                                                   "printf('%g',付款总额) from shou where 订单号='X' order by id"));
     }
 
     // The archived recipients, as the history shows them.

@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                       t.daysPass();
                       t.download(true);
-                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5|已退款"}) << "the part left keeps its own units and identity";
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5|已退款|50"}) << "the part left keeps its own units and identity";
                       t.print(secondPart);
                       t.archive();
                   },
@@ -244,11 +244,66 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                       t.daysPass();
                       t.readerBrings(QStringLiteral("易碎"));
-                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5|"}) << "the part left keeps its own units and identity";
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5||50"}) << "the part left keeps its own units and identity";
                       t.print(secondPart);
                       t.archive();
                   },
                   {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|0"}, "21,22,23"},
+        // The shop report, and the item report beside it, over the part left when the
+        // listed part is gone: the line's other columns reach the part, its units and
+        // money stay its own, and no new row brings the whole line back.
+        PartsCase{"quantitySplit_firstPartPurged_reportAgain_thenSecondPrinted", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.reportBrings(QStringLiteral("易碎"));
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5||50"}) << "the part left keeps its own units and identity";
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|0"}, "21,22,23"},
+        PartsCase{"upgraded_quantitySplit_firstPartPurged_itemReportAgain_thenSecondPrinted", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.reportBrings(QStringLiteral("易碎"), true);
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5||50"}) << "the part left keeps its own units and identity";
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|0"}, "21,22,23"},
+        PartsCase{"quantitySplit_firstPartShippedAndPurged_itemReportAgain_thenSecondPrinted", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.ship(firstPart);
+                      t.shipSync();
+                      t.daysPass();
+                      t.reportBrings(QStringLiteral("易碎"), true);
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5||50"}) << "the part left keeps its own units and identity";
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  {"X|0|T恤|5|张三|易碎|0", "X|0|T恤|5|张三||1"}, "21,22,23"},
+        // The listed part still here (archived, not purged): the reports share the line
+        // over both parts as the split shared it.
+        PartsCase{"upgraded_quantitySplit_firstPartArchived_itemReportAgain_thenSecondPrinted", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.reportBrings(QStringLiteral("易碎"), true);
+                      EXPECT_EQ(t.partsLeft(), QStringList({"X0|X|5||50", "X1||5||50"})) << "each part keeps its share";
+                      t.daysPass();
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  {"X|0|T恤|5|张三|易碎|0", "X|0|T恤|5|张三||0"}, "21,22,23"},
         PartsCase{"upgraded_quantitySplit_bothArchived_downloadBringsRefund_thenPurge", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();

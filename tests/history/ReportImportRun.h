@@ -11,14 +11,19 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-inline void importReport(const QString& path, const QList<ReportOrderRow>& rows)
+// With `items`, the item report of the same orders beside it (`path` with ".items").
+inline void importReport(const QString& path, const QList<ReportOrderRow>& rows, const QList<ReportItemRow>& items = {})
 {
-    QFile report(path);
-    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
-    report.write(orderReport(rows));
-    report.close();
+    const auto write = [](const QString& name, const QByteArray& bytes) {
+        QFile report(name);
+        if (!report.open(QIODevice::WriteOnly)) return false;
+        return report.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(path, orderReport(rows)));
+    const QString itemPath = items.isEmpty() ? QString() : path + QStringLiteral(".items");
+    if (!items.isEmpty()) ASSERT_TRUE(write(itemPath, itemReport(items)));
     Form14->SetCaption(QStringLiteral("数据处理中..."));
-    auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1, {ImportMode::Reports, path, QString()});
+    auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1, {ImportMode::Reports, path, itemPath});
     worker->Resume();
     const QDeadlineTimer deadline(ceilingMs(120000));
     while ((TMyThread::running() || Form1->mergeThread) && !deadline.hasExpired())

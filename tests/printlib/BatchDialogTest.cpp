@@ -314,7 +314,10 @@ TEST_F(BatchDialogTest, RunRequestsMissingNumbersAndStallsWhenTheServiceFails)
     clearServiceAddressOverrides();
     setWaybillRequestTimeout(15000);
     EXPECT_EQ(result, 2);
-    EXPECT_EQ(shown.mid(1), QStringList{QString::fromUtf8("请检查网络是否已连接？")});   // after the dialog itself
+    // After the dialog itself: the relay that did not answer, named by its line of services.ini.
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith(QString::fromUtf8("请检查网络是否已连接？"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains("relay=" + relay.url("/"))) << shown[1].toStdString();
     EXPECT_EQ(value(QString::fromUtf8("select 快递单号 from shou where 姓名='丙'")), "N77");
     EXPECT_EQ(printedOf("丙"), "true");
     EXPECT_NE(printedOf("丁"), "true");

@@ -52,12 +52,13 @@ protected:
         setWaybillRequestTimeout(15000);
     }
 
-    // A service that has answered nothing yet.
+    // A service that has answered nothing yet, each number service under its own base
+    // as services.ini gives them.
     void freshService()
     {
         service = std::make_unique<FakeWebService>();
-        setServiceAddressOverride(Service::Gateway, service->url("/"));
-        setServiceAddressOverride(Service::Kdniao, service->url("/"));
+        for (const char* key : {Service::Relay, Service::Gateway, Service::Kdniao})
+            setServiceAddressOverride(key, service->url(QStringLiteral("/%1/").arg(key)));
     }
     void exec(const QString& sql)
     {
@@ -83,7 +84,7 @@ protected:
             q->Open();
         }
         shops.SetRecNo(shopRow);
-        WaybillJob job{&orders, &templates, &shops, &statements, &postcodes, shopRow, service->url("/waybgeta1.jsp"),
+        WaybillJob job{&orders, &templates, &shops, &statements, &postcodes, shopRow, ServiceAddress(Service::Relay) + "waybgeta1.jsp",
                        [] { return StrToDateTime("2026-12-12 10:00:00"); }, [this] { ++batchStops; }};
         return requestWaybillNumber(job);
     }
@@ -120,10 +121,10 @@ protected:
 
 TEST_F(WaybillNumberTest, RelayNumberIsWrittenAndOrderMarked)
 {
-    service->answer("/waybgeta1.jsp", {platformAnswer("{\"sortation\":{\"name\":\"南宁A\"},\"routingInfo\":{\"routeCode\":\"771\"},"
+    service->answer("/relay/waybgeta1.jsp", {platformAnswer("{\"sortation\":{\"name\":\"南宁A\"},\"routingInfo\":{\"routeCode\":\"771\"},"
                                                      "\"consolidation\":{\"code\":\"C7\",\"name\":\"南宁集\"},\"waybillCode\":\"123\"}")});
     EXPECT_EQ(request(""), WaybillObtained);
-    const auto sent = service->requests("/waybgeta1.jsp");
+    const auto sent = service->requests("/relay/waybgeta1.jsp");
     ASSERT_EQ(sent.size(), 1);
     // Session of the shop printed for, sender and carrier of the account row.
     EXPECT_EQ(formField(sent[0].body, "sess"), "SESS1");
@@ -155,7 +156,7 @@ TEST_F(WaybillNumberTest, GatewayAnswersInUtf8OrGbkGiveTheSameNames)
         SCOPED_TRACE(coded.body.toStdString());
         exec("update shou set gid=1, 集包地='', 目的地='', 快递单号=''");
         freshService();
-        service->answer("/gateway/link.do", coded);
+        service->answer("/gateway/gateway/link.do", coded);
         EXPECT_EQ(request("OT"), WaybillObtained);
         EXPECT_EQ(cell("快递单号"), "L1");
         EXPECT_EQ(cell("目的地"), QString::fromUtf8("南宁A"));
@@ -170,7 +171,7 @@ TEST_F(WaybillNumberTest, MultiParcelOrderIsMarkedButKeepsItsNumbers)
     addOrder("T1", 2, 3);
     exec("update shou set 快递单号='A B C' where tid='T1'");
     exec("update shou set outb=2 where id=(select max(id) from shou)");
-    service->answer("/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"999\"}")});
+    service->answer("/relay/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"999\"}")});
     EXPECT_EQ(request(""), WaybillObtained);
     EXPECT_EQ(cell("快递单号"), "A B C");
     EXPECT_EQ(cell("快单打印").toLower(), "true");
@@ -203,7 +204,7 @@ TEST_F(WaybillNumberTest, AnOrderOfSeveralNumbersKeepsThemWhateverItsParcelCount
         addOrder("T1", 1, 0);
         exec(QString("update shou set 重量=%1,快递单号='%2'").arg(c.weight, c.numbers));
         freshService();
-        service->answer("/waybgeta1.jsp", {platformAnswer("{\"sortation\":{\"name\":\"南宁A\"},\"waybillCode\":\"999\"}")});
+        service->answer("/relay/waybgeta1.jsp", {platformAnswer("{\"sortation\":{\"name\":\"南宁A\"},\"waybillCode\":\"999\"}")});
         EXPECT_EQ(request(""), WaybillObtained);
         EXPECT_EQ(cell("快递单号"), c.after);
         EXPECT_EQ(cell("目的地"), QString::fromUtf8("南宁A"));
@@ -213,18 +214,18 @@ TEST_F(WaybillNumberTest, AnOrderOfSeveralNumbersKeepsThemWhateverItsParcelCount
 TEST_F(WaybillNumberTest, ChannelByNumboAndShopType)
 {
     const QByteArray linkAnswer = platformAnswer("{\"waybillCode\":\"L1\"}");
-    service->answer("/gateway/link.do", {linkAnswer});
-    service->answer("/api/Eorderservice", FakeAnswer::utf8("{\"Order\":{\"LogisticCode\":\"K1\"}}"));
-    service->answer("/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"R1\"}")});
+    service->answer("/gateway/gateway/link.do", {linkAnswer});
+    service->answer("/kdniao/api/Eorderservice", FakeAnswer::utf8("{\"Order\":{\"LogisticCode\":\"K1\"}}"));
+    service->answer("/relay/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"R1\"}")});
     const struct {
         const char* numbo;
         const char* shopType;
         const char* path;
         const char* number;
     } cases[] = {
-        {"", "TB", "/waybgeta1.jsp", "R1"},   {"OT", "TB", "/gateway/link.do", "L1"},
-        {"XT", "TB", "/gateway/link.do", "L1"}, {"KT", "TB", "/api/Eorderservice", "K1"},
-        {"", "OTHERS", "/gateway/link.do", "L1"},
+        {"", "TB", "/relay/waybgeta1.jsp", "R1"},   {"OT", "TB", "/gateway/gateway/link.do", "L1"},
+        {"XT", "TB", "/gateway/gateway/link.do", "L1"}, {"KT", "TB", "/kdniao/api/Eorderservice", "K1"},
+        {"", "OTHERS", "/gateway/gateway/link.do", "L1"},
     };
     for (const auto& c : cases) {
         exec("update shou set gid=1,快递单号=''");
@@ -234,7 +235,7 @@ TEST_F(WaybillNumberTest, ChannelByNumboAndShopType)
         EXPECT_EQ(service->requests(c.path).size(), before + 1) << c.numbo << c.shopType;
         EXPECT_EQ(cell("快递单号"), c.number) << c.numbo << c.shopType;
     }
-    const auto link = service->requests("/gateway/link.do").last();
+    const auto link = service->requests("/gateway/gateway/link.do").last();
     EXPECT_EQ(formField(link.body, "logistic_provider_id"), "TOKEN1");
 }
 
@@ -247,9 +248,9 @@ TEST_F(WaybillNumberTest, StoredAccessCodeTravelsWholeOrIsRefused)
         exec("update shou set gid=1,快递单号=''");
         exec("update tuser set sesst='" + code + "'");
         freshService();
-        service->answer("/gateway/link.do", {platformAnswer("{\"waybillCode\":\"L1\"}")});
+        service->answer("/gateway/gateway/link.do", {platformAnswer("{\"waybillCode\":\"L1\"}")});
         EXPECT_EQ(request("OT"), WaybillObtained);
-        const auto sent = service->requests("/gateway/link.do");
+        const auto sent = service->requests("/gateway/gateway/link.do");
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(fromGbk(formField(sent[0].body, "logistic_provider_id")), code);
         EXPECT_EQ(formField(sent[0].body, "msg_type"), "TMS_WAYBILL_GET");
@@ -275,16 +276,17 @@ TEST_F(WaybillNumberTest, FailuresLeaveTheOrderUntouched)
         const char* path;
         FakeAnswer answer;
         const char* message;
+        const char* silent = nullptr;   // the key of the service that did not answer
     } cases[] = {
-        {"", "/waybgeta1.jsp", FakeAnswer::gbk("oops", 500), "请检查网络是否已连接？"},
-        {"OT", "/gateway/link.do", FakeAnswer::gbk("", 500), "网络连接错误！"},
-        {"KT", "/api/Eorderservice", FakeAnswer::gbk("", 500), "网络连接错误！"},
-        {"", "/waybgeta1.jsp",
+        {"", "/relay/waybgeta1.jsp", FakeAnswer::gbk("oops", 500), "请检查网络是否已连接？", Service::Relay},
+        {"OT", "/gateway/gateway/link.do", FakeAnswer::gbk("", 500), "网络连接错误！", Service::Gateway},
+        {"KT", "/kdniao/api/Eorderservice", FakeAnswer::gbk("", 500), "网络连接错误！", Service::Kdniao},
+        {"", "/relay/waybgeta1.jsp",
          FakeAnswer::gbk(QString::fromUtf8("{\"sortation\":{\"name\":\"X\"},\"sub_msg\":\"余额不足\",\"a\":1}")),
          "获取电子面单号失败，请检查可用单号数量！"},
-        {"", "/waybgeta1.jsp", FakeAnswer::gbk("{\"sub_msg\":\"地址错误\"}"), "地址错误"},
-        {"OT", "/gateway/link.do", {QByteArray("\xd5\xc5\x81", 3)}, "获取电子面单号失败,请点右键-获取电子面单号重试！"},
-        {"KT", "/api/Eorderservice", FakeAnswer::utf8(QString::fromUtf8("{\"Success\":false,\"Reason\":\"账号不存在\"}")),
+        {"", "/relay/waybgeta1.jsp", FakeAnswer::gbk("{\"sub_msg\":\"地址错误\"}"), "地址错误"},
+        {"OT", "/gateway/gateway/link.do", {QByteArray("\xd5\xc5\x81", 3)}, "获取电子面单号失败,请点右键-获取电子面单号重试！"},
+        {"KT", "/kdniao/api/Eorderservice", FakeAnswer::utf8(QString::fromUtf8("{\"Success\":false,\"Reason\":\"账号不存在\"}")),
          "获取电子面单号失败：账号不存在"},
     };
     for (const auto& c : cases) {
@@ -294,11 +296,16 @@ TEST_F(WaybillNumberTest, FailuresLeaveTheOrderUntouched)
         script.Answer(IDOK);
         const int stops = batchStops;
         EXPECT_EQ(request(c.numbo), WaybillFailed) << c.message;
-        // The gateway that did not answer is named by its line of services.ini.
-        const QString named = QString(c.path) == "/gateway/link.do" && c.answer.status != 200
-                                  ? QString::fromUtf8("\n没有应答的服务：services.ini 文件 [services] 一节 gateway=") + service->url("/")
-                                  : QString();
-        EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.message) + named});
+        ASSERT_EQ(script.Texts().size(), 1);
+        const QString told = script.Texts().first();
+        if (c.silent) {
+            // The service that did not answer is named by its line of services.ini.
+            EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.message))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("%1=%2").arg(c.silent, service->url(QStringLiteral("/%1/").arg(c.silent)))))
+                << told.toStdString();
+        } else {
+            EXPECT_EQ(told, QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(batchStops, stops + 1) << c.message;
         EXPECT_EQ(orders.State(), TDataSetState::dsBrowse);
         EXPECT_EQ(cell("快递单号"), "");
@@ -338,7 +345,7 @@ TEST_F(WaybillNumberTest, PostalCarrierGetsPostcodeAndPostalMarks)
     exec("delete from code where 省份='广西壮族自治区'");
     exec("insert into code (省份,城市,地区,邮编) values ('广西壮族自治区','南宁市','兴宁区','530001'),"
          "('广西壮族自治区','南宁市','江南区',''),('广西壮族自治区','南宁市','青秀区','530022')");
-    service->answer("/api/Eorderservice",
+    service->answer("/kdniao/api/Eorderservice",
                     FakeAnswer::utf8("{\"Order\":{\"LogisticCode\":\"9\",\"MarkDestination\":\"ignored-A1\"}}"));
     EXPECT_EQ(request("KT"), WaybillObtained);
     EXPECT_EQ(cell("邮编"), "530022");
@@ -346,7 +353,7 @@ TEST_F(WaybillNumberTest, PostalCarrierGetsPostcodeAndPostalMarks)
     EXPECT_EQ(cell("地址"), QString::fromUtf8("广西壮族自治区 南宁市 青秀区 民族大道1号 530022"));
     EXPECT_EQ(cell("集包地"), QString::fromUtf8("广西-南宁"));
     EXPECT_EQ(cell("目的地"), QString::fromUtf8("青秀区02"));
-    const QString data = QString::fromUtf8(decodedForm(service->requests("/api/Eorderservice").last().body)["RequestData"]);
+    const QString data = QString::fromUtf8(decodedForm(service->requests("/kdniao/api/Eorderservice").last().body)["RequestData"]);
     EXPECT_TRUE(data.contains("\"PostCode\":\"530022\"")) << data.toStdString();
     EXPECT_TRUE(data.contains(QString::fromUtf8("\"Address\":\"民族大道1号 530022\""))) << data.toStdString();
 
@@ -385,9 +392,9 @@ TEST_F(WaybillNumberTest, EveryValueTravelsAsItStandsOrTheOrderIsHeldBack)
     const auto camel = [](QString path) {
         return path.replace("order_info/trade_order_list", "orderInfo/tradeOrderList").replace("package_info", "packageInfo");
     };
-    service->answer("/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"123\"}")});
-    service->answer("/gateway/link.do", {platformAnswer("{\"waybillCode\":\"123\"}")});
-    service->answer("/api/Eorderservice", FakeAnswer::utf8("{\"LogisticCode\":\"123\"}"));
+    service->answer("/relay/waybgeta1.jsp", {platformAnswer("{\"waybillCode\":\"123\"}")});
+    service->answer("/gateway/gateway/link.do", {platformAnswer("{\"waybillCode\":\"123\"}")});
+    service->answer("/kdniao/api/Eorderservice", FakeAnswer::utf8("{\"LogisticCode\":\"123\"}"));
     for (const char* numbo : {"", "OT", "KT"})
         for (const auto& f : fields)
             for (const QString& value : values) {
@@ -397,8 +404,8 @@ TEST_F(WaybillNumberTest, EveryValueTravelsAsItStandsOrTheOrderIsHeldBack)
                          .arg(QString::fromUtf8(f.column), QString(value).replace('\'', "''")));
                 const bool gbkRoad = *numbo != 'K';
                 const bool travels = !gbkRoad || !value.contains(QStringLiteral("😀"));
-                const QString path = *numbo == 'K' ? QString() : QString::fromLatin1(*numbo ? "/gateway/link.do" : "/waybgeta1.jsp");
-                const QString endpoint = *numbo == 'K' ? QStringLiteral("/api/Eorderservice") : path;
+                const QString path = *numbo == 'K' ? QString() : QString::fromLatin1(*numbo ? "/gateway/gateway/link.do" : "/relay/waybgeta1.jsp");
+                const QString endpoint = *numbo == 'K' ? QStringLiteral("/kdniao/api/Eorderservice") : path;
                 const qsizetype before = service->requests(endpoint).size();
                 DialogScript script;
                 if (!travels) script.Answer(IDOK);

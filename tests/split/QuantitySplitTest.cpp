@@ -47,9 +47,11 @@ TEST_P(QuantitySplitTest, FiveBecomeTwoAndThree)
     const QString where = QStringLiteral("订单号='Q1'");
     EXPECT_EQ(column("tid", where, "tid"), QStringList({"Q10", "Q11"}));
     EXPECT_EQ(column("数量||' '||总数量", where, "tid"), QStringList({"2 2", "3 3"}));
-    EXPECT_EQ(column("付款总额", where, "tid"), QStringList({"24.0", "36.0"}));
+    // The order's 68 shared by units as a download shares it, not five times the unit
+    // price (60): each parcel shows its part of what the order brings.
+    EXPECT_EQ(column("付款总额", where, "tid"), QStringList({"27.2", "40.8"}));
     // A collect amount only on a cash-on-delivery parcel; the freight on one parcel only.
-    EXPECT_EQ(column("代收金额", where, "tid"), cod ? QStringList({"24.0", "36.0"}) : QStringList({"0.0", "0.0"}));
+    EXPECT_EQ(column("代收金额", where, "tid"), cod ? QStringList({"27.2", "40.8"}) : QStringList({"0.0", "0.0"}));
     EXPECT_EQ(column("type||' '||cod", where, "tid"), cod ? QStringList({"cod -1", "cod -1"}) : QStringList({" 0", " 0"}));
     EXPECT_EQ(column("运费", where, "tid"), QStringList({"8.0", "0.0"}));
     EXPECT_EQ(column("付款方式", where, "tid"), QStringList({"-1", "-2"}));
@@ -62,7 +64,7 @@ TEST_P(QuantitySplitTest, FiveBecomeTwoAndThree)
 
     // Closing the editor keeps both parcels as they were written.
     Form10->SpeedButton8Click(Form10->SpeedButton8);
-    EXPECT_EQ(column("tid||' '||数量||' '||付款总额", where, "tid"), QStringList({"Q10 2 24.0", "Q11 3 36.0"}));
+    EXPECT_EQ(column("tid||' '||数量||' '||付款总额", where, "tid"), QStringList({"Q10 2 27.2", "Q11 3 40.8"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Payment, QuantitySplitTest, ::testing::Bool(),
@@ -131,7 +133,7 @@ TEST_F(SplitTest, ConfirmAfterAQuantitySplitSavesTheSellersOtherChanges)
 
     EXPECT_FALSE(Form10->Visible());
     EXPECT_EQ(column("tid||' '||数量||' '||总数量||' '||付款总额||' '||运费||' '||付款方式", "订单号='Q1'", "tid"),
-              QStringList({"Q10 2 2 24.0 8.0 -1", "Q11 3 3 36.0 0.0 -2"}));
+              QStringList({"Q10 2 2 27.2 8.0 -1", "Q11 3 3 40.8 0.0 -2"}));
     EXPECT_EQ(column("卖家备注||' '||手机", "tid='Q10'"), QStringList({"周末送 13900000002"}));
 }
 

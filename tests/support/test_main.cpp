@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     chooseChineseLocale();
     QApplication app(argc, argv);
     installChineseTexts();
+    keepNumbersWithPoint();
     ::testing::InitGoogleTest(&argc, argv);
     DialogScript::SetUnexpectedReporter([](const DialogRecord& r) {
         ADD_FAILURE() << "Unexpected dialog: caption \"" << r.caption.toStdString() << "\", text \""

@@ -125,7 +125,10 @@ TEST_F(BatchRunTest, AnUnreachableRelayStopsTheRunAfterASecondTry)
     pressGetNumber();
     runBatch();
 
-    EXPECT_EQ(script.Texts(), QStringList{"数据获取失败！请检查网络是否已连接？"});
+    ASSERT_EQ(script.Texts().size(), 1);
+    const QString told = script.Texts().first();
+    EXPECT_TRUE(told.startsWith("数据获取失败！请检查网络是否已连接？")) << told.toStdString();
+    EXPECT_TRUE(told.contains("relay=" + relay.url("/"))) << told.toStdString();
     EXPECT_EQ(relay.requests("/waybgeta1.jsp").size(), 3);
     EXPECT_EQ(orderValue("T001", "快递单号"), "N1");
     EXPECT_FALSE(Form14->Visible());

@@ -32,21 +32,24 @@ struct FailureCase {
     QStringList texts;                                   // what the seller is told, in order
     int result;                                          // numberFetchResult (0 as the program starts)
     std::function<void(NumberWindowTest&)> also;         // further checks
+    const char* silent = nullptr;                        // the key of a service that did not answer
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-class FailureTableTest : public NumberWindowTest, public ::testing::WithParamInterface<FailureCase> {
+// The number services and the print dialog's run, as the failure tables reach them.
+class PrintRunTest : public NumberWindowTest {
 public:
     FakeWebService& relayService() { return relay; }
     FakeWebService& gatewayService() { return gateway; }
     FakeWebService& kdniaoService() { return kdniao; }
+    // The fake standing for the service of that services.ini key.
+    FakeWebService& service(const QString& key)
+    {
+        return key == QLatin1String(Service::Relay) ? relay : key == QLatin1String(Service::Gateway) ? gateway : kdniao;
+    }
     DialogScript& dialogs() { return script; }
     QString stored(const char* column) { return orderValue("T001", QString::fromUtf8(column)); }
-    QString account(const char* column)
-    {
-        return queryValue("order.dba", QStringLiteral("select %1 from tuser where 用户名='acct'").arg(QString::fromUtf8(column)));
-    }
     // The waybills the print component was given, by number.
     QStringList printed() const
     {
@@ -83,6 +86,14 @@ public:
     }
 
     FakePrintComponent component;
+};
+
+class FailureTableTest : public PrintRunTest, public ::testing::WithParamInterface<FailureCase> {
+public:
+    QString account(const char* column)
+    {
+        return queryValue("order.dba", QStringLiteral("select %1 from tuser where 用户名='acct'").arg(QString::fromUtf8(column)));
+    }
 };
 
 void keepOrder(OrderLine&) {}
@@ -125,7 +136,16 @@ TEST_P(FailureTableTest, TellsTheSellerAndTheCaller)
         shop = Form1->ADOTable1->FieldByName(QStringLiteral("用户名"))->AsString();
     }
 
-    EXPECT_EQ(script.Texts(), texts);
+    if (c.silent) {
+        // The last text names the silent service by its line of services.ini.
+        ASSERT_EQ(script.Texts().size(), texts.size());
+        const QString told = script.Texts().last();
+        EXPECT_EQ(script.Texts().mid(0, texts.size() - 1), texts.mid(0, texts.size() - 1));
+        EXPECT_TRUE(told.startsWith(texts.last())) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("%1=%2").arg(c.silent, service(c.silent).url("/")))) << told.toStdString();
+    } else {
+        EXPECT_EQ(script.Texts(), texts);
+    }
     EXPECT_EQ(Form1->numberFetchResult, c.result);
     EXPECT_EQ(stored("快递单号"), "");
     // A batch asks on the shop row holding the e-waybill account.
@@ -181,11 +201,13 @@ const FailureCase cases[] = {
     {"RelayUnreachable", "", 0, keepOrder,
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", FakeAnswer::gbk("x", 500)); },
      {"数据获取失败！请检查网络是否已连接？"}, 1,
-     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).relayService().requests("/waybgeta1.jsp").size(), 1); }},
+     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).relayService().requests("/waybgeta1.jsp").size(), 1); },
+     Service::Relay},
     {"RelayUnreachableInABatchPrintIsTriedTwice", "", 2, keepOrder,
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).relayService().answer("/waybgeta1.jsp", FakeAnswer::gbk("x", 500)); },
      {"数据获取失败！请检查网络是否已连接？"}, 1,
-     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).relayService().requests("/waybgeta1.jsp").size(), 2); }},
+     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).relayService().requests("/waybgeta1.jsp").size(), 2); },
+     Service::Relay},
     // A fresh installation without the service's address names the line of services.ini to fill.
     {"RelayNotSetInABatchPrint", "", 2, keepOrder,
      [](NumberWindowTest&) {
@@ -200,11 +222,12 @@ const FailureCase cases[] = {
      {numberRequestFailureMessage(ServiceAddress(Service::Kdniao), {})}, 1, nothingMore},
     {"GatewayUnreachable", "OT", 1, keepOrder,
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).gatewayService().answer("/gateway/link.do", FakeAnswer::gbk("x", 500)); },
-     {"请检查网络是否已连接？"}, 1, nothingMore},
+     {"请检查网络是否已连接？"}, 1, nothingMore, Service::Gateway},
     {"KdniaoUnreachable", "KT", 1, keepOrder,
      [](NumberWindowTest& t) { static_cast<FailureTableTest&>(t).kdniaoService().answer("/api/Eorderservice", FakeAnswer::gbk("x", 500)); },
      {"网络连接错误！"}, 1,
-     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).kdniaoService().requests().size(), 2); }},
+     [](NumberWindowTest& t) { EXPECT_EQ(static_cast<FailureTableTest&>(t).kdniaoService().requests().size(), 2); },
+     Service::Kdniao},
     {"KdniaoAnswerWithoutANumber", "KT", 0, keepOrder,
      [](NumberWindowTest& t) {
          static_cast<FailureTableTest&>(t).kdniaoService().answer(
@@ -270,3 +293,89 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailureTableTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+// A number service that is set but silent, on each road that asks it for a number.
+struct SilentCase {
+    const char* key;       // its line of services.ini
+    const char* numbo;     // the thermal template's channel
+    const char* path;      // where it is asked
+    bool refused;          // nothing listens at its address; else it takes the request and never answers
+    int road;              // 0 获取单号 of one order, 1 the batch of ticked orders, 2 the print dialog's run
+    int batchMessages;     // the batch's stop follows the client's own message for KDNiao
+};
+
+std::vector<SilentCase> silentCases()
+{
+    const SilentCase services[] = {{Service::Relay, "", "/waybgeta1.jsp", false, 0, 1},
+                                   {Service::Gateway, "OT", "/gateway/link.do", false, 0, 1},
+                                   {Service::Kdniao, "KT", "/api/Eorderservice", false, 0, 2}};
+    std::vector<SilentCase> all;
+    for (SilentCase c : services)
+        for (const bool refused : {true, false})
+            for (int road = 0; road < 3; ++road) {
+                c.refused = refused;
+                c.road = road;
+                all.push_back(c);
+            }
+    return all;
+}
+
+std::string silentName(const SilentCase& c)
+{
+    static const char* const roads[] = {"OneOrder", "Batch", "PrintDialog"};
+    return std::string(c.key) + (c.refused ? "Refused" : "NeverAnswers") + roads[c.road];
+}
+}  // namespace
+
+class SilentServiceTest : public PrintRunTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentServiceTest, IsNamedByItsLineAndNothingIsStored)
+{
+    const SilentCase& c = GetParam();
+    QString address = service(c.key).url("/");
+    if (c.refused) {
+        FakeWebService gone;
+        address = gone.url("/");
+    }
+    setServiceAddressOverride(c.key, address);
+    if (!c.refused) service(c.key).hold(c.path);
+    OrderLine numbered = waitingOrder(2);
+    numbered.waybill = QStringLiteral("7300002");
+    numbered.carrier = QStringLiteral("中通热敏");
+    numbered.extra[QStringLiteral("目的地")] = QStringLiteral("杭州");
+    start({waitingOrder(1), numbered}, QString::fromLatin1(c.numbo), QStringLiteral("update report set zjid=1 where name='中通热敏'"));
+    // A server that never answers is given up after the client's own wait, shortened here.
+    Form1->IdHTTP1->SetReadTimeout(1000);
+    Form1->IdHTTP1->SetTimeout(1000);
+
+    const int messages = c.road == 1 ? c.batchMessages : 1;
+    QString shop;
+    if (c.road == 2) {
+        printBatch(messages, false, shop);
+    } else {
+        for (int i = 0; i < messages; ++i) script.Answer(IDOK);
+        if (c.road == 1) {
+            tickOrders(QStringLiteral("1=1"));
+            pressGetNumber();
+            runBatch();
+        } else {
+            selectOrder(QStringLiteral("T001"));
+            Form12->Show();
+            Form12->SpeedButton5->Click();
+        }
+    }
+
+    QStringList texts = script.Texts();
+    if (c.road == 2) EXPECT_EQ(texts.takeFirst(), "Form5");
+    ASSERT_EQ(texts.size(), messages) << texts.join(" | ").toStdString();
+    for (const QString& told : texts) EXPECT_TRUE(told.contains(QStringLiteral("%1=%2").arg(c.key, address))) << told.toStdString();
+    EXPECT_FALSE(service(c.key).requests(c.path).isEmpty() && !c.refused) << "the service was asked";
+    EXPECT_EQ(stored("快递单号"), "");
+    EXPECT_EQ(orderValue(QStringLiteral("T002"), QStringLiteral("快递单号")), "7300002");
+    EXPECT_FALSE(Form1->ADOQuery1->State() == TDataSetState::dsEdit) << "no half-written order row is left open";
+    if (!c.refused) service(c.key).release(c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SilentServiceTest, ::testing::ValuesIn(silentCases()),
+                         [](const auto& info) { return silentName(info.param); });

@@ -139,7 +139,10 @@ TEST_F(WaybillChannelTest, KdniaoIsTriedTwiceBeforeTheSellerIsTold)
     script.Answer(IDOK);
     EXPECT_EQ(Form1->waybgetk("{}", "1007"), "err");
     EXPECT_EQ(down.requests("/api/Eorderservice").size(), 2);
-    EXPECT_EQ(script.Texts(), QStringList{"网络连接错误！"});
+    ASSERT_EQ(script.Texts().size(), 1);
+    const QString told = script.Texts().first();
+    EXPECT_TRUE(told.startsWith("网络连接错误！")) << told.toStdString();
+    EXPECT_TRUE(told.contains("kdniao=" + down.url("/"))) << told.toStdString();
 }
 
 }  // namespace

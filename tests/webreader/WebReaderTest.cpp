@@ -363,6 +363,15 @@ protected:
         site.answer(listPath, FakeAnswer::gbk(pageAround(soldListText(listed, QString::number(listed.size())), "gbk")));
         readShop();
     }
+    // Each round read in turn, the waiting parcels checked after it.
+    void readRounds(const std::vector<ReadRound>& rounds)
+    {
+        int round = 0;
+        for (const ReadRound& r : rounds) {
+            read(r.orders);
+            EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << ++round;
+        }
+    }
     // 分单 of the parcel's third order, nothing typed, automatic merging off as the split asks.
     void splitOffTheThirdOrder()
     {
@@ -408,11 +417,7 @@ TEST_P(OlderParcelReadTest, EachOrderOfAnOlderTypedParcelReadAgainTakesOutItsOwn
     Form1->SpeedButton22->Click();
     typeTotal(QStringLiteral("250"), QStringLiteral("20"));
     ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 250/20");
-    int round = 0;
-    for (const ReadRound& r : GetParam().rounds) {
-        read(r.orders);
-        EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << ++round;
-    }
+    readRounds(GetParam().rounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -485,11 +490,7 @@ TEST_P(EditedParcelReadTest, AParcelEditedInTheEditorStaysOneWithItsOrdersReadAg
     const QDeadlineTimer deadline(ceilingMs(60000));
     while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(waitingParcels().toStdString(), "1001+1002 250/20");
-    int round = 0;
-    for (const ReadRound& r : GetParam().rounds) {
-        read(r.orders);
-        EXPECT_EQ(waitingParcels().toStdString(), r.parcels) << "round " << ++round;
-    }
+    readRounds(GetParam().rounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(

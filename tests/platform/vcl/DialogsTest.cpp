@@ -3,7 +3,9 @@
 #include "MessageBox.h"
 #include "TestTime.h"
 #include "TitledApplication.h"
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -112,6 +114,40 @@ TEST_F(DialogsTest, ABoxWithAShortTextStillHasRoomForItsTitle)
         EXPECT_GE(box->width(), titleBar);
         EXPECT_GE(box->width(), 300 * perInch / 96);  // a standard box, however short its text
         EXPECT_EQ(box->text(), c.text);
+        box->hide();
+    }
+}
+
+TEST_F(DialogsTest, AChineseSentenceIsKeptWholeOnItsLineWhereTheScreenHasRoom)
+{
+    const QString numbers = QStringLiteral("241215-600000000190056、").repeated(20);
+    struct Case {
+        const char* what;
+        QString text;
+        int lines;  // 0: too long for one line, wrapped
+    };
+    const Case cases[] = {
+        {"a refusal a little wider than a standard box",
+         QStringLiteral("快递网点含有无法原样发送的字符（如表情符号或生僻字），未发送也未保存，请修改后重试！"), 1},
+        {"two such lines", QStringLiteral("订阅信息无法读取，未保存授权，请稍后重试！请稍等几分钟待授权码生效后重试。\n"
+                                          "您也可以先申请开通电子面单再进行授权，授权后即可获取电子面单号！"), 2},
+        {"a list of orders", QStringLiteral("以下订单有内容超过文件一格能容纳的长度，已截断：") + numbers, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRequest request;
+        request.caption = "Tessaly";
+        request.text = c.text;
+        request.flags = MB_OK;
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(request, nullptr);
+        box->show();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const int lines = label->height() / QFontMetrics(label->font()).lineSpacing();
+        if (c.lines > 0) EXPECT_EQ(lines, c.lines);
+        else EXPECT_GT(lines, 2);
+        EXPECT_LE(label->geometry().right(), box->contentsRect().right());
+        EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
         box->hide();
     }
 }
