@@ -96,7 +96,7 @@ void ImportRun::orderPass()
                 v.text("trade_from", o.tradeFrom);
                 v.text("规格", o.variant);
                 v.text("properties", o.variant);
-                lines.emplace_back(writer_->line(o.orderNumber, *oid, n), std::move(v));
+                lines.emplace_back(writer_->line(o.orderNumber, *oid, k - 1, n), std::move(v));
             }
         } catch (const Exception& e) {
             refuseRow(orderLabel(o.row, o.orderNumber), e);
@@ -227,7 +227,7 @@ void ImportRun::fillOrder(const std::vector<ReportItem>& items)
             // The k-th item row of a multi-line order fills its line k.
             if (first->multiLine) {
                 const std::optional<QString> oid = lineOid(orderNumber, 2, ++k);
-                line = oid ? writer_->line(orderNumber, *oid, 2) : std::nullopt;
+                line = oid ? writer_->line(orderNumber, *oid, k - 1, 2) : std::nullopt;
             }
         }
         if (!line) {

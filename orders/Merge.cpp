@@ -256,12 +256,16 @@ bool sameText(const QString& a, const QString& b)
     return true;
 }
 
-// The street of the merge key: the town and the street after it. The editor, 分单 and
-// the address edit store 详细地址 with the town in front, the download, the imports and
-// the web-page reader without it; an order brought again must still meet its edited parcel.
+// The street of the merge key: the town and the street after it. The editor, 分单, the
+// address edit and the order report store 详细地址 with the town in front, the download
+// and the web-page reader without it; an order brought again must still meet its edited
+// parcel. A street that begins with the town's name (古荡镇路 in 古荡镇) then reads with
+// the town once or twice: every leading copy of the town is taken off before it is put back.
 QString streetWithTown(const QString& street, const QString& town)
 {
-    return town + (sameText(street.left(town.size()), town) ? street.mid(town.size()) : street);
+    qsizetype from = 0;
+    while (!town.isEmpty() && sameText(street.mid(from, town.size()), town)) from += town.size();
+    return town + street.mid(from);
 }
 
 // The merge key of a row: recipient name, mobile, landline and street address.
@@ -358,7 +362,11 @@ public:
             // order, and that order may leave with more than one row, or to join another,
             // and merge anew under the same name.
             settleParcels();
-            if (s_.mergeStep) mergeRecipients();
+            // A parcel's row the merge did not group with the others (a part of its key
+            // missing on an older database) stays under the parcel's name beside the rows
+            // merged anew: the parcel is weighed whole again, so that its money shows on its
+            // head.
+            if (s_.mergeStep && mergeRecipients()) settleParcels();
             settleTypedOrders();
             onWindow(selectUnprintedTab);
             describeRows();
@@ -408,7 +416,8 @@ private:
 
     // ---- Merge step ----
 
-    void mergeRecipients()
+    // Whether it merged any rows.
+    bool mergeRecipients()
     {
         const QString checking = QStringLiteral("正在检查相同收件人地址订单... ");
         report(35, checking);
@@ -429,6 +438,7 @@ private:
             if (recipients[size_t(k)].complete) mergeGroup(recipients[size_t(k)], k, merged);
         }
         writeParcels(merged, n);
+        return !merged.empty();
     }
 
     // Parcels are written whole or not at all: a failure part-way would leave a head

@@ -186,12 +186,12 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     };
     std::vector<std::pair<qint64, QString>> keys;
     for (const StoredRow& r : stored) keys.emplace_back(r.id, r.oid);
-    auto storedRowFor = [&](const TradeLine* line) -> Stored {
+    auto storedRowFor = [&](const TradeLine* line, int index) -> Stored {
         const QString oid = line ? orEmpty(line->oid) : QString();
         const QString goods = line ? orEmpty(line->numIid) : QString();
         std::vector<bool> closed = taken;
         for (size_t j = 0; j < stored.size(); ++j) closed[j] = closed[j] || stored[j].quantityPart;
-        if (const std::optional<size_t> j = storedLineOf(keys, closed, oid, int(n))) {
+        if (const std::optional<size_t> j = storedLineOf(keys, closed, t.tid, oid, index, int(n))) {
             taken[*j] = true;
             return {stored[*j].id, false};
         }
@@ -262,7 +262,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 row.emplace_back("channel", *line->sellerType == QLatin1String("C") ? QStringLiteral("TB") : QStringLiteral("TM"));
             if (line->title) row.emplace_back("品名", *line->title);
         }
-        if (const Stored found = storedRowFor(line); found.id) {
+        if (const Stored found = storedRowFor(line, int(i)); found.id) {
             const qint64 id = found.id;
             const bool part = found.part;
             // What a line refunded takes off the order's money, as the payment above.

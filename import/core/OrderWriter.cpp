@@ -273,11 +273,11 @@ void OrderWriter::readKeys()
     }
 }
 
-std::optional<qint64> OrderWriter::line(const QString& orderNumber, const QString& oid, int lineCount) const
+std::optional<qint64> OrderWriter::line(const QString& orderNumber, const QString& oid, int line, int lineCount) const
 {
     const auto rows = byLine_.constFind(orderNumber);
     if (rows == byLine_.constEnd()) return std::nullopt;
-    const std::optional<size_t> found = storedLineOf(*rows, {}, oid, lineCount);
+    const std::optional<size_t> found = storedLineOf(*rows, {}, orderNumber, oid, line, lineCount);
     if (!found) return std::nullopt;
     return (*rows)[*found].first;
 }

@@ -84,8 +84,9 @@ public:
     // order may equal another order's number), and for each order number its first
     // row with that row's odlb; read once, kept up to date by the writes.
     void readKeys();
-    // The stored row of line `oid` of an order of `lineCount` lines (LineIdentity.h).
-    std::optional<qint64> line(const QString& orderNumber, const QString& oid, int lineCount) const;
+    // The stored row of line `oid`, the order's `line`-th from 0, of an order of
+    // `lineCount` lines (LineIdentity.h).
+    std::optional<qint64> line(const QString& orderNumber, const QString& oid, int line, int lineCount) const;
     struct FirstRow {
         qint64 id;
         bool multiLine;       // odlb 1

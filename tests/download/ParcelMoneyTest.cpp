@@ -3,6 +3,7 @@
 #include "Archiver.h"
 #include "DownloadFixture.h"
 #include "Gbk.h"
+#include "ListWindow.h"
 #include "QtWindowDriver.h"
 #include "ReportFiles.h"
 #include "Shell.h"
@@ -1259,6 +1260,14 @@ FakeTrade withAHat(FakeTrade t, const char* fee)
     return t;
 }
 
+// The order paid at `time`.
+FakeTrade paidOn(FakeTrade t, const char* time)
+{
+    t.payTime = QString::fromLatin1(time);
+    t.created = t.payTime;
+    return t;
+}
+
 class RoadsTest : public FileRoadTest, public ::testing::WithParamInterface<RoadsCase> {
 public:
     using FileRoadTest::importEncrypted;
@@ -1309,6 +1318,29 @@ public:
         Form7->Edit9->SetText(QString::fromUtf8(street));
         Form7->SpeedButton1->Click();
     }
+
+    // The order database as a build before the own-money columns left it, upgraded.
+    void upgraded() { olderOrderLayoutUpgraded(); }
+    // A and B merged, B paid weeks before A in a window that takes both in.
+    void earlyPartner()
+    {
+        choosePaidBetween(QStringLiteral("2024-04-01"), QStringLiteral("2024-05-31"));
+        again({shirt, paidOn(trousers, "2024-04-20 12:00:00")});
+    }
+    // The seller's window narrowed to A's month, then `page` downloaded.
+    void narrowedThen(const std::vector<FakeTrade>& page)
+    {
+        choosePaidBetween(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));
+        again(page);
+    }
+    // The rows of `order` without a street, as an older build could leave them.
+    void withoutStreet(const char* order)
+    {
+        execSql(QStringLiteral("order.dba"),
+                QStringLiteral("update shou set 详细地址=NULL where 订单号='%1'").arg(QLatin1String(order)));
+    }
+    // Every row without its town, as a build that knew none left it.
+    void withoutTowns() { execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set town=NULL")); }
 
     // The recipient the head row of `order` ships to.
     QList<QStringList> recipientOf(const QString& order)
@@ -1386,6 +1418,46 @@ FakeTrade socksForAHat()
 
 const FakeTrade hatShirt = withAHat(shirt, "21.00");
 const FakeTrade hatSocks = withAHat(socks, "22.00");
+
+// An order the report lists with `lines` lines, under a number it keys lines of.
+ReportOrderRow reportedLines(const char* paid, const char* lines)
+{
+    ReportOrderRow row = FileRoadTest::reportRow("3001002003004005006", paid);
+    row.lineCount = QString::fromLatin1(lines);
+    return row;
+}
+
+// The order with the phones the order report lists.
+FakeTrade reportPhones(FakeTrade t)
+{
+    t.mobile = QStringLiteral("13800138000");
+    t.phone = QStringLiteral("0571-88886666");
+    return t;
+}
+
+// Order D, whose one line the shop numbers as order C is numbered.
+FakeTrade hatOnLineC()
+{
+    FakeTrade t = reportPhones(hat);
+    t.lines[0].oid = QStringLiteral("C");
+    return t;
+}
+
+// The order in town 古荡镇, its street named after the town.
+FakeTrade inTown(FakeTrade t)
+{
+    t.town = QStringLiteral("古荡镇");
+    t.address = QStringLiteral("古荡镇路1号");
+    return t;
+}
+
+// The order as the order report lists it in town 古荡镇: the town in front of the street.
+QList<ReportOrderRow> reportedInTown(const FakeTrade& t)
+{
+    QList<ReportOrderRow> rows = reported({t});
+    rows[0].address = QStringLiteral("浙江省 杭州市 西湖区 古荡镇古荡镇路1号");
+    return rows;
+}
 }
 
 TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne)
@@ -1659,6 +1731,104 @@ INSTANTIATE_TEST_SUITE_P(
                   "A+B 250/20",
                   {{"it moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号"), movedTo(socks, "文二路2号")}); },
                     "A+C 202/16; B 101/8"}}},
+        // An order of one line the report brought, keyed by its order number, later gains a
+        // line: the download finds the report's row as the order's first line.
+        RoadsCase{"ReportedThenTheOrderGainsALine", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({socksReported()}); }, "C 102/8"},
+                   {"refunded, a hat added", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"},
+                   {"downloaded again", [](RoadsTest& t) { t.again({socksForAHat()}, false); }, "C+C 50/8"}}},
+        RoadsCase{"ReportedThenReportedWithASecondLine", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport({reportedLines("102", "1")}); }, "3001002003004005006 102/8"},
+                   {"with a second line", [](RoadsTest& t) { t.importReport({reportedLines("50", "2")}); },
+                    "3001002003004005006+3001002003004005006 50/8"},
+                   {"again", [](RoadsTest& t) { t.importReport({reportedLines("50", "2")}); },
+                    "3001002003004005006+3001002003004005006 50/8"}}},
+        RoadsCase{"TwoOrdersOfOneBuyerOnBothRoads", {}, false, false, false, "",
+                  {{"reported, merged",
+                    [](RoadsTest& t) {
+                        Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+                        t.importReport(reported({socks, hat}));
+                    },
+                    "C+D 205/16"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks, hat}); }, "C+D 205/16"},
+                   {"reported again", [](RoadsTest& t) { t.importReport(reported({socks, hat})); }, "C+D 205/16"}}},
+        RoadsCase{"ALineNumberedAsAnotherOrder", {}, false, false, false, "",
+                  {{"C reported", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C 102/8"},
+                   {"D downloaded", [](RoadsTest& t) { t.again({hatOnLineC()}); }, "C+D 205/16"},
+                   {"C downloaded", [](RoadsTest& t) { t.again({reportPhones(socks)}); }, "C+D 205/16"},
+                   {"C reported again", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C+D 205/16"},
+                   {"D again", [](RoadsTest& t) { t.again({hatOnLineC()}); }, "C+D 205/16"}}},
+        RoadsCase{"TwoMembersOfAnOlderTypedParcelMoveInOneDownload", {shirt, trousers, hat}, true, true, false,
+                  "A+B+D 250/20",
+                  {{"two move", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号"), movedTo(hat, "文二路2号")}); },
+                    "A 100/8; B+D 204/16"}}},
+        RoadsCase{"TheHeadAndAMemberOfAnOlderTypedParcelMoveInOneDownload", {shirt, trousers, hat}, true, true, false,
+                  "A+B+D 250/20",
+                  {{"two move",
+                    [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号"), movedTo(trousers, "文二路2号")}, false); },
+                    "A 100/8; B 101/8; D 103/8"}}},
+        RoadsCase{"AnOrderMovesBetweenTwoOlderTypedParcels", {shirt, trousers}, false, false, false, "A+B 201/16",
+                  {{"another parcel", [](RoadsTest& t) { t.again({movedTo(socks, "文二路2号"), movedTo(hat, "文二路2号")}); },
+                    "A+B 201/16; C+D 205/16"},
+                   {"upgraded, both typed",
+                    [](RoadsTest& t) {
+                        t.upgraded();
+                        t.typeOver("A", "250", "20");
+                        t.typeOver("C", "210", "20");
+                    },
+                    "A+B 250/20; C+D 210/20"},
+                   {"B moves there", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); },
+                    "A 100/8; B+C+D 311/28"},
+                   {"B back", [](RoadsTest& t) { t.again({trousers}); }, "A+B 201/16; C+D 210/20"},
+                   {"the head A moves there", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}); },
+                    "A+C+D 310/28; B 101/8"}}},
+        RoadsCase{"AnOlderParcelWithoutTowns", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"towns emptied, a newcomer",
+                    [](RoadsTest& t) {
+                        t.withoutTowns();
+                        t.again({socks});
+                    },
+                    "A+B+C 352/28"},
+                   {"the partner moves", [](RoadsTest& t) { t.again({movedTo(trousers, "文二路2号")}); },
+                    "A+C 202/16; B 101/8"}}},
+        RoadsCase{"AnOlderParcelWithAMemberWithoutStreet", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"B's street emptied, a newcomer",
+                    [](RoadsTest& t) {
+                        t.withoutStreet("B");
+                        t.again({socks});
+                    },
+                    "A+B+C 352/28"},
+                   {"the newcomer again", [](RoadsTest& t) { t.again({socks}); }, "A+B+C 352/28"}}},
+        // The seller's window leaves out a partner paid earlier: the parcel is still weighed whole.
+        RoadsCase{"APartnerOfAnOlderTypedParcelPaidBeforeTheWindowThenANewcomer", {}, false, false, false, "",
+                  {{"merged", [](RoadsTest& t) { t.earlyPartner(); }, "A+B 201/16"},
+                   {"upgraded, typed",
+                    [](RoadsTest& t) {
+                        t.upgraded();
+                        t.typeOver("A", "250", "20");
+                    },
+                    "A+B 250/20"},
+                   {"window narrowed, a newcomer", [](RoadsTest& t) { t.narrowedThen({socks}); }, "A+B+C 352/28"}}},
+        RoadsCase{"ALoneOrderHoldingASplitOffOrdersMoneyReported", {shirt, trousers, socks}, true, true, true,
+                  "A+B 250/20; C 0/0",
+                  {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
+                    "A 100/8; B 203/16; C 0/0"},
+                   {"B reported", [](RoadsTest& t) { t.importReport(reported({trousers})); }, "A 100/8; B 101/8; C 0/0"},
+                   {"the split-off order reported", [](RoadsTest& t) { t.importReport(reported({socks})); },
+                    "A 100/8; B 101/8; C 102/8"},
+                   {"B downloaded", [](RoadsTest& t) { t.again({trousers}, false); }, "A 100/8; B 101/8; C 102/8"}}},
+        // The editor shows the street without the town and stores it with the town in front.
+        RoadsCase{"AStreetNamedAfterItsTownTypedThenBroughtAgain", {inTown(shirt), inTown(trousers)}, true, false, false,
+                  "A+B 201/16",
+                  {{"typed", [](RoadsTest& t) { t.typeOver("A", "250", "20"); }, "A+B 250/20"},
+                   {"both again", [](RoadsTest& t) { t.again({inTown(shirt), inTown(trousers)}); }, "A+B 250/20"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({inTown(socks)}); }, "A+B+C 352/28"}}},
+        // The report writes the town in front of a street that begins with it again.
+        RoadsCase{"AStreetNamedAfterItsTownOnBothRoads", {}, false, false, false, "",
+                  {{"A downloaded", [](RoadsTest& t) { t.again({reportPhones(inTown(shirt))}); }, "A 100/8"},
+                   {"B reported", [](RoadsTest& t) { t.importReport(reportedInTown(trousers)); }, "A+B 201/16"},
+                   {"both again", [](RoadsTest& t) { t.again({reportPhones(inTown(shirt)), reportPhones(inTown(trousers))}); },
+                    "A+B 201/16"}}},
         RoadsCase{"ALoneOrderHoldingASplitOffOrdersMoneyBroughtAgain", {shirt, trousers, socks}, true, true, true,
                   "A+B 250/20; C 0/0",
                   {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
