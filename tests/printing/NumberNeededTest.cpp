@@ -226,6 +226,7 @@ enum class Step {
     Draw,    // printed alone on the thermal tab, drawing its number
     Paper,   // printed alone on the paper tab
     Visit,   // the thermal tab chosen, then the paper tab again
+    Parcels, // 重量 2: an order of two parcels, as an older build left it
 };
 struct OrderStep {
     const char* tid;
@@ -291,6 +292,9 @@ protected:
         case Step::Visit:
             chooseTab(Thermal);
             return chooseTab(QStringLiteral("中通快递"));
+        case Step::Parcels:
+            execSql(OrderDb, QStringLiteral("update shou set 重量=2 where tid='%1'").arg(tid));
+            return Form1->reopenList();
         }
     }
 };
@@ -318,7 +322,9 @@ TEST_P(NumberStateTest, EachOrderDrawsOnlyWhatItsTemplateWants)
     const QStringList shown =
         printTicked(c.road, !c.told ? Halt::None : c.road == Road::Batch ? Halt::Library : Halt::Program);
     EXPECT_EQ(relay.requests(QStringLiteral("/waybgeta1.jsp")).size() - requestsBefore, c.requests);
-    if (c.relay == StateCase::Silent) EXPECT_EQ(relay.requests().size(), allBefore);
+    if (c.relay == StateCase::Silent) {
+        EXPECT_EQ(relay.requests().size(), allBefore);
+    }
     QStringList kept;
     for (const QString& tid : tids) kept << numberOf(tid).section(QLatin1Char('|'), 0, 0);
     QStringList wanted;
@@ -374,5 +380,15 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"oneOrder_typed_thermalVisited_onPaper", {{"T2", Step::Type}, {"T2", Step::Visit}}, Road::OneOrder, false,
                   StateCase::Silent, {"PT2"}},
         // A thermal number on a paper form: the form is printed as it stands, asking nothing.
-        StateCase{"oneOrder_drawn_onPaper", {{"T2", Step::Draw}}, Road::OneOrder, false, StateCase::Silent, {"E1"}}),
+        StateCase{"oneOrder_drawn_onPaper", {{"T2", Step::Draw}}, Road::OneOrder, false, StateCase::Silent, {"E1"}},
+        // An order of two parcels: a request brings its routing marks and keeps its numbers;
+        // without any number it takes the drawn one, and draws once.
+        StateCase{"oneOrder_twoParcels_typed_onThermal", {{"T2", Step::Parcels}, {"T2", Step::Type}}, Road::OneOrder, true,
+                  StateCase::Answers, {"PT2"}, 1},
+        StateCase{"batch_twoParcels_typed_onThermal", {{"T2", Step::Parcels}, {"T3", Step::Type}, {"T2", Step::Type}},
+                  Road::Batch, true, StateCase::Answers, {"E1", "PT2"}, 2},
+        StateCase{"oneOrder_twoParcels_none_onThermal", {{"T2", Step::Parcels}}, Road::OneOrder, true,
+                  StateCase::Answers, {"E1"}, 1},
+        StateCase{"batch_twoParcels_none_onThermal", {{"T2", Step::Parcels}}, Road::Batch, true,
+                  StateCase::Answers, {"E1", "E2"}, 2}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
