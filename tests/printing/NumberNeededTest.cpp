@@ -242,6 +242,7 @@ struct StateCase {
     std::vector<const char*> numbers;   // the 快递单号 each order printed with and keeps, in list order
     int requests = 0;                   // number requests the last print sends
     const char* told = nullptr;         // a text the seller is shown, if the last print halts
+    const char* thermalTab = "中通热敏";
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
@@ -256,7 +257,8 @@ protected:
         if (HasFatalFailure()) return;
         relay.answer(QStringLiteral("/waybserch1.jsp"),
                      FakeAnswer::gbk(QStringLiteral("{\"cainiao_waybill_subscription\":[{\"branch_code\":\"B1\",\"branch_name\":"
-                                                    "\"西湖网点\",\"quantity\":20,\"cp_code\":\"ZTO\"}]}")));
+                                                    "\"西湖网点\",\"quantity\":20,\"cp_code\":\"ZTO\"},{\"branch_code\":\"B2\",\"branch_name\":"
+                                                    "\"西湖网点\",\"quantity\":20,\"cp_code\":\"YTO\"}]}")));
         for (int n = 1; n <= 4; ++n) relay.answer(QStringLiteral("/waybgeta1.jsp"), numberAnswer(QStringLiteral("E%1").arg(n)));
         // Printed orders stay in sight, for a print again.
         chooseTab(QStringLiteral(" 全部"), Form1->TabControl2);
@@ -311,7 +313,7 @@ TEST_P(NumberStateTest, EachOrderDrawsOnlyWhatItsTemplateWants)
     if (c.relay == StateCase::Silent)
         for (const char* path : {"/waybserch1.jsp", "/waybgeta1.jsp"}) relay.hold(QString::fromUtf8(path));
     if (c.relay == StateCase::Refuses) relay.clearAnswers(QStringLiteral("/waybgeta1.jsp"));
-    chooseTab(c.thermal ? Thermal : QStringLiteral("中通快递"));
+    chooseTab(c.thermal ? QString::fromUtf8(c.thermalTab) : QStringLiteral("中通快递"));
     tickOnly(tids);
     const int requestsBefore = int(relay.requests(QStringLiteral("/waybgeta1.jsp")).size());
     const int allBefore = int(relay.requests().size());
@@ -390,5 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"oneOrder_twoParcels_none_onThermal", {{"T2", Step::Parcels}}, Road::OneOrder, true,
                   StateCase::Answers, {"E1"}, 1},
         StateCase{"batch_twoParcels_none_onThermal", {{"T2", Step::Parcels}}, Road::Batch, true,
-                  StateCase::Answers, {"E1", "E2"}, 2}),
+                  StateCase::Answers, {"E1", "E2"}, 2},
+        // Numbered on one thermal template, printed on another: the library's batch keeps
+        // the parcels' numbers and draws only for the order of one parcel.
+        StateCase{"batch_twoParcels_otherThermal",
+                  {{"T2", Step::Parcels}, {"T2", Step::Type}, {"T2", Step::Draw}, {"T3", Step::Draw}}, Road::Batch, true,
+                  StateCase::Answers, {"E3", "PT2"}, 1, nullptr, "圆通热敏"}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
