@@ -255,10 +255,12 @@ protected:
         PrintRoadFixture::SetUp();
         start(true, Shop::Fresh);
         if (HasFatalFailure()) return;
-        relay.answer(QStringLiteral("/waybserch1.jsp"),
-                     FakeAnswer::gbk(QStringLiteral("{\"cainiao_waybill_subscription\":[{\"branch_code\":\"B1\",\"branch_name\":"
-                                                    "\"西湖网点\",\"quantity\":20,\"cp_code\":\"ZTO\"},{\"branch_code\":\"B2\",\"branch_name\":"
-                                                    "\"西湖网点\",\"quantity\":20,\"cp_code\":\"YTO\"}]}")));
+        // The shop holds numbers of two carriers; the relay names those of the carrier asked.
+        for (const char* carrier : {"ZTO", "YTO"})
+            relay.answerFor(QStringLiteral("/waybserch1.jsp"), "argu", carrier,
+                            FakeAnswer::gbk(QStringLiteral("{\"cainiao_waybill_subscription\":[{\"branch_code\":\"B1\","
+                                                           "\"branch_name\":\"西湖网点\",\"quantity\":20,\"cp_code\":\"%1\"}]}")
+                                                .arg(QString::fromUtf8(carrier))));
         for (int n = 1; n <= 4; ++n) relay.answer(QStringLiteral("/waybgeta1.jsp"), numberAnswer(QStringLiteral("E%1").arg(n)));
         // Printed orders stay in sight, for a print again.
         chooseTab(QStringLiteral(" 全部"), Form1->TabControl2);
@@ -393,8 +395,11 @@ INSTANTIATE_TEST_SUITE_P(
                   StateCase::Answers, {"E1"}, 1},
         StateCase{"batch_twoParcels_none_onThermal", {{"T2", Step::Parcels}}, Road::Batch, true,
                   StateCase::Answers, {"E1", "E2"}, 2},
-        // Numbered on one thermal template, printed on another: the library's batch keeps
-        // the parcels' numbers and draws only for the order of one parcel.
+        // Numbered on one thermal template, printed on another: the program draws again for
+        // one order, whose parcels keep their numbers; the library's batch keeps them and
+        // draws only for the order of one parcel.
+        StateCase{"oneOrder_twoParcels_otherThermal", {{"T2", Step::Parcels}, {"T2", Step::Type}, {"T2", Step::Draw}},
+                  Road::OneOrder, true, StateCase::Answers, {"PT2"}, 1, nullptr, "圆通热敏"},
         StateCase{"batch_twoParcels_otherThermal",
                   {{"T2", Step::Parcels}, {"T2", Step::Type}, {"T2", Step::Draw}, {"T3", Step::Draw}}, Road::Batch, true,
                   StateCase::Answers, {"E3", "PT2"}, 1, nullptr, "圆通热敏"}),
