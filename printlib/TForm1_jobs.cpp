@@ -2,6 +2,7 @@
 // picking list.
 #include "TForm1.h"
 #include "IniFiles.h"
+#include "NumberWanted.h"
 #include "Parcels.h"
 #include "PrintRecord.h"
 #include "PrintedMarks.h"
@@ -74,20 +75,14 @@ void TForm1::Button3Click(TObject*)
 
     // The number request marks the order printed: that stands only once its pages are out.
     std::optional<PrintedMarks> unnumbered;
-    if (waybill && templateGroup() == QStringLiteral("热敏")) {
-        auto text = [this](const char* column) { return ADOQuery1->FieldByName(QString::fromUtf8(column))->AsString(); };
-        const bool needsNumber = text("快递单号").isEmpty() ||
-                                 (text("目的地").isEmpty() && text("目的地编码").isEmpty()) ||
-                                 (text("快递") != ADOQuery2->FieldByName(QStringLiteral("name"))->AsString() &&
-                                  !orderParcels(ADOQuery1).several());
-        if (needsNumber) {
-            unnumbered = PrintedMarks::of(ADOQuery1, ADOQuery7, false);
-            requestOutcome = getwayb();
-            if (requestOutcome == 0) return;
-            if (requestOutcome == 6) {
-                ShowMessage(QStringLiteral("已申请退款订单！"));
-                return;
-            }
+    if (waybill && electronicNumberWanted(templateGroup(), ADOQuery2->FieldByName(QStringLiteral("name"))->AsString(),
+                                          numberMarksOf(ADOQuery1), OtherTemplate::SeveralParcelsKeep)) {
+        unnumbered = PrintedMarks::of(ADOQuery1, ADOQuery7, false);
+        requestOutcome = getwayb();
+        if (requestOutcome == 0) return;
+        if (requestOutcome == 6) {
+            ShowMessage(QStringLiteral("已申请退款订单！"));
+            return;
         }
     }
 

@@ -5,6 +5,7 @@
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "MarkPrinted.h"
+#include "NumberWanted.h"
 #include "Parcels.h"
 #include "PrintRecord.h"
 #include "Printers.h"
@@ -165,11 +166,8 @@ void TForm2::saveSettings()
 
 bool TForm2::needsNumber() const
 {
-    TADOQuery* orders = Form1->ADOQuery1;
-    if (Form1->templateGroup() != QStringLiteral("热敏")) return false;
-    return field(orders, "快递单号").isEmpty() || (field(orders, "目的地").isEmpty() && field(orders, "目的地编码").isEmpty()) ||
-           (field(orders, "快递") != field(Form1->ADOQuery2, "name") &&
-            !orderParcels(orders).several());
+    return electronicNumberWanted(Form1->templateGroup(), field(Form1->ADOQuery2, "name"), numberMarksOf(Form1->ADOQuery1),
+                                  OtherTemplate::SeveralParcelsKeep);
 }
 
 void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before)

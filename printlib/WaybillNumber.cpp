@@ -173,9 +173,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         set(orders, "地址", withPostcode(col(orders, "地址"), order.postcode));
     }
     orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
-    // An order of several parcels keeps the numbers of its parcels; the number comes
-    // for its routing marks only.
-    if (!orderParcels(orders).several()) {
+    if (!orderParcels(orders).keepsItsNumbers()) {
         marks = marksOfNewNumber(marks, !col(orders, "快递单号").trimmed().isEmpty());
         set(orders, "快递单号", *marks.number);
     }

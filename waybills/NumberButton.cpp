@@ -189,7 +189,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     auto written = [&] {
         postOrderRow(order);
         if (toGrid) {
-            if (!orderParcels(order).several())
+            if (!orderParcels(order).keepsItsNumbers())
                 copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
             else
                 copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递"});

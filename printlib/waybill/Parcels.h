@@ -14,6 +14,10 @@ struct Parcels {
     QStringList numbers;   // the order's numbers in their order
     int count = 1;         // how many parcels the order leaves as, at least 1
     bool several() const { return count >= 2; }
+    // A number drawn for the order leaves its numbers as they are and brings routing
+    // marks only. An order of several parcels without any number takes the drawn one,
+    // or its waybill would print, marked printed, with none.
+    bool keepsItsNumbers() const { return several() && !numbers.isEmpty(); }
 };
 
 // The numbers a 快递单号 holds. Any blank parts them: tabs, line breaks and full-width

@@ -44,17 +44,15 @@ FakeAnswer numberAnswer(const QString& number)
 }
 }  // namespace
 
-class NumberNeededTest : public WithSuiteCups<PrintRoadFixture>, public ::testing::WithParamInterface<NumberCase> {
+class NumberRoadFixture : public WithSuiteCups<PrintRoadFixture> {
 protected:
-    void SetUp() override
+    void start(bool relaySet, Shop shop)
     {
-        PrintRoadFixture::SetUp();
         ASSERT_TRUE(cups->started()) << cups->error().toStdString();
-        const NumberCase& c = GetParam();
         // The program and the print library both read the relay's line.
-        if (c.relaySet) fillRelayLine();
+        if (relaySet) fillRelayLine();
         if (HasFatalFailure()) return;
-        if (c.shop == Shop::Subscribed) execSql(OrderDb, QStringLiteral("update tuser set sess='S1',快递='ZTO'"));
+        if (shop == Shop::Subscribed) execSql(OrderDb, QStringLiteral("update tuser set sess='S1',快递='ZTO'"));
         startOnOrders(cups->pdfQueue(), cups->printedFiles());
         // Two orders typed in on day one, without numbers yet.
         execSql(OrderDb, QStringLiteral("update shou set 快递单号='',品名='T恤',内件信息='T恤 *1',省='浙江省',城市='杭州市',"
@@ -77,11 +75,40 @@ protected:
         f.write(text);
     }
 
-    void chooseTab(const QString& caption)
+    void chooseTab(const QString& caption, TTabControl* strip = nullptr)
     {
-        for (QToolButton* tab : Form1->TabControl1->Widget()->findChildren<QToolButton*>())
+        for (QToolButton* tab : (strip ? strip : Form1->TabControl1)->Widget()->findChildren<QToolButton*>())
             if (tab->text() == caption) return QTest::mouseClick(tab, Qt::LeftButton);
         FAIL() << "no tab " << caption.toStdString();
+    }
+    // Prints the ticked orders (one order through the print dialog, several through
+    // the batch run's 全部) and returns the texts of the boxes shown. `halt`: where a
+    // box stops the print, if anywhere.
+    enum class Halt { None, Program, Library };
+    QStringList printTicked(Road road, Halt halt)
+    {
+        script.ClearLog();
+        if (road == Road::OneOrder)
+            script.Modal([](TForm* f) {
+                ASSERT_EQ(f, Form5);
+                Form5->BitBtn2->Click();
+            });
+        if (halt == Halt::Program) script.Answer(IDOK);
+        // The batch run's window; the print dialog of one order bears the same title.
+        QtWindowDriver driver;
+        if (road == Road::Batch) driver.onWindow(QStringLiteral("打印"), [&](QWidget* run) {
+            click(run, QStringLiteral("全部"));
+            if (halt == Halt::Library) {
+                ASSERT_TRUE(QtWindowDriver::waitFor([&] { return !driver.boxTexts().isEmpty(); }));
+                click(run, QStringLiteral("×"));
+                return;
+            }
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(run, QStringLiteral("完成")) != nullptr; }));
+            click(run, QStringLiteral("完成"));
+        });
+        pressPrint();
+        EXPECT_EQ(script.Pending(), 0);
+        return boxes() + driver.boxTexts();
     }
     // On the paper tab: 录入单号 on the order's row, the form's number typed, the next cell.
     void typeNumber(const QString& tid, const QString& number)
@@ -100,6 +127,15 @@ protected:
     }
 
     FakeWebService relay;
+};
+
+class NumberNeededTest : public NumberRoadFixture, public ::testing::WithParamInterface<NumberCase> {
+protected:
+    void SetUp() override
+    {
+        PrintRoadFixture::SetUp();
+        start(GetParam().relaySet, GetParam().shop);
+    }
 };
 
 TEST_P(NumberNeededTest, APaperFormPrintsAsItIsAndAThermalWaybillDrawsItsNumberOrSaysHow)
@@ -124,29 +160,7 @@ TEST_P(NumberNeededTest, APaperFormPrintsAsItIsAndAThermalWaybillDrawsItsNumberO
     // subscription query, its number window, or the print library's request says so.
     const bool told = c.thermal && !c.relaySet;
     const bool libraryTells = told && c.road == Road::Batch && c.shop == Shop::Subscribed;
-    script.ClearLog();
-    if (c.road == Road::OneOrder)
-        script.Modal([](TForm* f) {
-            ASSERT_EQ(f, Form5);
-            Form5->BitBtn2->Click();
-        });
-    if (told && !libraryTells) script.Answer(IDOK);
-    // The batch run's window; the print dialog of one order bears the same title.
-    QtWindowDriver driver;
-    if (c.road == Road::Batch) driver.onWindow(QStringLiteral("打印"), [&](QWidget* run) {
-        click(run, QStringLiteral("全部"));
-        if (libraryTells) {
-            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return !driver.boxTexts().isEmpty(); }));
-            click(run, QStringLiteral("×"));
-            return;
-        }
-        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(run, QStringLiteral("完成")) != nullptr; }));
-        click(run, QStringLiteral("完成"));
-    });
-    pressPrint();
-    EXPECT_EQ(script.Pending(), 0);
-
-    QStringList shown = boxes() + driver.boxTexts();
+    const QStringList shown = printTicked(c.road, !told ? Halt::None : libraryTells ? Halt::Library : Halt::Program);
     if (told) {
         ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
         EXPECT_TRUE(shown[0].contains(QStringLiteral("services.ini")) && shown[0].contains(QStringLiteral("relay=")))
@@ -201,3 +215,192 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"batch_thermal_relayUnset_typed", Road::Batch, true, false, true},
         NumberCase{"batch_thermal_relayUnset_none_subscribedShop", Road::Batch, true, false, false, Shop::Subscribed}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+// The same rule over the states an order reaches before its print: numbers of both
+// kinds in one batch (either first), a print again of a printed order, a tab switched
+// after 录入单号, a thermal number printed on paper, a relay that takes the request
+// and never answers.
+namespace {
+enum class Step {
+    Type,    // 录入单号 on the paper tab: "P" + tid
+    Draw,    // printed alone on the thermal tab, drawing its number
+    Paper,   // printed alone on the paper tab
+    Visit,   // the thermal tab chosen, then the paper tab again
+    Parcels, // 重量 2: an order of two parcels, as an older build left it
+};
+struct OrderStep {
+    const char* tid;
+    Step step;
+};
+
+struct StateCase {
+    const char* name;
+    std::vector<OrderStep> before;   // in order, with the relay answering
+    Road road;                       // the last print, of T2 (one order) or T3 and T2 (listed so)
+    bool thermal;
+    enum { Answers, Silent, Refuses } relay = Answers;   // at the last print
+    std::vector<const char*> numbers;   // the 快递单号 each order printed with and keeps, in list order
+    int requests = 0;                   // number requests the last print sends
+    const char* told = nullptr;         // a text the seller is shown, if the last print halts
+    const char* thermalTab = "中通热敏";
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
+class NumberStateTest : public NumberRoadFixture, public ::testing::WithParamInterface<StateCase> {
+protected:
+    void SetUp() override
+    {
+        PrintRoadFixture::SetUp();
+        start(true, Shop::Fresh);
+        if (HasFatalFailure()) return;
+        // The shop holds numbers of two carriers; the relay names those of the carrier asked.
+        for (const char* carrier : {"ZTO", "YTO"})
+            relay.answerFor(QStringLiteral("/waybserch1.jsp"), "argu", carrier,
+                            FakeAnswer::gbk(QStringLiteral("{\"cainiao_waybill_subscription\":[{\"branch_code\":\"B1\","
+                                                           "\"branch_name\":\"西湖网点\",\"quantity\":20,\"cp_code\":\"%1\"}]}")
+                                                .arg(QString::fromUtf8(carrier))));
+        for (int n = 1; n <= 4; ++n) relay.answer(QStringLiteral("/waybgeta1.jsp"), numberAnswer(QStringLiteral("E%1").arg(n)));
+        // Printed orders stay in sight, for a print again.
+        chooseTab(QStringLiteral(" 全部"), Form1->TabControl2);
+    }
+    // Exactly the orders `tids` ticked, as the seller leaves them by clicking.
+    void tickOnly(const QStringList& tids)
+    {
+        const QStringList ticked = queryColumn(OrderDb, QStringLiteral("select tid from shou where gid=1 and orderno=1"));
+        QStringList clicks = tids;
+        for (const QString& tid : ticked) {
+            if (tids.contains(tid)) clicks.removeAll(tid);
+            else clicks << tid;
+        }
+        if (!clicks.isEmpty()) tickOrders(QStringLiteral("tid in ('%1')").arg(clicks.join(QStringLiteral("','"))));
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), tids.first(), Form1->locateOpts));
+    }
+    void printAlone(const QString& tid, const QString& tab)
+    {
+        chooseTab(tab);
+        tickOnly({tid});
+        const QStringList shown = printTicked(Road::OneOrder, Halt::None);
+        ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+        ASSERT_EQ(printed(1).size(), 1);
+        before = cups->printedFiles();
+    }
+    void take(const OrderStep& s)
+    {
+        const QString tid = QString::fromUtf8(s.tid);
+        switch (s.step) {
+        case Step::Type: return typeNumber(tid, QStringLiteral("P") + tid);
+        case Step::Draw: return printAlone(tid, Thermal);
+        case Step::Paper: return printAlone(tid, QStringLiteral("中通快递"));
+        case Step::Visit:
+            chooseTab(Thermal);
+            return chooseTab(QStringLiteral("中通快递"));
+        case Step::Parcels:
+            execSql(OrderDb, QStringLiteral("update shou set 重量=2 where tid='%1'").arg(tid));
+            return Form1->reopenList();
+        }
+    }
+};
+
+TEST_P(NumberStateTest, EachOrderDrawsOnlyWhatItsTemplateWants)
+{
+    const StateCase& c = GetParam();
+    for (const OrderStep& s : c.before) {
+        take(s);
+        if (HasFatalFailure()) return;
+    }
+    // In list order: the newest payment first.
+    const QStringList tids = c.road == Road::OneOrder ? QStringList{"T2"} : QStringList{"T3", "T2"};
+    if (c.relay == StateCase::Silent)
+        for (const char* path : {"/waybserch1.jsp", "/waybgeta1.jsp"}) relay.hold(QString::fromUtf8(path));
+    if (c.relay == StateCase::Refuses) relay.clearAnswers(QStringLiteral("/waybgeta1.jsp"));
+    chooseTab(c.thermal ? QString::fromUtf8(c.thermalTab) : QStringLiteral("中通快递"));
+    tickOnly(tids);
+    const int requestsBefore = int(relay.requests(QStringLiteral("/waybgeta1.jsp")).size());
+    const int allBefore = int(relay.requests().size());
+    // The first ticked order of the list is the one the table names first.
+    ASSERT_TRUE(Form1->ADOQuery1->Locate(QStringLiteral("gid"), 1, Form1->locateOpts));
+    ASSERT_EQ(Form1->ADOQuery1->FieldByName(QStringLiteral("tid"))->AsString(), tids.first());
+
+    const QStringList shown =
+        printTicked(c.road, !c.told ? Halt::None : c.road == Road::Batch ? Halt::Library : Halt::Program);
+    EXPECT_EQ(relay.requests(QStringLiteral("/waybgeta1.jsp")).size() - requestsBefore, c.requests);
+    if (c.relay == StateCase::Silent) {
+        EXPECT_EQ(relay.requests().size(), allBefore);
+    }
+    QStringList kept;
+    for (const QString& tid : tids) kept << numberOf(tid).section(QLatin1Char('|'), 0, 0);
+    QStringList wanted;
+    for (const char* n : c.numbers) wanted << QString::fromUtf8(n);
+    EXPECT_EQ(kept, wanted);
+    if (c.told) {
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.told))) << shown[0].toStdString();
+    } else {
+        EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    }
+    // What reached the paper: each order that printed; an order still wanting a
+    // number never prints. A paper form carries the number printed on it already.
+    const int pagesWanted = c.told ? int(tids.size()) - 1 : int(tids.size());
+    const QStringList pages = printed(pagesWanted);
+    ASSERT_EQ(pages.size(), pagesWanted);
+    if (!c.thermal) return;
+    QStringList barCodes;
+    for (const QString& page : pages) barCodes << QString::fromStdString(pdfBarCode(page));
+    barCodes.sort();
+    wanted = wanted.mid(0, pagesWanted);
+    wanted.sort();
+    EXPECT_EQ(barCodes, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberStateTest,
+    ::testing::Values(
+        // Numbers of both kinds in one batch on the thermal tab: the pre-check looks at the
+        // first ticked order only; the run still draws for the typed one and for no other.
+        StateCase{"batch_typedFirst_drawnSecond_onThermal", {{"T3", Step::Type}, {"T2", Step::Draw}}, Road::Batch, true,
+                  StateCase::Answers, {"E2", "E1"}, 1},
+        StateCase{"batch_drawnFirst_typedSecond_onThermal", {{"T3", Step::Draw}, {"T2", Step::Type}}, Road::Batch, true,
+                  StateCase::Answers, {"E1", "E2"}, 1},
+        // The shop never queried, so nothing checks before the run: the typed order's
+        // failed request stops it there, and it never prints without its number.
+        StateCase{"batch_drawnFirst_typedSecond_onThermal_relayRefuses", {{"T3", Step::Draw}, {"T2", Step::Type}},
+                  Road::Batch, true, StateCase::Refuses, {"E1", "PT2"}, 2, "请检查网络是否已连接"},
+        // The same batches on paper with the relay silent: nothing asks, each prints its own.
+        StateCase{"batch_typedFirst_drawnSecond_onPaper_relaySilent", {{"T3", Step::Type}, {"T2", Step::Draw}},
+                  Road::Batch, false, StateCase::Silent, {"PT3", "E1"}},
+        StateCase{"batch_drawnFirst_typedSecond_onPaper_relaySilent", {{"T3", Step::Draw}, {"T2", Step::Type}},
+                  Road::Batch, false, StateCase::Silent, {"E1", "PT2"}},
+        // A print again of a printed order.
+        StateCase{"oneOrder_paperPrintedAgain", {{"T2", Step::Type}, {"T2", Step::Paper}}, Road::OneOrder, false,
+                  StateCase::Silent, {"PT2"}},
+        StateCase{"oneOrder_thermalPrintedAgain", {{"T2", Step::Draw}}, Road::OneOrder, true, StateCase::Answers, {"E1"}},
+        StateCase{"batch_thermalPrintedAgain", {{"T2", Step::Draw}, {"T3", Step::Draw}}, Road::Batch, true,
+                  StateCase::Answers, {"E2", "E1"}},
+        StateCase{"batch_paperPrintedAgain", {{"T2", Step::Type}, {"T3", Step::Type}, {"T2", Step::Paper}}, Road::Batch,
+                  false, StateCase::Silent, {"PT3", "PT2"}},
+        // The thermal tab chosen after 录入单号 and left again before the print.
+        StateCase{"oneOrder_typed_thermalVisited_onPaper", {{"T2", Step::Type}, {"T2", Step::Visit}}, Road::OneOrder, false,
+                  StateCase::Silent, {"PT2"}},
+        // A thermal number on a paper form: the form is printed as it stands, asking nothing.
+        StateCase{"oneOrder_drawn_onPaper", {{"T2", Step::Draw}}, Road::OneOrder, false, StateCase::Silent, {"E1"}},
+        // An order of two parcels: a request brings its routing marks and keeps its numbers;
+        // without any number it takes the drawn one, and draws once.
+        StateCase{"oneOrder_twoParcels_typed_onThermal", {{"T2", Step::Parcels}, {"T2", Step::Type}}, Road::OneOrder, true,
+                  StateCase::Answers, {"PT2"}, 1},
+        StateCase{"batch_twoParcels_typed_onThermal", {{"T2", Step::Parcels}, {"T3", Step::Type}, {"T2", Step::Type}},
+                  Road::Batch, true, StateCase::Answers, {"E1", "PT2"}, 2},
+        StateCase{"oneOrder_twoParcels_none_onThermal", {{"T2", Step::Parcels}}, Road::OneOrder, true,
+                  StateCase::Answers, {"E1"}, 1},
+        StateCase{"batch_twoParcels_none_onThermal", {{"T2", Step::Parcels}}, Road::Batch, true,
+                  StateCase::Answers, {"E1", "E2"}, 2},
+        // Numbered on one thermal template, printed on another: the program draws again for
+        // one order, whose parcels keep their numbers; the library's batch keeps them and
+        // draws only for the order of one parcel.
+        StateCase{"oneOrder_twoParcels_otherThermal", {{"T2", Step::Parcels}, {"T2", Step::Type}, {"T2", Step::Draw}},
+                  Road::OneOrder, true, StateCase::Answers, {"PT2"}, 1, nullptr, "圆通热敏"},
+        StateCase{"batch_twoParcels_otherThermal",
+                  {{"T2", Step::Parcels}, {"T2", Step::Type}, {"T2", Step::Draw}, {"T3", Step::Draw}}, Road::Batch, true,
+                  StateCase::Answers, {"E3", "PT2"}, 1, nullptr, "圆通热敏"}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });

@@ -21,10 +21,10 @@ void writeMarks(TDataSet* order, const WaybillMarks& marks)
 
 void writeNumber(TDataSet* order, const WaybillMarks& marks, const QString& carrierName)
 {
-    const bool oneParcel = !orderParcels(order).several();
+    const bool takesNumber = !orderParcels(order).keepsItsNumbers();
     const bool replaces = !order->FieldByName(QStringLiteral("快递单号"))->AsString().trimmed().isEmpty();
-    writeMarks(order, oneParcel ? marksOfNewNumber(marks, replaces) : marks);
-    if (oneParcel) setColumn(order, "快递单号", *marks.number);
+    writeMarks(order, takesNumber ? marksOfNewNumber(marks, replaces) : marks);
+    if (takesNumber) setColumn(order, "快递单号", *marks.number);
     order->FieldByName(QStringLiteral("快递"))->SetAsString(carrierName);
 }
 
