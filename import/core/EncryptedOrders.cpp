@@ -97,7 +97,7 @@ void writeLeaving(OrderWriter& writer, const QString& order, OrderValues row)
         const QString paid = writer.textOf(ids[k], "paytime");
         if (!paid.isEmpty()) values.insert(QStringLiteral("pay_time"), paid);
         else values.remove(QStringLiteral("pay_time"));
-        writer.update(ids[k], writerValues(writer, values));
+        writer.updateRow(ids[k], order, writerValues(writer, values));
     }
     writer.afterRewrite();
 }
@@ -175,7 +175,7 @@ EncryptedImport importEncryptedOrders(const QString& listFile, const QString& co
                     const std::string name = column.toStdString();
                     return !writtenInParcel(name, head) || (keepParcels && shownOnLabel(name));
                 });
-            writer.update(first->id, writerValues(writer, row));
+            writer.updateRow(first->id, fields[0], writerValues(writer, row));
         }
         writer.commit();
     } catch (...) {

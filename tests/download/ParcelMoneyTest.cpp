@@ -1,9 +1,8 @@
 // A parcel's money through downloads that bring its orders again: whatever a download
 // brings, the parcel holds the money of its lines not refunded, each counted once.
-#include "Archiver.h"
 #include "DownloadFixture.h"
-#include "Gbk.h"
 #include "QtWindowDriver.h"
+#include "OrderFileImport.h"
 #include "ReportFiles.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -14,7 +13,6 @@
 #include "TMyThread.h"
 #include "TestFiles.h"
 #include "TForm7.h"
-#include <QDir>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -789,19 +787,7 @@ protected:
     void importEncrypted(QStringList fields)
     {
         fields << QStringList{"中通", "7531", "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
-        QDir().mkpath(file(QStringLiteral("out")));
-        const QString list = file(QStringLiteral("out/bookmd.det")), target = file(QStringLiteral("out/order.de"));
-        writeBytes(list, toGbk(fields.join(QLatin1Char(','))) + ",\r\n");
-        QFile::remove(target);
-        ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file(QStringLiteral("out"))).ok());
-        // The import windows, as the program makes them at its start.
-        if (!Form18) Application->CreateForm(Form18);
-        if (!Form21) Application->CreateForm(Form21);
-        Form1->SpeedButton57->Click();   // 订单导入
-        Form18->RadioButton3->SetChecked(true);
-        Form18->Edit2->SetText(target);
-        Form18->SpeedButton6->Click();
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        importOrderFile({fields}, file(QStringLiteral("out")));
     }
 };
 
