@@ -72,12 +72,6 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText)
 }
 
 namespace {
-bool isRecipientColumn(const QString& column)
-{
-    static const QStringList columns = {"姓名", "name", "电话", "地址", "固话", "手机", "省", "城市", "区", "详细地址"};
-    return columns.contains(column);
-}
-
 void removeColumns(OrderValues& row, const std::function<bool(const QString&)>& removed)
 {
     row.removeIf([&](OrderValues::iterator cell) { return removed(cell.key()); });
@@ -91,16 +85,19 @@ void writeLeaving(OrderWriter& writer, const QString& order, OrderValues row)
 {
     const std::vector<qint64> ids = writer.rowsOfOrder(order);
     for (qint64 id : ids) writer.beforeRewrite(id);
+    // A recipient the order moved to goes on every line, also in the columns the merge
+    // compares: a line left with the old one would merge back into the parcel it left.
     OrderValues further;
-    for (const char* column : {"tid", "gid", "ordercount", "姓名", "name", "电话", "地址", "内件信息", "statu"})
-        further.insert(QString::fromUtf8(column), row.value(QString::fromUtf8(column)));
+    for (const char* column : {"tid", "gid", "ordercount", "姓名", "name", "电话", "地址", "内件信息", "statu", "手机", "固话",
+                               "省", "城市", "区", "详细地址"})
+        if (const auto cell = row.constFind(QString::fromUtf8(column)); cell != row.constEnd()) further.insert(cell.key(), *cell);
     for (size_t k = 0; k < ids.size(); ++k) {
         OrderValues& values = k == 0 ? row : further;
         values.insert(QStringLiteral("orderno"), QString::number(k + 1));
         const QString paid = writer.textOf(ids[k], "paytime");
         if (!paid.isEmpty()) values.insert(QStringLiteral("pay_time"), paid);
         else values.remove(QStringLiteral("pay_time"));
-        writer.update(ids[k], writerValues(writer, values));
+        writer.updateRow(ids[k], order, writerValues(writer, values));
     }
     writer.afterRewrite();
 }
@@ -169,13 +166,16 @@ EncryptedImport importEncryptedOrders(const QString& listFile, const QString& co
                     return column == QLatin1String("statu") || !printed.writes(first->id, column.toStdString());
                 });
             else if (first->inParcel)
-                // The head row's recipient is the one the whole parcel ships to: an order
-                // that stays though the list gives it another recipient leaves it to its
-                // partners, and a download bringing the order then finds it moved.
+                // The head row's label (recipient, waybill and routing) is the whole
+                // parcel's: an order that stays though the list gives it another
+                // recipient leaves it to its partners. The waybill the list brings is the
+                // order's at its new address; on the head it would make the parcel printed,
+                // and a download bringing the order would no longer find it moved.
                 removeColumns(row, [head = first->parcelHead, keepParcels = moved && first->parcelHead](const QString& column) {
-                    return !writtenInParcel(column.toStdString(), head) || (keepParcels && isRecipientColumn(column));
+                    const std::string name = column.toStdString();
+                    return !writtenInParcel(name, head) || (keepParcels && shownOnLabel(name));
                 });
-            writer.update(first->id, writerValues(writer, row));
+            writer.updateRow(first->id, fields[0], writerValues(writer, row));
         }
         writer.commit();
     } catch (...) {

@@ -168,19 +168,28 @@ void OrderWriter::update(qint64 id, const Values& values)
     remember(id, values);
 }
 
-void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money)
+bool OrderWriter::isPartOfSplit(qint64 id, const QString& orderNumber)
 {
-    // The search for a line's parts reads the whole table: only orders the split touched.
-    if (!quantitySplit_.contains(orderNumber)) return update(id, values);
-    beginIfNeeded();
+    // Only orders the split touched are read.
+    return quantitySplit_.contains(orderNumber) && quantityPart(textOf(id, "oid"), textOf(id, "付款方式"));
+}
+
+void OrderWriter::updateRow(qint64 id, const QString& orderNumber, const Values& values)
+{
     // A part whose listed row is gone (printed and purged) is the line as far as this
     // table still holds it: the line's other columns reach it, but its identity, units
     // and money stay its own, or it would show the whole line waiting to ship again.
-    if (quantityPart(textOf(id, "oid"), textOf(id, "付款方式"))) {
-        Values own = values;
-        own.leaveOut(ownedByQuantityPart);
-        return update(id, own);
-    }
+    if (!isPartOfSplit(id, orderNumber)) return update(id, values);
+    Values own = values;
+    own.leaveOut(ownedByQuantityPart);
+    update(id, own);
+}
+
+void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money)
+{
+    // The search for a line's parts reads the whole table: only orders the split touched.
+    if (!quantitySplit_.contains(orderNumber) || isPartOfSplit(id, orderNumber)) return updateRow(id, orderNumber, values);
+    beginIfNeeded();
     const QuantityParts parts = readQuantityParts(*connection_, id);
     update(id, values);
     if (money) shareOverQuantityParts(*connection_, rewrite(), parts);

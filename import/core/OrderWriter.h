@@ -62,6 +62,9 @@ public:
     // `money`: the values hold the line's money, else only its quantity is shared. On a
     // part whose listed row is gone the part's own columns are left as they are.
     void updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money);
+    // As update(), for a row of `orderNumber` written with neither its line's units nor
+    // its money (an order file): a part of a quantity split keeps its own columns.
+    void updateRow(qint64 id, const QString& orderNumber, const Values& values);
     // Before a stored row is written anew as an order of its own, and after the order's
     // rows are all written (OrderRewrite.h).
     void beforeRewrite(qint64 id);
@@ -109,6 +112,8 @@ private:
     void remember(qint64 id, const Values& values);
     void beginIfNeeded();
     OrderRewrite& rewrite();
+    // Whether row `id` of `orderNumber` is a copy the quantity split made.
+    bool isPartOfSplit(qint64 id, const QString& orderNumber);
 
     std::unique_ptr<TADOConnection> connection_;
     TFieldType typeOf(const char* column) const;

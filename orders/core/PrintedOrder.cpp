@@ -44,11 +44,16 @@ bool PrintedOrder::printed(qint64 id) const
     return r && r->printed;
 }
 
+bool shownOnLabel(std::string_view column)
+{
+    return std::find(std::begin(keptColumns), std::end(keptColumns), column) != std::end(keptColumns);
+}
+
 bool PrintedOrder::writes(qint64 id, std::string_view column) const
 {
     const Row* r = row(id);
     if (!r || !r->printed) return true;
-    if (std::find(std::begin(keptColumns), std::end(keptColumns), column) != std::end(keptColumns)) return false;
+    if (shownOnLabel(column)) return false;
     return !r->inParcel || writtenInParcel(column, r->head);
 }
 

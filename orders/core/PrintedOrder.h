@@ -12,6 +12,9 @@
 
 class TADOConnection;
 
+// Whether the label shows `column`: what a printed order keeps.
+bool shownOnLabel(std::string_view column);
+
 class PrintedOrder {
 public:
     // Reads the stored rows of the order `orderNumber`.

@@ -1,10 +1,10 @@
 // A parcel's money through downloads that bring its orders again: whatever a download
 // brings, the parcel holds the money of its lines not refunded, each counted once.
-#include "Archiver.h"
 #include "DownloadFixture.h"
 #include "Gbk.h"
 #include "ListWindow.h"
 #include "QtWindowDriver.h"
+#include "OrderFileImport.h"
 #include "ReportFiles.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -15,7 +15,6 @@
 #include "TMyThread.h"
 #include "TestFiles.h"
 #include "TForm7.h"
-#include <QDir>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -790,19 +789,7 @@ protected:
     void importEncrypted(QStringList fields)
     {
         fields << QStringList{"中通", "7531", "杭州", "310", "杭州中心", "571", "西湖网点", "王店主", "0571-1", "杭州市滨江区"};
-        QDir().mkpath(file(QStringLiteral("out")));
-        const QString list = file(QStringLiteral("out/bookmd.det")), target = file(QStringLiteral("out/order.de"));
-        writeBytes(list, toGbk(fields.join(QLatin1Char(','))) + ",\r\n");
-        QFile::remove(target);
-        ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file(QStringLiteral("out"))).ok());
-        // The import windows, as the program makes them at its start.
-        if (!Form18) Application->CreateForm(Form18);
-        if (!Form21) Application->CreateForm(Form21);
-        Form1->SpeedButton57->Click();   // 订单导入
-        Form18->RadioButton3->SetChecked(true);
-        Form18->Edit2->SetText(target);
-        Form18->SpeedButton6->Click();
-        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        importOrderFile({fields}, file(QStringLiteral("out")));
     }
 };
 
@@ -1859,6 +1846,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "A+B 250/20"},
                    {"a newcomer where the parcel ships", [](RoadsTest& t) { t.again({newcomer}); }, "A+B+C 300/28"}}},
+        // What the file left on the head row still shows the download that the order moved.
+        RoadsCase{"TheDownloadTakesOutTheHeadMovedByFile", {shirt, trousers}, true, true, false, "A+B 250/20",
+                  {{"moved by file", [](RoadsTest& t) { t.byFile(movedTo(shirt, "文二路2号")); }, "A+B 250/20"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}); }, "A 100/8; B 101/8"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A 100/8; B+C 151/16"}}},
+        RoadsCase{"TheDownloadTakesOutTheHeadMovedByFileMergingOffByFile", {shirt, trousers}, true, true, false,
+                  "A+B 250/20",
+                  {{"moved by file", [](RoadsTest& t) { t.byFile(movedTo(shirt, "文二路2号"), false); }, "A+B 250/20"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
+                    "A 100/8; B 101/8"}}},
         RoadsCase{"ThePartnerOfAnOlderTypedParcelAgainThenTheHeadMovesByFile", {shirt, trousers}, true, true, false,
                   "A+B 250/20",
                   {{"the partner by file", [](RoadsTest& t) { t.byFile(trousers); }, "A+B 250/20"},
@@ -1877,7 +1874,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "A+A+B 250/20",
                   {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B 180/16"},
                    {"it moves by file", [](RoadsTest& t) { t.byFile(movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")); },
-                    "A+A+B 180/16"}}},
+                    "A+A 79/8; B 101/8"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")}); },
+                    "A+A 79/8; B 101/8"},
+                   {"a newcomer", [](RoadsTest& t) { t.again({newcomer}); }, "A+A 79/8; B+C 151/16"}}},
+        RoadsCase{"ARefundedOrderOfAnOlderTypedParcelMovesAwayMergingOffByFile", {hatShirt, trousers}, true, true, false,
+                  "A+A+B 250/20",
+                  {{"refunded", [](RoadsTest& t) { t.again({refunded(hatShirt, 1, "21.00")}); }, "A+A+B 180/16"},
+                   {"it moves by file", [](RoadsTest& t) { t.byFile(movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号"), false); },
+                    "A+A 79/8; B 101/8"},
+                   {"then downloaded", [](RoadsTest& t) { t.again({movedTo(refunded(hatShirt, 1, "21.00"), "文二路2号")}, false); },
+                    "A+A 79/8; B 101/8"}}},
         RoadsCase{"SplitOfAnOlderTypedParcelThenTheSplitOffOrderByFile", {shirt, trousers, socks}, true, true, true,
                   "A+B 250/20; C 0/0",
                   {{"the split-off order by file", [](RoadsTest& t) { t.byFile(socks, false); }, "A+B 250/20; C 0/0"},

@@ -6,6 +6,7 @@
 #include "FakeWebService.h"
 #include "GridCell.h"
 #include "ListWindow.h"
+#include "OrderFileImport.h"
 #include "OrderGenerator.h"
 #include "ReportImportRun.h"
 #include "../webreader/SellerPageText.h"
@@ -234,6 +235,14 @@ public:
         importReport(file(QStringLiteral("orders.csv")), {x}, items ? QList<ReportItemRow>{item} : QList<ReportItemRow>{});
     }
 
+    // An encrypted order file that lists X as a peer installation holding it exports it:
+    // ten T恤 to 张三 at the mobile `mobile`, without a waybill.
+    void fileBrings(const QString& mobile)
+    {
+        importOrderFile({{"X", "张三", mobile, "文三路1号", "T恤*10", "", "", "", "", "", "", "", "", "", ""}},
+                        file(QStringLiteral("out")));
+    }
+
     // 下载 through the seller's web pages of the waiting orders, which show X as the shop
     // holds it now (ten T恤 at 10), with the seller's memo `memo`.
     void readerBrings(const QString& memo)
@@ -331,6 +340,12 @@ public:
     {
         return queryColumn(orderDb, QStringLiteral("select tid||'|'||ifnull(oid,'')||'|'||数量||'|'||ifnull(退款,'')||'|'||"
                                                    "printf('%g',付款总额) from shou where 订单号='X' order by id"));
+    }
+
+    // The column `column` of X's rows in the order database.
+    QStringList leftOfX(const char* column) const
+    {
+        return queryColumn(orderDb, QStringLiteral("select %1 from shou where 订单号='X' order by id").arg(QString::fromUtf8(column)));
     }
 
     // The archived recipients, as the history shows them.

@@ -264,6 +264,23 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                   },
                   {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|0"}, "21,22,23"},
+        // The order file brings neither units nor money: the part keeps its own item text
+        // too, and takes the recipient's new mobile.
+        PartsCase{"quantitySplit_firstPartPurged_fileAgain_thenSecondPrinted", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      const QStringList items = t.leftOfX("内件信息");
+                      t.fileBrings(QStringLiteral("13900139000"));
+                      EXPECT_EQ(t.partsLeft(), QStringList{"X1||5||50"}) << "the part left keeps its own units and identity";
+                      EXPECT_EQ(t.leftOfX("内件信息"), items);
+                      EXPECT_EQ(t.leftOfX("手机"), QStringList{"13900139000"});
+                      t.print(secondPart);
+                      t.archive();
+                  },
+                  twoShirtParts, "21,22,23"},
         PartsCase{"upgraded_quantitySplit_firstPartPurged_itemReportAgain_thenSecondPrinted", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
