@@ -4,7 +4,10 @@
 // first page of the same translated statement read through the bare SQLite C API; and a backup (确定 until the
 // window's timer sees it done), beside the bare archiver packing the same files; and
 // 查询 by ship time after a shipment of 2,000 archived orders (the ship-flag sync, then
-// the list), beside the same updates and list read through the bare SQLite C API.
+// the list), beside the same updates and list read through the bare SQLite C API; and
+// 查询 on the statistics page's 交易分析 and 销售排名 to the figures shown, beside the same
+// sums (the archive's lines and the waiting lines it holds no copy of) through the bare
+// SQLite C API.
 #include "BareSqlite.h"
 #include "JetSql.h"
 #include "OrderGenerator.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -216,10 +220,140 @@ void BM_ShipSyncAndListBareSqlite(benchmark::State& state)
     setRates(state, kShipped);
 }
 
+// The statistics over May: every archived line, and every waiting line, each of which
+// the archive holds a copy of (the folder's two databases hold the same lines: orders
+// printed, purged and brought again).
+struct Statistics : Program {
+    Statistics()
+    {
+        Form1->SpeedButton44->Click();
+        Form1->DateTimePicker5->SetDate(StrToDate(QStringLiteral("2024-05-01")));
+        Form1->DateTimePicker6->SetDate(StrToDate(QStringLiteral("2024-05-31")));
+    }
+    ~Statistics() { Form1->DBGridEh4->Widget()->hide(); }
+};
+
+// The same sums on the bare C API, the waiting lines' copies found in the same
+// statement: a copy of the same order number that is the same row (id) or platform line
+// (oid), or whose row the order database no longer holds and that stands at the line's
+// place. (The folder's copies carry no row ids, as the purge leaves copies whose rows
+// are gone: each waiting line is found by its place.)
+QByteArray countedRowsBare(const char* columns)
+{
+    return QByteArray("(select ") + columns + " from main.shou union all select " + columns
+        + " from o.shou w where outb=0 and statu<>'已关闭' and not exists (select 1 from main.shou c where "
+          "c.订单号=w.订单号 and (c.订单号<>'' or c.tid=w.tid) and (c.id=w.id or (w.oid<>'' and c.oid=w.oid) "
+          "or (not exists (select 1 from o.shou r where r.id=c.id) and (c.oid='' or w.oid='') and ("
+          "(c.tid=w.tid and (c.orderno=w.orderno or (c.oid='' and w.oid<>''))) or (c.oid='' and w.oid<>'' "
+          "and w.tid=w.订单号 and exists (select 1 from main.shou p where p.tid=c.tid and p.订单号<>c.订单号))))))) "
+          "where pay_time>='2024-05-01' and pay_time<='2024-05-31 23:59:59'";
+}
+
+sqlite3* openArchiveWithOrders()
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open(QFile::encodeName(programDir().file(QStringLiteral("backup.dba"))).constData(), &db));
+    check(db, sqlite3_exec(db, "attach '" + QFile::encodeName(programDir().file(QStringLiteral("order.dba"))) + "' as o", nullptr,
+                           nullptr, nullptr));
+    return db;
+}
+
+// 订单数量/交易额/运费/宝贝件数 as the page shows them.
+QString bareTurnover(sqlite3* db)
+{
+    sqlite3_stmt* sums = nullptr;
+    check(db, sqlite3_prepare_v2(db, "select count(gid),sum(付款总额),sum(运费),sum(数量) from " + countedRowsBare("gid,付款总额,运费,数量,pay_time"),
+                                 -1, &sums, nullptr));
+    check(db, sqlite3_step(sums));
+    const QString shown = QStringList{QString::number(sqlite3_column_int64(sums, 0)), QString::number(sqlite3_column_double(sums, 1), 'f', 2),
+                                      QString::number(sqlite3_column_double(sums, 2), 'f', 2), QString::number(sqlite3_column_int64(sums, 3))}
+                              .join(QLatin1Char('/'));
+    sqlite3_finalize(sums);
+    return shown;
+}
+
+const QByteArray bareRanking =
+    "select 品名,sum(数量),round(sum(付款总额),2) from " + countedRowsBare("品名,付款总额,数量,pay_time") + " group by 品名";
+
+QStringList bareRankingRows()
+{
+    sqlite3* db = openArchiveWithOrders();
+    sqlite3_stmt* rows = nullptr;
+    check(db, sqlite3_prepare_v2(db, bareRanking.constData(), -1, &rows, nullptr));
+    QStringList ranking;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        ranking << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))) + '|'
+                       + QString::number(sqlite3_column_int64(rows, 1)) + '|' + QString::number(sqlite3_column_double(rows, 2), 'f', 2);
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+    ranking.sort();
+    return ranking;
+}
+
+void BM_StatisticsTurnoverQuery(benchmark::State& state)
+{
+    Statistics program;
+    Form1->SpeedButton46->Click();
+    QString shown;
+    for (auto _ : state) {
+        Form1->SpeedButton48->Click();
+        benchmark::DoNotOptimize(Form1->PageControl2->Widget()->grab());
+        shown = QStringList{Form1->Label46->Caption(), Form1->Label47->Caption(), Form1->Label48->Caption(), Form1->Label49->Caption()}
+                    .join(QLatin1Char('/'));
+    }
+    sqlite3* db = openArchiveWithOrders();
+    const QString bare = bareTurnover(db);
+    sqlite3_close(db);
+    if (shown != bare) state.SkipWithError(QStringLiteral("shown %1, the bare sums %2").arg(shown, bare).toUtf8().constData());
+    setRates(state, 2 * kLines);
+}
+
+void BM_StatisticsTurnoverBareSqlite(benchmark::State& state)
+{
+    for (auto _ : state) {
+        sqlite3* db = openArchiveWithOrders();
+        benchmark::DoNotOptimize(bareTurnover(db));
+        sqlite3_close(db);
+    }
+    setRates(state, 2 * kLines);
+}
+
+void BM_StatisticsRankingQuery(benchmark::State& state)
+{
+    Statistics program;
+    Form1->SpeedButton49->Click();
+    for (auto _ : state) {
+        Form1->SpeedButton48->Click();
+        benchmark::DoNotOptimize(Form1->DBGridEh4->Widget()->grab());
+    }
+    QStringList shown;
+    TMemTableEh* t = Form1->MemTableEh4;
+    for (t->First(); !t->Eof(); t->Next())
+        shown << t->FieldByName(QStringLiteral("品名"))->AsString() + '|' + t->FieldByName(QStringLiteral("Expr1001"))->AsString() + '|'
+                     + QString::number(t->FieldByName(QStringLiteral("Expr1002"))->AsFloat(), 'f', 2);
+    shown.sort();
+    if (shown != bareRankingRows()) state.SkipWithError("not the bare ranking");
+    setRates(state, 2 * kLines);
+}
+
+void BM_StatisticsRankingBareSqlite(benchmark::State& state)
+{
+    for (auto _ : state) {
+        sqlite3* db = openArchiveWithOrders();
+        benchmark::DoNotOptimize(readEveryCell(db, bareRanking));
+        sqlite3_close(db);
+    }
+    setRates(state, 2 * kLines);
+}
+
 BENCHMARK(BM_HistoryQueryToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryStatementFirstRowsBareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShipTimeQueryAfterShipment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShipSyncAndListBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsTurnoverQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsTurnoverBareSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsRankingQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsRankingBareSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupUntilDone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareArchiverSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
