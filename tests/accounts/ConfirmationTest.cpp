@@ -598,3 +598,58 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RefusedGrantTest, ::testing::ValuesIn(refusedGrants),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct OlderShopTable {
+    const char* name;
+    GrantKind kind;
+    const char* sql;   // turns this build's shop table into the older one
+};
+const char* const withoutNewerColumns = "alter table tuser drop column ver; alter table tuser drop column sesst; "
+                                        "alter table tuser drop column cp; alter table tuser drop column branch_code";
+const char* const nullsInNewerColumns = "update tuser set ver=NULL, sesst=NULL, type=NULL, seller_id=NULL, 密码=NULL, shop=NULL";
+const OlderShopTable olderShopTables[] = {
+    {"ShopSessionWithoutNewerColumns", GrantKind::ShopSession, withoutNewerColumns},
+    {"ShopSessionNullsInNewerColumns", GrantKind::ShopSession, nullsInNewerColumns},
+    {"AccessCodeWithoutNewerColumns", GrantKind::AccessCode, withoutNewerColumns},
+    {"AccessCodeNullsInNewerColumns", GrantKind::AccessCode, nullsInNewerColumns},
+    {"OwnAccountWithoutNewerColumns", GrantKind::OwnAccount, withoutNewerColumns},
+    {"OwnAccountNullsInNewerColumns", GrantKind::OwnAccount, nullsInNewerColumns},
+};
+}  // namespace
+
+// A shop table an older install left, through the real start, then the grant: stored
+// whole, in the columns the start added too.
+class OlderShopTableGrantTest : public GrantTest, public ::testing::WithParamInterface<OlderShopTable> {
+protected:
+    void prepareDatabase() override
+    {
+        GrantTest::prepareDatabase();
+        execSql("order.dba", GetParam().sql);
+    }
+};
+
+TEST_P(OlderShopTableGrantTest, StoresTheWholeGrant)
+{
+    const OlderShopTable& c = GetParam();
+    Form31->Edit1->SetText(u("我的店"));
+    const QString code = chooseGrant(c.kind);
+    ASSERT_FALSE(code.isEmpty());
+    pressConfirm(code);
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    const QString nick = c.kind == GrantKind::ShopSession ? u("小店A") : QStringLiteral("admin");
+    const QString stored = queryValue("order.dba", "select ifnull(ver,'')||'|'||ifnull(sesst,'')||'|'||cp||'|'||密码||'|'||shop||'|'||"
+                                                   "ifnull(type,'')||'|'||ifnull(seller_id,'') from tuser where 用户名='" + nick + "'");
+    // A column the grant leaves alone keeps what the start gave it.
+    const QString ver = c.sql == nullsInNewerColumns ? QString() : QStringLiteral("0");
+    const QString expected = c.kind == GrantKind::ShopSession ? u("1||-1|1|我的店|TM|2088001")
+                             : c.kind == GrantKind::AccessCode ? ver + '|' + code + u("|-1|1|我的店|OTHERS|12")
+                                                               : ver + '|' + code + u("|-1|1|我的店||");
+    EXPECT_EQ(stored, expected);
+    const QString carrierTemplate = c.kind == GrantKind::OwnAccount ? u("EMS热敏") : u("中通热敏");
+    EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name='" + carrierTemplate + "'"), "0");
+    EXPECT_EQ(Form2->TabControl1->Tabs()->Strings(0), carrierTemplate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OlderShopTableGrantTest, ::testing::ValuesIn(olderShopTables),
+                         [](const auto& info) { return std::string(info.param.name); });
