@@ -143,7 +143,9 @@ TEST_P(GrantKillTest, TheNextStartFindsTheWholeGrantOrNone)
     EXPECT_EQ(readFile(killed + "/grant.refused").toStdString(), "") << "the grant was refused";
     const bool through = QFileInfo::exists(killed + "/grant.after");
     EXPECT_EQ(through, c.moment == Moment::AfterEnd) << "the grant never came to that write";
-    if (!through) {
+    // The journal comes with the grant's first write.
+    const Moment firstWrite = c.kind == GrantKind::ShopSession ? Moment::ShopRow : Moment::Templates;
+    if (!through && c.moment != firstWrite) {
         EXPECT_TRUE(QFileInfo::exists(killed + "/order.dba-journal")) << "the kill came outside the grant's transaction";
     }
     takeFilesOf(killed);
