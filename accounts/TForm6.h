@@ -181,7 +181,6 @@ private:
     // The branch and sender typed in the window reach GBK peers; false (and the
     // seller told which field) when one would arrive as another text.
     bool typedTextsTravel();
-    void moveCarrierTemplateToFront(const QString& carrier);
 };
 
 extern TForm6* Form6;

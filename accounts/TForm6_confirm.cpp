@@ -67,15 +67,87 @@ void reloadAtRow(TDataSet* data, int row)
     data->SetRecNo(row);
 }
 
-// The grant's writes (the shop row, the templates, the login) go in one transaction:
-// a database that refuses one of them (held by another PC, a full disk, a value it
-// rejects) keeps none, and the windows show again what is stored. The seller is told;
-// the engine's own words and statements are not shown.
+// The carrier's thermal template becomes the first tab of the template window's strip,
+// followed by its "-2" sibling when that has no tab yet; every template's index follows
+// its tab, in the list and in its database row. Run on the carrier's template.
+void putCarrierTemplateFirst()
+{
+    TMemTableEh* list = Form2->MemTableEh1;
+    TTabControl* tabs = Form2->TabControl1;
+    const int remembered = list->RecNo();
+    const QString name = Form2->field("name");
+    const auto insertFirst = [&](const QString& tab) {
+        tabs->SetTabIndex(0);
+        tabs->Tabs()->Insert(0, tab);
+        tabs->SetHeight(tabs->RowCount() * scaled(23));
+    };
+    if (!list->Locate(QStringLiteral("name"), name + QStringLiteral("-2"))) list->SetRecNo(remembered);
+    if (tabs->Tabs()->IndexOf(Form2->field("name")) < 0) insertFirst(Form2->field("name"));
+    if (!list->Locate(QStringLiteral("name"), name)) list->SetRecNo(remembered);
+    const int at = tabs->Tabs()->IndexOf(name);
+    if (at >= 0) tabs->Tabs()->Delete(at);
+    insertFirst(name);
+
+    TADOQuery* query = Form2->ADOQuery1;
+    for (list->First(); !list->Eof(); list->Next()) {
+        const int index = tabs->Tabs()->IndexOf(Form2->field("name"));
+        list->Edit();
+        list->FieldByName(QStringLiteral("index"))->SetAsInteger(index);
+        list->Post();
+        Form2->syncQuery();
+        query->Edit();
+        query->FieldByName(QStringLiteral("index"))->SetAsInteger(index);
+        query->Post();
+    }
+    list->SetRecNo(remembered);
+    Form2->syncQuery();
+}
+
+// The main window's strips show the template window's, once the order is stored.
+void showTemplateStrip()
+{
+    for (TTabControl* strip : {Form1->TabControl1, Form1->TabControl3}) {
+        strip->Tabs()->Assign(Form2->TabControl1->Tabs());
+        strip->SetHeight(strip->RowCount() * scaled(23) + scaled(30));
+    }
+}
+
+// The template window's strip as it stood before a grant, put back when the grant is
+// not stored.
+class StripBefore {
+public:
+    StripBefore()
+        : tabs_(Form2->TabControl1->Tabs()->toStringList()), tab_(Form2->TabControl1->TabIndex()),
+          height_(Form2->TabControl1->Height()), modified_(Form2->listModified)
+    {
+    }
+    void restore() const
+    {
+        TTabControl* strip = Form2->TabControl1;
+        strip->Tabs()->Assign(&tabs_);
+        strip->SetTabIndex(tab_);
+        strip->SetHeight(height_);
+        Form2->listModified = modified_;
+    }
+
+private:
+    const TStringList tabs_;
+    const int tab_;
+    const int height_;
+    const int modified_;
+};
+
+// The grant's writes (the shop row, the templates, the login) and the carrier's
+// template put first in the strip go in one transaction: a database that refuses one
+// of them (held by another PC, a full disk, a value it rejects) keeps none, and the
+// windows show again what is stored. The seller is told; the engine's own words and
+// statements are not shown.
 bool storeGrant(const std::function<void()>& writes)
 {
     TADOConnection* db = Form1->ADOConnection2;
     const int shopRow = Form1->ADOTable1->RecNo();
     const int userRow = Form16->ADOQuery1->RecNo();
+    const StripBefore strip;
     shopNameTaken = false;
     bool begun = false;
     QString refusal;
@@ -84,8 +156,10 @@ bool storeGrant(const std::function<void()>& writes)
         begun = true;
         try {
             writes();
+            putCarrierTemplateFirst();
             db->CommitTrans();
             if (shopNameTaken) Form31->Edit1->Clear();
+            showTemplateStrip();
             return true;
         } catch (...) {
             db->RollbackTrans();
@@ -103,6 +177,7 @@ bool storeGrant(const std::function<void()>& writes)
         reloadAtRow(Form1->ADOTable1, shopRow);
         reloadAtRow(Form16->ADOQuery1, userRow);
         Form2->reloadKeepingRow();
+        strip.restore();
     }
     ShowMessage(refusal);
     return false;
@@ -175,7 +250,6 @@ void TForm6::SpeedButton4Click(TObject*)
     else
         stored = confirmShop(code);
     if (!stored) return;
-    moveCarrierTemplateToFront(chosenCarrier());
     Edit2->Clear();
     Close();
     ShowMessage(QStringLiteral("授权成功！"));
@@ -379,43 +453,4 @@ bool TForm6::confirmOwnAccount(const QString& code)
         field(shops, "快递")->SetAsString(Form2->field("code"));
         shops->Post();
     });
-}
-
-// The carrier's thermal template becomes the first tab of the strip, followed by
-// its "-2" sibling when that has no tab yet; every template's index follows its tab.
-void TForm6::moveCarrierTemplateToFront(const QString&)
-{
-    TMemTableEh* list = Form2->MemTableEh1;
-    TTabControl* tabs = Form2->TabControl1;
-    const int remembered = list->RecNo();
-    const QString name = Form2->field("name");
-    const auto insertFirst = [&](const QString& tab) {
-        tabs->SetTabIndex(0);
-        tabs->Tabs()->Insert(0, tab);
-        tabs->SetHeight(tabs->RowCount() * scaled(23));
-    };
-    if (!list->Locate(QStringLiteral("name"), name + QStringLiteral("-2"))) list->SetRecNo(remembered);
-    if (tabs->Tabs()->IndexOf(Form2->field("name")) < 0) insertFirst(Form2->field("name"));
-    if (!list->Locate(QStringLiteral("name"), name)) list->SetRecNo(remembered);
-    const int at = tabs->Tabs()->IndexOf(name);
-    if (at >= 0) tabs->Tabs()->Delete(at);
-    insertFirst(name);
-
-    TADOQuery* query = Form2->ADOQuery1;
-    for (list->First(); !list->Eof(); list->Next()) {
-        const int index = tabs->Tabs()->IndexOf(Form2->field("name"));
-        list->Edit();
-        list->FieldByName(QStringLiteral("index"))->SetAsInteger(index);
-        list->Post();
-        Form2->syncQuery();
-        query->Edit();
-        query->FieldByName(QStringLiteral("index"))->SetAsInteger(index);
-        query->Post();
-    }
-    list->SetRecNo(remembered);
-    Form2->syncQuery();
-    for (TTabControl* strip : {Form1->TabControl1, Form1->TabControl3}) {
-        strip->Tabs()->Assign(tabs->Tabs());
-        strip->SetHeight(strip->RowCount() * scaled(23) + scaled(30));
-    }
 }

@@ -1,12 +1,11 @@
 // 确定 of the authorisation window: the shop session through the relay's profile,
 // the logistics access code proven at the gateway, the carrier's own account, and
 // the carrier's template moved to the front of the strip.
-#include "AccountsFixture.h"
+#include "GrantFixture.h"
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
 #include "FormBody.h"
 #include "Gbk.h"
-#include "IniFiles.h"
 #include "ServiceAddress.h"
 #include "Shell.h"
 #include "TForm1.h"
@@ -20,22 +19,8 @@
 
 namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-const char* const profileA =
-    R"({"nick":"小店A","user_id":2088001,"type":"B","addr":"文一路1号","city":"杭州市","province":"浙江省",)"
-    R"("contact_name":"张三","mobile_phone":"13900000001"})";
 }
 
-class ConfirmationTest : public AccountsTest {
-protected:
-    // Confirms `code` with the window's current choices.
-    void confirm(const QString& code)
-    {
-        Form6->Edit2->SetText(code);
-        Form6->SpeedButton4->Click();
-    }
-    int shops() const { return queryValue("order.dba", "select count(*) from tuser").toInt(); }
-};
 
 TEST_F(ConfirmationTest, ShopSessionTakesOverAdminThenAddsAndUpdatesShops)
 {
@@ -176,31 +161,6 @@ TEST_F(ConfirmationTest, AccessCodeIsStoredOnlyWhenTheGatewayProvesIt)
     EXPECT_EQ(Form1->Edit28->Text(), u("西湖区"));
 }
 
-class OwnAccountTest : public ConfirmationTest {
-protected:
-    void prepareDatabase() override
-    {
-        execSql("order.dba", "insert into report (name, \"group\", id, \"index\", code, sort, gname) values "
-                             "('圆通热敏-2', '热敏', 'yt77', -1, 'YTO', 30, '圆通');"
-                             "update code set 邮编='310012' where 城市='杭州市' and 地区='西湖区'");
-        // The template strip the seller kept from an earlier session.
-        TIniFile settings(file("zered.dba"));
-        const QStringList strip{u("中通快递"), u("圆通速递"), u("圆通热敏")};
-        for (int i = 0; i < strip.size(); ++i) settings.WriteString("sec", QString("item%1").arg(i), strip[i]);
-        settings.WriteInteger("sec", "count", int(strip.size()));
-    }
-    // The sender typed into the window.
-    void typeSender()
-    {
-        Form6->ComboBox1->SetText(u("浙江省"));
-        Form6->ComboBox2->SetText(u("杭州市"));
-        Form6->ComboBox3->SetText(u("西湖区"));
-        Form6->Edit3->SetText(u("文一路'1号"));
-        Form6->Edit4->SetText(u("王\"五"));
-        Form6->Edit5->SetText("13900000009");
-        Form6->Edit6->SetText("");
-    }
-};
 
 TEST_F(OwnAccountTest, AppliedAccountWritesItsTemplatesAndLeadsTheStrip)
 {
@@ -522,7 +482,6 @@ TEST_F(ConfirmationTest, HostileSubscriptionAnswersAreReadWholeOrRefusedWhole)
 }
 
 namespace {
-enum class GrantKind { ShopSession, AccessCode, OwnAccount };
 // What keeps the grant out of the order database.
 enum class Refusal {
     Writing,     // another PC's program writes: the file is taken for writing before the grant begins
@@ -530,6 +489,7 @@ enum class Refusal {
     Reading,     // another PC's program reads through the grant: its commit cannot take the file
     ShopRow,     // the database refuses the shop row
     Templates,   // the database refuses the templates, after the shop row and the login were written
+    StripOrder,  // the database refuses the templates' places in the strip, the grant's last writes
 };
 struct RefusedGrant {
     const char* name;
@@ -542,65 +502,26 @@ const RefusedGrant refusedGrants[] = {
     {"ShopSessionLocked", GrantKind::ShopSession, Refusal::Locked},
     {"ShopSessionReadThroughItsCommit", GrantKind::ShopSession, Refusal::Reading},
     {"ShopSessionTemplatesRefused", GrantKind::ShopSession, Refusal::Templates},
+    {"ShopSessionStripOrderRefused", GrantKind::ShopSession, Refusal::StripOrder},
     {"AccessCodeHeld", GrantKind::AccessCode, Refusal::Writing},
     {"AccessCodeRefused", GrantKind::AccessCode, Refusal::ShopRow},
     {"AccessCodeLocked", GrantKind::AccessCode, Refusal::Locked},
     {"AccessCodeReadThroughItsCommit", GrantKind::AccessCode, Refusal::Reading},
+    {"AccessCodeStripOrderRefused", GrantKind::AccessCode, Refusal::StripOrder},
     {"OwnAccountHeld", GrantKind::OwnAccount, Refusal::Writing},
     {"OwnAccountRefused", GrantKind::OwnAccount, Refusal::ShopRow},
     {"OwnAccountLocked", GrantKind::OwnAccount, Refusal::Locked},
     {"OwnAccountReadThroughItsCommit", GrantKind::OwnAccount, Refusal::Reading},
+    {"OwnAccountStripOrderRefused", GrantKind::OwnAccount, Refusal::StripOrder},
 };
 }  // namespace
 
-class RefusedGrantTest : public OwnAccountTest, public ::testing::WithParamInterface<RefusedGrant> {
+class RefusedGrantTest : public GrantTest, public ::testing::WithParamInterface<RefusedGrant> {
 protected:
     void prepareDatabase() override
     {
-        OwnAccountTest::prepareDatabase();
+        GrantTest::prepareDatabase();
         execSql("order.dba", "update report set numbo='X'");
-    }
-    // The shop rows and the templates, read together.
-    QString bothTables() const
-    {
-        return queryValue("order.dba", "select (select group_concat(用户名||'|'||ifnull(sess,'')||'|'||ifnull(sesst,'')||'|'||"
-                                       "ifnull(密码,'')||'|'||ifnull(快递,'')||'|'||ifnull(详址,'')||'|'||ifnull(shop,''), ';') "
-                                       "from tuser) || '#' || (select group_concat(name||'|'||ifnull(numbo,'')||'|'||"
-                                       "ifnull(code,''), ';') from report) || '#' || (select group_concat(user, ';') from userid)");
-    }
-    // The login the users' table shows for the logged-in user.
-    static QString shownLogin() { return Form16->ADOQuery1->FieldByName("user")->AsString(); }
-    // The code the seller confirms for that kind of grant, with the service's answer queued.
-    QString chooseGrant(GrantKind kind)
-    {
-        if (kind == GrantKind::ShopSession) {
-            Form6->RadioGroup2->SetItemIndex(0);
-            chooseCarrier("中通");
-            web.answer("/relay2/addr.jsp", FakeAnswer::gbk(u(profileA)));
-            return "AT1&RT1";
-        }
-        if (kind == GrantKind::AccessCode) {
-            Form6->RadioGroup2->SetItemIndex(1);
-            chooseCarrier("中通");
-            web.answer("/gateway/gateway/link.do",
-                       FakeAnswer::gbk(u(R"({"success":true,"result":[{"cpCode":"ZTO","detail":"文三路2号"}]})")));
-            return QString(40, QLatin1Char('K'));
-        }
-        Form6->RadioGroup2->SetItemIndex(2);
-        chooseCarrier("EMS");
-        typeSender();
-        Form6->ComboBox1->SetText(u("广东省"));
-        Form6->ComboBox2->SetText(u("广州市"));
-        Form6->ComboBox3->SetText(u("天河区"));
-        Form6->SpeedButton1->Click();   // the application, which shows the code to confirm with
-        return Form6->Edit2->Text();
-    }
-    void pressConfirm(const QString& code)
-    {
-        script.ClearLog();
-        script.Answer(IDOK);
-        Form6->Edit2->SetText(code);
-        RunHandler([] { Form6->SpeedButton4->Click(); });
     }
 };
 
@@ -615,9 +536,10 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     const QString code = chooseGrant(c.kind);
     ASSERT_FALSE(code.isEmpty());
     const int channel = Form1->waybillChannel;
-    const QString before = bothTables();
+    const QString before = grantTables();
 
     const QString login = shownLogin();
+    const QStringList stripsBefore = strips();
 
     std::unique_ptr<DatabaseHolder> other;
     const auto hold = [&](const char* sql) {
@@ -636,6 +558,9 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     case Refusal::Templates:
         execSql("order.dba", "create trigger refuse_grant before update on report begin select raise(abort, 'no'); end");
         break;
+    case Refusal::StripOrder:
+        execSql("order.dba", "create trigger refuse_grant before update of \"index\" on report begin select raise(abort, 'no'); end");
+        break;
     }
     pressConfirm(code);
     ASSERT_EQ(script.Texts().size(), 1) << script.Texts().join(" | ").toStdString();
@@ -644,7 +569,7 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     EXPECT_FALSE(told.contains(QRegularExpression("[A-Za-z]"))) << "no words of the engine: " << told.toStdString();
     if (other) EXPECT_EQ(other->run("rollback"), "ok");
     other.reset();
-    EXPECT_EQ(bothTables(), before);
+    EXPECT_EQ(grantTables(), before);
     EXPECT_EQ(Form1->waybillChannel, channel);
     EXPECT_EQ(Form1->ADOTable1->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(Form1->ADOTable1->FieldByName("密码")->AsString(), queryValue("order.dba", "select ifnull(密码,'') from tuser"));
@@ -652,6 +577,7 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     EXPECT_EQ(Form31->Edit1->Text(), u("我的店")) << "the typed shop name waits for a grant that is stored";
     EXPECT_TRUE(Form1->ADOTable1->Active()) << "the main window keeps its shops";
     EXPECT_EQ(shownLogin(), login) << "the login shown is the one stored";
+    EXPECT_EQ(strips(), stripsBefore) << "the strips show the order stored";
 
     execSql("order.dba", "drop trigger if exists refuse_grant; drop trigger if exists refuse_new_shop");
     pressConfirm(code);
@@ -660,6 +586,9 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     EXPECT_EQ(queryValue("order.dba", "select numbo from report where name='" + carrierTemplate + "'"),
               c.kind == GrantKind::ShopSession ? "" : c.kind == GrantKind::AccessCode ? "OT" : "KT");
     EXPECT_EQ(queryValue("order.dba", "select 密码 || shop from tuser"), u("1我的店"));
+    EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name='" + carrierTemplate + "'"), "0");
+    EXPECT_EQ(strips(), QStringList(3, Form2->TabControl1->Tabs()->Text()));
+    EXPECT_EQ(Form2->TabControl1->Tabs()->Strings(0), carrierTemplate);
     EXPECT_EQ(Form31->Edit1->Text(), "");
     // The shop's session takes the first login's name over, as a grant stored at once does.
     if (c.kind == GrantKind::ShopSession) {
@@ -668,4 +597,59 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RefusedGrantTest, ::testing::ValuesIn(refusedGrants),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct OlderShopTable {
+    const char* name;
+    GrantKind kind;
+    const char* sql;   // turns this build's shop table into the older one
+};
+const char* const withoutNewerColumns = "alter table tuser drop column ver; alter table tuser drop column sesst; "
+                                        "alter table tuser drop column cp; alter table tuser drop column branch_code";
+const char* const nullsInNewerColumns = "update tuser set ver=NULL, sesst=NULL, type=NULL, seller_id=NULL, 密码=NULL, shop=NULL";
+const OlderShopTable olderShopTables[] = {
+    {"ShopSessionWithoutNewerColumns", GrantKind::ShopSession, withoutNewerColumns},
+    {"ShopSessionNullsInNewerColumns", GrantKind::ShopSession, nullsInNewerColumns},
+    {"AccessCodeWithoutNewerColumns", GrantKind::AccessCode, withoutNewerColumns},
+    {"AccessCodeNullsInNewerColumns", GrantKind::AccessCode, nullsInNewerColumns},
+    {"OwnAccountWithoutNewerColumns", GrantKind::OwnAccount, withoutNewerColumns},
+    {"OwnAccountNullsInNewerColumns", GrantKind::OwnAccount, nullsInNewerColumns},
+};
+}  // namespace
+
+// A shop table an older install left, through the real start, then the grant: stored
+// whole, in the columns the start added too.
+class OlderShopTableGrantTest : public GrantTest, public ::testing::WithParamInterface<OlderShopTable> {
+protected:
+    void prepareDatabase() override
+    {
+        GrantTest::prepareDatabase();
+        execSql("order.dba", GetParam().sql);
+    }
+};
+
+TEST_P(OlderShopTableGrantTest, StoresTheWholeGrant)
+{
+    const OlderShopTable& c = GetParam();
+    Form31->Edit1->SetText(u("我的店"));
+    const QString code = chooseGrant(c.kind);
+    ASSERT_FALSE(code.isEmpty());
+    pressConfirm(code);
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    const QString nick = c.kind == GrantKind::ShopSession ? u("小店A") : QStringLiteral("admin");
+    const QString stored = queryValue("order.dba", "select ifnull(ver,'')||'|'||ifnull(sesst,'')||'|'||cp||'|'||密码||'|'||shop||'|'||"
+                                                   "ifnull(type,'')||'|'||ifnull(seller_id,'') from tuser where 用户名='" + nick + "'");
+    // A column the grant leaves alone keeps what the start gave it.
+    const QString ver = c.sql == nullsInNewerColumns ? QString() : QStringLiteral("0");
+    const QString expected = c.kind == GrantKind::ShopSession ? u("1||-1|1|我的店|TM|2088001")
+                             : c.kind == GrantKind::AccessCode ? ver + '|' + code + u("|-1|1|我的店|OTHERS|12")
+                                                               : ver + '|' + code + u("|-1|1|我的店||");
+    EXPECT_EQ(stored, expected);
+    const QString carrierTemplate = c.kind == GrantKind::OwnAccount ? u("EMS热敏") : u("中通热敏");
+    EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name='" + carrierTemplate + "'"), "0");
+    EXPECT_EQ(Form2->TabControl1->Tabs()->Strings(0), carrierTemplate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OlderShopTableGrantTest, ::testing::ValuesIn(olderShopTables),
                          [](const auto& info) { return std::string(info.param.name); });
