@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "Gbk.h"
+#include "LineIdentity.h"
 #include "MakeControls.h"
 #include "OrderRewrite.h"
 #include "PrintedOrder.h"
@@ -329,21 +330,19 @@ bool TForm19::storeOrder()
     try {
         OrderRewrite rewrite(*f->ADOConnection2);
         const PrintedOrder printed(*f->ADOConnection2, orderId);
+        // Each line finds its stored row as on the other roads: the sub-order id is the
+        // shop's line id.
+        StoredLines stored(*f->ADOConnection2, orderId);
         for (size_t k = 0; k < page.rows.size(); ++k) {
             const PageRow& row = page.rows[k];
-            // Further lines by their sub-order within this order: an empty or foreign sub-order
-            // id never reaches another order's row.
-            // The first line by its sub-order too where it has one stored: the parts of a
-            // quantity split share its order number.
-            const bool found =
-                ((k > 0 || !row.oid.isEmpty()) && q->Locate(QStringLiteral("订单号;oid"), QVariantList{orderId, row.oid}, f->locateOpts)) ||
-                (k == 0 && q->Locate(QStringLiteral("订单号"), orderId, f->locateOpts));
-            const qint64 id = found ? q->FieldByName(QStringLiteral("id"))->AsInteger() : 0;
+            const StoredLines::Found line = stored.take(row.oid, QString(), int(k), int(page.rows.size()));
+            const bool found = line.id && q->Locate(QStringLiteral("id"), line.id, f->locateOpts);
+            const qint64 id = found ? line.id : 0;
             // A part whose listed row is gone (purged once it shipped) keeps its own.
-            const bool part = found && quantityPart(q->FieldByName(QStringLiteral("oid"))->AsString(),
-                                                    q->FieldByName(QStringLiteral("付款方式"))->AsString());
+            const bool part = found && line.part;
             // The split's copies of the line keep their share of it, as on the other roads.
             const QuantityParts parts = found && !part ? readQuantityParts(*f->ADOConnection2, id) : QuantityParts{{id}, {}};
+            for (const QuantityPart& copy : parts.copies) stored.taken(copy.id);
             if (found) {
                 if (printed.leavesParcel(id)) rewrite.before(id);
                 q->Edit();

@@ -173,40 +173,8 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
     if (t.type) put("type", type);
     if (t.yfxFee) put("运费险", *t.yfxFee);
 
-    const std::vector<StoredRow> stored = storedRows(t.tid);
+    StoredLines stored(connection_, t.tid);
     const PrintedOrder printed(connection_, t.tid);
-    std::vector<bool> taken(stored.size(), false);
-    // A line goes to its stored row (LineIdentity.h), else to a stored row that has no
-    // line key yet. A copy the quantity split made is a part of its line, not a row
-    // without one: it is taken only where the line's listed row is gone (purged after its
-    // part shipped), and then keeps its own units, money and identity.
-    struct Stored {
-        qint64 id = 0;
-        bool part = false;
-    };
-    std::vector<std::pair<qint64, QString>> keys;
-    for (const StoredRow& r : stored) keys.emplace_back(r.id, r.oid);
-    auto storedRowFor = [&](const TradeLine* line, int index) -> Stored {
-        const QString oid = line ? orEmpty(line->oid) : QString();
-        const QString goods = line ? orEmpty(line->numIid) : QString();
-        std::vector<bool> closed = taken;
-        for (size_t j = 0; j < stored.size(); ++j) closed[j] = closed[j] || stored[j].quantityPart;
-        if (const std::optional<size_t> j = storedLineOf(keys, closed, t.tid, oid, index, int(n))) {
-            taken[*j] = true;
-            return {stored[*j].id, false};
-        }
-        for (int pass = 0; pass < 2; ++pass)
-            for (size_t j = 0; j < stored.size(); ++j) {
-                if (taken[j]) continue;
-                const StoredRow& r = stored[j];
-                const bool fits = pass == 0 ? r.oid.isEmpty() && !r.quantityPart
-                                            : r.quantityPart && (goods.isEmpty() || r.goods.isEmpty() || r.goods == goods);
-                if (!fits) continue;
-                taken[j] = true;
-                return {r.id, pass == 1};
-            }
-        return {};
-    };
 
     const QString status = lineStatus(t);
     for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) {
@@ -262,7 +230,9 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 row.emplace_back("channel", *line->sellerType == QLatin1String("C") ? QStringLiteral("TB") : QStringLiteral("TM"));
             if (line->title) row.emplace_back("品名", *line->title);
         }
-        if (const Stored found = storedRowFor(line, int(i)); found.id) {
+        const StoredLines::Found found =
+            stored.take(line ? orEmpty(line->oid) : QString(), line ? orEmpty(line->numIid) : QString(), int(i), int(n));
+        if (found.id) {
             const qint64 id = found.id;
             const bool part = found.part;
             // What a line refunded takes off the order's money, as the payment above.
@@ -272,9 +242,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 if (cod) givenBack[4] = givenBack[0];
             }
             const QuantityParts parts = part ? QuantityParts{{id}, {}} : readQuantityParts(connection_, id);
-            for (const QuantityPart& copy : parts.copies)
-                for (size_t j = 0; j < stored.size(); ++j)
-                    if (stored[j].id == copy.id) taken[j] = true;
+            for (const QuantityPart& copy : parts.copies) stored.taken(copy.id);
             if (printed.leavesParcel(id)) rewrite_->before(id, givenBack);
             std::erase_if(row, [&](const auto& column) {
                 return !printed.writes(id, column.first) || (part && ownedByQuantityPart(column.first));
@@ -331,16 +299,6 @@ void TradeStore::releaseClosed(const TradeRecord& t, const QString& address)
     together.bind(1, parcel);
     together.bind(2, t.tid);
     together.step();
-}
-
-std::vector<TradeStore::StoredRow> TradeStore::storedRows(const QString& tid)
-{
-    SqlStatement& s = statement(QByteArray("SELECT id, oid, ") + isQuantityPart +
-                                ", coalesce(num_iid,'') FROM shou WHERE \"订单号\"=? COLLATE BINARY ORDER BY id");
-    s.bind(1, tid);
-    std::vector<StoredRow> rows;
-    while (s.step()) rows.push_back({s.integer(0), s.text(1), s.integer(2) != 0, s.text(3)});
-    return rows;
 }
 
 SqlStatement& TradeStore::statement(const QByteArray& sql)

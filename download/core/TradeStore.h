@@ -52,13 +52,6 @@ private:
     void writeTrade(const TradeRecord& t, const Details& details, const std::function<void(int)>& rowStarted);
     void releaseClosed(const TradeRecord& t, const QString& address);
     QString lineStatus(const TradeRecord& t) const;
-    struct StoredRow {
-        qint64 id = 0;
-        QString oid;
-        bool quantityPart = false;   // a copy the quantity split made (no platform line number)
-        QString goods;               // num_iid
-    };
-    std::vector<StoredRow> storedRows(const QString& tid);
     SqlStatement& statement(const QByteArray& sql);
     void update(qint64 id, const Columns& columns);
     void insert(const Columns& columns);

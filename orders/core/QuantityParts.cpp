@@ -24,13 +24,7 @@ QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
                       "AND coalesce(c.num_iid,'')=coalesce(l.num_iid,'') AND coalesce(c.\"规格\",'')=coalesce(l.\"规格\",'') "
                       "WHERE l.id=? ORDER BY c.id");
     rows.bind(1, listed);
-    // A copy merged into a parcel shows its money on the parcel's head: it is left as it is.
-    bool merged = false;
-    while (rows.step()) {
-        parts.copies.push_back({rows.integer(0), rows.integer(1)});
-        merged = merged || rows.integer(2) > 1;
-    }
-    if (merged) parts.copies.clear();
+    while (rows.step()) parts.copies.push_back({rows.integer(0), rows.integer(1), rows.integer(2) > 1});
     if (parts.copies.empty()) return parts;
     SqlStatement quantity(db, sqliteDialect, "SELECT \"数量\" FROM shou WHERE id=?");
     quantity.bind(1, listed);
@@ -63,11 +57,17 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     for (const QuantityPart& copy : parts.copies) before += copy.quantity;
     if (quantity <= 0 || before <= 0) return;
 
+    // ?5: the line's money is shared; ?7: the part is a row of a parcel, whose head shows
+    // the parcel's amounts. There the share is the part's own money where the row keeps
+    // its own (merged by this build); an older parcel's head holds its unknown orders'
+    // money together, and the listed row taking only its share leaves the part's there.
     const std::vector<std::pair<const char*, QByteArray>> assignments{
         {"数量", "?1"},
         {"总数量", "?1"},
-        {"付款总额", "CASE WHEN ?5 THEN ?2 ELSE \"付款总额\" END"},
-        {"代收金额", "CASE WHEN ?5 THEN ?3 ELSE \"代收金额\" END"},
+        {"付款总额", "CASE WHEN ?5 AND NOT ?7 THEN ?2 ELSE \"付款总额\" END"},
+        {"代收金额", "CASE WHEN ?5 AND NOT ?7 THEN ?3 ELSE \"代收金额\" END"},
+        {"ownpaid", "CASE WHEN ?5 AND ?7 AND ownpaid IS NOT NULL THEN ?2 ELSE ownpaid END"},
+        {"owncod", "CASE WHEN ?5 AND ?7 AND owncod IS NOT NULL THEN ?3 ELSE owncod END"},
         {"退款", "(SELECT \"退款\" FROM shou WHERE id=?6)"},
         // The parts stay the same goods as their line, whichever road wrote it last.
         {"num_iid", "(SELECT num_iid FROM shou WHERE id=?6)"},
@@ -77,13 +77,14 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     for (const auto& [column, value] : assignments) sql += '"' + QByteArray(column) + "\"=" + value + ',';
     // A part archived or shipped has its copy renewed with its new share.
     SqlStatement share(db, sqliteDialect, sql + archiveAgainWhenChanged(assignments) + " WHERE id=?4");
-    const auto write = [&](qint64 id, qint64 units, double paidShare, double collectedShare) {
+    const auto write = [&](const QuantityPart& part, qint64 units, double paidShare, double collectedShare) {
         share.bind(1, units);
         share.bind(2, paidShare);
         share.bind(3, collectedShare);
-        share.bind(4, id);
+        share.bind(4, part.id);
         share.bind(5, rewrite != nullptr);
         share.bind(6, parts.listed.id);
+        share.bind(7, part.merged);
         share.step();
     };
     // Each copy keeps its part of the units, and its part of the money by its units;
@@ -94,13 +95,15 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         const qint64 units = quantity * copy.quantity / before;
         const double paidShare = shareByUnits(paid, units, quantity);
         const double collectedShare = shareByUnits(collected, units, quantity);
-        if (rewrite) rewrite->before(copy.id);
-        write(copy.id, units, paidShare, collectedShare);
+        // A copy standing alone is written again as an order of its own; a merged one
+        // stays in its parcel, which the merge pass weighs again.
+        if (rewrite && !copy.merged) rewrite->before(copy.id);
+        write(copy, units, paidShare, collectedShare);
         unitsLeft -= units;
         paidLeft -= paidShare;
         collectedLeft -= collectedShare;
     }
-    write(parts.listed.id, unitsLeft, cents(paidLeft), cents(collectedLeft));
+    write(parts.listed, unitsLeft, cents(paidLeft), cents(collectedLeft));
 }
 }
 

@@ -23,6 +23,7 @@ bool ownedByQuantityPart(const char* column);
 struct QuantityPart {
     qint64 id = 0;
     qint64 quantity = 0;   // as stored before the line is written again
+    bool merged = false;   // a row of a parcel with other rows
 };
 
 struct QuantityParts {
@@ -42,7 +43,8 @@ double shareByUnits(double amount, qint64 units, qint64 ofUnits);
 // Once the line is written on the listed row: its quantity and money are shared over
 // the parts as the split shared them (by quantity); the freight and the other charges
 // stay with the listed row, as the split leaves them. A refund of the line marks every
-// part.
+// part. A copy merged into a parcel keeps its share as its own order's money beside
+// what the parcel shows (ParcelMoney.h): its parcel's head adds it up.
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts);
 // The same for a line written again without its money (the item report): only its
 // quantity is shared, each part keeping the money it shows.

@@ -1296,6 +1296,12 @@ public:
         Form10->SpeedButton8->Click();
         runToEnd();
     }
+    // 自动合并订单 from the order menu: the waiting orders of one recipient merged by hand.
+    void mergeByHand()
+    {
+        Form1->N27Click(nullptr);
+        runToEnd();
+    }
     // 详单 on the parcel of `order`, another street typed, 保存.
     void editAddress(const QString& order, const char* street)
     {
@@ -1565,7 +1571,51 @@ INSTANTIATE_TEST_SUITE_P(
                    {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"}}},
         RoadsCase{"QuantitySplitThenBroughtAgainWithMerging", {socks}, false, false, false, "C 102/8",
                   {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
-                   {"brought again, merged", [](RoadsTest& t) { t.again({socks}); }, "C+C 102/8"}}},
+                   {"brought again, merged", [](RoadsTest& t) { t.again({socks}); }, "C+C 102/8"},
+                   {"the merged parts brought again",
+                    [](RoadsTest& t) {
+                        t.again({socks});
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C+C 102/8"}}},
+        // The parts merged by hand with another order of the recipient: the order brought
+        // again still ships each unit once and counts its money once.
+        RoadsCase{"QuantitySplitThenMergedByHandWithAnotherOrderThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"another order", [](RoadsTest& t) { t.again({hat}, false); }, "C 34/8; C 68/0; D 103/8"},
+                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
+                   {"brought again",
+                    [](RoadsTest& t) {
+                        t.again({socks, hat});
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C+C+D 205/16"},
+                   {"brought again paying less",
+                    [](RoadsTest& t) {
+                        t.again({paying(socks, "90.00"), hat});
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C+C+D 193/16"},
+                   // Not merged again: the listed part stands alone, the copy stays with D.
+                   {"brought again, merging off",
+                    [](RoadsTest& t) {
+                        t.again({paying(socks, "90.00")}, false);
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C 30/8; C+D 163/8"}}},
+        RoadsCase{"QuantitySplitThenMergedByHandThenReportedPayingLess", {}, false, false, false, "",
+                  {{"reported", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C 102/8"},
+                   {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"another order reported", [](RoadsTest& t) { t.importReport(reported({hat})); },
+                    "C 34/8; C 68/0; D 103/8"},
+                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
+                   {"reported paying less, merging on",
+                    [](RoadsTest& t) {
+                        Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+                        t.importReport(reported({paying(socks, "90.00")}));
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C+C+D 193/16"}}},
         RoadsCase{"QuantitySplitThenANewcomer", {socks}, false, false, false, "C 102/8",
                   {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"a newcomer and the order", [](RoadsTest& t) { t.again({hat, socks}); }, "C+C+D 205/16"}}},

@@ -534,9 +534,18 @@ TEST_F(OlderParcelReadTest, AnOrderSplitByQuantityReadAgainStaysSharedOverItsPar
     while (Form1->mergeThread && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(waitingParcels().toStdString(), "1001 34/8; 1001 68/0");
 
-    for (int round = 1; round <= 2; ++round) {
+    // Merged at the third read, the parts are read again as rows of one parcel.
+    const struct {
+        bool merging;
+        const char* parcels;
+    } rounds[] = {{false, "1001 34/8; 1001 68/0"}, {false, "1001 34/8; 1001 68/0"}, {true, "1001+1001 102/8"},
+                  {true, "1001+1001 102/8"}};
+    int round = 0;
+    for (const auto& [merging, parcels] : rounds) {
+        ++round;
+        Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
         readThreePairs();
-        EXPECT_EQ(waitingParcels().toStdString(), "1001 34/8; 1001 68/0") << "round " << round;
+        EXPECT_EQ(waitingParcels().toStdString(), parcels) << "round " << round;
         EXPECT_EQ(sqlRows(file(QStringLiteral("order.dba")), "select sum(数量) from shou where 订单号='1001'").value(0).value(0).toStdString(),
                   "3")
             << "round " << round;
