@@ -335,6 +335,7 @@ void TForm10::Button2Click(TObject*)
     }
     const int q = MemTableEh1->FieldByName(field("数量"))->AsInteger();
     const int n = StrToInt(Edit20->Text());
+    const int editedBefore = editDirty;
     // Both parcels must hold something.
     if (n < 1 || n >= q) {
         ShowMessage(QStringLiteral("拆分发货数量应小于已有数量！"));
@@ -426,4 +427,11 @@ void TForm10::Button2Click(TObject*)
     Form1->MemTableEh1->Open();
     Form1->MemTableEh1->SetRecNo(recNo);
     Panel20->Hide();
+    // The split has written everything it shows: with nothing typed before it, 确定 has
+    // nothing to save, and saving would take the share the split worked out for a total
+    // the seller typed, in a second transaction that a stop could leave undone.
+    if (editedBefore != 1) {
+        splitDone = 1;
+        editDirty = splitWritten;
+    }
 }
