@@ -372,7 +372,7 @@ void TForm10::Button2Click(TObject*)
     constexpr int paidAt = 0, postageAt = 1, collectedAt = 4;
     const double restPaid = shareByUnits(brought[paidAt], rest, q);
     const double restCollected = shareByUnits(brought[collectedAt], rest, q);
-    const double listedPaid = brought[paidAt] - restPaid;
+    const double listedPaid = restAfterShares(brought[paidAt], restPaid);
 
     // Shrinking one row and inserting its copy is one change: a failure between the
     // two must not lose the units moved.
@@ -384,7 +384,7 @@ void TForm10::Button2Click(TObject*)
         // The freight and the other charges stay with the listed parcel.
         for (int i = 0; i < parcelAmountCount; ++i) row->FieldByName(field(parcelAmountColumns[i]))->SetAsFloat(brought[i]);
         row->FieldByName(field("付款总额"))->SetAsFloat(listedPaid);
-        row->FieldByName(field("代收金额"))->SetAsFloat(brought[collectedAt] - restCollected);
+        row->FieldByName(field("代收金额"))->SetAsFloat(restAfterShares(brought[collectedAt], restCollected));
         if (row->FieldByName(field("付款方式"))->AsString().isEmpty())
             row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-1"));
         row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, n));
