@@ -94,7 +94,7 @@ public:
     // ---------------- State ----------------
     QString editTid;               // the tid saving gives the order's rows
     int editDirty = 0;
-    // editDirty after 分单 wrote the order as shown: any edit after it sets 1 again.
+    // editDirty after 分单 or 拆分数量 wrote the order as shown: any edit after it sets 1 again.
     static constexpr int splitWritten = 2;
     int itemDeleted = 0;
     int orderAdded = 0;

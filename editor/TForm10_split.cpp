@@ -335,6 +335,7 @@ void TForm10::Button2Click(TObject*)
     }
     const int q = MemTableEh1->FieldByName(field("数量"))->AsInteger();
     const int n = StrToInt(Edit20->Text());
+    const int editedBefore = editDirty;
     // Both parcels must hold something.
     if (n < 1 || n >= q) {
         ShowMessage(QStringLiteral("拆分发货数量应小于已有数量！"));
@@ -371,7 +372,7 @@ void TForm10::Button2Click(TObject*)
     constexpr int paidAt = 0, postageAt = 1, collectedAt = 4;
     const double restPaid = shareByUnits(brought[paidAt], rest, q);
     const double restCollected = shareByUnits(brought[collectedAt], rest, q);
-    const double listedPaid = brought[paidAt] - restPaid;
+    const double listedPaid = restAfterShares(brought[paidAt], restPaid);
 
     // Shrinking one row and inserting its copy is one change: a failure between the
     // two must not lose the units moved.
@@ -383,7 +384,7 @@ void TForm10::Button2Click(TObject*)
         // The freight and the other charges stay with the listed parcel.
         for (int i = 0; i < parcelAmountCount; ++i) row->FieldByName(field(parcelAmountColumns[i]))->SetAsFloat(brought[i]);
         row->FieldByName(field("付款总额"))->SetAsFloat(listedPaid);
-        row->FieldByName(field("代收金额"))->SetAsFloat(brought[collectedAt] - restCollected);
+        row->FieldByName(field("代收金额"))->SetAsFloat(restAfterShares(brought[collectedAt], restCollected));
         if (row->FieldByName(field("付款方式"))->AsString().isEmpty())
             row->FieldByName(field("付款方式"))->SetAsString(QStringLiteral("-1"));
         row->FieldByName(field("内件信息"))->SetAsString(replaceCount(items, listedCount, n));
@@ -426,4 +427,11 @@ void TForm10::Button2Click(TObject*)
     Form1->MemTableEh1->Open();
     Form1->MemTableEh1->SetRecNo(recNo);
     Panel20->Hide();
+    // The split has written everything it shows: with nothing typed before it, 确定 has
+    // nothing to save, and saving would take the share the split worked out for a total
+    // the seller typed, in a second transaction that a stop could leave undone.
+    if (editedBefore != 1) {
+        splitDone = 1;
+        editDirty = splitWritten;
+    }
 }

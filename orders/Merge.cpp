@@ -486,8 +486,9 @@ private:
 
     // An order of its own with a total the seller typed, written again by a download or
     // an import (which forgets its own columns): the typed total stays while the order
-    // brings what it brought when the total was typed; otherwise the order shows its
-    // money and the mark goes. The own columns keep what the order brings.
+    // brings what it brought when the total was typed, the own columns keeping what the
+    // order brings; otherwise the order shows its money and the mark goes, its own
+    // columns left as the write left them, so that the order brought again ends the same.
     void settleTypedOrders()
     {
         open(QStringLiteral("select id,") + QString::fromUtf8(parcelLineColumns) +
@@ -502,7 +503,8 @@ private:
             std::copy_n(line.own, parcelAmountCount, shown);
             const QString marks = applyTypedTotals(lines, {true}, shown);
             std::vector<QVariant> values(shown, shown + parcelAmountCount);
-            values.insert(values.end(), line.own, line.own + parcelAmountCount);
+            if (marks.isEmpty()) values.insert(values.end(), parcelAmountCount, QVariant());
+            else values.insert(values.end(), line.own, line.own + parcelAmountCount);
             values.push_back(marks.isEmpty() ? QVariant() : QVariant(marks));
             writes.emplace_back(field("id")->AsInteger(), std::move(values));
         }

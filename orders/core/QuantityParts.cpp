@@ -41,6 +41,8 @@ double shareByUnits(double amount, qint64 units, qint64 ofUnits)
     return ofUnits > 0 ? cents(amount * double(units) / double(ofUnits)) : 0.0;
 }
 
+double restAfterShares(double amount, double shares) { return cents(amount - shares); }
+
 namespace {
 
 // `rewrite` null: the money each part shows stays.
@@ -90,7 +92,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     // Each copy keeps its part of the units, and its part of the money by its units;
     // the listed row holds the rest, so that nothing is lost to rounding.
     qint64 unitsLeft = quantity;
-    double paidLeft = paid, collectedLeft = collected;
+    double paidShares = 0, collectedShares = 0;
     for (const QuantityPart& copy : parts.copies) {
         const qint64 units = quantity * copy.quantity / before;
         const double paidShare = shareByUnits(paid, units, quantity);
@@ -100,10 +102,10 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         if (rewrite && !copy.merged) rewrite->before(copy.id);
         write(copy, units, paidShare, collectedShare);
         unitsLeft -= units;
-        paidLeft -= paidShare;
-        collectedLeft -= collectedShare;
+        paidShares += paidShare;
+        collectedShares += collectedShare;
     }
-    write(parts.listed, unitsLeft, cents(paidLeft), cents(collectedLeft));
+    write(parts.listed, unitsLeft, restAfterShares(paid, paidShares), restAfterShares(collected, collectedShares));
 }
 }
 

@@ -39,6 +39,9 @@ QuantityParts readQuantityParts(TADOConnection& db, qint64 listed);
 // line's money over its parts is taken by this one rule, so that the quantity split and
 // a download sharing the line again give each part the same figure.
 double shareByUnits(double amount, qint64 units, qint64 ofUnits);
+// What the part that keeps the rest of a line's money holds: `amount` less the shares
+// taken off it, in cents, so that the parts add up to the line to the cent.
+double restAfterShares(double amount, double shares);
 
 // Once the line is written on the listed row: its quantity and money are shared over
 // the parts as the split shared them (by quantity); the freight and the other charges
