@@ -22,10 +22,6 @@ ArchiveFiles programArchiveFiles()
 }
 
 namespace {
-// An archive found damaged by a statement stays so for the run: it opens as before, and
-// each road would otherwise meet the engine's words again.
-bool foundDamaged = false;
-
 void tellArchiveUnusable(const QString& what, const QString& todo)
 {
     ShowMessage(what.arg(Form1->ADOConnection1->DatabaseFile())
@@ -41,7 +37,8 @@ const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后
 bool archiveReady()
 {
     TADOConnection* archive = Form1->ADOConnection1;
-    if (foundDamaged) return tellArchiveUnusable(damagedText, damagedTodo), false;
+    // A damaged archive opens as before: each road would meet the engine's words again.
+    if (Form1->archiveDamaged) return tellArchiveUnusable(damagedText, damagedTodo), false;
     try {
         archive->Open();
         return true;
@@ -66,7 +63,7 @@ bool transferPrintedOrdersAndReload()
     } catch (const DatabaseBusy&) {
         tellArchiveUnusable(heldText, heldTodo);
     } catch (const DatabaseDamaged&) {
-        foundDamaged = true;
+        Form1->archiveDamaged = true;
         Form1->ADOConnection1->Close();
         tellArchiveUnusable(damagedText, damagedTodo);
     }
