@@ -327,6 +327,8 @@ public:
     int shipPromptOff = 0;
     int form29Linked = 0;
     int archivePending = 0;
+    // The archive opened but a statement found it damaged: it stays shut for this run.
+    bool archiveDamaged = false;
     int editOrderId = 0;
     int appliedSyncing = 0;
     qint64 serverTimeBase = 0;

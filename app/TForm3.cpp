@@ -61,10 +61,10 @@ void setDefaultDateWindows(TForm1* f, TDateTime now)
 // their print time is more than the retention days old, counted in hour boundaries.
 void archiveAndPurge(TForm1* f, TDateTime now)
 {
-    // Without the archive the printed orders wait in the order database, and none goes
-    // whose only copy may be in the file that is missing.
+    // Without the archive, or with one held or found damaged, the printed orders wait in
+    // the order database, and none goes whose only copy may be in the file that fails.
     if (!f->ADOConnection1->Connected()) return;
-    transferPrintedOrders(programArchiveFiles());
+    if (!transferPrintedOrdersAndReload()) return;
 
     // Counted in 64 bits, so that no number of days wraps round to a negative limit that
     // would delete orders printed minutes ago; days below 0 mean no more than 0.

@@ -142,6 +142,9 @@ public:
     void commitItemCell();
     // The mobile rule: empty passes; several numbers may be joined by "/" or blanks.
     static bool mobileValid(const QString& mobile);
+    // A money field holding text that is no number ("12,5"): the field named and
+    // focused, true. Read as nothing, it would save the order without its amount.
+    bool refuseUnreadableMoney();
     // The district as the region table code knows it (the column 国家 of an order).
     static QString districtKey(const QString& district, const QString& city);
 

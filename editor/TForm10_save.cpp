@@ -183,6 +183,7 @@ bool TForm10::addOrder()
     if (Edit13->Text().isEmpty() && Trim(Edit14->Text()).isEmpty())
         return refuse(QStringLiteral("手机和固话必须至少输入一个！"), Edit13), false;
     if (!mobileValid(Edit13->Text())) return refuse(QStringLiteral("手机号录入有误！"), Edit13), false;
+    if (refuseUnreadableMoney()) return false;
 
     TForm1* main = Form1;
     if (main->editOrderId != 0 && saveOnClose == 0) newOrderNumber();
@@ -359,6 +360,17 @@ bool TForm10::addOrder()
     }
     if (main->TabControl5->TabIndex() > 0) main->TabControl5->SetTabIndex(-1);
     return true;
+}
+
+bool TForm10::refuseUnreadableMoney()
+{
+    const std::pair<TEdit*, const char*> fields[] = {{Edit17, "单价"}, {Edit16, "运费"}, {Edit8, "保价"}, {Edit4, "实收总额"}};
+    for (const auto& [edit, name] : fields) {
+        if (Trim(edit->Text()).isEmpty() || numberOrNull(edit->Text()).isValid()) continue;
+        refuse(QStringLiteral("%1只能填数字，小数点用“.”：%2").arg(QString::fromUtf8(name), edit->Text()), edit);
+        return true;
+    }
+    return false;
 }
 
 void TForm10::SpeedButton8Click(TObject*)

@@ -89,6 +89,7 @@ bool TForm10::prepareSplit()
         return refuse(QStringLiteral("手机和固话必须至少输入一个！"), Edit13);
     if (!mobileValid(Edit13->Text()))
         return refuse(QStringLiteral("手机号录入有误！"), Edit13);
+    if (refuseUnreadableMoney()) return false;
 
     commitItemCell();
 

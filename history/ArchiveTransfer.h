@@ -15,9 +15,10 @@ ArchiveFiles programArchiveFiles();
 bool archiveReady();
 
 // Copies the printed orders (transferPrintedOrders), then reloads the order list on
-// its row when rows changed: what the history and statistics queries run before they
-// read the archive.
-void transferPrintedOrdersAndReload();
+// its row when rows changed: what the start and the history and statistics queries run
+// before they read the archive. False, the seller told as archiveReady tells, when the
+// archive is held or turns out damaged; a damaged one stays closed for the run.
+bool transferPrintedOrdersAndReload();
 
 // Brings the archive copies of shipped rows up to date (copyShipFlags); the order
 // list reloads on its row when rows changed.

@@ -213,7 +213,7 @@ void TForm1::SpeedButton31Click(TObject*)
         timeColumn->Title()->SetCaption(QStringLiteral("打印时间"));
         if (archivePending == 1) {
             archivePending = 0;
-            transferPrintedOrdersAndReload();
+            if (!transferPrintedOrdersAndReload()) return;
         }
         timeCond = QStringLiteral(" printime>=:star and printime<=:end");
     } else {

@@ -207,7 +207,7 @@ void TForm1::SpeedButton48Click(TObject*)
     struct HideBusy {
         ~HideBusy() { Form3->Hide(); }
     } hideBusy;
-    transferPrintedOrdersAndReload();
+    if (!transferPrintedOrdersAndReload()) return;
     MemTableEh4->Close();
     // The other view's order names columns this result may not have.
     MemTableEh4->SetSortOrder(QString());

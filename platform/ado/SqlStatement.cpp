@@ -25,11 +25,13 @@ bool attachedAs(sqlite3* db, const QString& alias, const QString& path)
 }
 
 // The engine's failure `rc`, told in `message`, as its exception: a file held
-// elsewhere (DatabaseBusy) told apart from the other failures.
+// elsewhere (DatabaseBusy) and a damaged one (DatabaseDamaged) told apart from the
+// other failures.
 [[noreturn]] void throwFailure(int rc, const QString& message)
 {
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw DatabaseBusy(message);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) throw DatabaseDamaged(message);
     throw Exception(message);
 }
 }

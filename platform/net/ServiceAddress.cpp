@@ -74,13 +74,19 @@ QStringList serviceKeysOf(const QString& url)
 // The address as the seller wrote it, less a user name, password, query or fragment.
 // Cut by hand: QUrl gives nothing for an address it cannot parse (a blank in the host,
 // an "@" in the password) and shows a non-ASCII host in an ASCII form nobody typed.
-// Everything up to the last "@" goes, so no part of a password can stay, whatever it holds.
+// An "@" after a plain host belongs to the path or query and stays with the host before
+// it. Otherwise everything up to the last "@" goes, so no part of a password can stay,
+// whatever it holds ("/" and "@" included).
 QString shownAddress(QString address)
 {
     const qsizetype scheme = address.indexOf(QStringLiteral("://"));
     const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    static const QRegularExpression authorityEnd(QStringLiteral("[/?#]"));
+    const qsizetype end = address.indexOf(authorityEnd, start);
+    static const QRegularExpression plainHost(QStringLiteral("^(\\[[0-9A-Fa-f:.]*\\]|[^:@\\[\\]]+)(:\\d*)?$"));
+    const QString authority = address.mid(start, end < 0 ? -1 : end - start);
     const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
-    if (at >= start) address.remove(start, at + 1 - start);
+    if (at >= start && !plainHost.match(authority).hasMatch()) address.remove(start, at + 1 - start);
     static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
     const qsizetype cut = address.indexOf(queryOrFragment);
     return cut < 0 ? address : address.left(cut);

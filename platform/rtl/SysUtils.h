@@ -24,6 +24,13 @@ public:
     using Exception::Exception;
 };
 
+// A database file whose pages do not read as a database (damaged inside, or no
+// database at all): nothing of the statement was written, and a retry would not help.
+class DatabaseDamaged : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Every event, timer tick and synchronised call reaches its handler through here,
 // so an exception escaping a handler is shown in the exception dialog and swallowed.
 void RunHandler(const std::function<void()>& handler);

@@ -360,3 +360,119 @@ TEST_F(AppTest, AnInstallWithoutItsArchiveEndsTheStart)
     EXPECT_EQ(printCalls(), QStringList{});
     EXPECT_FALSE(QFileInfo::exists(file("backup.dba")));
 }
+
+namespace {
+// Overwrites the first page of the archive's order table: the file opens and shows its
+// tables, and fails on the first statement that reads or writes their rows.
+void damageArchiveRows(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(4096));
+    ASSERT_EQ(f.write(QByteArray(4096, '\xA5')), 4096);
+}
+}
+
+// The archive opens and shows its tables but its rows do not read, here or on the share:
+// the start ends whole with the file named, purges nothing whose copy was in it, and the
+// roads that transfer to it name it again instead of the engine's words.
+class ArchiveDamagedInsideTest : public AppTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ArchiveDamagedInsideTest, TheStartEndsWholeAndEveryRoadNamesTheFile)
+{
+    const QString server = GetParam();
+    const QString folder = server.isEmpty() ? QFileInfo(file("order.dba")).path() + "/" : lanRoot() + server + "/Tessaly/";
+    execSql("order.dba", "insert into shou (tid, gid, orderno, outb, printime) values ('printed', 0, 1, 1, '2020-01-01 10:00:00'),"
+                         " ('archived', 0, 1, 2, '2020-01-01 10:00:00')");
+    if (!server.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(file("order.dba"), folder + "order.dba"));
+        ASSERT_TRUE(QFile::copy(file("backup.dba"), folder + "backup.dba"));
+        writeSettings("[rname]\nid=" + server + "\n");
+    }
+    damageArchiveRows(folder + "backup.dba");
+    DialogScript script;
+    script.Answer(IDOK);
+    answerLogin(script);
+
+    startProgram();
+
+    EXPECT_FALSE(Application->Terminated());
+    const QStringList atStart = boxTexts(script);
+    ASSERT_EQ(atStart.size(), 1) << atStart.join('|').toStdString();
+    EXPECT_TRUE(atStart[0].contains("已损坏") && atStart[0].contains(folder + "backup.dba")) << atStart[0].toStdString();
+    expectNoRawDatabaseText(atStart);
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
+    EXPECT_EQ(canonical(Form1->ADOConnection2->DatabaseFile()), canonical(folder + "order.dba"));
+    // The archived order stays past its days: its only sound copy may be this one.
+    EXPECT_EQ(queryColumn(folder + "order.dba", "select tid || outb from shou where tid in ('printed','archived') order by tid"),
+              (QStringList{"archived2", "printed1"}));
+
+    for (TSpeedButton* road : {Form1->SpeedButton31, Form1->SpeedButton48}) {
+        SCOPED_TRACE(road->Name().toStdString());
+        script.ClearLog();
+        script.Answer(IDOK);
+        road->Click();
+        const QStringList texts = boxTexts(script);
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts[0].contains(folder + "backup.dba")) << texts[0].toStdString();
+        expectNoRawDatabaseText(texts);
+    }
+    EXPECT_TRUE(Form1->ADOConnection2->Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ArchiveDamagedInsideTest, ::testing::Values("", "srv"),
+                         [](const auto& info) { return std::string(*info.param ? "Share" : "Local"); });
+
+// The share's order database is damaged (no database at all, or its order rows do not
+// read): this run works on the PC's own files and says so, as for a share out of reach,
+// and the damaged file is left as it is for the after-sales side.
+TEST_F(AppTest, ADamagedSharedOrderDatabaseIsTheLocalFallBackSaidAndLeftAsItIs)
+{
+    const QString share = lanRoot() + "srv/Tessaly/";
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QString rootOfShou = queryValue("order.dba", "select rootpage from sqlite_master where name='shou'");
+    const std::pair<const char*, std::function<void(QFile&)>> damages[] = {
+        {"no database", [](QFile& f) { f.write(QByteArray(8192, 'x')); }},
+        {"order rows unreadable",
+         [&](QFile& f) {
+             ASSERT_TRUE(f.seek((rootOfShou.toLongLong() - 1) * 4096));
+             f.write(QByteArray(4096, '\xA5'));
+         }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        QFile::remove(share + "order.dba");
+        ASSERT_TRUE(QFile::copy(file("order.dba"), share + "order.dba"));
+        ASSERT_TRUE(QFile::copy(file("backup.dba"), share + "backup.dba") || QFileInfo::exists(share + "backup.dba"));
+        execSql(share + "order.dba", "insert into shou (tid, gid, orderno) values ('shared', 1, 1)");
+        {
+            QFile f(share + "order.dba");
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            damage(f);
+        }
+        QFile before(share + "order.dba");
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray damaged = before.readAll();
+        before.close();
+        writeSettings("[rname]\nid=srv\n");
+        DialogScript script;
+        script.Answer(IDOK);
+        answerLogin(script);
+
+        if (Form1) startAgain();
+        else startProgram();
+
+        EXPECT_FALSE(Application->Terminated());
+        const QStringList texts = boxTexts(script);
+        ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts[0].contains("srv") && texts[0].contains("本机数据")) << texts[0].toStdString();
+        expectNoRawDatabaseText(texts);
+        EXPECT_TRUE(Form1->Caption().contains("本机数据"));
+        EXPECT_EQ(Form1->ADOConnection2->DatabaseFile(), file("order.dba"));
+        EXPECT_TRUE(Form1->MemTableEh1->Active());
+        QFile after(share + "order.dba");
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == damaged);
+    }
+}

@@ -282,3 +282,44 @@ TEST_F(EditorTest, TheSenderIsStoredOncePerPhone)
     EXPECT_EQ(Form10->ComboBox4->Items()->Strings(0), "王六");
     EXPECT_EQ(values("sendname"), QStringList({"王五", "王六"}));
 }
+
+// A money field holding what is no number to this program ("12,5" as a comma-writing
+// system would have it) stops 增单 and 确定 with the field named, and nothing is
+// stored; read as nothing it would have saved a cash-on-delivery order without its
+// amount, not to be collected. Written with a point, the same order saves whole.
+TEST_F(EditorTest, MoneyTypedWithACommaIsRefusedNamingItsFieldOnEveryRoadToTheRow)
+{
+    startWith();
+    TForm10* e = typeNewOrder("张三", "T恤");
+    e->CheckBox1->SetChecked(true);  // 代收货款
+    const struct {
+        TEdit* TForm10::*field;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {&TForm10::Edit4, "12,5", "实收总额只能填数字，小数点用“.”：12,5"},
+        {&TForm10::Edit17, "9,90", "单价只能填数字，小数点用“.”：9,90"},
+        {&TForm10::Edit16, "1.000,00", "运费只能填数字，小数点用“.”：1.000,00"},
+        {&TForm10::Edit8, "1 000", "保价只能填数字，小数点用“.”：1 000"},
+    };
+    for (TSpeedButton* road : {e->SpeedButton6, e->SpeedButton8}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(road->Caption().toStdString() + " " + c.typed);
+            for (const auto& other : cases) (e->*other.field)->SetText("12.5");
+            (e->*c.field)->SetText(QString::fromUtf8(c.typed));
+            script.ClearLog();
+            script.Answer(IDOK);
+            road->Click();
+            EXPECT_EQ(script.Texts(), QStringList{QString::fromUtf8(c.told)});
+            EXPECT_TRUE(stored("id").isEmpty());
+            EXPECT_TRUE(e->Visible());
+            EXPECT_EQ(e->Edit5->Text(), "张三");
+        }
+    }
+
+    for (const auto& c : cases) (e->*c.field)->SetText("12.5");
+    script.ClearLog();
+    e->SpeedButton8->Click();
+    EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(' ').toStdString();
+    EXPECT_EQ(stored("代收金额,type,cod,运费,单价"), QList<QStringList>({{"12.5", "cod", "True", "12.5", "12.5"}}));
+}

@@ -238,6 +238,8 @@ TEST_F(SplitTest, RefusalsWriteNothing)
         {"two mobiles pass", [] { Form10->Edit13->SetText(QStringLiteral("13800000001/13900000002")); }, noTick},
         {"grouped mobile passes", [] { Form10->Edit13->SetText(QStringLiteral("138 0000 0001")); }, noTick},
         {"head ticked", [this] { tick(1); tick(3); }, QStringLiteral("主订单无法被拆分,请选择下面子订单!")},
+        {"insured value with a comma", [this] { tick(3); Form10->Edit8->SetText(QStringLiteral("12,5")); },
+         QStringLiteral("保价只能填数字，小数点用“.”：12,5")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

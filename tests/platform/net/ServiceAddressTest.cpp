@@ -100,6 +100,10 @@ TEST_F(ServiceAddressTest, ASilentServiceIsNamedByItsLineWithoutWhatIsSecret)
         {"relay", "http://127.0.0.1:9/my relay/", "waybgeta1.jsp", "relay=http://127.0.0.1:9/my relay/"},
         {"relay", "http://bad host/", "waybgeta1.jsp", "relay=http://bad host/"},
         {"relay", "http://u:p@中转.测试/relay/", "waybgeta1.jsp", "relay=http://中转.测试/relay/"},
+        // An "@" in the path or query of a plain host is no user name: the host stays.
+        {"relay", "http://127.0.0.1:9/a@b/", "waybgeta1.jsp", "relay=http://127.0.0.1:9/a@b/"},
+        {"gateway", "http://127.0.0.1:9/gw/?mail=a@b.c", "gateway/link.do", "gateway=http://127.0.0.1:9/gw/"},
+        {"relay", "http://u:p/w@127.0.0.1:9/r/", "waybgeta1.jsp", "relay=http://127.0.0.1:9/r/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
@@ -107,7 +111,7 @@ TEST_F(ServiceAddressTest, ASilentServiceIsNamedByItsLineWithoutWhatIsSecret)
         setServiceAddressOverride(c.key, QString::fromUtf8(c.address));
         const QString told = silentServiceMessage(QString::fromUtf8(c.address) + c.path, said);
         EXPECT_EQ(told, said + line + QString::fromUtf8(c.named));
-        for (const char* secret : {"SECRET", "tok3n", "U:P", "u:p", "ss/w", "frag"})
+        for (const char* secret : {"SECRET", "tok3n", "U:P", "u:p", "ss/w", "p/w", "frag"})
             EXPECT_FALSE(told.contains(QString::fromLatin1(secret))) << told.toStdString();
     }
 

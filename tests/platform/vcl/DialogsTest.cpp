@@ -166,3 +166,45 @@ TEST_F(DialogsTest, AYesNoCancelBoxOffersAWayBackThatNoAnswerAlsoTakes)
     // Nobody to answer (a box lost behind another window's end): nothing is decided.
     EXPECT_EQ(defaultAnswer(request.flags), IDCANCEL);
 }
+
+// A box never grows taller than the screen, whatever the number of orders it names: the
+// lines that fit are shown with 确定 in reach, and the whole text is in the details.
+TEST_F(DialogsTest, ABoxOfManyLinesStaysOnTheScreenWithTheWholeTextInItsDetails)
+{
+    const QString heading = QStringLiteral("以下订单含有无法原样发送的字符，未获取单号，请修改后重试：");
+    const auto orders = [&](int count, const QString& each) {
+        QStringList lines{heading};
+        for (int i = 0; i < count; ++i) lines << each.arg(i);
+        return lines.join('\n');
+    };
+    const struct {
+        const char* what;
+        QString text;
+        bool whole;
+    } cases[] = {
+        {"a few orders", orders(10, QStringLiteral("241215-6000000001900%1")), true},
+        {"three hundred orders", orders(300, QStringLiteral("241215-6000000001900%1")), false},
+        {"forty lines that wrap", orders(40, QStringLiteral("第%1行 ") + QStringLiteral("很长的备注").repeated(60)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRequest request;
+        request.caption = "Tessaly";
+        request.text = c.text;
+        request.flags = MB_OK | MB_ICONWARNING;
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(request, nullptr);
+        box->show();
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->height(), screen.height());
+        EXPECT_LE(box->width(), screen.width());
+        EXPECT_TRUE(box->text().startsWith(heading + '\n'));
+        if (c.whole) {
+            EXPECT_EQ(box->text(), c.text);
+            EXPECT_TRUE(box->detailedText().isEmpty());
+        } else {
+            EXPECT_EQ(box->detailedText(), c.text);
+            EXPECT_LT(box->text().size(), c.text.size());
+        }
+        box->hide();
+    }
+}
