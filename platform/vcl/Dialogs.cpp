@@ -49,34 +49,6 @@ void keepLinesWhole(QMessageBox& box)
     const int limit = std::min(720 * dpi / 96, boxLimit - 100 * dpi / 96);
     if (widest <= limit) label->setMinimumWidth(widest + metrics.averageCharWidth());
 }
-
-// A box grows with its text and never scrolls: a list of a few hundred orders made it
-// taller than the screen, its 确定 out of reach. The lines that fit are shown, and the
-// whole text is in the details, which scroll.
-void keepWithinScreenHeight(QMessageBox& box)
-{
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (!label) return;
-    const QFontMetrics metrics(label->font());
-    const int dpi = box.logicalDpiY();
-    // Room for the title bar, the margins, the buttons and the details' own button; a
-    // line wider than the label may wrap as narrow as the narrowest box keeps its text.
-    const int rows = (box.screen()->availableGeometry().height() - 200 * dpi / 96) / metrics.lineSpacing();
-    const int wrapWidth = std::max(label->minimumWidth(), 300 * box.logicalDpiX() / 96);
-    const QStringList lines = box.text().split(QLatin1Char('\n'));
-    int used = 0;
-    qsizetype shown = 0;
-    for (; shown < lines.size(); ++shown) {
-        used += std::max(1, (metrics.horizontalAdvance(lines[shown]) + wrapWidth - 1) / wrapWidth);
-        if (used > rows - 1) break;
-    }
-    if (shown == lines.size()) return;
-    box.setDetailedText(box.text());
-    box.setText(QStringList(lines.mid(0, shown)).join(QLatin1Char('\n'))
-                + QStringLiteral("\n……（共 %1 行，其余见“%2”）")
-                      .arg(lines.size())
-                      .arg(QMessageBox::tr("Show Details...").remove(QStringLiteral("...")).remove(QChar(0x2026))));
-}
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* parent)
@@ -97,7 +69,6 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* par
     box->setTextFormat(Qt::PlainText);
     keepTitleRoom(*box);
     keepLinesWhole(*box);
-    keepWithinScreenHeight(*box);
     return box;
 }
 
