@@ -255,7 +255,8 @@ void TForm10::SpeedButton11Click(TObject*)
         rest = removeFirst(rest, part);
     if (rest != Edit9->Text()) Edit9->SetText(rest);
 
-    const double insured = StrToFloat(Edit8->Text());
+    // An emptied insured value is none; any other text was refused above.
+    const double insured = numberOrNull(Edit8->Text()).toDouble();
     const QString district = districtKey(ComboBox3->Text(), ComboBox2->Text());
     QStringList appendedIds;
     SplitMoney money;

@@ -323,3 +323,45 @@ TEST_F(EditorTest, MoneyTypedWithACommaIsRefusedNamingItsFieldOnEveryRoadToTheRo
     EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(' ').toStdString();
     EXPECT_EQ(stored("代收金额,type,cod,运费,单价"), QList<QStringList>({{"12.5", "cod", "True", "12.5", "12.5"}}));
 }
+
+// Money as a seller's keyboard or a pasted price gives it: what the program reads as a
+// number saves that number, on 确定 as on 增单; what it cannot read stops the save naming
+// the field, never stores a zero in its place.
+TEST_F(EditorTest, MoneyAsTypedOrPastedIsReadOrRefusedNeverTakenAsZero)
+{
+    const struct {
+        const char* typed;
+        const char* stored;  // empty: refused, the field named
+    } cases[] = {
+        {" 12.5 ", "12.5"},
+        {"12.", "12"},
+        {".5", "0.5"},
+        {"1e3", "1000"},
+        {"１２.５", ""},
+        {"¥12.5", ""},
+        {"12.5元", ""},
+        {"12.5\u3000", ""},
+    };
+    startWith();
+    for (TSpeedButton* TForm10::*road : {&TForm10::SpeedButton6, &TForm10::SpeedButton8}) {
+        for (const auto& c : cases) {
+            const QString typed = QString::fromUtf8(c.typed);
+            SCOPED_TRACE(std::string(c.typed));
+            execSql("order.dba", "delete from shou");
+            TForm10* e = typeNewOrder("张三", "T恤");
+            e->CheckBox1->SetChecked(true);  // 代收货款
+            e->Edit16->SetText(typed);
+            script.ClearLog();
+            script.Answer(IDOK);
+            (e->*road)->Click();
+            if (*c.stored) {
+                EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join(' ').toStdString();
+                EXPECT_EQ(stored("运费"), QList<QStringList>({{QString::fromUtf8(c.stored)}}));
+            } else {
+                EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("运费只能填数字，小数点用“.”：") + typed});
+                EXPECT_TRUE(stored("id").isEmpty());
+            }
+            if (e->Visible()) e->Close();
+        }
+    }
+}

@@ -86,6 +86,22 @@ TEST_F(SplitTest, TickedRowsTwoAndThreeBecomeANewOrderAndTheHeadStays)
     EXPECT_EQ(column("count(*)", "1=1"), QStringList({"4"}));
 }
 
+// An insured value the seller emptied before 分单 is no insurance: the split goes on,
+// with nothing said in another language.
+TEST_F(SplitTest, AnEmptiedInsuredValueSplitsAsNone)
+{
+    startWith(parcel());
+    openEditorOn(1);
+    tick(3);
+    Form10->Edit8->Clear();
+    Form10->SpeedButton11Click(Form10->SpeedButton11);
+
+    EXPECT_EQ(script.Texts(), QStringList());
+    EXPECT_EQ(Form10->splitDone, 1);
+    EXPECT_EQ(column("保价金额", "id=1"), QStringList({"0.0"}));
+    EXPECT_NE(column("tid", "id=3"), QStringList({"P1"}));
+}
+
 // Edits typed after 分单 reach the order that stays when 确定 closes the editor; the
 // rows the split moved away keep what the split wrote.
 TEST_F(SplitTest, EditsTypedAfterTheSplitAreSavedByConfirm)
@@ -240,6 +256,10 @@ TEST_F(SplitTest, RefusalsWriteNothing)
         {"head ticked", [this] { tick(1); tick(3); }, QStringLiteral("主订单无法被拆分,请选择下面子订单!")},
         {"insured value with a comma", [this] { tick(3); Form10->Edit8->SetText(QStringLiteral("12,5")); },
          QStringLiteral("保价只能填数字，小数点用“.”：12,5")},
+        {"insured value in full-width digits", [this] { tick(3); Form10->Edit8->SetText(QStringLiteral("１２.５")); },
+         QStringLiteral("保价只能填数字，小数点用“.”：１２.５")},
+        {"paid total with a yuan sign", [this] { tick(3); Form10->Edit4->SetText(QStringLiteral("¥30")); },
+         QStringLiteral("实收总额只能填数字，小数点用“.”：¥30")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -104,6 +104,8 @@ TEST_F(ServiceAddressTest, ASilentServiceIsNamedByItsLineWithoutWhatIsSecret)
         {"relay", "http://127.0.0.1:9/a@b/", "waybgeta1.jsp", "relay=http://127.0.0.1:9/a@b/"},
         {"gateway", "http://127.0.0.1:9/gw/?mail=a@b.c", "gateway/link.do", "gateway=http://127.0.0.1:9/gw/"},
         {"relay", "http://u:p/w@127.0.0.1:9/r/", "waybgeta1.jsp", "relay=http://127.0.0.1:9/r/"},
+        {"kdniao", "https://[::1]/x@y", "api/Eorderservice", "kdniao=https://[::1]/x@y"},
+        {"relay", "http://127.0.0.1:9", "waybgeta1.jsp", "relay=http://127.0.0.1:9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
