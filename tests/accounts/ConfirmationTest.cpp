@@ -567,7 +567,9 @@ TEST_P(RefusedGrantTest, ChangesNeitherTheShopNorTheTemplatesUntilTheDatabaseTak
     const QString told = script.Texts().first();
     EXPECT_TRUE(told.contains(u("授权未保存"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QRegularExpression("[A-Za-z]"))) << "no words of the engine: " << told.toStdString();
-    if (other) EXPECT_EQ(other->run("rollback"), "ok");
+    if (other) {
+        EXPECT_EQ(other->run("rollback"), "ok");
+    }
     other.reset();
     EXPECT_EQ(grantTables(), before);
     EXPECT_EQ(Form1->waybillChannel, channel);

@@ -208,10 +208,11 @@ TEST_P(LayoutCheckTest, AMissingColumnOrIndexIsGivenAtTheStartAndTheHousekeeping
 
     if (missing != QLatin1String("shou_order_number")) {
         EXPECT_TRUE(shellCalls.empty());
-        if (missing.startsWith(QLatin1String("shou_")))
+        if (missing.startsWith(QLatin1String("shou_"))) {
             EXPECT_EQ(queryValue("order.dba", "select count(*) from sqlite_master where name='" + missing + "'"), "1");
-        else if (!missing.isEmpty())
+        } else if (!missing.isEmpty()) {
             EXPECT_EQ(queryValue("order.dba", "select count(*) from pragma_table_info('shou') where name='" + missing + "'"), "1");
+        }
     } else {
         ASSERT_EQ(shellCalls.size(), 1u);
         EXPECT_EQ(shellCalls[0].kind, ShellCall::StartProgram);

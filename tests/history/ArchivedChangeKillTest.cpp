@@ -9,6 +9,7 @@
 #include "OrderPartsHistory.h"
 #include "SqlRows.h"
 #include "SqlStatement.h"
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,12 +74,6 @@ int dieBeforeWrite(unsigned, void* context, void* statement, void*)
     return 0;
 }
 
-QStringList fileLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 }  // namespace
 
 class ArchivedChangeKillChild : public OrderPartsHistoryTest {
@@ -86,13 +81,7 @@ protected:
     // The program started on the folder the parent built, as the seller left it.
     bool startOnGivenFolder()
     {
-        const QString from = qEnvironmentVariable(ChildFrom);
-        if (from.isEmpty()) return false;
-        takeFilesOf(from);
-        QFile info(qEnvironmentVariable(ChildInfo));
-        EXPECT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(QFile::encodeName(file(orderDb)));
-        info.close();
+        if (!takeParentsFolder(ChildFrom, ChildInfo)) return false;
         return true;
     }
 };

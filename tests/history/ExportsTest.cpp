@@ -460,7 +460,9 @@ TEST_F(ExportsTest, EveryExportWritesHostileTextsAsTheTextTheyAre)
             const QString closing = list ? Form24->orderListNote : script.Texts().value(script.Texts().size() - 1);
             EXPECT_EQ(closing.contains(QStringLiteral("已截断：") + orderNumber), h.cut) << qPrintable(closing.left(300));
             // Every closing box sets the note apart from the file's path and its question.
-            if (h.cut && !list) EXPECT_TRUE(closing.contains(QStringLiteral("\n\n以下订单有内容超过"))) << qPrintable(closing.left(300));
+            if (h.cut && !list) {
+                EXPECT_TRUE(closing.contains(QStringLiteral("\n\n以下订单有内容超过"))) << qPrintable(closing.left(300));
+            }
             EXPECT_EQ(closing.contains(QStringLiteral("已写为“?”：") + line.orderNumber), csv && h.lostInCsv)
                 << qPrintable(closing.left(300));
         }

@@ -10,6 +10,7 @@
 #include "MergeDoors.h"
 #include "OrderPartsHistory.h"
 #include "SqlStatement.h"
+#include "TestFiles.h"
 #include "WriteKill.h"
 #include <QDir>
 #include <QFile>
@@ -36,26 +37,13 @@ std::string caseName(const testing::TestParamInfo<Road>& info)
 }
 
 std::string shown(const QStringList& lines) { return lines.join(QLatin1String(" / ")).toStdString(); }
-
-QStringList fileLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 }  // namespace
 
 class MoneyStepKillChild : public OrderPartsHistoryTest {
 protected:
     bool startOnGivenFolder()
     {
-        const QString from = qEnvironmentVariable(ChildFrom);
-        if (from.isEmpty()) return false;
-        takeFilesOf(from);
-        QFile info(qEnvironmentVariable(ChildInfo));
-        EXPECT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write(QFile::encodeName(file(orderDb)));
-        info.close();
+        if (!takeParentsFolder(ChildFrom, ChildInfo)) return false;
         answerLogin(script);
         startProgram();
         EXPECT_FALSE(Application->Terminated());

@@ -13,6 +13,7 @@
 #include "TForm19.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"
+#include "TestFiles.h"
 #include "TForm10.h"
 #include "TForm11.h"
 #include "TForm12.h"
@@ -34,6 +35,17 @@ public:
         WaybillPrintTest<AppTest>::SetUp();
         setServiceAddressOverride(Service::Relay, relay.url("/"));
         setServiceAddressOverride(QStringLiteral("relay2"), relay.url("/"));
+    }
+
+    // In a child of a kill test (ChildRun): the program folder the parent built, taken as
+    // the seller left it, and its order database named to the parent. False outside one.
+    bool takeParentsFolder(const char* fromVariable, const char* infoVariable)
+    {
+        const QString from = qEnvironmentVariable(fromVariable);
+        if (from.isEmpty()) return false;
+        takeFilesOf(from);
+        writeBytes(qEnvironmentVariable(infoVariable), QFile::encodeName(file(orderDb)));
+        return true;
     }
 
     void TearDown() override

@@ -21,7 +21,9 @@ inline void importReport(const QString& path, const QList<ReportOrderRow>& rows,
     };
     ASSERT_TRUE(write(path, orderReport(rows)));
     const QString itemPath = items.isEmpty() ? QString() : path + QStringLiteral(".items");
-    if (!items.isEmpty()) ASSERT_TRUE(write(itemPath, itemReport(items)));
+    if (!items.isEmpty()) {
+        ASSERT_TRUE(write(itemPath, itemReport(items)));
+    }
     Form14->SetCaption(QStringLiteral("数据处理中..."));
     auto* worker = new TMyThread(true, QStringLiteral("已导入订单数量："), Form14->Label1, {ImportMode::Reports, path, itemPath});
     worker->Resume();

@@ -367,7 +367,9 @@ TEST_P(SilentServiceTest, IsNamedByItsLineAndNothingIsStored)
     }
 
     QStringList texts = script.Texts();
-    if (c.road == 2) EXPECT_EQ(texts.takeFirst(), "Form5");
+    if (c.road == 2) {
+        EXPECT_EQ(texts.takeFirst(), "Form5");
+    }
     ASSERT_EQ(texts.size(), messages) << texts.join(" | ").toStdString();
     for (const QString& told : texts) EXPECT_TRUE(told.contains(QStringLiteral("%1=%2").arg(c.key, address))) << told.toStdString();
     EXPECT_FALSE(service(c.key).requests(c.path).isEmpty() && !c.refused) << "the service was asked";
