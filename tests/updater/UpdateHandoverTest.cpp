@@ -152,10 +152,19 @@ public:
         }
         return pids;
     }
+    QList<pid_t> toolsRunning() const
+    {
+        QList<pid_t> tools;
+        for (const pid_t pid : programsOfTheFolder())
+            if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).startsWith(file("update"))) tools << pid;
+        return tools;
+    }
+    // A killed process lets the mark go only as it ends, which a loaded machine may put
+    // off: a start before then would rightly find the program running.
     void killTool()
     {
-        for (const pid_t pid : programsOfTheFolder())
-            if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).startsWith(file("update"))) ::kill(pid, SIGKILL);
+        for (const pid_t pid : toolsRunning()) ::kill(pid, SIGKILL);
+        ASSERT_TRUE(settles([this] { return toolsRunning().isEmpty(); })) << "the killed tool does not end";
     }
     void endProgramsOfTheFolder()
     {
