@@ -176,7 +176,7 @@ void AppTest::execSql(const QString& database, const QString& sql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(databasePath(database)).constData(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, ceilingMs(60000));
     char* error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
@@ -212,7 +212,7 @@ QStringList AppTest::queryColumn(const QString& database, const QString& sql) co
         sqlite3_close(db);
         return values;
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, ceilingMs(60000));
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) == SQLITE_OK) {

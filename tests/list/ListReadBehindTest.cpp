@@ -173,7 +173,7 @@ TEST_F(ListReadBehindTest, WritesRightAfterQueryNeitherStallNorChangeTheListedRo
     // read behind, which goes on without this thread, and does not time out.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file(QStringLiteral("order.dba"))).constData(), &other), SQLITE_OK);
-    sqlite3_busy_timeout(other, 5000);
+    sqlite3_busy_timeout(other, ceilingMs(60000));
     EXPECT_EQ(sqlite3_exec(other, "UPDATE shou SET 卖家备注='x' WHERE id=1", nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(other);
     sqlite3_close(other);

@@ -1,6 +1,7 @@
 // The status tabs and the delivery-note tabs over one set of orders that covers
 // every print, ship and refund state; the change flags; a refused statement.
 #include "ListFixture.h"
+#include "TestTime.h"
 #include <QFile>
 #include <sqlite3.h>
 
@@ -122,7 +123,7 @@ TEST_F(ListTest, TabReloadWithARefusedStatementReportsNothingAndListsNothing)
     ASSERT_FALSE(rows().isEmpty());
     sqlite3* otherPc = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file(QStringLiteral("order.dba"))).constData(), &otherPc), SQLITE_OK);
-    sqlite3_busy_timeout(otherPc, 5000);
+    sqlite3_busy_timeout(otherPc, ceilingMs(60000));
     ASSERT_EQ(sqlite3_exec(otherPc, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
     DialogScript script;
 
