@@ -7,6 +7,7 @@
 #include "NumberWanted.h"
 #include "Parcels.h"
 #include "PrintSetup.h"
+#include "PrintOffsets.h"
 #include "PrinterSettings.h"
 #include "Printers.h"
 #include "Rights.h"

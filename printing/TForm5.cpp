@@ -5,6 +5,8 @@
 #include "PrintSetup.h"
 #include "MarkPrinted.h"
 #include "NumberWanted.h"
+#include "OffsetBoxes.h"
+#include "PrintOffsets.h"
 #include "PrintRecord.h"
 #include "PrinterSettings.h"
 #include "TForm1.h"
@@ -23,9 +25,6 @@ namespace {
 // refunded order, a failed number request, a missing template, a printer error)
 // means nothing was printed, and the order stays unprinted.
 const int OrderPrinted = 1;
-
-// Offsets beyond this many centimetres put the print off any paper we print on.
-const int OffsetLimit = 10 * 10000;
 
 TBitBtn* makeButton(TForm* form, TPanel*& panel, const char* panelName, const char* name, const char* caption,
                     int left)
@@ -179,23 +178,11 @@ void TForm5::BitBtn2Click(TObject*)
 
 bool TForm5::storeOffsets(std::optional<int> logo)
 {
-    struct Box {
-        TEdit* edit;
-        const char* label;
-        std::optional<int> value;
-    };
-    Box boxes[] = {{Edit1, "上下偏移", offsetFromText(Edit1->Text())}, {Edit2, "左右偏移", offsetFromText(Edit2->Text())}};
-    for (const Box& b : boxes) {
-        if (b.value && qAbs(*b.value) <= OffsetLimit) continue;
-        ShowMessage(QString::fromUtf8(b.label) +
-                    QStringLiteral("请填写 -10.00 到 10.00 之间的厘米数，例如 0.25 或 -0.25！"));
-        b.edit->SetFocus();
-        return false;
-    }
+    if (offsetBoxesRefused(Edit1, Edit2)) return false;
     TemplatePrinter p;
     p.printerName = ComboBox1->Text();
-    p.offsetTop = *boxes[0].value;
-    p.offsetLeft = *boxes[1].value;
+    p.offsetTop = *offsetFromText(Edit1->Text());
+    p.offsetLeft = *offsetFromText(Edit2->Text());
     writeTemplatePrinter(Form1->templateFile, p, logo);
     return true;
 }

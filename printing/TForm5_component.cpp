@@ -9,6 +9,7 @@
 #include "OrderHeadRow.h"
 #include "PrintDataRequest.h"
 #include "PrintSetup.h"
+#include "PrintOffsets.h"
 #include "PrinterSettings.h"
 #include "TADODataSet.h"
 #include "TForm1.h"

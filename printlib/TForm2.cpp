@@ -6,7 +6,9 @@
 #include "MakeControls.h"
 #include "MarkPrinted.h"
 #include "NumberWanted.h"
+#include "OffsetBoxes.h"
 #include "Parcels.h"
+#include "PrintOffsets.h"
 #include "PrintRecord.h"
 #include "Printers.h"
 #include "TForm1.h"
@@ -75,11 +77,11 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
     // The arrows step by 0.1 cm with no bounds: the position is not used, only the
     // direction (down and right add).
     UpDown1->OnChangingEx = [this](TObject*, bool& allow, short, TUpDownDirection direction) {
-        stepOffset(Edit1, direction == updDown ? 0.1 : -0.1);
+        stepOffset(Edit1, direction == updDown ? 1000 : -1000);
         allow = false;
     };
     UpDown2->OnChangingEx = [this](TObject*, bool& allow, short, TUpDownDirection direction) {
-        stepOffset(Edit2, direction == updUp ? 0.1 : -0.1);
+        stepOffset(Edit2, direction == updUp ? 1000 : -1000);
         allow = false;
     };
     Edit1->OnChange = [this](TObject*) { offsetsChanged = 1; };
@@ -107,9 +109,9 @@ QString TForm2::runPrinter()
     return runPrinter_;
 }
 
-void TForm2::stepOffset(TEdit* edit, double by)
+void TForm2::stepOffset(TEdit* edit, int by)
 {
-    edit->SetText(QString::number(edit->Text().toDouble() + by, 'f', 2));
+    edit->SetText(offsetText(offsetFromText(edit->Text()).value_or(0) + by));
 }
 
 void TForm2::FormShow(TObject*)
@@ -141,7 +143,7 @@ void TForm2::FormShow(TObject*)
     }
     ComboBox1->SetText(printer);
     auto offset = [&settings](const char* key) {
-        return QString::number(settings.ReadInteger(Form1->templateSection, QString::fromLatin1(key), 0) * 0.0001, 'f', 2);
+        return offsetText(settings.ReadInteger(Form1->templateSection, QString::fromLatin1(key), 0));
     };
     Edit1->SetText(offset("mmPrintOffsetTop"));
     Edit2->SetText(offset("mmPrintOffsetLeft"));
@@ -149,19 +151,21 @@ void TForm2::FormShow(TObject*)
 }
 
 // Offsets apply from the next time the template is loaded; a new printer at once.
-void TForm2::saveSettings()
+bool TForm2::saveSettings()
 {
     TIniFile settings(Form1->settingsPath());
     if (offsetsChanged || printerChanged) {
+        if (offsetBoxesRefused(Edit1, Edit2)) return false;
         settings.WriteString(Form1->templateSection, QStringLiteral("PrinterName"), printerName());
-        settings.WriteInteger(Form1->templateSection, QStringLiteral("mmPrintOffsetTop"), int(Edit1->Text().toDouble() * 10000));
-        settings.WriteInteger(Form1->templateSection, QStringLiteral("mmPrintOffsetLeft"), int(Edit2->Text().toDouble() * 10000));
+        settings.WriteInteger(Form1->templateSection, QStringLiteral("mmPrintOffsetTop"), *offsetFromText(Edit1->Text()));
+        settings.WriteInteger(Form1->templateSection, QStringLiteral("mmPrintOffsetLeft"), *offsetFromText(Edit2->Text()));
         offsetsChanged = 0;
     }
     if (printerChanged) {
         const QString use = settings.ReadString(QStringLiteral("printer"), QStringLiteral("use"), printerName());
         if (printerName() != use && printerName() != kDefaultPrinter) Form1->RMReport1->SetPrinterName(printerName());
     }
+    return true;
 }
 
 bool TForm2::needsNumber() const
@@ -415,8 +419,8 @@ void TForm2::showFinished()
 void TForm2::BitBtn1Click(TObject*)
 {
     TADOQuery* orders = Form1->ADOQuery1;
+    if (!saveSettings()) return;
     Form1->fillPending = 1;
-    saveSettings();
     if (orders->Eof()) {
         Close();
         return;
@@ -466,12 +470,12 @@ void TForm2::BitBtn2Click(TObject*)
 {
     const QString state = BitBtn2->Caption();
     if (state == QStringLiteral("全部")) {
+        if (!saveSettings()) return;
         Panel3->SetVisible(false);
         BitBtn2->SetCaption(QStringLiteral("暂停"));
         BitBtn3->SetEnabled(false);
         queuedPages = 0;
         runPosition = 1;
-        saveSettings();
         Timer1->SetEnabled(true);
     } else if (state == QStringLiteral("暂停")) {
         BitBtn2->SetCaption(QStringLiteral("继续"));

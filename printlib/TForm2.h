@@ -61,8 +61,9 @@ private:
     // only when the seller chooses another: one that goes away mid-run stops the run
     // and is named, rather than pages moving on to whatever printer is the default by then.
     QString runPrinter();
-    void saveSettings();
-    void stepOffset(TEdit* edit, double by);
+    // False when an offset box is refused: nothing is stored.
+    bool saveSettings();
+    void stepOffset(TEdit* edit, int by);
     // The thermal template's rule: the order has no usable number or routing marks yet.
     bool needsNumber() const;
     // Marks the current order printed once the queue has taken its pages (`jobs`);

@@ -8,6 +8,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -49,6 +52,43 @@ void keepLinesWhole(QMessageBox& box)
     const int limit = std::min(720 * dpi / 96, boxLimit - 100 * dpi / 96);
     if (widest <= limit) label->setMinimumWidth(widest + metrics.averageCharWidth());
 }
+
+// A box grows with its text and never scrolls: a list of a few hundred orders made it
+// taller than the screen, its 确定 out of reach. Once the box has laid itself out, a
+// text that made it too tall moves into a read-only area that scrolls, as wide as the
+// text was and as tall as the screen leaves room for; the label keeps the text, hidden.
+class ScreenBoundBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QRect screen = this->screen()->availableGeometry();
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        const int overflow = height() + titleBar - screen.height();
+        if (!label || label->isHidden() || overflow <= 0) return;
+        auto* area = new QPlainTextEdit(this);
+        area->setObjectName(QStringLiteral("tess_msgbox_text"));
+        area->setReadOnly(true);
+        area->setFocusPolicy(Qt::ClickFocus);  // the default button keeps the focus Enter answers
+        area->setPlainText(label->text());
+        area->setFixedWidth(label->width() + area->verticalScrollBar()->sizeHint().width() + 2 * area->frameWidth()
+                            + 2 * int(area->document()->documentMargin()));
+        area->setFixedHeight(std::max(label->height() - overflow, 4 * label->fontMetrics().lineSpacing()));
+        auto* grid = static_cast<QGridLayout*>(layout());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        label->hide();
+        grid->addWidget(area, row, column, rows, columns);
+        // The box sizes itself again to what it now holds, and stands in the screen's middle.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &relayout);
+        move(x(), screen.top() + titleBar + std::max(0, (screen.height() - height() - titleBar) / 2));
+    }
+};
 }
 
 std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* parent)
@@ -65,7 +105,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const DialogRequest& r, QWidget* par
     if ((r.flags & 0x0F) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
     if ((r.flags & 0x0F) == MB_YESNOCANCEL) buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     if ((r.flags & 0x0F) == MB_RETRYCANCEL) buttons = QMessageBox::Retry | QMessageBox::Cancel;
-    auto box = std::make_unique<QMessageBox>(icon, r.caption, r.text, buttons, parent);
+    auto box = std::make_unique<ScreenBoundBox>(icon, r.caption, r.text, buttons, parent);
     box->setTextFormat(Qt::PlainText);
     keepTitleRoom(*box);
     keepLinesWhole(*box);

@@ -2,23 +2,9 @@
 #include "IniFiles.h"
 #include "ProgramDir.h"
 #include "ReportSettings.h"
-#include <QRegularExpression>
 
 QString printerSettingsPath() { return exeDir() + QStringLiteral("rm.dba"); }
 QString templateSection(const QString& id) { return id + QStringLiteral(".rmf"); }
-
-std::optional<int> offsetFromText(const QString& centimetres)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d{0,6})(?:\\.(\\d*))?\\s*$"));
-    const auto m = number.match(centimetres);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return std::nullopt;
-    const int whole = m.captured(2).toInt();
-    const int fraction = (m.captured(3) + QStringLiteral("0000")).left(4).toInt();
-    const int value = whole * 10000 + fraction;
-    return m.captured(1) == QStringLiteral("-") ? -value : value;
-}
-
-QString offsetText(int stored) { return QString::number(stored * 0.0001, 'f', 2); }
 
 TemplatePrinter readTemplatePrinter(const QString& section, const QString& defaultPrinter)
 {

@@ -11,13 +11,6 @@ QString printerSettingsPath();
 // The section of a template: its id followed by ".rmf".
 QString templateSection(const QString& id);
 
-// Offsets are stored in 1/10000 cm and shown in centimetres with two decimals.
-// The shown text is read as decimal digits, never through a binary fraction, so that
-// "0.57" is 5700 and "-0.25" is -2500; digits past the fourth decimal are cut off.
-// Anything that is not such a number gives nothing.
-std::optional<int> offsetFromText(const QString& centimetres);
-QString offsetText(int stored);
-
 struct TemplatePrinter {
     QString printerName;   // the section's, else `defaultPrinter`
     int offsetTop = 0;

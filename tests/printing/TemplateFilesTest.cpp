@@ -2,6 +2,7 @@
 // to show the fault.
 #include "AppFixture.h"
 #include "IniFiles.h"
+#include "PrintOffsets.h"
 #include "PrinterSettings.h"
 #include "TForm1.h"
 #include "TemplateFiles.h"

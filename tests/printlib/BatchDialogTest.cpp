@@ -225,6 +225,65 @@ TEST_F(BatchDialogTest, SingleStepSkipsRefundedOrderAndKeepsChangedOffsets)
     EXPECT_EQ(settings.ReadInteger("t1.rmf", "mmPrintOffsetLeft", 0), -2700);
 }
 
+// What the seller types into the offset boxes is stored as typed or refused naming
+// its box, from either print button; a refused text leaves rm.dba as it was and
+// prints nothing.
+TEST_F(BatchDialogTest, TypedOffsetsAreStoredAsTypedOrRefusedNamingTheirBox)
+{
+    const QString top = QString::fromUtf8("上下偏移请填写 -10.00 到 10.00 之间的厘米数，例如 0.25 或 -0.25！");
+    const QString left = QString::fromUtf8("左右偏移请填写 -10.00 到 10.00 之间的厘米数，例如 0.25 或 -0.25！");
+    const struct {
+        const char* top;
+        const char* left;
+        bool all;  // 全部 rather than 单张
+        QString refusal;
+        int storedTop, storedLeft;
+    } cases[] = {
+        {" 1.5 ", "-2", false, {}, 15000, -20000},
+        {".5", "0.57", false, {}, 5000, 5700},
+        {"abc", "0.00", false, top, 0, 0},
+        {"0.25", "1,5", false, left, 0, 0},
+        {"", "0.00", true, top, 0, 0},
+        {"0.00", "99", true, left, 0, 0},
+        {"999999", "0.00", false, top, 0, 0},
+    };
+    const QString rm = dir.path() + "/rm.dba";
+    const auto printed = [&] { return value(QString::fromUtf8("select count(*) from shou where 快单打印=true")).toInt(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " | " + c.left);
+        QFile file(rm);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const int printedBefore = printed();
+        QStringList shown;
+        printBatch([&](TForm2* dialog) {
+            dialog->Edit1->SetText(QString::fromUtf8(c.top));
+            dialog->Edit2->SetText(QString::fromUtf8(c.left));
+            (c.all ? dialog->BitBtn2 : dialog->BitBtn1)->Click();
+            if (!c.refusal.isEmpty()) {
+                EXPECT_EQ(dialog->BitBtn1->Caption(), QString::fromUtf8("单张"));
+                EXPECT_EQ(dialog->BitBtn2->Caption(), QString::fromUtf8("全部"));
+                EXPECT_TRUE(dialog->Panel3->Visible());
+            }
+            dialog->BitBtn3->Click();
+        }, c.refusal.isEmpty() ? 0 : 1, &shown);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(shown, QStringList{"Form2"});
+            const TIniFile settings(rm);
+            EXPECT_EQ(settings.ReadInteger("t1.rmf", "mmPrintOffsetTop", 1), c.storedTop);
+            EXPECT_EQ(settings.ReadInteger("t1.rmf", "mmPrintOffsetLeft", 1), c.storedLeft);
+            EXPECT_EQ(printed(), printedBefore + 1);
+        } else {
+            EXPECT_EQ(shown, (QStringList{"Form2", c.refusal}));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+            file.close();
+            EXPECT_EQ(printed(), printedBefore);
+        }
+    }
+}
+
 TEST_F(BatchDialogTest, MultiParcelOrderPrintsOnePageSetPerNumber)
 {
     exec(QString::fromUtf8("update shou set gid=0"));

@@ -3,8 +3,12 @@
 #include "MessageBox.h"
 #include "TestTime.h"
 #include "TitledApplication.h"
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QScreen>
 #include <QTest>
 #include <atomic>
@@ -165,4 +169,67 @@ TEST_F(DialogsTest, AYesNoCancelBoxOffersAWayBackThatNoAnswerAlsoTakes)
     EXPECT_EQ(box->standardButton(box->clickedButton()), QMessageBox::Cancel);
     // Nobody to answer (a box lost behind another window's end): nothing is decided.
     EXPECT_EQ(defaultAnswer(request.flags), IDCANCEL);
+}
+
+// A box never grows taller than the screen, whatever the number of orders it names: a
+// text too tall for the screen scrolls whole in a read-only area with 确定 in reach;
+// an ordinary message, a few lines that wrap among them, keeps its plain label.
+TEST_F(DialogsTest, ABoxTallerThanTheScreenScrollsItsWholeTextAboveItsButtons)
+{
+    const QString heading = QStringLiteral("以下订单含有无法原样发送的字符，未获取单号，请修改后重试：");
+    const auto orders = [&](int count, const QString& each) {
+        QStringList lines{heading};
+        for (int i = 0; i < count; ++i) lines << each.arg(i);
+        return lines.join('\n');
+    };
+    const struct {
+        const char* what;
+        QString text;
+        bool scrolls;
+    } cases[] = {
+        {"one order held back", heading + QStringLiteral("\n丙"), false},
+        {"a number failure naming its service",
+         QStringLiteral("获取电子面单号失败：服务地址 http://127.0.0.1:8080/waybill 无应答，请检查网络或稍后重试。\n"
+                        "已获取单号的订单已保存，未获取的订单仍可再次获取。"),
+         false},
+        {"ten orders", orders(10, QStringLiteral("241215-6000000001900%1")), false},
+        {"three hundred orders", orders(300, QStringLiteral("241215-6000000001900%1")), true},
+        {"forty lines that wrap", orders(40, QStringLiteral("第%1行 ") + QStringLiteral("很长的备注").repeated(60)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRequest request;
+        request.caption = "Tessaly";
+        request.text = c.text;
+        request.flags = MB_OK | MB_ICONWARNING;
+        const std::unique_ptr<QMessageBox> box = makeMessageBox(request, nullptr);
+        box->show();
+        QCoreApplication::processEvents();
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box->geometry())) << box->geometry().y() << "+" << box->height();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
+        EXPECT_EQ(box->text(), c.text);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* area = box->findChild<QPlainTextEdit*>();
+        if (!c.scrolls) {
+            EXPECT_TRUE(label->isVisible());
+            EXPECT_EQ(area, nullptr);
+        } else {
+            ASSERT_NE(area, nullptr);
+            EXPECT_FALSE(label->isVisible());
+            EXPECT_TRUE(area->isVisible() && area->isReadOnly());
+            EXPECT_EQ(area->toPlainText(), c.text);
+            // Every line can be scrolled into view: the last one too.
+            QScrollBar* bar = area->verticalScrollBar();
+            EXPECT_GT(bar->maximum(), 0);
+            bar->setValue(bar->maximum());
+            const QTextCursor last = area->cursorForPosition(QPoint(2, area->viewport()->height() - 2));
+            EXPECT_EQ(last.block().blockNumber(), area->document()->blockCount() - 1);
+            EXPECT_NE(box->focusWidget(), area);
+        }
+        box->hide();
+    }
 }
