@@ -4,6 +4,7 @@
 #include "ListCondition.h"
 #include "ParcelColumns.h"
 #include "ParcelMoney.h"
+#include "QuantityParts.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TForm1.h"
@@ -316,7 +317,8 @@ struct DescribedRow : ReadRow {
 // waybill printed, shipped): a parcel is written only over rows that still hold all of it.
 const QString mergeRowColumns = QStringLiteral(
     "id,tid,订单号,ordercount,orderno,buyer_nick,买家留言,卖家备注,pay_time,退款,付款总额,运费,代收金额,运费险,其它,"
-    "ownpaid,ownpost,owncod,ownins,ownother,typedfor,数量,姓名,name,详细地址,town,手机,固话,gid,statu,快单打印,电话,地址,省,城市,区");
+    "ownpaid,ownpost,owncod,ownins,ownother,typedfor,数量,姓名,name,详细地址,town,手机,固话,gid,statu,快单打印,电话,地址,省,城市,区,"
+    "oid,付款方式");
 // What the item text is made of, of the rows still marked for a new one.
 const QString describedRowColumns =
     QStringLiteral("id,tid,gid,orderno,ordercount,num_iid,品名,规格,商家编码,数量,退款,内件信息");
@@ -598,6 +600,22 @@ private:
         return result;
     }
 
+    // The name of the rows a parcel keeps, headed by `first` (the current row): its order
+    // number, unless it is a quantity split's copy, which stays a parcel of its own beside
+    // the listed row that takes that number.
+    QString parcelName(const RecipientRows& group, const ParcelLine& first)
+    {
+        if (!quantityPart(text("oid"), text("付款方式"))) return first.order;
+        std::vector<qint64> ids;
+        const int at = query_.RecNo();
+        for (const int recNo : group.recNos) {
+            query_.SetRecNo(recNo);
+            ids.push_back(field("id")->AsInteger());
+        }
+        query_.SetRecNo(at);
+        return quantityPartParcel(connection_, first.order, first.tid, ids);
+    }
+
     // One parcel of the rows, refunded lines first: one tid for all (the first row's, or
     // with `ownTid`, for the rows a parcel keeps, the first row's own order number), the
     // totals of the lines that count on the head row, zero on the others.
@@ -621,7 +639,6 @@ private:
         std::vector<int> refound(static_cast<size_t>(n));
         int refundFlag = 0;
         qint64 quantity = 0;
-        double sums[parcelAmountCount] = {};
         QString messages, memos, buyerIds, headPayTime, groupTid;
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(group.recNos[size_t(k)]);
@@ -636,22 +653,19 @@ private:
                 refound[size_t(k)] = 1;
                 if (k == 0) refundFlag = 1;
             }
-            if (counts[size_t(k)] || !line.ownKnown)
-                for (int a = 0; a < parcelAmountCount; ++a) sums[a] += line.own[a];
             // An earlier parcel's head holds that parcel's messages and memos.
             if (counts[size_t(k)] || line.earlierHead) {
                 messages += text("买家留言") + QLatin1Char(' ');
                 memos += text("卖家备注") + QLatin1Char(' ');
             }
             if (k == 0) {
-                groupTid = ownTid ? line.order : line.tid;
+                groupTid = ownTid ? parcelName(group, line) : line.tid;
                 headPayTime = text("pay_time");
                 buyerIds = buyerId;
             }
         }
-        std::vector<bool> counted(lines.size());
-        for (size_t k = 0; k < lines.size(); ++k) counted[k] = counts[k] || !lines[k].ownKnown;
-        const QString marks = applyTypedTotals(lines, counted, sums);
+        double sums[parcelAmountCount];
+        const QString marks = parcelTotals(lines, sums);
         const QVariant mark = marks.isEmpty() ? QVariant() : QVariant(marks);
 
         for (int k = 0; k < n; ++k) {

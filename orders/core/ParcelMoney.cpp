@@ -296,6 +296,19 @@ QString marksWithout(const QString& typedFor, const QString& order, const Parcel
     return marks.join(markSeparator);
 }
 
+QString parcelTotals(const std::vector<ParcelLine>& lines, double (&sums)[parcelAmountCount])
+{
+    const std::vector<bool> counts = countingLines(lines);
+    std::vector<bool> counted(lines.size());
+    std::fill_n(sums, parcelAmountCount, 0.0);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        counted[k] = counts[k] || !lines[k].ownKnown;
+        if (counted[k])
+            for (int a = 0; a < parcelAmountCount; ++a) sums[a] += lines[k].own[a];
+    }
+    return applyTypedTotals(lines, counted, sums);
+}
+
 QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector<bool>& counted,
                          double (&sums)[parcelAmountCount])
 {

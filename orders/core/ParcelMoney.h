@@ -107,6 +107,11 @@ QString marksWithout(const QString& typedFor, const QString& order, const Parcel
 QString applyTypedTotals(const std::vector<ParcelLine>& lines, const std::vector<bool>& counted,
                          double (&sums)[parcelAmountCount]);
 
+// What a parcel of the settled `lines` shows on its head, into `sums`: the own money of
+// its lines that count and of those whose own money is not known, or the total the
+// seller typed while its orders are as they were then. Returns the marks that hold.
+QString parcelTotals(const std::vector<ParcelLine>& lines, double (&sums)[parcelAmountCount]);
+
 // ",付款总额=coalesce(ownpaid,付款总额),...": each amount from the own column where known.
 QByteArray ownMoneyAssignments();
 

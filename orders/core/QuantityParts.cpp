@@ -3,6 +3,7 @@
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
 #include "SqlStatement.h"
+#include "StoredParcel.h"
 #include <algorithm>
 #include <cmath>
 
@@ -13,22 +14,41 @@ bool ownedByQuantityPart(const char* column)
     return std::any_of(std::begin(own), std::end(own), is) || std::any_of(std::begin(parcelAmountColumns), std::end(parcelAmountColumns), is);
 }
 
+QString quantityPartParcel(TADOConnection& db, const QString& order, const QString& tid, const std::vector<qint64>& rows)
+{
+    QByteArray others = "SELECT 1 FROM shou WHERE tid=? COLLATE BINARY AND id NOT IN (0";
+    for (const qint64 id : rows) others += ',' + QByteArray::number(id);
+    SqlStatement held(db, sqliteDialect, others + ')');
+    const auto free = [&held](const QString& name) {
+        held.reset();
+        held.bind(1, name);
+        return !held.step();
+    };
+    if (tid != order && free(tid)) return tid;
+    QString name = order + QLatin1Char('1');
+    while (!free(name)) name += QLatin1Char('1');
+    return name;
+}
+
 QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
 {
     QuantityParts parts;
     parts.listed.id = listed;
     // The split's copy carries the listed row's goods and the second parcel's serial.
     SqlStatement rows(db, sqliteDialect,
-                      "SELECT c.id, c.\"数量\", c.ordercount FROM shou l JOIN shou c ON c.\"订单号\"=l.\"订单号\" COLLATE BINARY "
+                      "SELECT c.id, c.\"数量\", c.ordercount, c.tid FROM shou l JOIN shou c ON c.\"订单号\"=l.\"订单号\" COLLATE BINARY "
                       "AND c.id<>l.id AND coalesce(c.oid,'')='' AND c.\"付款方式\"='-2' "
                       "AND coalesce(c.num_iid,'')=coalesce(l.num_iid,'') AND coalesce(c.\"规格\",'')=coalesce(l.\"规格\",'') "
                       "WHERE l.id=? ORDER BY c.id");
     rows.bind(1, listed);
-    while (rows.step()) parts.copies.push_back({rows.integer(0), rows.integer(1), rows.integer(2) > 1});
+    while (rows.step()) parts.copies.push_back({rows.integer(0), rows.integer(1), rows.integer(2) > 1, rows.text(3)});
     if (parts.copies.empty()) return parts;
-    SqlStatement quantity(db, sqliteDialect, "SELECT \"数量\" FROM shou WHERE id=?");
+    SqlStatement quantity(db, sqliteDialect, "SELECT \"数量\", tid FROM shou WHERE id=?");
     quantity.bind(1, listed);
-    if (quantity.step()) parts.listed.quantity = quantity.integer(0);
+    if (quantity.step()) {
+        parts.listed.quantity = quantity.integer(0);
+        parts.listed.parcel = quantity.text(1);
+    }
     return parts;
 }
 
@@ -49,11 +69,12 @@ namespace {
 void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts)
 {
     if (parts.copies.empty()) return;
-    SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\" FROM shou WHERE id=?");
+    SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\", tid FROM shou WHERE id=?");
     written.bind(1, parts.listed.id);
     if (!written.step()) return;
     const qint64 quantity = written.integer(0);
     const double paid = written.real(1), collected = written.real(2);
+    const QString listedParcel = written.text(3);
     written.reset();
     qint64 before = parts.listed.quantity;
     for (const QuantityPart& copy : parts.copies) before += copy.quantity;
@@ -98,7 +119,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         const double paidShare = shareByUnits(paid, units, quantity);
         const double collectedShare = shareByUnits(collected, units, quantity);
         // A copy standing alone is written again as an order of its own; a merged one
-        // stays in its parcel, which the merge pass weighs again.
+        // stays in the parcel the seller put it in, weighed again below.
         if (rewrite && !copy.merged) rewrite->before(copy.id);
         write(copy, units, paidShare, collectedShare);
         unitsLeft -= units;
@@ -106,6 +127,12 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         collectedShares += collectedShare;
     }
     write(parts.listed, unitsLeft, restAfterShares(paid, paidShares), restAfterShares(collected, collectedShares));
+    // A parcel the listed row leaves or joins is weighed again by the rewrite and the
+    // merge pass; one it has no part in shows the copy's new share here.
+    if (rewrite)
+        for (const QuantityPart& copy : parts.copies)
+            if (copy.merged && copy.parcel != parts.listed.parcel && copy.parcel != listedParcel)
+                showParcelTotals(db, copy.parcel);
 }
 }
 

@@ -16,6 +16,12 @@ class TADOConnection;
 inline constexpr const char* isQuantityPart = "coalesce(oid,'')='' AND \"付款方式\"='-2'";
 inline bool quantityPart(const QString& oid, const QString& payment) { return oid.isEmpty() && payment == QLatin1String("-2"); }
 
+// The name of the parcel of `rows` that a copy of order `order` heads once the parcel
+// lost rows: never the order number, which the listed row takes whenever the line is
+// brought again; the parcel's name `tid` while no other row holds it, else the order
+// number followed by "1" as the split names the copy, lengthened until no row holds it.
+QString quantityPartParcel(TADOConnection& db, const QString& order, const QString& tid, const std::vector<qint64>& rows);
+
 // Whether `column` is a part's own (its identity, parcel, units and money), which a line
 // written again over the part, its listed row gone, leaves as the part has it.
 bool ownedByQuantityPart(const char* column);
@@ -24,6 +30,7 @@ struct QuantityPart {
     qint64 id = 0;
     qint64 quantity = 0;   // as stored before the line is written again
     bool merged = false;   // a row of a parcel with other rows
+    QString parcel = {};   // its tid, as stored before the line is written again
 };
 
 struct QuantityParts {
@@ -47,7 +54,8 @@ double restAfterShares(double amount, double shares);
 // the parts as the split shared them (by quantity); the freight and the other charges
 // stay with the listed row, as the split leaves them. A refund of the line marks every
 // part. A copy merged into a parcel keeps its share as its own order's money beside
-// what the parcel shows (ParcelMoney.h): its parcel's head adds it up.
+// what the parcel shows (ParcelMoney.h) and stays in that parcel, whose head shows the
+// new sum at once, merging on or off.
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts);
 // The same for a line written again without its money (the item report): only its
 // quantity is shared, each part keeping the money it shows.

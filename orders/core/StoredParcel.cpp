@@ -1,5 +1,7 @@
 #include "StoredParcel.h"
+#include "ArchiveCopy.h"
 #include "JetSql.h"
+#include "SqlStatement.h"
 #include "TADODataSet.h"
 #include "TField.h"
 
@@ -20,4 +22,28 @@ std::vector<StoredLine> storedParcel(TADOConnection& db, const QString& tid)
     settleOwnMoney(lines);
     for (size_t i = 0; i < lines.size(); ++i) stored[i].line = std::move(lines[i]);
     return stored;
+}
+
+void showParcelTotals(TADOConnection& db, const QString& tid)
+{
+    const std::vector<StoredLine> stored = storedParcel(db, tid);
+    const auto head = std::find_if(stored.begin(), stored.end(), [](const StoredLine& l) { return l.head; });
+    if (head == stored.end()) return;
+    std::vector<ParcelLine> lines;
+    for (const StoredLine& l : stored) lines.push_back(l.line);
+    double sums[parcelAmountCount];
+    const QString marks = parcelTotals(lines, sums);
+
+    const std::vector<const char*> amounts(std::begin(parcelAmountColumns), std::end(parcelAmountColumns));
+    QByteArray sql = "UPDATE shou SET ";
+    for (const char* amount : amounts) sql += '"' + QByteArray(amount) + "\"=?,";
+    sql += archiveAgainWhenChanged(amounts) + " WHERE id=?";
+    SqlStatement shown(db, sqliteDialect, sql);
+    for (int a = 0; a < parcelAmountCount; ++a) shown.bind(a + 1, sums[a]);
+    shown.bind(parcelAmountCount + 1, head->id);
+    shown.step();
+    SqlStatement kept(db, sqliteDialect, "UPDATE shou SET typedfor=? WHERE tid=? COLLATE BINARY");
+    kept.bind(1, marks.isEmpty() ? QVariant() : QVariant(marks));
+    kept.bind(2, tid);
+    kept.step();
 }

@@ -15,3 +15,8 @@ struct StoredLine {
 
 // The rows of `tid` by orderno, their own money settled (settleOwnMoney).
 std::vector<StoredLine> storedParcel(TADOConnection& db, const QString& tid);
+
+// Shows on the head of parcel `tid` what its rows bring now (parcelTotals), as the merge
+// pass weighs a parcel, and keeps on its rows the marks that still hold: for a change of
+// a member's money that leaves the parcel's rows where they are.
+void showParcelTotals(TADOConnection& db, const QString& tid);

@@ -1296,6 +1296,20 @@ public:
         Form10->SpeedButton8->Click();
         runToEnd();
     }
+    // 修改订单 on the parcel of `order`, its item row of `goods` with `units` units
+    // ticked, automatic merging off as the split asks, 分单, 确定.
+    void splitOffRow(const QString& order, const char* goods, int units)
+    {
+        Form1->CheckBox47->SetChecked(false);   // 订单自动合并
+        locateParcelOf(order);
+        Form1->MenuItem3Click(nullptr);
+        if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12Click(Form10->SpeedButton12);
+        ASSERT_TRUE(Form10->MemTableEh1->Locate(QStringLiteral("品名;数量"), QVariantList{QString::fromUtf8(goods), units}));
+        Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+        Form10->SpeedButton11Click(Form10->SpeedButton11);   // 分单
+        Form10->SpeedButton8->Click();                        // 确定
+        runToEnd();
+    }
     // 自动合并订单 from the order menu: the waiting orders of one recipient merged by hand.
     void mergeByHand()
     {
@@ -1603,6 +1617,46 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(t.units("C"), 3);
                     },
                     "C 30/8; C+D 163/8"}}},
+        // 分单 takes the listed part out of a parcel merged by hand: the copy stays with D,
+        // whichever road brings the order again with merging off, its parcel showing
+        // what its rows bring now; D brought again leaves, as any order does, and the
+        // copy stays a parcel of its own beside the listed part.
+        RoadsCase{"AQuantityPartSplitIntoAnotherParcelThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"another order", [](RoadsTest& t) { t.again({hat}, false); }, "C 34/8; C 68/0; D 103/8"},
+                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
+                   {"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, "C 34/8; C+D 171/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
+                   {"reported paying less", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
+                    "C 30/8; C+D 163/8"},
+                   {"downloaded paying as first", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
+                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C+D 171/8"},
+                   {"D downloaded",
+                    [](RoadsTest& t) {
+                        t.again({hat}, false);
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C 34/8; C 68/0; D 103/8"},
+                   {"C downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0; D 103/8"},
+                   {"both again, merging on", [](RoadsTest& t) { t.again({socks, hat}); }, "C+C+D 205/16"}}},
+        RoadsCase{"AQuantityPartOfAnUpgradedOrderSplitIntoAnotherParcelThenBroughtAgain", {socks}, true, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"another order", [](RoadsTest& t) { t.again({hat}, false); }, "C 34/8; C 68/0; D 103/8"},
+                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
+                   {"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, "C 34/8; C+D 171/8"},
+                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
+                   {"reported paying less", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
+                    "C 30/8; C+D 163/8"},
+                   {"downloaded paying as first", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
+                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C+D 171/8"},
+                   {"D downloaded",
+                    [](RoadsTest& t) {
+                        t.again({hat}, false);
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C 34/8; C 68/0; D 103/8"},
+                   {"C downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0; D 103/8"},
+                   {"both again, merging on", [](RoadsTest& t) { t.again({socks, hat}); }, "C+C+D 205/16"}}},
         RoadsCase{"QuantitySplitThenMergedByHandThenReportedPayingLess", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C 102/8"},
                    {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
