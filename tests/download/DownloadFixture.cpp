@@ -34,7 +34,7 @@ void DownloadTest::TearDown()
 
 void DownloadTest::openOrdersPage(bool everyWindow)
 {
-    if (everyWindow) {
+    if (everyWindow || wholeProgram) {
         answerLogin(script);
         startProgram();
     } else {

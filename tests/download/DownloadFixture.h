@@ -14,7 +14,7 @@ protected:
     void TearDown() override;
 
     // The main window with the progress windows, the list of May shown; with every
-    // window of the program when the test ends it.
+    // window of the program when the test ends it or `wholeProgram` is set.
     void openOrdersPage(bool everyWindow = false);
     // Presses 下载 (or runs `press`) and waits until the worker and the merge pass have ended.
     void download();
@@ -36,4 +36,7 @@ protected:
 
     FakeWebService relay;
     DialogScript script;
+    // The program starts whole (login, every window, the template strip) wherever the
+    // orders page opens.
+    bool wholeProgram = false;
 };

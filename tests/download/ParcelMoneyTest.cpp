@@ -15,6 +15,9 @@
 #include "TMyThread.h"
 #include "TestFiles.h"
 #include "TForm7.h"
+#include "ServiceAddress.h"
+#include "WaitingOrdersList.h"
+#include "WaybillPrintTest.h"
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -348,7 +351,6 @@ enum class Start {
     ThreeMergedByAnOlderBuild,   // three orders merged before the own-money columns, then upgraded
     TypedAfterTheUpgrade,        // merged by an older build, upgraded, then 250 and 20 typed in the editor
     SplitAfterTheUpgrade,        // three merged by an older build, upgraded, then the split above
-    Printed,                     // merged, then its waybill printed
     SplitUntypedAfterTheUpgrade, // the same with nothing typed for the rest
 };
 
@@ -451,7 +453,6 @@ protected:
             downloadParcel({shirt, trousers});
         }
         if (start == Start::JoinedByANewcomer) downloadAgain({socks});
-        if (start == Start::Printed) printedAsTheWaybillPrintLeavesIt();
         if (start == Start::MergedByAnOlderBuild || start == Start::SplitByAnOlderBuild ||
             start == Start::ThreeMergedByAnOlderBuild || start == Start::TypedAfterTheUpgrade)
             olderOrderLayoutUpgraded();
@@ -459,17 +460,6 @@ protected:
             typeTotal(QStringLiteral("250"), QStringLiteral("20"));
             ASSERT_EQ(columnSums(stored(QStringLiteral("付款总额,运费"))), (QStringList{"250", "20"}));
         }
-    }
-
-    // The parcel's rows as a print of its waybill leaves them: every row printed and
-    // waiting to be archived, the carrier's number on the head row. This suite runs no
-    // print server, so the rows are marked as the print marks them.
-    void printedAsTheWaybillPrintLeavesIt()
-    {
-        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=-1, outb=1, 快递='中通快递', "
-                                                            "printime='2024-05-03 12:00:00'"));
-        execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快递单号='ZT100' where orderno=1"));
-        Form1->reopenList();
     }
 
     // 分单 in 修改订单, automatic merging turned off as it asks: the third order's row
@@ -896,7 +886,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
 
 namespace {
-class PrintedFileTest : public FileOverParcelTest {};
+// The parcels' waybills numbered, printed, archived and shipped by the seller's own steps:
+// the real print library prints into the suite's private print queue, the relay takes
+// the shipment.
+template <class Base>
+class SellerPrintTest : public WaybillPrintTest<Base> {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        setServiceAddressOverride(Service::Relay, this->relay.url(QStringLiteral("/")));
+        this->usePrintServer();
+        this->wholeProgram = true;   // the print and the shipment go through the windows it makes
+    }
+    // The parcel whose head row is the order `order`.
+    QString parcelOf(const char* order) const
+    {
+        return this->stored(QStringLiteral("tid"), QStringLiteral("orderno=1 and 订单号='%1'").arg(QLatin1String(order)))
+            .value(0)
+            .value(0);
+    }
+    // The number ZT100 typed with 录入单号 on the parcel `tid`.
+    void numbered(const QString& tid)
+    {
+        this->typeNumber([&] { locate(tid); }, QStringLiteral("ZT100"));
+    }
+    // Numbered, then its waybill printed with 快递单打印.
+    void printed(const QString& tid)
+    {
+        numbered(tid);
+        this->printWaybillOf([&] { locate(tid); });
+    }
+
+private:
+    static void locate(const QString& tid)
+    {
+        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), tid, Form1->locateOpts)) << tid.toStdString();
+    }
+};
+
+class PrintedFileTest : public SellerPrintTest<FileOverParcelTest> {};
 }
 
 TEST_P(PrintedFileTest, APrintedOrderKeepsItsRecipientWaybillStatusAndPlace)
@@ -904,29 +933,30 @@ TEST_P(PrintedFileTest, APrintedOrderKeepsItsRecipientWaybillStatusAndPlace)
     if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
     const FileOverParcelCase& c = GetParam();
     reach(c.start);
-    const QList<QStringList> printed = rows();
+    printed(parcelOf("A"));
+    const QList<QStringList> before = rows();
     const FakeTrade& o = c.order;
 
     importEncrypted({o.tid, o.name, o.mobile, o.state + o.city + o.district + o.address, itemTextAlone(o)});
 
-    EXPECT_EQ(rows(), printed);
+    EXPECT_EQ(rows(), before);
     EXPECT_EQ(stored(QStringLiteral("count(*)"), QStringLiteral("快单打印<>0 and outb=1")).value(0).value(0), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PrintedFileTest,
-    ::testing::Values(FileOverParcelCase{"TheHead", Start::Printed, shirt},
-                      FileOverParcelCase{"AFurtherOrder", Start::Printed, trousers},
-                      FileOverParcelCase{"TheHeadMovedAway", Start::Printed, movedTo(shirt, "文二路2号")},
-                      FileOverParcelCase{"AFurtherOrderMovedAway", Start::Printed, movedTo(trousers, "文二路2号")}),
+    ::testing::Values(FileOverParcelCase{"TheHead", Start::Merged, shirt},
+                      FileOverParcelCase{"AFurtherOrder", Start::Merged, trousers},
+                      FileOverParcelCase{"TheHeadMovedAway", Start::Merged, movedTo(shirt, "文二路2号")},
+                      FileOverParcelCase{"AFurtherOrderMovedAway", Start::Merged, movedTo(trousers, "文二路2号")}),
     [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
 
 namespace {
 // Where a parcel's waybill stands when one of its orders comes again.
 enum class PrintState {
-    Marked,         // 快单打印 set, not yet archived
-    NumberAlone,    // a waybill number on its head row, nothing printed
-    AsPrinted,      // printed with a number: outb 1
+    Marked,         // 快单打印 set, the archive state 0, as an older build left it
+    NumberAlone,    // a waybill number typed on its head row, nothing printed
+    AsPrinted,      // numbered and printed: outb 1
     Archived,       // then copied to the history: outb 2
     ShippedAfter,   // then shipped: outb 3
 };
@@ -938,7 +968,7 @@ struct PrintedCase {
     bool head = false;   // the parcel's head order comes again, else its other order
 };
 
-class PrintedOrderTest : public FileRoadTest, public ::testing::WithParamInterface<PrintedCase> {
+class PrintedOrderTest : public SellerPrintTest<FileRoadTest>, public ::testing::WithParamInterface<PrintedCase> {
 protected:
     // Orders A and B of one recipient, merged: by a download, or, on the report road, by
     // an order report (whose order numbers name its lines).
@@ -950,19 +980,25 @@ protected:
         importReport({reportRow("A", "100"), reportRow("B", "101")});
         ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1") << "one parcel";
     }
-    // The marks the print, the number request, the history's transfer and the shipment
-    // leave; this suite runs no print server.
-    void printed(PrintState state)
+    // The parcel's waybill taken to `state` by the seller's steps: 录入单号, 快递单打印, the
+    // history's transfer, 发货. This build no longer leaves a print mark without its
+    // archive state, so that one is written as the older build left it.
+    void reachPrintState(PrintState state)
     {
-        const QString head = QStringLiteral("update shou set 快递='中通快递', 快递单号='ZT100' where orderno=1");
-        const QString all = QStringLiteral("update shou set 快单打印=-1, printime='2024-05-03 12:00:00', outb=");
-        if (state != PrintState::Marked) execSql(QStringLiteral("order.dba"), head);
-        if (state == PrintState::Marked) execSql(QStringLiteral("order.dba"), all + '0');
-        if (state == PrintState::AsPrinted) execSql(QStringLiteral("order.dba"), all + '1');
-        if (state == PrintState::Archived) execSql(QStringLiteral("order.dba"), all + '2');
-        if (state == PrintState::ShippedAfter)
-            execSql(QStringLiteral("order.dba"), all + QStringLiteral("3, 已发货=-1, sendtime='2024-05-04 09:00:00'"));
-        Form1->reopenList();
+        const QString parcel = parcelOf("A");
+        if (state == PrintState::Marked) {
+            execSql(QStringLiteral("order.dba"),
+                    QStringLiteral("update shou set 快单打印=-1, printime='2024-05-03 12:00:00', outb=0"));
+            return Form1->reopenList();
+        }
+        if (state == PrintState::NumberAlone) return numbered(parcel);
+        printed(parcel);
+        if (state == PrintState::AsPrinted) return;
+        archive();
+        ASSERT_EQ(stored(QStringLiteral("min(outb)||max(outb)")), QList<QStringList>{{"22"}}) << "archived";
+        if (state != PrintState::ShippedAfter) return;
+        listWaitingOrdersOfMay();   // the seller back on the orders from the history
+        ship(relay, QStringLiteral("tid='%1'").arg(parcel));
     }
     // The order moved to another address, brought by the case's road.
     void bringMoved(const FakeTrade& order)
@@ -995,7 +1031,7 @@ TEST_P(PrintedOrderTest, APrintedOrderBroughtAgainKeepsWhatItsLabelShowsAndItsPl
     const PrintedCase& c = GetParam();
     if (c.road == Bringer::EncryptedFile && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
     mergedParcel();
-    printed(c.state);
+    reachPrintState(c.state);
     const QList<QStringList> before = labels();
     const QStringList money = columnSums(stored(QStringLiteral("付款总额,运费")));
 
@@ -1026,7 +1062,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PrintedCase>& info) { return std::string(info.param.name); });
 
 namespace {
-class PrintedPartTest : public FileRoadTest, public ::testing::WithParamInterface<Bringer> {};
+class PrintedPartTest : public SellerPrintTest<FileRoadTest>, public ::testing::WithParamInterface<Bringer> {};
 }
 
 // 拆分数量 makes two parcels of one order: the part shipped first carries its label,
@@ -1050,10 +1086,7 @@ TEST_P(PrintedPartTest, APrintedPartOfAnOrderLeavesItsWaitingPartWrittenAsAnyOrd
     runToEnd();
     ASSERT_EQ(stored(QStringLiteral("tid,数量")),
               (QList<QStringList>{{"X0", "5"}, {"X1", "5"}}));
-    // The second part printed and numbered, as the waybill print leaves it.
-    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set 快单打印=-1, outb=1, printime='2024-05-03 12:00:00', "
-                                                        "快递='中通快递', 快递单号='ZT100' where tid='X1'"));
-    Form1->reopenList();
+    printed(QStringLiteral("X1"));
     const QStringList printedPart = stored(QStringLiteral("姓名,地址,详细地址,快递单号"), QStringLiteral("tid='X1'")).value(0);
 
     const FakeTrade moved = movedTo(tenShirts, "文二路2号");

@@ -71,6 +71,8 @@ ReportOrderRow reported(const QString& number)
 
 class ArchiveLinesTest : public WaybillPrintTest<AppTest> {
 public:
+    DialogScript script;
+
     QString printed = longAgo;
 
     void startFrom(Start start)

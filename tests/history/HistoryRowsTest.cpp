@@ -43,6 +43,11 @@ OrderLine waiting(const QString& tid)
 // real print library on 快递单打印 into the private print server's PDF queue.
 class PrintedHistoryTest : public WaybillPrintTest<HistoryTest> {
 protected:
+    DialogScript script;
+    // Copies written straight into the archive, beside the seller's transfer.
+    using HistoryTest::archive;
+    using WaybillPrintTest<HistoryTest>::archive;
+
     void start()
     {
         answerLogin(script);

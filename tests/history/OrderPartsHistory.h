@@ -30,6 +30,11 @@ inline const QString archiveDb = QStringLiteral("backup.dba");
 
 class OrderPartsHistoryTest : public WaybillPrintTest<AppTest> {
 public:
+    DialogScript script;
+    // The steps the tables' rows take.
+    using WaybillPrintTest<AppTest>::archive;
+    using WaybillPrintTest<AppTest>::shipSync;
+
     void SetUp() override
     {
         WaybillPrintTest<AppTest>::SetUp();
@@ -119,12 +124,7 @@ public:
     // the paper template 中通快递, then 快递单打印 into the private print queue.
     void print(const QString& condition)
     {
-        goTo(condition);
-        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(0), Qt::LeftButton);
-        Form1->N5->Click();
-        typeIntoCell(Form1->DBGridEh1, Form1->MemTableEh1->RecNo(), QStringLiteral("快递单号"), QStringLiteral("ZT%1").arg(++numbers));
-        // The seller moves on to the next cell, which writes the number to the order.
-        Form1->DBGridEh1->SetSelectedIndex(Form1->DBGridEh1->SelectedIndex() + 1);
+        typeNumber([&] { goTo(condition); }, QStringLiteral("ZT%1").arg(++numbers));
         printWaybillOf([&] { goTo(condition); });
     }
 
@@ -169,34 +169,11 @@ public:
         execSql(orderDb, QStringLiteral("update shou set oid=NULL where ") + condition);
     }
 
-    // The history query by print time, which copies what was printed or changed since.
-    void archive()
-    {
-        Form1->ComboBox19->SetItemIndex(0);
-        Form1->SpeedButton31->Click();
-    }
-
-    // The history query by ship time, which syncs the ship flags.
-    void shipSync()
-    {
-        Form1->ComboBox19->SetItemIndex(1);
-        Form1->SpeedButton31->Click();
-        Form1->ComboBox19->SetItemIndex(0);
-    }
-
-    // The part ticked and 发货 to the relay in the mode that marks every order taken as
-    // shipped.
+    // The part ticked and 发货 to the relay, every order taken marked shipped.
     void ship(const QString& condition)
     {
         goTo(condition);
-        tickOrders(condition);
-        relay.answer("/dum.jsp", FakeAnswer::gbk(QString()));
-        script.Answer(IDOK);
-        Form1->SpeedButton12->Click();
-        Form11->ComboBox1->SetItemIndex(5);
-        Form11->SpeedButton5->Click();
-        while (Form11->Timer1->Enabled()) Form11->Timer1Timer(Form11->Timer1);
-        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select min(outb) from shou where ") + condition), "3");
+        WaybillPrintTest<AppTest>::ship(relay, condition);
     }
 
     // 全量下载 through the shop's interface (极速接口) of the waiting orders, which bring X
