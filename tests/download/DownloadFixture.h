@@ -7,6 +7,7 @@
 #include "FakeWebService.h"
 #include "TradePages.h"
 #include <QStringList>
+#include <memory>
 
 class DownloadTest : public AppTest {
 protected:
@@ -19,6 +20,10 @@ protected:
     // Presses 下载 (or runs `press`) and waits until the worker and the merge pass have ended.
     void download();
     void runToEnd();
+    // 下载 with the web-page reader chosen, the shop's seller pages showing `orders`
+    // (SellerSite.h): waits until the reader has closed and its merge pass has ended; the
+    // download mode is 极速接口 again afterwards.
+    void readSellerPages(const std::vector<FakeTrade>& orders);
     // Serves `pages` on the endpoint, each as the page of its number ("page=1" first),
     // in GBK unless `utf8`.
     void servePages(const QString& endpoint, const std::vector<std::vector<FakeTrade>>& pages, bool utf8 = false);
@@ -36,4 +41,5 @@ protected:
 
     FakeWebService relay;
     DialogScript script;
+    std::unique_ptr<FakeWebService> sellerSite;   // a site of its own for each read
 };

@@ -15,6 +15,7 @@
 #include "TMyThread.h"
 #include "TestFiles.h"
 #include "TForm7.h"
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -359,7 +360,7 @@ struct ResentCase {
     QStringList after = {};   // 付款总额, 运费 afterwards where the download brings money the split did not know
 };
 
-enum class Bringer { Download, OrderReport, EncryptedFile };
+enum class Bringer { Download, OrderReport, EncryptedFile, WebReader };
 
 // Orders as the order report lists them: payment, postage, goods, status and street.
 QList<ReportOrderRow> reported(const std::vector<FakeTrade>& orders)
@@ -408,13 +409,14 @@ public:
         if (road == Bringer::Download) return downloadParcel(orders);
         openOrdersPage();
         Form1->CheckBox47->SetChecked(true);   // 订单自动合并
-        importReport(reported(orders));
+        broughtBy(road, orders);
         ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1") << "one parcel";
     }
-    // The orders brought again by `road`.
+    // The orders brought again by `road` (the seller's web pages, a download or an order report).
     void broughtBy(Bringer road, const std::vector<FakeTrade>& orders)
     {
         if (road == Bringer::Download) return downloadAgain(orders);
+        if (road == Bringer::WebReader) return readSellerPages(orders);
         importReport(reported(orders));
     }
 
@@ -1314,6 +1316,24 @@ public:
 
     // The order database as a build before the own-money columns left it, upgraded.
     void upgraded() { olderOrderLayoutUpgraded(); }
+    // `orders` brought by `road`, automatic merging on or off.
+    void bring(Bringer road, const std::vector<FakeTrade>& orders, bool merging)
+    {
+        Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
+        broughtBy(road, orders);
+    }
+    void printed() { printedAsTheWaybillPrintLeavesIt(); }
+    // Each row of `order` as "units|waybill|printed", in id order, then the number of its
+    // parcels. A parcel's tid is no part of it: the road writes the order number back as
+    // the tid of the part the split listed.
+    QStringList partsOf(const QString& order)
+    {
+        const QString where = QStringLiteral("订单号='%1'").arg(order);
+        QStringList parts;
+        for (const QStringList& row : stored(QStringLiteral("数量,快递单号,outb>0"), where)) parts << row.join(QLatin1Char('|'));
+        parts << stored(QStringLiteral("count(distinct tid)"), where).value(0).value(0) + QStringLiteral(" parcels");
+        return parts;
+    }
     // A and B merged, B paid weeks before A in a window that takes both in.
     void earlyPartner()
     {
@@ -1977,3 +1997,55 @@ TEST_F(SplitOffTest, TheOnlyOrderPaidOnDeliveryCollectsItsMoneyOnceSplitOff)
         Form1->reopenList();
     }
 }
+
+namespace {
+// Where the order stands when the second road brings it.
+enum class Kept { Plain, QuantitySplit, Typed, Printed };
+
+// C brought by the seller's web pages, a download or an order report, the database then
+// upgraded or not, C then split by quantity, given a typed total or printed; then brought
+// by another road.
+std::vector<RoadsCase> crossRoadCases()
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer first, second;
+    } pairs[] = {{"ReaderThenDownload", Bringer::WebReader, Bringer::Download},
+                 {"DownloadThenReader", Bringer::Download, Bringer::WebReader},
+                 {"ReaderThenReport", Bringer::WebReader, Bringer::OrderReport}};
+    const struct {
+        const char* name;
+        Kept kept;
+        Road step;
+    } states[] = {
+        {"", Kept::Plain, {}},
+        {"AfterAQuantitySplit", Kept::QuantitySplit,
+         {"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"}},
+        {"Typed", Kept::Typed, {"typed", [](RoadsTest& t) { t.typeOver("C", "250", "20"); }, "C 250/20"}},
+        {"Printed", Kept::Printed, {"printed", [](RoadsTest& t) { t.printed(); }, "C 102/8"}}};
+    std::vector<RoadsCase> cases;
+    for (const auto& pair : pairs)
+        for (const bool older : {false, true})
+            for (const auto& state : states) {
+                names.push_back(std::string(pair.name) + (older ? "Upgraded" : "") + state.name);
+                std::vector<Road> roads{{"the first road", [road = pair.first](RoadsTest& t) { t.bring(road, {socks}, true); },
+                                         "C 102/8"}};
+                if (older) roads.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, "C 102/8"});
+                if (state.kept != Kept::Plain) roads.push_back(state.step);
+                const bool merging = state.kept != Kept::QuantitySplit;
+                roads.push_back({"the other road",
+                                 [road = pair.second, merging](RoadsTest& t) {
+                                     const QStringList parts = t.partsOf("C");
+                                     t.bring(road, {socks}, merging);
+                                     EXPECT_EQ(t.partsOf("C"), parts) << "the same rows, parcels, units and waybill";
+                                 },
+                                 state.kept == Kept::Plain ? "C 102/8" : state.step.parcels});
+                cases.push_back({names.back().c_str(), {}, false, false, false, "", roads});
+            }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(CrossRoads, RoadsTest, ::testing::ValuesIn(crossRoadCases()),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
