@@ -97,6 +97,11 @@ void DownloadTest::servePages(const QString& endpoint, const std::vector<std::ve
         const QString text = tradePage(pages[i], i + 1 < pages.size());
         relay.answerFor('/' + endpoint, "page", QByteArray::number(qulonglong(i + 1)),
                         utf8 ? FakeAnswer::utf8(text) : FakeAnswer::gbk(text));
+        for (const FakeTrade& t : pages[i])
+            if (!t.memo.isEmpty())
+                relay.answerFor(QStringLiteral("/orderfu.jsp"), "tid", toGbk(t.tid),
+                                FakeAnswer::gbk(QStringLiteral("{\"trade_get_response\":{\"trade\":{\"seller_memo\":\"") +
+                                                t.memo + QStringLiteral("\"}}}")));
     }
 }
 

@@ -25,7 +25,7 @@ protected:
     // download mode is 极速接口 again afterwards.
     void readSellerPages(const std::vector<FakeTrade>& orders);
     // Serves `pages` on the endpoint, each as the page of its number ("page=1" first),
-    // in GBK unless `utf8`.
+    // in GBK unless `utf8`; and the memo of each trade that has one on its own page.
     void servePages(const QString& endpoint, const std::vector<std::vector<FakeTrade>>& pages, bool utf8 = false);
     // The form bodies sent to an endpoint, each field decoded as the relay reads it.
     QStringList sent(const QString& endpoint) const;

@@ -375,6 +375,7 @@ QList<ReportOrderRow> reported(const std::vector<FakeTrade>& orders)
         row.total = QString::number(t.lines.front().num);
         row.address = t.state + ' ' + t.city + ' ' + t.district + ' ' + t.address;
         if (t.status == QStringLiteral("TRADE_CLOSED")) row.status = QStringLiteral("交易关闭");
+        if (!t.memo.isEmpty()) row.memo = QLatin1Char('\'') + t.memo;
         rows << row;
     }
     return rows;
@@ -1323,6 +1324,12 @@ public:
         broughtBy(road, orders);
     }
     void printed() { printedAsTheWaybillPrintLeavesIt(); }
+    QStringList memosOf(const QString& order)
+    {
+        QStringList memos;
+        for (const QStringList& row : stored(QStringLiteral("卖家备注"), QStringLiteral("订单号='%1'").arg(order))) memos << row.value(0);
+        return memos;
+    }
     // Each row of `order` as "units|waybill|printed", in id order, then the number of its
     // parcels. A parcel's tid is no part of it: the road writes the order number back as
     // the tid of the part the split listed.
@@ -2048,4 +2055,38 @@ std::vector<RoadsCase> crossRoadCases()
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(CrossRoads, RoadsTest, ::testing::ValuesIn(crossRoadCases()),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// The order's memo belongs to every part the quantity split made of it: whichever road
+// brings it, each part's delivery note shows it, the waiting part's and the printed one's.
+std::vector<RoadsCase> memoCases()
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Download", Bringer::Download}, {"Reader", Bringer::WebReader}, {"Report", Bringer::OrderReport}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads)
+        for (const bool printed : {false, true}) {
+            names.push_back(std::string("AMemoBroughtBy") + road.name + (printed ? "OverPrintedParts" : ""));
+            std::vector<Road> steps{{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"}};
+            if (printed) steps.push_back({"printed", [](RoadsTest& t) { t.printed(); }, "C 34/8; C 68/0"});
+            steps.push_back({"brought with a memo",
+                             [road = road.road](RoadsTest& t) {
+                                 FakeTrade memo = socks;
+                                 memo.sellerFlag = 1;
+                                 memo.memo = QStringLiteral("易碎");
+                                 t.bring(road, {memo}, false);
+                                 EXPECT_EQ(t.memosOf("C"), (QStringList{"易碎", "易碎"}));
+                             },
+                             "C 34/8; C 68/0"});
+            cases.push_back({names.back().c_str(), {socks}, false, false, false, "C 102/8", steps});
+        }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Memos, RoadsTest, ::testing::ValuesIn(memoCases()),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@ DetailOrder detailOf(const FakeTrade& t)
 {
     DetailOrder d;
     d.nick = t.nick;
+    d.memo = t.memo;
     d.postage = t.postFee;
     d.created = t.created;
     d.paid = t.payTime;
