@@ -16,6 +16,7 @@
 #include "TMyThreadb.h"
 #include "TWebBrowser.h"
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -360,7 +361,11 @@ bool TForm19::storeOrder()
                 f->archivePending = 1;
             }
             q->Post();
-            shareOverQuantityParts(*f->ADOConnection2, rewrite, parts);
+            shareOverQuantityParts(*f->ADOConnection2, rewrite, parts, [&](const char* note) {
+                return printed.writes(id, note) && std::any_of(row.values.begin(), row.values.end(), [note](const auto& value) {
+                           return value.first == QString::fromUtf8(note);
+                       });
+            });
         }
         rewrite.after();
         f->ADOConnection2->CommitTrans();

@@ -10,6 +10,7 @@
 #include "SqlStatement.h"
 #include "SysUtils.h"
 #include "TADOConnection.h"
+#include <algorithm>
 
 namespace {
 const QString tradeClosed = QStringLiteral("TRADE_CLOSED");
@@ -248,7 +249,9 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 return !printed.writes(id, column.first) || (part && ownedByQuantityPart(column.first));
             });
             update(id, row);
-            shareOverQuantityParts(connection_, *rewrite_, parts);
+            shareOverQuantityParts(connection_, *rewrite_, parts, [&row](const char* note) {
+                return std::any_of(row.begin(), row.end(), [note](const auto& column) { return qstrcmp(column.first, note) == 0; });
+            });
         } else {
             insert(row);
         }

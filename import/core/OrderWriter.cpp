@@ -192,7 +192,11 @@ void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values
     beginIfNeeded();
     const QuantityParts parts = readQuantityParts(*connection_, id);
     update(id, values);
-    if (money) shareOverQuantityParts(*connection_, rewrite(), parts);
+    if (money)
+        shareOverQuantityParts(*connection_, rewrite(), parts, [&values](const char* note) {
+            return std::any_of(values.cells_.begin(), values.cells_.end(),
+                               [note](const auto& cell) { return std::strcmp(cell.first, note) == 0; });
+        });
     else shareUnitsOverQuantityParts(*connection_, parts);
 }
 

@@ -66,7 +66,7 @@ double restAfterShares(double amount, double shares) { return cents(amount - sha
 namespace {
 
 // `rewrite` null: the money each part shows stays.
-void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts)
+void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts, const NotesWritten& notesWritten)
 {
     if (parts.copies.empty()) return;
     SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\", tid FROM shou WHERE id=?");
@@ -84,7 +84,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     // the parcel's amounts. There the share is the part's own money where the row keeps
     // its own (merged by this build); an older parcel's head holds its unknown orders'
     // money together, and the listed row taking only its share leaves the part's there.
-    const std::vector<std::pair<const char*, QByteArray>> assignments{
+    std::vector<std::pair<const char*, QByteArray>> assignments{
         {"数量", "?1"},
         {"总数量", "?1"},
         {"付款总额", "CASE WHEN ?5 AND NOT ?7 THEN ?2 ELSE \"付款总额\" END"},
@@ -96,6 +96,10 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         {"num_iid", "(SELECT num_iid FROM shou WHERE id=?6)"},
         {"规格", "(SELECT \"规格\" FROM shou WHERE id=?6)"},
         {"内件信息", "CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END"}};
+    for (const char* note : orderNotes)
+        if (notesWritten && notesWritten(note))
+            assignments.emplace_back(note, "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE (SELECT \"" + QByteArray(note) +
+                                               "\" FROM shou WHERE id=?6) END");
     QByteArray sql = "UPDATE shou SET ";
     for (const auto& [column, value] : assignments) sql += '"' + QByteArray(column) + "\"=" + value + ',';
     // A part archived or shipped has its copy renewed with its new share.
@@ -136,12 +140,13 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
 }
 }
 
-void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts)
+void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts,
+                            const NotesWritten& written)
 {
-    share(db, &rewrite, parts);
+    share(db, &rewrite, parts, written);
 }
 
 void shareUnitsOverQuantityParts(TADOConnection& db, const QuantityParts& parts)
 {
-    share(db, nullptr, parts);
+    share(db, nullptr, parts, {});
 }

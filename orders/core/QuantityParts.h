@@ -6,6 +6,7 @@
 // and money beside it, or the order is counted and shipped twice.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 class OrderRewrite;
@@ -50,13 +51,22 @@ double shareByUnits(double amount, qint64 units, qint64 ofUnits);
 // taken off it, in cents, so that the parts add up to the line to the cent.
 double restAfterShares(double amount, double shares);
 
+// The order's texts for whoever packs it (the seller's memo, the buyer's message): every
+// part ships with its own delivery note, so each shows them, whichever road brought them.
+inline constexpr const char* orderNotes[] = {"卖家备注", "买家留言", "message"};
+// Which of orderNotes the road wrote on the listed row.
+using NotesWritten = std::function<bool(const char* note)>;
+
 // Once the line is written on the listed row: its quantity and money are shared over
 // the parts as the split shared them (by quantity); the freight and the other charges
 // stay with the listed row, as the split leaves them. A refund of the line marks every
-// part. A copy merged into a parcel keeps its share as its own order's money beside
-// what the parcel shows (ParcelMoney.h) and stays in that parcel, whose head shows the
-// new sum at once, merging on or off.
-void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts);
+// part, and so do the order's notes the road wrote (`written`), on every part standing
+// alone (a merged part's are its parcel's, which the merge pass writes). A copy merged
+// into a parcel keeps its share as its own order's money beside what the parcel shows
+// (ParcelMoney.h) and stays in that parcel, whose head shows the new sum at once,
+// merging on or off.
+void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts,
+                            const NotesWritten& written);
 // The same for a line written again without its money (the item report): only its
 // quantity is shared, each part keeping the money it shows.
 void shareUnitsOverQuantityParts(TADOConnection& db, const QuantityParts& parts);

@@ -2,12 +2,14 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include "ListWindow.h"
+#include "SellerSite.h"
 #include "ServiceAddress.h"
 #include "SqlRows.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm15.h"
 #include "TForm16.h"
+#include "TForm19.h"
 #include "TForm3.h"
 #include "TMyThreada.h"
 #include "TestTime.h"
@@ -71,12 +73,35 @@ void DownloadTest::runToEnd()
     ASSERT_FALSE(Form1->mergeThread) << "the merge pass did not end";
 }
 
+void DownloadTest::readSellerPages(const std::vector<FakeTrade>& orders)
+{
+    sellerSite = std::make_unique<FakeWebService>();
+    serveSellerPages(*sellerSite, orders);
+    setServiceAddressOverride(QStringLiteral("tradesite"), sellerSite->url());
+    setServiceAddressOverride(QStringLiteral("tradesitehttp"), sellerSite->url());
+    // The reader's window, as the program makes it at its start.
+    if (!Form19) Application->CreateForm(Form19);
+    Form1->RadioGroup1->SetItemIndex(0);
+    Form1->SpeedButton10->Click();   // 下载, the waiting orders chosen
+    const QDeadlineTimer deadline(ceilingMs(60000));
+    while ((Form19->Visible() || Form1->mergeThread) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Form1->RadioGroup1->SetItemIndex(2);
+    ASSERT_FALSE(Form19->Visible()) << qPrintable(Form19->Label3->Caption());
+    ASSERT_FALSE(Form1->mergeThread) << "the merge pass did not end";
+}
+
 void DownloadTest::servePages(const QString& endpoint, const std::vector<std::vector<FakeTrade>>& pages, bool utf8)
 {
     for (size_t i = 0; i < pages.size(); ++i) {
         const QString text = tradePage(pages[i], i + 1 < pages.size());
         relay.answerFor('/' + endpoint, "page", QByteArray::number(qulonglong(i + 1)),
                         utf8 ? FakeAnswer::utf8(text) : FakeAnswer::gbk(text));
+        for (const FakeTrade& t : pages[i])
+            if (!t.memo.isEmpty())
+                relay.answerFor(QStringLiteral("/orderfu.jsp"), "tid", toGbk(t.tid),
+                                FakeAnswer::gbk(QStringLiteral("{\"trade_get_response\":{\"trade\":{\"seller_memo\":\"") +
+                                                t.memo + QStringLiteral("\"}}}")));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "FakeWebService.h"
 #include "TradePages.h"
 #include <QStringList>
+#include <memory>
 
 class DownloadTest : public AppTest {
 protected:
@@ -19,8 +20,12 @@ protected:
     // Presses 下载 (or runs `press`) and waits until the worker and the merge pass have ended.
     void download();
     void runToEnd();
+    // 下载 with the web-page reader chosen, the shop's seller pages showing `orders`
+    // (SellerSite.h): waits until the reader has closed and its merge pass has ended; the
+    // download mode is 极速接口 again afterwards.
+    void readSellerPages(const std::vector<FakeTrade>& orders);
     // Serves `pages` on the endpoint, each as the page of its number ("page=1" first),
-    // in GBK unless `utf8`.
+    // in GBK unless `utf8`; and the memo of each trade that has one on its own page.
     void servePages(const QString& endpoint, const std::vector<std::vector<FakeTrade>>& pages, bool utf8 = false);
     // The form bodies sent to an endpoint, each field decoded as the relay reads it.
     QStringList sent(const QString& endpoint) const;
@@ -39,4 +44,5 @@ protected:
     // The program starts whole (login, every window, the template strip) wherever the
     // orders page opens.
     bool wholeProgram = false;
+    std::unique_ptr<FakeWebService> sellerSite;   // a site of its own for each read
 };

@@ -18,6 +18,7 @@
 #include "ServiceAddress.h"
 #include "WaitingOrdersList.h"
 #include "WaybillPrintTest.h"
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -361,7 +362,7 @@ struct ResentCase {
     QStringList after = {};   // 付款总额, 运费 afterwards where the download brings money the split did not know
 };
 
-enum class Bringer { Download, OrderReport, EncryptedFile };
+enum class Bringer { Download, OrderReport, EncryptedFile, WebReader };
 
 // Orders as the order report lists them: payment, postage, goods, status and street.
 QList<ReportOrderRow> reported(const std::vector<FakeTrade>& orders)
@@ -376,6 +377,7 @@ QList<ReportOrderRow> reported(const std::vector<FakeTrade>& orders)
         row.total = QString::number(t.lines.front().num);
         row.address = t.state + ' ' + t.city + ' ' + t.district + ' ' + t.address;
         if (t.status == QStringLiteral("TRADE_CLOSED")) row.status = QStringLiteral("交易关闭");
+        if (!t.memo.isEmpty()) row.memo = QLatin1Char('\'') + t.memo;
         rows << row;
     }
     return rows;
@@ -410,13 +412,14 @@ public:
         if (road == Bringer::Download) return downloadParcel(orders);
         openOrdersPage();
         Form1->CheckBox47->SetChecked(true);   // 订单自动合并
-        importReport(reported(orders));
+        broughtBy(road, orders);
         ASSERT_EQ(stored(QStringLiteral("count(distinct tid)")).value(0).value(0), "1") << "one parcel";
     }
-    // The orders brought again by `road`.
+    // The orders brought again by `road` (the seller's web pages, a download or an order report).
     void broughtBy(Bringer road, const std::vector<FakeTrade>& orders)
     {
         if (road == Bringer::Download) return downloadAgain(orders);
+        if (road == Bringer::WebReader) return readSellerPages(orders);
         importReport(reported(orders));
     }
 
@@ -1291,6 +1294,8 @@ FakeTrade paidOn(FakeTrade t, const char* time)
 class RoadsTest : public FileRoadTest, public ::testing::WithParamInterface<RoadsCase> {
 public:
     using FileRoadTest::importEncrypted;
+    // The case's start, then each of its roads, the waiting parcels checked after each.
+    void takeTheRoads();
     void again(const std::vector<FakeTrade>& page, bool merging = true)
     {
         Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
@@ -1361,6 +1366,32 @@ public:
 
     // The order database as a build before the own-money columns left it, upgraded.
     void upgraded() { olderOrderLayoutUpgraded(); }
+    // `orders` brought by `road`, automatic merging on or off.
+    void bring(Bringer road, const std::vector<FakeTrade>& orders, bool merging)
+    {
+        Form1->CheckBox47->SetChecked(merging);   // 订单自动合并
+        broughtBy(road, orders);
+    }
+    // Every waiting parcel numbered and printed: only where a print queue stands by
+    // (PrintedRoadsTest).
+    virtual void printEachParcel() { FAIL() << "printing needs the print queue of PrintedRoadsTest"; }
+    QStringList memosOf(const QString& order)
+    {
+        QStringList memos;
+        for (const QStringList& row : stored(QStringLiteral("卖家备注"), QStringLiteral("订单号='%1'").arg(order))) memos << row.value(0);
+        return memos;
+    }
+    // Each row of `order` as "units|waybill|printed", in id order, then the number of its
+    // parcels. A parcel's tid is no part of it: the road writes the order number back as
+    // the tid of the part the split listed.
+    QStringList partsOf(const QString& order)
+    {
+        const QString where = QStringLiteral("订单号='%1'").arg(order);
+        QStringList parts;
+        for (const QStringList& row : stored(QStringLiteral("数量,快递单号,outb>0"), where)) parts << row.join(QLatin1Char('|'));
+        parts << stored(QStringLiteral("count(distinct tid)"), where).value(0).value(0) + QStringLiteral(" parcels");
+        return parts;
+    }
     // A and B merged, B paid weeks before A in a window that takes both in.
     void earlyPartner()
     {
@@ -1500,7 +1531,7 @@ QList<ReportOrderRow> reportedInTown(const FakeTrade& t)
 }
 }
 
-TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne)
+void RoadsTest::takeTheRoads()
 {
     const RoadsCase& c = GetParam();
     if (std::string_view(c.name).ends_with("ByFile") && archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
@@ -1515,6 +1546,29 @@ TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHe
         EXPECT_EQ(waitingParcels().toStdString(), road.parcels) << road.what;
     }
 }
+
+namespace {
+// The same roads over parcels the seller numbered with 录入单号 and printed with 快递单打印
+// into the suite's print queue.
+class PrintedRoadsTest : public SellerPrintTest<RoadsTest> {
+public:
+    void printEachParcel() override
+    {
+        int number = 100;
+        for (const QStringList& parcel : stored(QStringLiteral("distinct tid"), QStringLiteral("statu='等待发货'"))) {
+            const QString tid = parcel.value(0);
+            const auto locate = [tid] {
+                ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), tid, Form1->locateOpts)) << tid.toStdString();
+            };
+            typeNumber(locate, QStringLiteral("ZT%1").arg(number++));
+            printWaybillOf(locate);
+        }
+    }
+};
+}  // namespace
+
+TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne) { takeTheRoads(); }
+TEST_P(PrintedRoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne) { takeTheRoads(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, RoadsTest,
@@ -2064,3 +2118,95 @@ TEST_F(SplitOffTest, TheOnlyOrderPaidOnDeliveryCollectsItsMoneyOnceSplitOff)
         Form1->reopenList();
     }
 }
+
+namespace {
+// Where the order stands when the second road brings it.
+enum class Kept { Plain, QuantitySplit, Typed, Printed };
+
+// C brought by the seller's web pages, a download or an order report, the database then
+// upgraded or not, C then split by quantity, given a typed total or printed; then brought
+// by another road.
+std::vector<RoadsCase> crossRoadCases(bool printedStates)
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer first, second;
+    } pairs[] = {{"ReaderThenDownload", Bringer::WebReader, Bringer::Download},
+                 {"DownloadThenReader", Bringer::Download, Bringer::WebReader},
+                 {"ReaderThenReport", Bringer::WebReader, Bringer::OrderReport}};
+    const struct {
+        const char* name;
+        Kept kept;
+        Road step;
+    } states[] = {
+        {"", Kept::Plain, {}},
+        {"AfterAQuantitySplit", Kept::QuantitySplit,
+         {"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"}},
+        {"Typed", Kept::Typed, {"typed", [](RoadsTest& t) { t.typeOver("C", "250", "20"); }, "C 250/20"}},
+        {"Printed", Kept::Printed, {"printed", [](RoadsTest& t) { t.printEachParcel(); }, "C 102/8"}}};
+    std::vector<RoadsCase> cases;
+    for (const auto& pair : pairs)
+        for (const bool older : {false, true})
+            for (const auto& state : states) {
+                if ((state.kept == Kept::Printed) != printedStates) continue;
+                names.push_back(std::string(pair.name) + (older ? "Upgraded" : "") + state.name);
+                std::vector<Road> roads{{"the first road", [road = pair.first](RoadsTest& t) { t.bring(road, {socks}, true); },
+                                         "C 102/8"}};
+                if (older) roads.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, "C 102/8"});
+                if (state.kept != Kept::Plain) roads.push_back(state.step);
+                const bool merging = state.kept != Kept::QuantitySplit;
+                roads.push_back({"the other road",
+                                 [road = pair.second, merging](RoadsTest& t) {
+                                     const QStringList parts = t.partsOf("C");
+                                     t.bring(road, {socks}, merging);
+                                     EXPECT_EQ(t.partsOf("C"), parts) << "the same rows, parcels, units and waybill";
+                                 },
+                                 state.kept == Kept::Plain ? "C 102/8" : state.step.parcels});
+                cases.push_back({names.back().c_str(), {}, false, false, false, "", roads});
+            }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(CrossRoads, RoadsTest, ::testing::ValuesIn(crossRoadCases(false)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CrossRoads, PrintedRoadsTest, ::testing::ValuesIn(crossRoadCases(true)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// The order's memo belongs to every part the quantity split made of it: whichever road
+// brings it, each part's delivery note shows it, the waiting part's and the printed one's.
+std::vector<RoadsCase> memoCases(bool printedParts)
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Download", Bringer::Download}, {"Reader", Bringer::WebReader}, {"Report", Bringer::OrderReport}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads)
+        {
+            const bool printed = printedParts;
+            names.push_back(std::string("AMemoBroughtBy") + road.name + (printed ? "OverPrintedParts" : ""));
+            std::vector<Road> steps{{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"}};
+            if (printed) steps.push_back({"printed", [](RoadsTest& t) { t.printEachParcel(); }, "C 34/8; C 68/0"});
+            steps.push_back({"brought with a memo",
+                             [road = road.road](RoadsTest& t) {
+                                 FakeTrade memo = socks;
+                                 memo.sellerFlag = 1;
+                                 memo.memo = QStringLiteral("易碎");
+                                 t.bring(road, {memo}, false);
+                                 EXPECT_EQ(t.memosOf("C"), (QStringList{"易碎", "易碎"}));
+                             },
+                             "C 34/8; C 68/0"});
+            cases.push_back({names.back().c_str(), {socks}, false, false, false, "C 102/8", steps});
+        }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Memos, RoadsTest, ::testing::ValuesIn(memoCases(false)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Memos, PrintedRoadsTest, ::testing::ValuesIn(memoCases(true)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });

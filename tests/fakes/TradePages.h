@@ -39,6 +39,7 @@ struct FakeTrade {
     QString created = QStringLiteral("2024-05-03 10:00:00");
     QString payTime = QStringLiteral("2024-05-03 12:00:00");
     int sellerFlag = 0;
+    QString memo;                                  // the seller's memo: the relay gives it apart (orderfu.jsp)
     bool hasMessage = false;
     std::vector<FakeTradeLine> lines;
 };

@@ -9,7 +9,7 @@
 #include "OrderFileImport.h"
 #include "OrderGenerator.h"
 #include "ReportImportRun.h"
-#include "../webreader/SellerPageText.h"
+#include "SellerPageText.h"
 #include "TForm19.h"
 #include "ServiceAddress.h"
 #include "TForm1.h"

@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"X|0|T恤|5|张三|易碎|0", "X|0|T恤|5|张三||1"}, "21,22,23"},
         // The listed part still here (archived, not purged): the reports share the line
-        // over both parts as the split shared it.
+        // over both parts as the split shared it, and the order's memo reaches both.
         PartsCase{"upgraded_quantitySplit_firstPartArchived_itemReportAgain_thenSecondPrinted", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.print(secondPart);
                       t.archive();
                   },
-                  {"X|0|T恤|5|张三|易碎|0", "X|0|T恤|5|张三||0"}, "21,22,23"},
+                  {"X|0|T恤|5|张三|易碎|0", "X|0|T恤|5|张三|易碎|0"}, "21,22,23"},
         PartsCase{"upgraded_quantitySplit_bothArchived_downloadBringsRefund_thenPurge", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.print(secondPart);
                       t.archive();
                   },
-                  {"X|0|T恤|5|张三||0", "X|0|T恤|5|张三|易碎|1"}, "21,22,23"},
+                  {"X|0|T恤|5|张三|易碎|0", "X|0|T恤|5|张三|易碎|1"}, "21,22,23"},
         PartsCase{"shipSync_marksOnlyTheShippedPart", false,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
