@@ -40,6 +40,19 @@ void setStatement(TADOQuery* query, const QString& sql)
     query->Open();
 }
 
+// The goods of one kind (0 listed, 1 not listed) in the grid. The grid is emptied first:
+// the other kind's rows would pass for this kind's when the archive cannot be read.
+void listGoods(TForm1* f, int kind)
+{
+    if (!archiveReady()) return;
+    f->RadioButton1->SetTag(kind);
+    f->MemTableEh2->Close();
+    onProgramDatabases([&] {
+        setStatement(f->ADOQuery4, goodsColumns + kindCondition(kind) + listedTail);
+        f->MemTableEh2->Open();
+    });
+}
+
 TSpeedButton* goodsButton(TForm1* f, TWinControl* parent, const char* name, const QString& caption, int left, int top,
                           int width)
 {
@@ -95,23 +108,9 @@ void TForm1::createGoodsBox()
     createItemTextControls();
 }
 
-void TForm1::RadioButton1Click(TObject*)
-{
-    if (!archiveReady()) return;
-    RadioButton1->SetTag(0);
-    setStatement(ADOQuery4, goodsColumns + kindCondition(0) + listedTail);
-    MemTableEh2->Close();
-    onProgramDatabases([this] { MemTableEh2->Open(); });
-}
+void TForm1::RadioButton1Click(TObject*) { listGoods(this, 0); }
 
-void TForm1::RadioButton2Click(TObject*)
-{
-    if (!archiveReady()) return;
-    RadioButton1->SetTag(1);
-    setStatement(ADOQuery4, goodsColumns + kindCondition(1) + listedTail);
-    MemTableEh2->Close();
-    onProgramDatabases([this] { MemTableEh2->Open(); });
-}
+void TForm1::RadioButton2Click(TObject*) { listGoods(this, 1); }
 
 void TForm1::MemTableEh2AfterEdit(TDataSet*) { itemFormatChanged = 1; }
 

@@ -3,17 +3,22 @@
 #include "FileCheck.h"
 #include "TForm1.h"
 
+namespace {
+const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
+const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后再试。");
+}
+
 void tellArchiveUnusable(ArchiveTrouble trouble)
 {
     QString what, todo;
     switch (trouble) {
     case ArchiveTrouble::Damaged:
         what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
-        todo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
+        todo = damagedTodo;
         break;
     case ArchiveTrouble::Held:
         what = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
-        todo = QStringLiteral("请等其他电脑完成当前操作后再试。");
+        todo = heldTodo;
         break;
     case ArchiveTrouble::Missing:
         what = QStringLiteral("找不到历史订单数据库文件：%1");
@@ -27,13 +32,10 @@ void tellArchiveUnusable(ArchiveTrouble trouble)
 namespace {
 void tellOrderDatabaseUnusable(bool damaged)
 {
-    const QString file = Form1->ADOConnection2->DatabaseFile();
-    ShowMessage(damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1\n本次操作未完成，没有写入任何数据。"
-                                         "请用数据恢复从备份中恢复该文件，或与售后联系。")
-                              .arg(file)
-                        : QStringLiteral("订单数据库文件正被其他程序占用：%1\n本次操作未完成，没有写入任何数据。"
-                                         "请等其他电脑完成当前操作后再试。")
-                              .arg(file));
+    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
+                                 : QStringLiteral("订单数据库文件正被其他程序占用：%1");
+    ShowMessage(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。")
+                + (damaged ? damagedTodo : heldTodo));
 }
 
 void tellArchiveDamaged()
