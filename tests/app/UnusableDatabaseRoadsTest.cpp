@@ -35,7 +35,8 @@ QByteArray contents(const QString& path)
 struct Road {
     const char* name;
     std::function<void()> take;
-    bool asksFirst = false;   // the road's question, answered 是, before any message
+    bool asksFirst = false;             // the road's question, answered 是, before any message
+    std::function<void()> open = [] {};  // the window the road starts from, opened before the trouble
 };
 
 const Road roads[] = {
@@ -54,17 +55,20 @@ const Road roads[] = {
          // No backup, whole or half, of the damaged file.
          EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList{});
      }},
+    {"NewOrder", [] { Form1->N11Click(nullptr); }},
     {"PastedAddress",
      [] {
-         Form1->N11Click(nullptr);
          Form10->Memo1->SetText(QStringLiteral("张三 13800138000 广东省深圳市南山区粤海街道科技园1号"));
          Form10->SpeedButton4->Click();
          // Recognition stopped: nothing of the address was taken into the fields.
          EXPECT_EQ(Form10->Edit13->Text(), "");
-     }},
+     },
+     false, [] { Form1->N11Click(nullptr); }},
 };
 
-enum class Trouble { Damaged, Held };
+// A page overwritten with garbage, the file cut short at a table's first page, or the
+// file held by another program.
+enum class Trouble { Damaged, Cut, Held };
 
 struct Case {
     const char* road;
@@ -85,9 +89,16 @@ const Case cases[] = {
     {"Statistics", "backup.dba", "", Trouble::Held},
     {"GoodsOffShelf", "backup.dba", "", Trouble::Held},
     {"PastedAddress", "backup.dba", "", Trouble::Held},
+    {"Statistics", "order.dba", "", Trouble::Held},
+    {"PastedAddress", "order.dba", "", Trouble::Held},
+    {"NewOrder", "order.dba", "", Trouble::Held},
+    {"History", "backup.dba", "shou", Trouble::Cut},
+    {"Statistics", "order.dba", "shou", Trouble::Cut},
     {"CompactTheArchive", "backup.dba", "shou", Trouble::Damaged},
     {"Backup", "backup.dba", "shou", Trouble::Damaged},
     {"Backup", "order.dba", "code", Trouble::Damaged},
+    {"CompactTheArchive", "backup.dba", "shou", Trouble::Cut},
+    {"Backup", "order.dba", "code", Trouble::Cut},
 };
 }
 
@@ -103,26 +114,34 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     DialogScript script;
     answerLogin(script);
     startProgram();
+    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
+    road->open();
     ASSERT_EQ(boxTexts(script), QStringList{});
     const QString path = file(c.file);
 
     std::unique_ptr<DatabaseHolder> other;
-    if (c.trouble == Trouble::Damaged) {
-        const qint64 root = queryValue(c.file, QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(c.table)).toLongLong();
-        ASSERT_GT(root, 1);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((root - 1) * 4096));
-        ASSERT_EQ(f.write(QByteArray(4096, '\xA5')), 4096);
-    } else {
-        other = std::make_unique<DatabaseHolder>(archiveDbConnectionString(QFileInfo(path).path() + '/', QString()));
+    if (c.trouble == Trouble::Held) {
+        const QString folder = QFileInfo(path).path() + '/';
+        other = std::make_unique<DatabaseHolder>(QString(c.file) == "order.dba" ? orderDbConnectionString(folder, QString())
+                                                                                : archiveDbConnectionString(folder, QString()));
         ASSERT_TRUE(other->opened());
         ASSERT_EQ(other->run("begin exclusive"), "ok");
+    } else {
+        const qint64 root = queryValue(c.file, QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(c.table)).toLongLong();
+        ASSERT_GT(root, 1);
+        const qint64 page = queryValue(c.file, QStringLiteral("pragma page_size")).toLongLong();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (c.trouble == Trouble::Cut) {
+            ASSERT_TRUE(f.resize((root - 1) * page));
+        } else {
+            ASSERT_TRUE(f.seek((root - 1) * page));
+            ASSERT_EQ(f.write(QByteArray(page, '\xA5')), page);
+        }
     }
     const QByteArray before = contents(path);
     const QByteArray orderBefore = contents(file("order.dba"));
     script.ClearLog();
-    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
     if (road->asksFirst) script.Answer(IDYES);
     script.Answer(IDOK);
     road->take();
@@ -131,10 +150,12 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     texts.removeAll(QStringLiteral("仅用于因非正常退出造成的查询异常时进行数据优化处理，是否继续？"));
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
     EXPECT_TRUE(texts[0].contains(path)) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(c.trouble == Trouble::Damaged ? "已损坏" : "占用")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(c.trouble == Trouble::Held ? "占用" : "已损坏")) << texts[0].toStdString();
     for (const char* raw : {"locked", "malformed", "select ", "sqlite", "not a database"})
         EXPECT_FALSE(texts[0].contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << texts[0].toStdString();
-    if (other) EXPECT_EQ(other->run("rollback"), "ok");
+    if (other) {
+        EXPECT_EQ(other->run("rollback"), "ok");
+    }
     EXPECT_TRUE(contents(path) == before);
     EXPECT_TRUE(contents(file("order.dba")) == orderBefore);
     EXPECT_TRUE(Form1->ADOConnection2->Connected());
@@ -143,5 +164,6 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
 
 INSTANTIATE_TEST_SUITE_P(Roads, UnusableDatabaseRoadTest, ::testing::ValuesIn(cases), [](const auto& info) {
     const Case& c = info.param;
-    return std::string(c.road) + (c.trouble == Trouble::Held ? "ArchiveHeld" : QString(c.file) == "order.dba" ? "OrderDamaged" : "ArchiveDamaged");
+    const char* trouble = c.trouble == Trouble::Held ? "Held" : c.trouble == Trouble::Cut ? "Cut" : "Damaged";
+    return std::string(c.road) + (QString(c.file) == "order.dba" ? "Order" : "Archive") + trouble;
 });
