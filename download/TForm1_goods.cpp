@@ -1,6 +1,7 @@
 // The goods catalogue on the settings page: the goods grid over jxc_citem, its buttons,
 // and the download of the shop's goods through the relay.
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "GoodsList.h"
 #include "LiveWait.h"
 #include "RelayForm.h"
@@ -37,6 +38,19 @@ void setStatement(TADOQuery* query, const QString& sql)
     query->SQL()->Clear();
     query->SQL()->Add(sql);
     query->Open();
+}
+
+// The goods of one kind (0 listed, 1 not listed) in the grid. The grid is emptied first:
+// the other kind's rows would pass for this kind's when the archive cannot be read.
+void listGoods(TForm1* f, int kind)
+{
+    if (!archiveReady()) return;
+    f->RadioButton1->SetTag(kind);
+    f->MemTableEh2->Close();
+    onProgramDatabases([&] {
+        setStatement(f->ADOQuery4, goodsColumns + kindCondition(kind) + listedTail);
+        f->MemTableEh2->Open();
+    });
 }
 
 TSpeedButton* goodsButton(TForm1* f, TWinControl* parent, const char* name, const QString& caption, int left, int top,
@@ -94,23 +108,9 @@ void TForm1::createGoodsBox()
     createItemTextControls();
 }
 
-void TForm1::RadioButton1Click(TObject*)
-{
-    if (!archiveReady()) return;
-    RadioButton1->SetTag(0);
-    setStatement(ADOQuery4, goodsColumns + kindCondition(0) + listedTail);
-    MemTableEh2->Close();
-    MemTableEh2->Open();
-}
+void TForm1::RadioButton1Click(TObject*) { listGoods(this, 0); }
 
-void TForm1::RadioButton2Click(TObject*)
-{
-    if (!archiveReady()) return;
-    RadioButton1->SetTag(1);
-    setStatement(ADOQuery4, goodsColumns + kindCondition(1) + listedTail);
-    MemTableEh2->Close();
-    MemTableEh2->Open();
-}
+void TForm1::RadioButton2Click(TObject*) { listGoods(this, 1); }
 
 void TForm1::MemTableEh2AfterEdit(TDataSet*) { itemFormatChanged = 1; }
 
@@ -137,52 +137,54 @@ void TForm1::SpeedButton16Click(TObject*)
         SpeedButton7->Click();
         return;
     }
-    // A close asked for meanwhile comes once the list is stored and listed again: the
-    // window is drawn between the steps, which must not end the program halfway.
-    const CloseHold wholeRefresh;
-    Form14->SetCaption(QStringLiteral("数据处理中..."));
-    Form14->Show();
-    struct CloseProgress {
-        ~CloseProgress() { Form14->Close(); }
-    } closeProgress;
-    if (!MemTableEh2->Active()) MemTableEh2->Open();
-    writeGoodsBack();
+    onProgramDatabases([&] {
+        // A close asked for meanwhile comes once the list is stored and listed again: the
+        // window is drawn between the steps, which must not end the program halfway.
+        const CloseHold wholeRefresh;
+        Form14->SetCaption(QStringLiteral("数据处理中..."));
+        Form14->Show();
+        struct CloseProgress {
+            ~CloseProgress() { Form14->Close(); }
+        } closeProgress;
+        if (!MemTableEh2->Active()) MemTableEh2->Open();
+        writeGoodsBack();
 
-    const int kind = RadioButton1->Tag();
-    QByteArray answer;
-    const QString url = Label61->Caption() + (kind == 0 ? QStringLiteral("itemon.jsp") : QStringLiteral("itemin.jsp"));
-    try {
-        answer = IdHTTP1->Post(url, relayForm({{"sess", ADOTable1->FieldByName(QStringLiteral("sess"))->AsString()}}));
-    } catch (const std::exception&) {
-        Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")),
-                                QStringLiteral("提示信息"), MB_OK);
-        return;
-    }
-    answer = gbk::trim(answer);
-    if (!answer.contains("num_iid")) {
-        if (answer.left(13).contains("error_")) {
-            Form14->Close();
-            Application->MessageBox(QStringLiteral("店铺授权缺失或已失效，请在基础设置中重新获取授权！"),
+        const int kind = RadioButton1->Tag();
+        QByteArray answer;
+        const QString url = Label61->Caption() + (kind == 0 ? QStringLiteral("itemon.jsp") : QStringLiteral("itemin.jsp"));
+        try {
+            answer = IdHTTP1->Post(url, relayForm({{"sess", ADOTable1->FieldByName(QStringLiteral("sess"))->AsString()}}));
+        } catch (const std::exception&) {
+            Application->MessageBox(requestFailureMessage(url, QStringLiteral("数据获取失败！请检查网络是否已连接？")),
                                     QStringLiteral("提示信息"), MB_OK);
-            SpeedButton7->Click();
+            return;
         }
-        return;
-    }
-    // A shop's whole list takes seconds to read: the window shows so, and goes on
-    // painting meanwhile.
-    Form14->Label1->SetCaption(QStringLiteral("正在读取商品..."));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    std::optional<std::vector<GoodsItem>> goods;
-    waitWithLiveWindows([&] {
-        goods = readGoodsList(answer);
-        return 0;
+        answer = gbk::trim(answer);
+        if (!answer.contains("num_iid")) {
+            if (answer.left(13).contains("error_")) {
+                Form14->Close();
+                Application->MessageBox(QStringLiteral("店铺授权缺失或已失效，请在基础设置中重新获取授权！"),
+                                        QStringLiteral("提示信息"), MB_OK);
+                SpeedButton7->Click();
+            }
+            return;
+        }
+        // A shop's whole list takes seconds to read: the window shows so, and goes on
+        // painting meanwhile.
+        Form14->Label1->SetCaption(QStringLiteral("正在读取商品..."));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        std::optional<std::vector<GoodsItem>> goods;
+        waitWithLiveWindows([&] {
+            goods = readGoodsList(answer);
+            return 0;
+        });
+        if (!goods) {
+            Form14->Close();
+            ShowMessage(QStringLiteral("结构错误"));
+            return;
+        }
+        storeGoods(kind, *goods);
     });
-    if (!goods) {
-        Form14->Close();
-        ShowMessage(QStringLiteral("结构错误"));
-        return;
-    }
-    storeGoods(kind, *goods);
 }
 
 // The whole download lands or none of it: a failure leaves the catalogue as it was.
@@ -241,6 +243,7 @@ void TForm1::storeGoods(int kind, const std::vector<GoodsItem>& goods)
         ADOConnection1->RollbackTrans();
         setStatement(ADOQuery4, goodsColumns + kindCondition(kind) + listedTail);
         Form14->Close();
+        if (dynamic_cast<const DatabaseTrouble*>(&e)) throw;
         ShowMessage(QString::fromUtf8(e.what()));
         return;
     }
@@ -256,7 +259,7 @@ void TForm1::storeGoods(int kind, const std::vector<GoodsItem>& goods)
 void TForm1::SpeedButton64Click(TObject*)
 {
     if (!archiveReady()) return;
-    if (!MemTableEh2->Active()) MemTableEh2->Open();
+    if (!MemTableEh2->Active() && !onProgramDatabases([this] { MemTableEh2->Open(); })) return;
     DBGridEh2->SetFocus();
     DBGridEh2->SetSelectedIndex(0);
     MemTableEh2->Append();

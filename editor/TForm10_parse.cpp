@@ -2,6 +2,7 @@
 // recipient into the editor's fields.
 #include "AddressParser.h"
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "MakeControls.h"
 #include "Clipbrd.h"
 #include "Dialogs.h"
@@ -241,7 +242,8 @@ void TForm10::SpeedButton4Click(TObject*)
 
     EditorRegions regions(*this);
     AddressParser parser(regions, fields, box);
-    parser.recognise(pasted.recipient);
+    // The region tables unreadable: the fields stay as they were.
+    if (!onProgramDatabases([&] { parser.recognise(pasted.recipient); })) return;
 
     for (const Target& t : targets)
         if (fields.*t.field != before.*t.field) t.set(fromGbk(fields.*t.field));

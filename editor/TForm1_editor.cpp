@@ -1,5 +1,6 @@
 // The main window's ways into the order editor: a new order, the order at the order
 // grid's current row (also for a split), and a history row copied as a new order.
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "FieldNumbers.h"
 #include "Gbk.h"
@@ -46,10 +47,15 @@ void TForm1::N11Click(TObject*)
     if (!odedit()) return;
     TForm10* f = Form10;
     f->itemDeleted = 0;
-    f->clearItemTable();
-    TForm10::appendItem(f->ADOTable1, f->Edit6->Text(), f->ComboBox5->Text(), f->Edit15->Text(),
-                        numberOrNull(f->Edit17->Text()), integerOrNull(f->Edit3->Text()), QString());
-    f->MemTableEh1->Open();
+    // The order database held or damaged: the editor stays closed rather than open on
+    // item rows it could not clear.
+    if (!onProgramDatabases([&] {
+            f->clearItemTable();
+            TForm10::appendItem(f->ADOTable1, f->Edit6->Text(), f->ComboBox5->Text(), f->Edit15->Text(),
+                                numberOrNull(f->Edit17->Text()), integerOrNull(f->Edit3->Text()), QString());
+            f->MemTableEh1->Open();
+        }))
+        return;
     editOrderId = 0;
     f->newOrderNumber();
     f->editTid = f->Edit1->Text();

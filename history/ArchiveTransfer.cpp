@@ -1,4 +1,5 @@
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "TForm1.h"
 #include <QFileInfo>
@@ -21,53 +22,29 @@ ArchiveFiles programArchiveFiles()
     return {f->ADOConnection1, f->ADOConnection2, f->ADOQuery5, f->ADOQuery3};
 }
 
-namespace {
-void tellArchiveUnusable(const QString& what, const QString& todo)
-{
-    ShowMessage(what.arg(Form1->ADOConnection1->DatabaseFile())
-                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。") + todo);
-}
-
-const QString damagedText = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
-const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
-const QString heldText = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
-const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后再试。");
-}  // namespace
-
 bool archiveReady()
 {
     TADOConnection* archive = Form1->ADOConnection1;
     // A damaged archive opens as before: each road would meet the engine's words again.
-    if (Form1->archiveDamaged) return tellArchiveUnusable(damagedText, damagedTodo), false;
+    if (Form1->archiveDamaged) return tellArchiveUnusable(ArchiveTrouble::Damaged), false;
     try {
         archive->Open();
         return true;
     } catch (const DatabaseBusy&) {
-        tellArchiveUnusable(heldText, heldTodo);
+        tellArchiveUnusable(ArchiveTrouble::Held);
     } catch (const Exception&) {
         // A file that is there but does not open is damaged, not missing: putting it
         // back would not help.
-        if (QFileInfo::exists(archive->DatabaseFile())) tellArchiveUnusable(damagedText, damagedTodo);
-        else
-            tellArchiveUnusable(QStringLiteral("找不到历史订单数据库文件：%1"),
-                                QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。"));
+        tellArchiveUnusable(QFileInfo::exists(archive->DatabaseFile()) ? ArchiveTrouble::Damaged : ArchiveTrouble::Missing);
     }
     return false;
 }
 
 bool transferPrintedOrdersAndReload()
 {
-    try {
+    return onProgramDatabases([] {
         if (transferPrintedOrders(programArchiveFiles()) > 0) reloadOrderList();
-        return true;
-    } catch (const DatabaseBusy&) {
-        tellArchiveUnusable(heldText, heldTodo);
-    } catch (const DatabaseDamaged&) {
-        Form1->archiveDamaged = true;
-        Form1->ADOConnection1->Close();
-        tellArchiveUnusable(damagedText, damagedTodo);
-    }
-    return false;
+    });
 }
 
 void syncShipFlags()

@@ -1,6 +1,7 @@
 // The history page: archived orders, one head row per order group, in a time window
 // on the print or the ship time, narrowed by one field filter or an all-field search.
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "ClosedDatabases.h"
 #include "Dialogs.h"
 #include "HistoryStatement.h"
@@ -206,47 +207,50 @@ void TForm1::SpeedButton31Click(TObject*)
         ~HideBusy() { Form3->Hide(); }
     } hideBusy;
 
-    QString timeCond;
-    TColumnEh* timeColumn = DBGridEh3->Columns()->Items(1);
-    if (ComboBox19->Text() == byPrintTime) {
-        timeColumn->SetFieldName(QStringLiteral("printime"));
-        timeColumn->Title()->SetCaption(QStringLiteral("打印时间"));
-        if (archivePending == 1) {
-            archivePending = 0;
-            if (!transferPrintedOrdersAndReload()) return;
+    onProgramDatabases([&] {
+        QString timeCond;
+        TColumnEh* timeColumn = DBGridEh3->Columns()->Items(1);
+        if (ComboBox19->Text() == byPrintTime) {
+            timeColumn->SetFieldName(QStringLiteral("printime"));
+            timeColumn->Title()->SetCaption(QStringLiteral("打印时间"));
+            if (archivePending == 1) {
+                archivePending = 0;
+                if (!transferPrintedOrdersAndReload()) return;
+            }
+            timeCond = QStringLiteral(" printime>=:star and printime<=:end");
+        } else {
+            timeColumn->SetFieldName(QStringLiteral("sendtime"));
+            timeColumn->Title()->SetCaption(QStringLiteral("发货时间"));
+            if (shipSyncPending == 1) syncShipFlags();
+            timeCond = QStringLiteral(" sendtime>=:star and sendtime<=:end");
         }
-        timeCond = QStringLiteral(" printime>=:star and printime<=:end");
-    } else {
-        timeColumn->SetFieldName(QStringLiteral("sendtime"));
-        timeColumn->Title()->SetCaption(QStringLiteral("发货时间"));
-        if (shipSyncPending == 1) syncShipFlags();
-        timeCond = QStringLiteral(" sendtime>=:star and sendtime<=:end");
-    }
 
-    const bool exact = RadioGroup2->ItemIndex() == 0;
-    QString statement;
-    if (filtered) {
-        statement = history::fieldStatement(field, value, exact, flagNumber(value));
-    } else if (!searchText.isEmpty()) {
-        statement = history::searchStatement(searchText, exact, true);
-        searchText = QString();
-    }
+        const bool exact = RadioGroup2->ItemIndex() == 0;
+        QString statement;
+        if (filtered) {
+            statement = history::fieldStatement(field, value, exact, flagNumber(value));
+        } else if (!searchText.isEmpty()) {
+            statement = history::searchStatement(searchText, exact, true);
+            searchText = QString();
+        }
 
-    ADOQuery2->Close();
-    ADOQuery2->SQL()->Clear();
-    ADOQuery2->SQL()->Add(history::pageStatement(statement, timeCond));
-    try {
-        ADOQuery2->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(windowTime(DateTimePicker3, ComboBox11, ComboBox13, 0));
-        ADOQuery2->Parameters()->ParamByName(QStringLiteral("end"))->SetValue(windowTime(DateTimePicker4, ComboBox14, ComboBox15, 59));
-        ADOQuery2->Open();
-        MemTableEh3->Close();
-        MemTableEh3->Open();
-    } catch (const Exception& e) {
-        // An empty grid, not the rows of the previous query: they would pass for the answer.
         ADOQuery2->Close();
-        MemTableEh3->Close();
-        ShowMessage(QStringLiteral("查询失败：") + e.Message());
-    }
+        ADOQuery2->SQL()->Clear();
+        ADOQuery2->SQL()->Add(history::pageStatement(statement, timeCond));
+        try {
+            ADOQuery2->Parameters()->ParamByName(QStringLiteral("star"))->SetValue(windowTime(DateTimePicker3, ComboBox11, ComboBox13, 0));
+            ADOQuery2->Parameters()->ParamByName(QStringLiteral("end"))->SetValue(windowTime(DateTimePicker4, ComboBox14, ComboBox15, 59));
+            ADOQuery2->Open();
+            MemTableEh3->Close();
+            MemTableEh3->Open();
+        } catch (const Exception& e) {
+            // An empty grid, not the rows of the previous query: they would pass for the answer.
+            ADOQuery2->Close();
+            MemTableEh3->Close();
+            if (dynamic_cast<const DatabaseTrouble*>(&e)) throw;
+            ShowMessage(QStringLiteral("查询失败：") + e.Message());
+        }
+    });
 }
 
 void TForm1::ComboBox18KeyDown(TObject*, WORD& Key, TShiftState)
@@ -392,6 +396,12 @@ void TForm1::SpeedButton73Click(TObject*)
     Form30->SetHeight(Screen->PixelsPerInch() * 50 / 96);
     Form30->SetCaption(QStringLiteral("正在处理，请稍等..."));
     Form30->Show();
+    // A damaged archive is left as it is for its repair; its compacted copy would keep
+    // only the rows that still read.
+    if (!archiveWhole()) {
+        Form30->Hide();
+        return;
+    }
     ClosedDatabases closed;
     closed.close({ADOConnection1});
     try {

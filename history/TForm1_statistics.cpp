@@ -3,6 +3,7 @@
 // not yet printed.
 #include "ArchiveCopy.h"
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "JetSql.h"
 #include "MakeControls.h"
 #include "TForm1.h"
@@ -207,34 +208,36 @@ void TForm1::SpeedButton48Click(TObject*)
     struct HideBusy {
         ~HideBusy() { Form3->Hide(); }
     } hideBusy;
-    if (!transferPrintedOrdersAndReload()) return;
-    MemTableEh4->Close();
-    // The other view's order names columns this result may not have.
-    MemTableEh4->SetSortOrder(QString());
-    const QString rows = countedRows() + QStringLiteral(" where ") + spanCondition();
-    switch (PageControl2->ActivePageIndex()) {
-    case 0: {
-        TADOQuery* q = openFigures(QStringLiteral("select count(gid) as gid,sum(付款总额) as paym,sum(运费) as post,sum(数量) as cunt from ") + rows);
-        Label46->SetCaption(value(q, "gid"));
-        Label47->SetCaption(money(q, "paym"));
-        Label48->SetCaption(money(q, "post"));
-        Label49->SetCaption(value(q, "cunt"));
-        break;
-    }
-    case 1:
-        openFigures(QStringLiteral("select 品名,sum(数量) as Expr1001,round(sum(付款总额),2) as Expr1002 from ") + rows + QStringLiteral(" group by 品名"));
-        MemTableEh4->Open();
-        sortResults(DBGridEh4, DBGridEh4->Columns()->Items(1));
-        break;
-    case 2:
-        openFigures(QStringLiteral("select 省,城市,count(电话) as nick,sum(nick) as num,round(sum(pay),2) as pay from (select 省,城市,电话,count(电话) as nick,sum(付款总额) as pay from ")
-                    + rows + QStringLiteral(" group by 省,城市,电话) group by 省,城市"));
-        MemTableEh4->Open();
-        sortResults(DBGridEh5, DBGridEh5->Columns()->Items(0));
-        break;
-    case 3:
-        showSource(QStringLiteral(" and (trade_from not like '%wap%' or trade_from is null)"), Label53, Label54, Label55);
-        showSource(QStringLiteral(" and trade_from like '%wap%'"), Label56, Label57, Label58);
-        break;
-    }
+    onProgramDatabases([&] {
+        if (!transferPrintedOrdersAndReload()) return;
+        MemTableEh4->Close();
+        // The other view's order names columns this result may not have.
+        MemTableEh4->SetSortOrder(QString());
+        const QString rows = countedRows() + QStringLiteral(" where ") + spanCondition();
+        switch (PageControl2->ActivePageIndex()) {
+        case 0: {
+            TADOQuery* q = openFigures(QStringLiteral("select count(gid) as gid,sum(付款总额) as paym,sum(运费) as post,sum(数量) as cunt from ") + rows);
+            Label46->SetCaption(value(q, "gid"));
+            Label47->SetCaption(money(q, "paym"));
+            Label48->SetCaption(money(q, "post"));
+            Label49->SetCaption(value(q, "cunt"));
+            break;
+        }
+        case 1:
+            openFigures(QStringLiteral("select 品名,sum(数量) as Expr1001,round(sum(付款总额),2) as Expr1002 from ") + rows + QStringLiteral(" group by 品名"));
+            MemTableEh4->Open();
+            sortResults(DBGridEh4, DBGridEh4->Columns()->Items(1));
+            break;
+        case 2:
+            openFigures(QStringLiteral("select 省,城市,count(电话) as nick,sum(nick) as num,round(sum(pay),2) as pay from (select 省,城市,电话,count(电话) as nick,sum(付款总额) as pay from ")
+                        + rows + QStringLiteral(" group by 省,城市,电话) group by 省,城市"));
+            MemTableEh4->Open();
+            sortResults(DBGridEh5, DBGridEh5->Columns()->Items(0));
+            break;
+        case 3:
+            showSource(QStringLiteral(" and (trade_from not like '%wap%' or trade_from is null)"), Label53, Label54, Label55);
+            showSource(QStringLiteral(" and trade_from like '%wap%'"), Label56, Label57, Label58);
+            break;
+        }
+    });
 }

@@ -1,4 +1,5 @@
 #include "TForm24.h"
+#include "DatabaseTrouble.h"
 #include "DatabaseUse.h"
 #include "Dialogs.h"
 #include "EncryptedOrders.h"
@@ -245,6 +246,8 @@ void TForm24::backUp()
     }
     probe.close();
     probe.remove();
+    // A backup of a damaged file would be restored one day over the repaired one.
+    if (!orderDatabaseWhole() || !archiveWhole()) return;
 
     Form3->showBusy(QStringLiteral("  正在备份数据，请稍等..."));
     Hide();

@@ -1,4 +1,5 @@
 #include "SqlStatement.h"
+#include "FileCheck.h"
 #include "JetSql.h"
 #include "RowReader.h"
 #include "StatementCache.h"
@@ -29,9 +30,8 @@ bool attachedAs(sqlite3* db, const QString& alias, const QString& path)
 // other failures.
 [[noreturn]] void throwFailure(int rc, const QString& message)
 {
-    const int primary = rc & 0xff;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw DatabaseBusy(message);
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) throw DatabaseDamaged(message);
+    if (heldResult(rc)) throw DatabaseBusy(message);
+    if (damagedResult(rc)) throw DatabaseDamaged(message);
     throw Exception(message);
 }
 }

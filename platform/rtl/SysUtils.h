@@ -17,18 +17,24 @@ private:
     QString message_;
 };
 
-// A database file another connection (another PC, another program) held for longer
-// than a statement waits: nothing of the statement was written.
-class DatabaseBusy : public Exception {
+// A database file that a statement could not use: nothing of the statement was written.
+class DatabaseTrouble : public Exception {
 public:
     using Exception::Exception;
 };
 
-// A database file whose pages do not read as a database (damaged inside, or no
-// database at all): nothing of the statement was written, and a retry would not help.
-class DatabaseDamaged : public Exception {
+// A database file another connection (another PC, another program) held for longer
+// than a statement waits.
+class DatabaseBusy : public DatabaseTrouble {
 public:
-    using Exception::Exception;
+    using DatabaseTrouble::DatabaseTrouble;
+};
+
+// A database file whose pages do not read as a database (damaged inside, or no
+// database at all): a retry would not help.
+class DatabaseDamaged : public DatabaseTrouble {
+public:
+    using DatabaseTrouble::DatabaseTrouble;
 };
 
 // Every event, timer tick and synchronised call reaches its handler through here,

@@ -1,0 +1,89 @@
+#include "DatabaseTrouble.h"
+#include "Dialogs.h"
+#include "FileCheck.h"
+#include "TForm1.h"
+
+namespace {
+const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
+const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后再试。");
+}
+
+void tellArchiveUnusable(ArchiveTrouble trouble)
+{
+    QString what, todo;
+    switch (trouble) {
+    case ArchiveTrouble::Damaged:
+        what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
+        todo = damagedTodo;
+        break;
+    case ArchiveTrouble::Held:
+        what = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
+        todo = heldTodo;
+        break;
+    case ArchiveTrouble::Missing:
+        what = QStringLiteral("找不到历史订单数据库文件：%1");
+        todo = QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。");
+        break;
+    }
+    ShowMessage(what.arg(Form1->ADOConnection1->DatabaseFile())
+                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。") + todo);
+}
+
+namespace {
+void tellOrderDatabaseUnusable(bool damaged)
+{
+    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
+                                 : QStringLiteral("订单数据库文件正被其他程序占用：%1");
+    ShowMessage(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。")
+                + (damaged ? damagedTodo : heldTodo));
+}
+
+void tellArchiveDamaged()
+{
+    Form1->archiveDamaged = true;
+    Form1->ADOConnection1->Close();
+    tellArchiveUnusable(ArchiveTrouble::Damaged);
+}
+
+// The engine does not say which file of a statement failed (a statement may reach both
+// through an attachment), so the files themselves are looked at. When neither shows the
+// trouble any more, the archive is named: most of these roads read nothing else.
+void tellFoundDamaged()
+{
+    if (archiveWhole() && orderDatabaseWhole()) tellArchiveDamaged();
+}
+
+void tellFoundHeld()
+{
+    if (!databaseHeld(Form1->ADOConnection1->DatabaseFile()) && databaseHeld(Form1->ADOConnection2->DatabaseFile()))
+        tellOrderDatabaseUnusable(false);
+    else tellArchiveUnusable(ArchiveTrouble::Held);
+}
+}  // namespace
+
+bool onProgramDatabases(const std::function<void()>& road)
+{
+    try {
+        road();
+        return true;
+    } catch (const DatabaseDamaged&) {
+        tellFoundDamaged();
+    } catch (const DatabaseBusy&) {
+        tellFoundHeld();
+    }
+    return false;
+}
+
+bool archiveWhole()
+{
+    if (!databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return true;
+    tellArchiveDamaged();
+    return false;
+}
+
+bool orderDatabaseWhole()
+{
+    if (!databaseDamaged(Form1->ADOConnection2->DatabaseFile())) return true;
+    tellOrderDatabaseUnusable(true);
+    return false;
+}
