@@ -2,6 +2,7 @@
 // templates: the template window open with a change not yet confirmed, another tab
 // chosen on the main window, the carrier's template missing from an older list.
 #include "GrantFixture.h"
+#include "IniFiles.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm6.h"
@@ -16,20 +17,25 @@ struct StripCase {
     GrantKind kind;
     Window window;
     bool templateMissing;
+    const char* renamedTo;   // the carrier's template renamed in the template window first; nullptr: not
 };
 
 const StripCase stripCases[] = {
-    {"ShopSessionWindowClosed", GrantKind::ShopSession, Window::Closed, false},
-    {"AccessCodeWindowOpen", GrantKind::AccessCode, Window::Open, false},
-    {"ShopSessionRenamePending", GrantKind::ShopSession, Window::OpenWithRename, false},
-    {"AccessCodeRenamePending", GrantKind::AccessCode, Window::OpenWithRename, false},
-    {"OwnAccountRenamePending", GrantKind::OwnAccount, Window::OpenWithRename, false},
-    {"ShopSessionTemplateMissing", GrantKind::ShopSession, Window::Closed, true},
-    {"AccessCodeTemplateMissing", GrantKind::AccessCode, Window::Open, true},
-    {"OwnAccountTemplateMissing", GrantKind::OwnAccount, Window::Closed, true},
+    {"ShopSessionWindowClosed", GrantKind::ShopSession, Window::Closed, false, nullptr},
+    {"AccessCodeWindowOpen", GrantKind::AccessCode, Window::Open, false, nullptr},
+    {"ShopSessionRenamePending", GrantKind::ShopSession, Window::OpenWithRename, false, nullptr},
+    {"AccessCodeRenamePending", GrantKind::AccessCode, Window::OpenWithRename, false, nullptr},
+    {"OwnAccountRenamePending", GrantKind::OwnAccount, Window::OpenWithRename, false, nullptr},
+    {"ShopSessionTemplateMissing", GrantKind::ShopSession, Window::Closed, true, nullptr},
+    {"AccessCodeTemplateMissing", GrantKind::AccessCode, Window::Open, true, nullptr},
+    {"OwnAccountTemplateMissing", GrantKind::OwnAccount, Window::Closed, true, nullptr},
+    {"AccessCodeTemplateNamedHostile", GrantKind::AccessCode, Window::Open, false, " 中通;热敏'\"=[1]\\😀 "},
+    {"OwnAccountTemplateNamedHostile", GrantKind::OwnAccount, Window::Closed, false, "EMS=热敏;'x'"},
 };
 
 QString carrierTemplate(GrantKind kind) { return kind == GrantKind::OwnAccount ? u("EMS热敏") : u("中通热敏"); }
+
+QString quoted(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
 
 QStringList tabs(TTabControl* strip) { return strip->Tabs()->Text().split("\r\n", Qt::SkipEmptyParts); }
 }  // namespace
@@ -47,7 +53,7 @@ protected:
     {
         QStringList nothing;
         for (const QString& tab : tabs(Form1->TabControl1))
-            if (queryValue("order.dba", "select count(*) from report where name='" + tab + "'") != "1") nothing << tab;
+            if (queryValue("order.dba", "select count(*) from report where name=" + quoted(tab)) != "1") nothing << tab;
         return nothing;
     }
 };
@@ -65,6 +71,17 @@ TEST_P(GrantTemplateStripTest, PutsTheCarriersTemplateFirstAndKeepsWhatTheSeller
         Form2->Edit1->SetText(u("圆通热敏新"));
         Form2->SpeedButton9->Click();
         ASSERT_EQ(tabs(Form2->TabControl1).value(2), u("圆通热敏新"));
+    }
+    QString carrierName = carrierTemplate(c.kind);
+    if (c.renamedTo) {
+        Form1->SpeedButton15->Click();
+        ASSERT_TRUE(Form2->MemTableEh1->Locate("name", carrierName, {}));
+        Form2->DBGridEh1CellClick(nullptr);
+        Form2->Edit1->SetText(u(c.renamedTo));
+        Form2->SpeedButton9->Click();
+        Form2->SpeedButton4->Click();
+        carrierName = u(c.renamedTo).trimmed();
+        if (c.window == Window::Open) Form1->SpeedButton15->Click();
     }
     const QString code = chooseGrant(c.kind);
     ASSERT_FALSE(code.isEmpty());
@@ -88,10 +105,16 @@ TEST_P(GrantTemplateStripTest, PutsTheCarriersTemplateFirstAndKeepsWhatTheSeller
     if (c.templateMissing) {
         EXPECT_EQ(strip, kept) << "no other template takes the carrier's place";
     } else {
-        EXPECT_EQ(strip.value(0), carrierTemplate(c.kind));
+        EXPECT_EQ(strip.value(0), carrierName);
     }
+    // The next start reads the same strip.
+    TIniFile settings(file("zered.dba"));
+    QStringList inSettings;
+    for (int i = 0; i < settings.ReadInteger("sec", "count", 0); ++i)
+        inSettings << settings.ReadString("sec", QString("item%1").arg(i), QString());
+    EXPECT_EQ(inSettings, strip);
     for (int i = 0; i < strip.size(); ++i)
-        EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name='" + strip[i] + "'"), QString::number(i));
+        EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name=" + quoted(strip[i])), QString::number(i));
     if (c.kind == GrantKind::OwnAccount) {
         EXPECT_EQ(shopValue("admin", "快递"), c.templateMissing ? QString() : QStringLiteral("EMS"));
     }
