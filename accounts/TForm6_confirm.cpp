@@ -247,12 +247,7 @@ void TForm6::SpeedButton4Click(TObject*)
         Edit2->Clear();
         return;
     }
-    // The grant reads the template list again and stores the strip's order: a change
-    // the seller has still open in the template window would be lost or stored unasked.
-    if (Form2->holdsUnconfirmedChange()) {
-        ShowMessage(QStringLiteral("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消，然后再授权！"));
-        return;
-    }
+    if (!templateWindowSettled()) return;
     bool stored = false;
     if (RadioGroup4->ItemIndex() >= 0 || kind == 2)
         stored = confirmOwnAccount(code);

@@ -89,7 +89,7 @@ TEST_P(GrantTemplateStripTest, PutsTheCarriersTemplateFirstAndKeepsWhatTheSeller
     pressConfirm(code);
     if (c.window == Window::OpenWithRename) {
         // The seller's pending change is neither lost nor taken into the grant.
-        EXPECT_EQ(script.Texts(), QStringList{u("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消，然后再授权！")});
+        EXPECT_EQ(script.Texts(), QStringList{u("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消！")});
         EXPECT_EQ(grantTables(), stored);
         EXPECT_EQ(tabs(Form2->TabControl1).value(2), u("圆通热敏新"));
         script.Answer(IDYES);
@@ -122,3 +122,34 @@ TEST_P(GrantTemplateStripTest, PutsTheCarriersTemplateFirstAndKeepsWhatTheSeller
 
 INSTANTIATE_TEST_SUITE_P(States, GrantTemplateStripTest, ::testing::ValuesIn(stripCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// 在线申请 writes the branch into the carrier's templates and reads the list again: a
+// change still open in the template window waits for the seller's word there first.
+TEST_F(GrantTest, ApplicationWaitsForTheTemplateWindowsOpenChange)
+{
+    Form1->SpeedButton15->Click();
+    ASSERT_TRUE(Form2->MemTableEh1->Locate("name", u("圆通热敏"), {}));
+    Form2->DBGridEh1CellClick(nullptr);
+    Form2->Edit1->SetText(u("圆通热敏新"));
+    Form2->SpeedButton9->Click();
+    Form6->RadioGroup2->SetItemIndex(2);
+    chooseCarrier("圆通");
+    typeSender();
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText(u("西湖网点"));
+    const QString branches = "select group_concat(name || '|' || ifnull(typtext3,''), ';') from report where gname='圆通' and \"group\"='热敏'";
+    const QString before = queryValue("order.dba", branches);
+    script.Answer(IDOK);
+    Form6->SpeedButton1->Click();
+    EXPECT_EQ(script.Texts(), QStringList{u("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消！")});
+    EXPECT_EQ(queryValue("order.dba", branches), before);
+    EXPECT_TRUE(web.requests("/kdniao/api/Eorderservice").isEmpty());
+
+    Form2->SpeedButton4->Click();
+    web.answer("/kdniao/api/Eorderservice", FakeAnswer::utf8(R"({"Success":true})"));
+    script.ClearLog();
+    script.Answer(IDOK);
+    Form6->SpeedButton1->Click();
+    EXPECT_EQ(script.Texts(), QStringList{u("已成功提交，请等待审核结果！")});
+    EXPECT_EQ(queryValue("order.dba", branches), u("圆通热敏新|西湖网点;圆通热敏-2|西湖网点"));
+}
