@@ -12,6 +12,7 @@
 #include "JsonText.h"
 #include "Md5.h"
 #include "TForm1.h"
+#include "ServiceAnswers.h"
 #include "TForm2.h"
 #include "TForm6.h"
 #include "WaybillSenders.h"
@@ -148,8 +149,8 @@ void TForm6::SpeedButton1Click(TObject*)
             ShowMessage(silentServiceMessage(kdnUrl(), QStringLiteral("网络连接错误！")));
             ShowMessage(QStringLiteral("err"));
         } else {
-            const QString text = fromGbk(*answer).remove(QLatin1Char(' '));
-            ShowMessage(text.contains(QStringLiteral("\"Success\":true")) ? QStringLiteral("已成功提交，请等待审核结果！") : text);
+            ShowMessage(applicationAccepted(*answer) ? QStringLiteral("已成功提交，请等待审核结果！")
+                                                     : fromGbk(*answer).remove(QLatin1Char(' ')));
         }
     } else {
         wait(500);
