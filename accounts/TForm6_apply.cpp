@@ -12,6 +12,7 @@
 #include "JsonText.h"
 #include "Md5.h"
 #include "TForm1.h"
+#include "ServiceAnswers.h"
 #include "TForm2.h"
 #include "TForm6.h"
 #include "WaybillSenders.h"
@@ -78,12 +79,20 @@ bool TForm6::typedTextsTravel()
     return true;
 }
 
+bool TForm6::templateWindowSettled()
+{
+    if (!Form2->holdsUnconfirmedChange()) return true;
+    ShowMessage(QStringLiteral("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消！"));
+    return false;
+}
+
 void TForm6::SpeedButton1Click(TObject*)
 {
     const QString carrier3 = RadioGroup3->ItemIndex() >= 0 ? RadioGroup3->Items()->Strings(RadioGroup3->ItemIndex()) : QString();
     const QString branch = Edit9->Text();
     if (!typedTextsTravel()) return;
     if (Edit9->Visible()) {
+        if (!templateWindowSettled()) return;
         if (branch.isEmpty() || branch == col("网点编号")) {
             ShowMessage(QStringLiteral("快递网点必须录入！"));
             return;
@@ -140,8 +149,8 @@ void TForm6::SpeedButton1Click(TObject*)
             ShowMessage(silentServiceMessage(kdnUrl(), QStringLiteral("网络连接错误！")));
             ShowMessage(QStringLiteral("err"));
         } else {
-            const QString text = fromGbk(*answer).remove(QLatin1Char(' '));
-            ShowMessage(text.contains(QStringLiteral("\"Success\":true")) ? QStringLiteral("已成功提交，请等待审核结果！") : text);
+            ShowMessage(applicationAccepted(*answer) ? QStringLiteral("已成功提交，请等待审核结果！")
+                                                     : fromGbk(*answer).remove(QLatin1Char(' ')));
         }
     } else {
         wait(500);

@@ -67,11 +67,20 @@ void reloadAtRow(TDataSet* data, int row)
     data->SetRecNo(row);
 }
 
+// Makes the carrier's thermal template the template list's current row; false when
+// the list has none, and the row stays where it was.
+bool locateCarrierTemplate(const QString& carrier)
+{
+    return Form2->MemTableEh1->Locate(QStringLiteral("gname;group"), QVariantList{carrier, QStringLiteral("热敏")});
+}
+
 // The carrier's thermal template becomes the first tab of the template window's strip,
 // followed by its "-2" sibling when that has no tab yet; every template's index follows
-// its tab, in the list and in its database row. Run on the carrier's template.
-void putCarrierTemplateFirst()
+// its tab, in the list and in its database row. A list without the carrier's template
+// keeps its strip: the row the seller stood on is no carrier's template.
+void putCarrierTemplateFirst(const QString& carrier)
 {
+    if (!locateCarrierTemplate(carrier)) return;
     TMemTableEh* list = Form2->MemTableEh1;
     TTabControl* tabs = Form2->TabControl1;
     const int remembered = list->RecNo();
@@ -142,7 +151,7 @@ private:
 // of them (held by another PC, a full disk, a value it rejects) keeps none, and the
 // windows show again what is stored. The seller is told; the engine's own words and
 // statements are not shown.
-bool storeGrant(const std::function<void()>& writes)
+bool storeGrant(const QString& carrier, const std::function<void()>& writes)
 {
     TADOConnection* db = Form1->ADOConnection2;
     const int shopRow = Form1->ADOTable1->RecNo();
@@ -156,10 +165,11 @@ bool storeGrant(const std::function<void()>& writes)
         begun = true;
         try {
             writes();
-            putCarrierTemplateFirst();
+            putCarrierTemplateFirst(carrier);
             db->CommitTrans();
             if (shopNameTaken) Form31->Edit1->Clear();
             showTemplateStrip();
+            Form2->storeStripNames();
             return true;
         } catch (...) {
             db->RollbackTrans();
@@ -192,11 +202,6 @@ void runOnTemplates(const QString& set, const QString& carrier)
                   jet::quoteLiteral(carrier) + QStringLiteral(")"));
     q->ExecSQL();
     Form2->reloadKeepingRow();
-}
-
-void locateCarrierTemplate(const QString& carrier)
-{
-    Form2->MemTableEh1->Locate(QStringLiteral("gname;group"), QVariantList{carrier, QStringLiteral("热敏")});
 }
 
 void fillSenderAddress(TDataSet* row)
@@ -242,6 +247,7 @@ void TForm6::SpeedButton4Click(TObject*)
         Edit2->Clear();
         return;
     }
+    if (!templateWindowSettled()) return;
     bool stored = false;
     if (RadioGroup4->ItemIndex() >= 0 || kind == 2)
         stored = confirmOwnAccount(code);
@@ -296,7 +302,7 @@ bool TForm6::confirmShop(const QString& code)
                         : carrier == col("邮政包裹") ? QStringLiteral("code='POSTB',numbo=''")
                                                      : QStringLiteral("numbo=''");
     std::optional<bool> applied;
-    const bool stored = storeGrant([&] {
+    const bool stored = storeGrant(carrier, [&] {
         if (shops->Locate(col("用户名"), nick, Form1->locateOpts)) {
             shops->Edit();
             applied = field(shops, "密码")->AsString() == QStringLiteral("1");
@@ -329,7 +335,6 @@ bool TForm6::confirmShop(const QString& code)
             users->FieldByName(QStringLiteral("user"))->SetAsString(nick);
             users->Post();
         }
-        locateCarrierTemplate(carrier);
         runOnTemplates(set, carrier);
     });
     if (!stored) return false;
@@ -373,7 +378,7 @@ bool TForm6::confirmLogistics(const QString& code)
     const QString set = carrier == col("邮政")       ? QStringLiteral("code='5000000007756',numbo='OT'")
                         : carrier == col("邮政包裹") ? QStringLiteral("code='POSTB',numbo='OT'")
                                                      : QStringLiteral("numbo='OT'");
-    const bool stored = storeGrant([&] {
+    const bool stored = storeGrant(carrier, [&] {
         shops->Edit();
         field(shops, "密码")->SetAsString(QStringLiteral("1"));
         field(shops, "cp")->SetAsBoolean(true);
@@ -384,7 +389,6 @@ bool TForm6::confirmLogistics(const QString& code)
         applySubscriptionAnswer(*read, after);
         storeValues(shops, before, after);
         field(shops, "sesst")->SetAsString(code);
-        locateCarrierTemplate(carrier);
         if (field(shops, "type")->AsString().isEmpty()) {
             field(shops, "type")->SetAsString(QStringLiteral("OTHERS"));
             field(shops, "lb")->SetAsString(col("线下"));
@@ -432,7 +436,7 @@ bool TForm6::confirmOwnAccount(const QString& code)
         set = QStringLiteral("typtext1=") + jet::quoteLiteral(customer) + QStringLiteral(",numbo='KT'");
     else
         set = QStringLiteral("numbo='KT'");
-    return storeGrant([&] {
+    return storeGrant(carrier, [&] {
         shops->Edit();
         field(shops, "密码")->SetAsString(QStringLiteral("1"));
         field(shops, "cp")->SetAsBoolean(true);
@@ -449,8 +453,7 @@ bool TForm6::confirmOwnAccount(const QString& code)
         for (const auto& [to, from] : copies) field(shops, to)->SetAsString(field(shops, from)->AsString());
         field(shops, "电话")->SetAsString(Edit5->Text() + QLatin1Char(' ') + Edit6->Text());
         if (field(shops, "sesst")->AsString().isEmpty()) field(shops, "sesst")->SetAsString(code);
-        locateCarrierTemplate(carrier);
-        field(shops, "快递")->SetAsString(Form2->field("code"));
+        field(shops, "快递")->SetAsString(locateCarrierTemplate(carrier) ? Form2->field("code") : QString());
         shops->Post();
     });
 }

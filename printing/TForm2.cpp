@@ -640,6 +640,20 @@ void TForm2::applyStrip(bool historyToo)
         Form1->TabControl3->SetHeight(Form1->TabControl1->Height());
     }
     MemTableEh1->ApplyUpdates();
+    storeStripNames();
+}
+
+void TForm2::storeStripNames()
+{
+    // The next start builds the strip from the settings file and the lookups from the
+    // list's places: written now, a program that ends without its close finds the two
+    // agreeing. A file that cannot be written now gets the strip at the program's end.
+    try {
+        TIniFile settings(settingsFilePath());
+        writeSettingsList(settings, QStringLiteral("sec"), TabControl1->Tabs());
+        settings.UpdateFile();
+    } catch (const Exception&) {
+    }
 }
 
 void TForm2::SpeedButton4Click(TObject*)

@@ -100,6 +100,11 @@ public:
     // Reads the list again from the database after a statement changed the templates,
     // staying on the same row number.
     void reloadKeepingRow();
+    // Writes the strip's names to the settings file, once the list's places that follow
+    // the strip are stored.
+    void storeStripNames();
+    // True while the window shows a change the seller has not yet confirmed or cancelled.
+    bool holdsUnconfirmedChange() const { return Visible() && listModified == 1; }
     // Fetches a missing template file under the progress window, which then takes
     // `idleTitle`; raises when the download fails.
     void fetchOnFirstUse(const QString& id, const QString& idleTitle);

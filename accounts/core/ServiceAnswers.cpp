@@ -244,3 +244,11 @@ void applySubscriptionAnswer(const SubscriptionAnswer& answer, RowValues& row)
               row);
     deriveAddress(row);
 }
+
+bool applicationAccepted(const QByteArray& gbkAnswer)
+{
+    const auto root = parseAnswer(gbkAnswer);
+    if (!root || !root->isObject()) return false;
+    const Json::Value success = root->get("Success", Json::Value());
+    return success.isBool() && success.asBool();
+}

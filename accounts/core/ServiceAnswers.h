@@ -32,3 +32,8 @@ struct SubscriptionAnswer {
 std::optional<SubscriptionAnswer> readSubscriptionAnswer(const QByteArray& gbkAnswer);
 // The subscription's shipping address and carrier code into the row.
 void applySubscriptionAnswer(const SubscriptionAnswer& answer, RowValues& row);
+
+// The e-order service's answer to an online application: accepted when its member
+// Success is true, however the answer is spaced or ordered; the words inside a text
+// of the answer are no acceptance.
+bool applicationAccepted(const QByteArray& gbkAnswer);

@@ -204,3 +204,28 @@ TEST_F(ApplicationTest, TextsThatCannotTravelAreRefusedByField)
         Form6->Edit2->Clear();
     }
 }
+
+// The e-order service's answer read as the JSON it is: spaced over lines it is still
+// an acceptance; the words in an escaped text of a refusal are none.
+TEST_F(ApplicationTest, TheAnswerIsReadAsWritten)
+{
+    chooseCarrier("韵达");
+    Form6->Edit9Enter(Form6->Edit9);
+    Form6->Edit9->SetText(u("一部"));
+    sender("浙江省", "杭州市", "西湖区", "文一路", "王五", "13900000001", "");
+    const char* const submitted = "已成功提交，请等待审核结果！";
+    struct Case {
+        const char* answer;
+        const char* shown;
+    } cases[] = {
+        {"{ \"EBusinessID\" : \"1\" ,\r\n\t\"Success\" :\r\n true }", submitted},
+        {R"({"Success":false,"Reason":"\"Success\":true"})", R"({"Success":false,"Reason":"\"Success\":true"})"},
+        {R"({"Success":false,"Reason":"网点 不存在"})", R"({"Success":false,"Reason":"网点不存在"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        web.clearAnswers("/kdniao/api/Eorderservice");
+        web.answer("/kdniao/api/Eorderservice", FakeAnswer::utf8(c.answer));
+        EXPECT_EQ(apply(), QStringList{u(c.shown)});
+    }
+}

@@ -655,3 +655,49 @@ TEST_P(OlderShopTableGrantTest, StoresTheWholeGrant)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OlderShopTableGrantTest, ::testing::ValuesIn(olderShopTables),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct ShortHold {
+    const char* name;
+    GrantKind kind;
+    const char* hold;   // what another PC's program begins, then ends while the grant waits
+};
+const char* const writing = "begin immediate; update tuser set 备注=备注";
+const char* const reading = "begin; select count(*) from tuser";
+const ShortHold shortHolds[] = {
+    {"ShopSessionWhileWriting", GrantKind::ShopSession, writing},
+    {"ShopSessionWhileReading", GrantKind::ShopSession, reading},
+    {"AccessCodeWhileWriting", GrantKind::AccessCode, writing},
+    {"AccessCodeWhileReading", GrantKind::AccessCode, reading},
+    {"OwnAccountWhileWriting", GrantKind::OwnAccount, writing},
+    {"OwnAccountWhileReading", GrantKind::OwnAccount, reading},
+};
+}  // namespace
+
+class ShortHoldGrantTest : public GrantTest, public ::testing::WithParamInterface<ShortHold> {};
+
+// Another PC's program that holds the order database for a moment is waited for: the
+// grant is stored whole once it lets go.
+TEST_P(ShortHoldGrantTest, IsWaitedForAndTheGrantStoredWhole)
+{
+    const ShortHold& c = GetParam();
+    Form31->Edit1->SetText(u("我的店"));
+    const QString code = chooseGrant(c.kind);
+    ASSERT_FALSE(code.isEmpty());
+    DatabaseHolder other(orderDbConnectionString(dir.path() + '/', QString()));
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run(c.hold), "ok");
+    // Works about half a second, far below the program's ten seconds of patience, then lets go.
+    other.send("with recursive n(x) as (select 1 union all select x+1 from n where x<2000000) select count(*) from n; commit");
+    pressConfirm(code);
+    EXPECT_EQ(other.answer(), "ok");
+    EXPECT_EQ(script.Texts(), QStringList{u("授权成功！")});
+    const QString carrierTemplate = c.kind == GrantKind::OwnAccount ? u("EMS热敏") : u("中通热敏");
+    EXPECT_EQ(queryValue("order.dba", "select \"index\" || ifnull(numbo,'') from report where name='" + carrierTemplate + "'"),
+              c.kind == GrantKind::ShopSession ? "0" : c.kind == GrantKind::AccessCode ? "0OT" : "0KT");
+    EXPECT_EQ(queryValue("order.dba", "select 密码 || shop from tuser where 密码='1'"), u("1我的店"));
+    EXPECT_EQ(Form2->TabControl1->Tabs()->Strings(0), carrierTemplate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShortHoldGrantTest, ::testing::ValuesIn(shortHolds),
+                         [](const auto& info) { return std::string(info.param.name); });

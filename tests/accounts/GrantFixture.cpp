@@ -21,6 +21,9 @@ void OwnAccountTest::prepareDatabase()
     const QStringList strip{u("中通快递"), u("圆通速递"), u("圆通热敏")};
     for (int i = 0; i < strip.size(); ++i) settings.WriteString("sec", QString("item%1").arg(i), strip[i]);
     settings.WriteInteger("sec", "count", int(strip.size()));
+    // The places that strip gave its templates when it was stored.
+    execSql("order.dba", "update report set \"index\"=-1; update report set \"index\"=0 where name='中通快递';"
+                         "update report set \"index\"=1 where name='圆通速递'; update report set \"index\"=2 where name='圆通热敏'");
 }
 
 void OwnAccountTest::typeSender()

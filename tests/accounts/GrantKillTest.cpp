@@ -7,6 +7,7 @@
 #include "GrantFixture.h"
 #include "SqlStatement.h"
 #include "TForm1.h"
+#include "TForm2.h"
 #include "TForm31.h"
 #include <QDir>
 #include <QFile>
@@ -165,6 +166,14 @@ TEST_P(GrantKillTest, TheNextStartFindsTheWholeGrantOrNone)
     } else {
         EXPECT_EQ(stored, before) << "none of the grant";
     }
+    // The template window shows the strip the list's places follow: the carrier's
+    // template first when the grant was stored, the strip kept before when not.
+    Form1->SpeedButton15->Click();
+    const QStringList strip = Form2->TabControl1->Tabs()->Text().split("\r\n", Qt::SkipEmptyParts);
+    const QString carrierTemplate = QString::fromUtf8(c.kind == GrantKind::OwnAccount ? "EMS热敏" : "中通热敏");
+    EXPECT_EQ(strip.value(0) == carrierTemplate, c.moment == Moment::AfterEnd) << strip.join(' ').toStdString();
+    for (int i = 0; i < strip.size(); ++i)
+        EXPECT_EQ(queryValue("order.dba", "select \"index\" from report where name='" + strip[i] + "'"), QString::number(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Killed, GrantKillTest, testing::ValuesIn(everyCase()), caseName);

@@ -1,8 +1,9 @@
 // Outside text read by the authorisation: a redirect address and a landing page
 // (read as text, as the browser hands them over), and the relay's and the gateway's
-// answers (GBK bytes). None may crash or read outside its text; a shop answer that
-// names a shop names one, and the subscription answer written another way that
-// means the same gives the same values.
+// answers and the e-order service's answer to an application (GBK bytes). None may
+// crash or read outside its text; a shop answer that names a shop names one, and the
+// subscription and application answers written another way that mean the same give
+// the same values.
 #include "GrantCapture.h"
 #include "Gbk.h"
 #include "ReformattedAnswer.h"
@@ -36,5 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto reread = readSubscriptionAnswer(*again);
         if (!reread || reread->refused != subscription->refused || reread->values != subscription->values) std::abort();
     }
+    if (again && applicationAccepted(*again) != applicationAccepted(bytes)) std::abort();
     return 0;
 }

@@ -138,6 +138,11 @@ TEST_F(TemplateManagerTest, RemovingATabRenumbersTheStripAndCancelWithNoTakesItB
     EXPECT_EQ(stored("select \"index\" from report where id in ('zt01','yt01','st01') order by sort"),
               (QStringList{"0", "-1", "1"}));
     EXPECT_EQ(tabs(Form1->TabControl1), (QStringList{"中通快递", "申通快递"}));
+    // The strip the places follow is in the settings file before the program's end: a
+    // stop without the close starts on the two agreeing.
+    TIniFile settings(file(QStringLiteral("zered.dba")));
+    EXPECT_EQ(settings.ReadInteger("sec", "count", 0), 2);
+    EXPECT_EQ(settings.ReadString("sec", "item1", QString()), "申通快递");
 
     // The last tab stays; a template already in the strip is not added twice.
     Form2->TabControl1->SetTabIndex(0);

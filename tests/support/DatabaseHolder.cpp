@@ -17,8 +17,14 @@ DatabaseHolder::~DatabaseHolder()
 
 QString DatabaseHolder::run(const QString& sql)
 {
-    process_.write(sql.toUtf8() + '\n');
+    send(sql);
     return answer();
+}
+
+void DatabaseHolder::send(const QString& sql)
+{
+    process_.write(sql.toUtf8() + '\n');
+    process_.waitForBytesWritten();
 }
 
 QString DatabaseHolder::answer()

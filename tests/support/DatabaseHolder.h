@@ -19,9 +19,13 @@ public:
     // Runs one line of SQL (several statements may be in it) on the other program's
     // connection: "ok", or "failed: " with SQLite's message.
     QString run(const QString& sql);
+    // Gives the other program a line without waiting for it: it runs while this
+    // program goes on. `answer` takes its answer later.
+    void send(const QString& sql);
+    // The answer to the oldest line not yet answered.
+    QString answer();
 
 private:
-    QString answer();
 
     QProcess process_;
     bool opened_ = false;
