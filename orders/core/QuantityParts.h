@@ -29,10 +29,12 @@ struct QuantityPart {
 struct QuantityParts {
     QuantityPart listed;                 // the row the line is written on
     std::vector<QuantityPart> copies;    // the split's copies of it, in the order they were made
+    bool listedGone = false;             // `listed` is itself a copy: the listed row was purged
 };
 
 // The parts of the line stored as row `listed`: the rows of its order number without a
-// platform line number that the quantity split made from it (the same goods).
+// platform line number that the quantity split made from it (the same goods). Where
+// `listed` is such a copy, its listed row gone, the other copies of the same goods.
 QuantityParts readQuantityParts(TADOConnection& db, qint64 listed);
 
 // The part of `amount` that `units` of `ofUnits` units take, in cents. Every share of a
@@ -47,7 +49,8 @@ double restAfterShares(double amount, double shares);
 // the parts as the split shared them (by quantity); the freight and the other charges
 // stay with the listed row, as the split leaves them. A refund of the line marks every
 // part. A copy merged into a parcel keeps its share as its own order's money beside
-// what the parcel shows (ParcelMoney.h): its parcel's head adds it up.
+// what the parcel shows (ParcelMoney.h): its parcel's head adds it up. Where the listed
+// row is gone, each part keeps its units and money and takes the refund and goods only.
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts);
 // The same for a line written again without its money (the item report): only its
 // quantity is shared, each part keeping the money it shows.

@@ -78,13 +78,19 @@ public:
     // 拆分订单 on X, 5 moved to a parcel of their own, 确定.
     void splitQuantity()
     {
-        openEditor(QStringLiteral("订单号='X'"));
+        splitQuantityOf(QStringLiteral("订单号='X'"), "5");
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select group_concat(数量) from shou where 订单号='X'")), "5,5");
+    }
+
+    // 拆分订单 on the part `condition` picks, `units` moved to a parcel of their own, 确定.
+    void splitQuantityOf(const QString& condition, const char* units)
+    {
+        openEditor(condition);
         Form10->SpeedButton11Click(Form10->SpeedButton11);
         ASSERT_TRUE(Form10->Panel20->Visible());
-        Form10->Edit20->SetText(QStringLiteral("5"));
+        Form10->Edit20->SetText(QString::fromLatin1(units));
         Form10->Button2Click(Form10->Button2);
         Form10->SpeedButton8->Click();
-        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select group_concat(数量) from shou where 订单号='X'")), "5,5");
     }
 
     // 修改订单 on X, a line of 袜子 added, ticked, 分单, 确定: the added line, which has no
