@@ -1674,6 +1674,37 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(t.partsNotRefunded("C"), 0);
                     },
                     "C 34/8; C 68/0"}}},
+        // The shop's page listing the order twice writes it once; a line brought with more
+        // units shares them, and its money, over the parts as the split shared them.
+        RoadsCase{"QuantitySplitThenTheOrderTwiceInOneDownload", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"twice in one download",
+                    [](RoadsTest& t) {
+                        t.again({socks, socks}, false);
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C 34/8; C 68/0"},
+                   {"twice, merging on",
+                    [](RoadsTest& t) {
+                        t.again({socks, socks});
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C+C 102/8"}}},
+        // The figure typed for the staying parcel gives way once the order brings other
+        // money, and the order brought so again ends the same.
+        RoadsCase{"QuantitySplitTypedForTheStayingParcelThenBroughtPayingLess", {socks}, false, false, false, "C 102/8",
+                  {{"split, typed", [](RoadsTest& t) { t.splitQuantity("C", "1", 0, "40"); }, "C 40/8; C 68/0"},
+                   {"paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); }, "C 30/8; C 60/0"},
+                   {"paying less again", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); }, "C 30/8; C 60/0"},
+                   {"merged", [](RoadsTest& t) { t.again({paying(socks, "90.00")}); }, "C+C 90/8"}}},
+        RoadsCase{"QuantitySplitThenBroughtWithMoreUnits", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"six units",
+                    [](RoadsTest& t) {
+                        t.again({order(QStringLiteral("C"), "204.00", "袜子", 6)}, false);
+                        EXPECT_EQ(t.units("C"), 6);
+                    },
+                    "C 136/0; C 68/8"}}},
         // The split-off order's money is in what the lone order B shows when the seller types
         // its figure: B brought again unchanged keeps it, and the split-off order then takes
         // only its own money out of what B's orders bring.
