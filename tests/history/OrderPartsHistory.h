@@ -234,8 +234,9 @@ public:
     }
 
     // A shop report that brings X again as the shop holds it now, with the seller's memo
-    // `memo`, waiting for its parcel; with `items`, its item report beside it (ten T恤 at 10).
-    void reportBrings(const QString& memo, bool items = false)
+    // `memo`, waiting for its parcel; with `items`, its item report beside it (ten T恤 at 10),
+    // the line closed when `refunded`.
+    void reportBrings(const QString& memo, bool items = false, bool refunded = false)
     {
         ReportOrderRow x;
         x.number = QStringLiteral("X");
@@ -250,6 +251,7 @@ public:
         item.price = QStringLiteral("10");
         item.quantity = x.total;
         item.attributes.clear();
+        if (refunded) item.status = QStringLiteral("交易关闭");
         importReport(file(QStringLiteral("orders.csv")), {x}, items ? QList<ReportItemRow>{item} : QList<ReportItemRow>{});
     }
 

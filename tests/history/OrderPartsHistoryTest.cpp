@@ -320,6 +320,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(t.partsLeft(), QStringList({"X10||2|已退款|20", "X11||3|已退款|30"}));
                   },
                   {"X|0|T恤|5|张三||0"}, "21,22,23,24"},
+        PartsCase{"upgraded_quantitySplit_firstPartPurged_restSplit_itemReportBringsRefund", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.splitQuantityOf(secondPart, "2");
+                      t.reportBrings(QString(), true, true);
+                      EXPECT_EQ(t.partsLeft(), QStringList({"X10||2|已退款|20", "X11||3|已退款|30"}));
+                  },
+                  {"X|0|T恤|5|张三||0"}, "21,22,23,24"},
         // The listed part still here (archived, not purged): the reports share the line
         // over both parts as the split shared it.
         PartsCase{"upgraded_quantitySplit_firstPartArchived_itemReportAgain_thenSecondPrinted", true,
