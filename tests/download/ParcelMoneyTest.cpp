@@ -1282,12 +1282,15 @@ public:
     }
     // 修改订单 on the parcel of `order` (its `part`-th, as stored), automatic merging off
     // as the split asks, 分单 with one item row: `units` of its quantity moved to a
-    // parcel of their own, `paid` typed for the parcel that stays when given, 确定.
-    void splitQuantity(const QString& order, const char* units, int part = 0, const char* paid = nullptr)
+    // parcel of their own, `paid` typed for the parcel that stays when given, 确定; `memo`
+    // typed before the split when given.
+    void splitQuantity(const QString& order, const char* units, int part = 0, const char* paid = nullptr,
+                       const char* memo = nullptr)
     {
         Form1->CheckBox47->SetChecked(false);   // 订单自动合并
         locateParcelOf(order, part);
         Form1->MenuItem3Click(nullptr);
+        if (memo) Form10->Edit19->SetText(QString::fromUtf8(memo));
         Form10->SpeedButton11Click(Form10->SpeedButton11);
         ASSERT_TRUE(Form10->Panel20->Visible());
         Form10->Edit20->SetText(QString::fromLatin1(units));
@@ -1697,6 +1700,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); }, "C 30/8; C 60/0"},
                    {"paying less again", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); }, "C 30/8; C 60/0"},
                    {"merged", [](RoadsTest& t) { t.again({paying(socks, "90.00")}); }, "C+C 90/8"}}},
+        // A memo typed before the split is saved by 确定 with the split's share, which is
+        // no figure of the seller's: the order brought paying less shares what it brings.
+        RoadsCase{"QuantitySplitAfterAMemoTypedThenBroughtPayingLess", {onDelivery(socks)}, true, false, false, "C 102/8",
+                  {{"memo, split", [](RoadsTest& t) { t.splitQuantity("C", "1", 0, nullptr, "易碎"); }, "C 34/8; C 68/0"},
+                   {"paying less",
+                    [](RoadsTest& t) {
+                        t.again({onDelivery(paying(socks, "90.00"))}, false);
+                        EXPECT_EQ(t.collected("C"), "30 60");
+                    },
+                    "C 30/8; C 60/0"}}},
         RoadsCase{"QuantitySplitThenBroughtWithMoreUnits", {socks}, false, false, false, "C 102/8",
                   {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                    {"six units",
