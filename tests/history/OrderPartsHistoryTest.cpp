@@ -320,6 +320,20 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(t.partsLeft(), QStringList({"X10||2|已退款|20", "X11||3|已退款|30"}));
                   },
                   {"X|0|T恤|5|张三||0"}, "21,22,23,24"},
+        PartsCase{"quantitySplit_firstPartPurged_restSplitAndArchived_downloadBringsRefund", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.splitQuantityOf(secondPart, "2");
+                      t.print(QStringLiteral("tid='X11'"));
+                      t.archive();
+                      t.download(true);
+                      t.archive();
+                      EXPECT_EQ(t.archivedRefunds(), QStringList({"X|", "X|已退款"})) << "the archived part's copy";
+                  },
+                  {"X|0|T恤|3|张三||0", "X|0|T恤|5|张三||0"}, "21,22,23,24"},
         PartsCase{"upgraded_quantitySplit_firstPartPurged_restSplit_itemReportBringsRefund", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
