@@ -264,8 +264,9 @@ public:
     }
 
     // 下载 through the seller's web pages of the waiting orders, which show X as the shop
-    // holds it now (ten T恤 at 10), with the seller's memo `memo`.
-    void readerBrings(const QString& memo)
+    // holds it now (ten T恤 at 10), with the seller's memo `memo`, the line in the state
+    // `state`.
+    void readerBrings(const QString& memo, const QString& state = QStringLiteral("未发货"))
     {
         FakeWebService site;
         setServiceAddressOverride(QStringLiteral("tradesite"), site.url());
@@ -275,7 +276,7 @@ public:
         DetailOrder x;
         x.memo = memo;
         x.title = QStringLiteral("T恤");
-        x.lines = {{QStringLiteral("X"), QStringLiteral("10.00"), QStringLiteral("10"), QStringLiteral("未发货"), {}, QString()}};
+        x.lines = {{QStringLiteral("X"), QStringLiteral("10.00"), QStringLiteral("10"), state, {}, QString()}};
         site.answerFor(QStringLiteral("/trade/detail/trade_order_detail.htm"), "biz_order_id", "X",
                        FakeAnswer::gbk(pageAround(detailText(x), "gbk")));
         Form1->ComboBox5->SetText(QStringLiteral("等待发货"));

@@ -334,6 +334,17 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(t.archivedRefunds(), QStringList({"X|", "X|已退款"})) << "the archived part's copy";
                   },
                   {"X|0|T恤|3|张三||0", "X|0|T恤|5|张三||0"}, "21,22,23,24"},
+        PartsCase{"quantitySplit_firstPartPurged_restSplit_webReaderBringsRefundAsked", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.splitQuantityOf(secondPart, "2");
+                      t.readerBrings(QString(), QStringLiteral("退款中"));
+                      EXPECT_EQ(t.partsLeft(), QStringList({"X10||2|已申请|20", "X11||3|已申请|30"}));
+                  },
+                  {"X|0|T恤|5|张三||0"}, "21,22,23,24"},
         PartsCase{"upgraded_quantitySplit_firstPartPurged_restSplit_itemReportBringsRefund", true,
                   [](OrderPartsHistoryTest& t) {
                       t.splitQuantity();
