@@ -342,7 +342,7 @@ bool TForm19::storeOrder()
             // A part whose listed row is gone (purged once it shipped) keeps its own.
             const bool part = found && line.part;
             // The split's copies of the line keep their share of it, as on the other roads.
-            const QuantityParts parts = found && !part ? readQuantityParts(*f->ADOConnection2, id) : QuantityParts{{id}, {}};
+            const QuantityParts parts = found ? readQuantityParts(*f->ADOConnection2, id) : QuantityParts{{id}, {}};
             for (const QuantityPart& copy : parts.copies) stored.taken(copy.id);
             if (found) {
                 if (printed.leavesParcel(id)) rewrite.before(id);

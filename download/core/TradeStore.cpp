@@ -242,7 +242,7 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
                 givenBack[0] = line->totalFee.value_or(0);
                 if (cod) givenBack[4] = givenBack[0];
             }
-            const QuantityParts parts = part ? QuantityParts{{id}, {}} : readQuantityParts(connection_, id);
+            const QuantityParts parts = readQuantityParts(connection_, id);
             for (const QuantityPart& copy : parts.copies) stored.taken(copy.id);
             if (printed.leavesParcel(id)) rewrite_->before(id, givenBack);
             std::erase_if(row, [&](const auto& column) {

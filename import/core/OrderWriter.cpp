@@ -188,10 +188,10 @@ void OrderWriter::updateRow(qint64 id, const QString& orderNumber, const Values&
 void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money)
 {
     // The search for a line's parts reads the whole table: only orders the split touched.
-    if (!quantitySplit_.contains(orderNumber) || isPartOfSplit(id, orderNumber)) return updateRow(id, orderNumber, values);
+    if (!quantitySplit_.contains(orderNumber)) return update(id, values);
     beginIfNeeded();
     const QuantityParts parts = readQuantityParts(*connection_, id);
-    update(id, values);
+    updateRow(id, orderNumber, values);
     if (money)
         shareOverQuantityParts(*connection_, rewrite(), parts, [&values](const char* note) {
             return std::any_of(values.cells_.begin(), values.cells_.end(),

@@ -43,11 +43,12 @@ QuantityParts readQuantityParts(TADOConnection& db, qint64 listed)
     rows.bind(1, listed);
     while (rows.step()) parts.copies.push_back({rows.integer(0), rows.integer(1), rows.integer(2) > 1, rows.text(3)});
     if (parts.copies.empty()) return parts;
-    SqlStatement quantity(db, sqliteDialect, "SELECT \"数量\", tid FROM shou WHERE id=?");
+    SqlStatement quantity(db, sqliteDialect, QByteArray("SELECT \"数量\", tid, ") + isQuantityPart + " FROM shou WHERE id=?");
     quantity.bind(1, listed);
     if (quantity.step()) {
         parts.listed.quantity = quantity.integer(0);
         parts.listed.parcel = quantity.text(1);
+        parts.listedGone = quantity.integer(2) != 0;
     }
     return parts;
 }
@@ -65,10 +66,49 @@ double restAfterShares(double amount, double shares) { return cents(amount - sha
 
 namespace {
 
+// What every part takes from the row its line was written on (?6): a refund of the line
+// marks every part, and the parts stay the same goods as their line, whichever road
+// wrote it last.
+// The order's notes the road wrote reach every part standing alone (?7: a merged part's
+// are its parcel's).
+std::vector<std::pair<const char*, QByteArray>> lineWide(const NotesWritten& notesWritten)
+{
+    std::vector<std::pair<const char*, QByteArray>> wide{{"退款", "(SELECT \"退款\" FROM shou WHERE id=?6)"},
+                                                          {"num_iid", "(SELECT num_iid FROM shou WHERE id=?6)"},
+                                                          {"规格", "(SELECT \"规格\" FROM shou WHERE id=?6)"}};
+    for (const char* note : orderNotes)
+        if (notesWritten && notesWritten(note))
+            wide.emplace_back(note, "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE (SELECT \"" + QByteArray(note) +
+                                        "\" FROM shou WHERE id=?6) END");
+    return wide;
+}
+
+QByteArray updateOf(const std::vector<std::pair<const char*, QByteArray>>& assignments)
+{
+    QByteArray sql = "UPDATE shou SET ";
+    for (const auto& [column, value] : assignments) sql += '"' + QByteArray(column) + "\"=" + value + ',';
+    // A part archived or shipped has its copy renewed with what changed.
+    return sql + archiveAgainWhenChanged(assignments) + " WHERE id=?4";
+}
+
+// The listed row gone: the line was written on one of its copies, which like the others
+// keeps its own units and money.
+void carry(TADOConnection& db, const QuantityParts& parts, const NotesWritten& notesWritten)
+{
+    SqlStatement carry(db, sqliteDialect, updateOf(lineWide(notesWritten)));
+    for (const QuantityPart& copy : parts.copies) {
+        carry.bind(4, copy.id);
+        carry.bind(6, parts.listed.id);
+        carry.bind(7, copy.merged);
+        carry.step();
+    }
+}
+
 // `rewrite` null: the money each part shows stays.
 void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts, const NotesWritten& notesWritten)
 {
     if (parts.copies.empty()) return;
+    if (parts.listedGone) return carry(db, parts, notesWritten);
     SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\", tid FROM shou WHERE id=?");
     written.bind(1, parts.listed.id);
     if (!written.step()) return;
@@ -91,19 +131,9 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         {"代收金额", "CASE WHEN ?5 AND NOT ?7 THEN ?3 ELSE \"代收金额\" END"},
         {"ownpaid", "CASE WHEN ?5 AND ?7 AND ownpaid IS NOT NULL THEN ?2 ELSE ownpaid END"},
         {"owncod", "CASE WHEN ?5 AND ?7 AND owncod IS NOT NULL THEN ?3 ELSE owncod END"},
-        {"退款", "(SELECT \"退款\" FROM shou WHERE id=?6)"},
-        // The parts stay the same goods as their line, whichever road wrote it last.
-        {"num_iid", "(SELECT num_iid FROM shou WHERE id=?6)"},
-        {"规格", "(SELECT \"规格\" FROM shou WHERE id=?6)"},
         {"内件信息", "CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END"}};
-    for (const char* note : orderNotes)
-        if (notesWritten && notesWritten(note))
-            assignments.emplace_back(note, "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE (SELECT \"" + QByteArray(note) +
-                                               "\" FROM shou WHERE id=?6) END");
-    QByteArray sql = "UPDATE shou SET ";
-    for (const auto& [column, value] : assignments) sql += '"' + QByteArray(column) + "\"=" + value + ',';
-    // A part archived or shipped has its copy renewed with its new share.
-    SqlStatement share(db, sqliteDialect, sql + archiveAgainWhenChanged(assignments) + " WHERE id=?4");
+    for (auto& assignment : lineWide(notesWritten)) assignments.push_back(std::move(assignment));
+    SqlStatement share(db, sqliteDialect, updateOf(assignments));
     const auto write = [&](const QuantityPart& part, qint64 units, double paidShare, double collectedShare) {
         share.bind(1, units);
         share.bind(2, paidShare);

@@ -37,10 +37,12 @@ struct QuantityPart {
 struct QuantityParts {
     QuantityPart listed;                 // the row the line is written on
     std::vector<QuantityPart> copies;    // the split's copies of it, in the order they were made
+    bool listedGone = false;             // `listed` is itself a copy: the listed row was purged
 };
 
 // The parts of the line stored as row `listed`: the rows of its order number without a
-// platform line number that the quantity split made from it (the same goods).
+// platform line number that the quantity split made from it (the same goods). Where
+// `listed` is such a copy, its listed row gone, the other copies of the same goods.
 QuantityParts readQuantityParts(TADOConnection& db, qint64 listed);
 
 // The part of `amount` that `units` of `ofUnits` units take, in cents. Every share of a
@@ -64,7 +66,8 @@ using NotesWritten = std::function<bool(const char* note)>;
 // alone (a merged part's are its parcel's, which the merge pass writes). A copy merged
 // into a parcel keeps its share as its own order's money beside what the parcel shows
 // (ParcelMoney.h) and stays in that parcel, whose head shows the new sum at once,
-// merging on or off.
+// merging on or off. Where the listed row is gone, each part keeps its units and money
+// and takes the refund, the goods and the notes only.
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts,
                             const NotesWritten& written);
 // The same for a line written again without its money (the item report): only its

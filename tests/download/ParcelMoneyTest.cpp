@@ -1320,12 +1320,15 @@ public:
     }
     // 修改订单 on the parcel of `order` (its `part`-th, as stored), automatic merging off
     // as the split asks, 分单 with one item row: `units` of its quantity moved to a
-    // parcel of their own, `paid` typed for the parcel that stays when given, 确定.
-    void splitQuantity(const QString& order, const char* units, int part = 0, const char* paid = nullptr)
+    // parcel of their own, `paid` typed for the parcel that stays when given, 确定; `memo`
+    // typed before the split when given.
+    void splitQuantity(const QString& order, const char* units, int part = 0, const char* paid = nullptr,
+                       const char* memo = nullptr)
     {
         Form1->CheckBox47->SetChecked(false);   // 订单自动合并
         locateParcelOf(order, part);
         Form1->MenuItem3Click(nullptr);
+        if (memo) Form10->Edit19->SetText(QString::fromUtf8(memo));
         Form10->SpeedButton11Click(Form10->SpeedButton11);
         ASSERT_TRUE(Form10->Panel20->Visible());
         Form10->Edit20->SetText(QString::fromLatin1(units));
@@ -1815,6 +1818,47 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(t.partsNotRefunded("C"), 0);
                     },
                     "C 34/8; C 68/0"}}},
+        // The shop's page listing the order twice writes it once; a line brought with more
+        // units shares them, and its money, over the parts as the split shared them.
+        RoadsCase{"QuantitySplitThenTheOrderTwiceInOneDownload", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"twice in one download",
+                    [](RoadsTest& t) {
+                        t.again({socks, socks}, false);
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C 34/8; C 68/0"},
+                   {"twice, merging on",
+                    [](RoadsTest& t) {
+                        t.again({socks, socks});
+                        EXPECT_EQ(t.units("C"), 3);
+                    },
+                    "C+C 102/8"}}},
+        // The figure typed for the staying parcel gives way once the order brings other
+        // money, and the order brought so again ends the same.
+        RoadsCase{"QuantitySplitTypedForTheStayingParcelThenBroughtPayingLess", {socks}, false, false, false, "C 102/8",
+                  {{"split, typed", [](RoadsTest& t) { t.splitQuantity("C", "1", 0, "40"); }, "C 40/8; C 68/0"},
+                   {"paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); }, "C 30/8; C 60/0"},
+                   {"paying less again", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); }, "C 30/8; C 60/0"},
+                   {"merged", [](RoadsTest& t) { t.again({paying(socks, "90.00")}); }, "C+C 90/8"}}},
+        // A memo typed before the split is saved by 确定 with the split's share, which is
+        // no figure of the seller's: the order brought paying less shares what it brings.
+        RoadsCase{"QuantitySplitAfterAMemoTypedThenBroughtPayingLess", {onDelivery(socks)}, true, false, false, "C 102/8",
+                  {{"memo, split", [](RoadsTest& t) { t.splitQuantity("C", "1", 0, nullptr, "易碎"); }, "C 34/8; C 68/0"},
+                   {"paying less",
+                    [](RoadsTest& t) {
+                        t.again({onDelivery(paying(socks, "90.00"))}, false);
+                        EXPECT_EQ(t.collected("C"), "30 60");
+                    },
+                    "C 30/8; C 60/0"}}},
+        RoadsCase{"QuantitySplitThenBroughtWithMoreUnits", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"six units",
+                    [](RoadsTest& t) {
+                        t.again({order(QStringLiteral("C"), "204.00", "袜子", 6)}, false);
+                        EXPECT_EQ(t.units("C"), 6);
+                    },
+                    "C 136/0; C 68/8"}}},
         // The split-off order's money is in what the lone order B shows when the seller types
         // its figure: B brought again unchanged keeps it, and the split-off order then takes
         // only its own money out of what B's orders bring.

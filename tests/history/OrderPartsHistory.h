@@ -83,13 +83,19 @@ public:
     // 拆分订单 on X, 5 moved to a parcel of their own, 确定.
     void splitQuantity()
     {
-        openEditor(QStringLiteral("订单号='X'"));
+        splitQuantityOf(QStringLiteral("订单号='X'"), "5");
+        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select group_concat(数量) from shou where 订单号='X'")), "5,5");
+    }
+
+    // 拆分订单 on the part `condition` picks, `units` moved to a parcel of their own, 确定.
+    void splitQuantityOf(const QString& condition, const char* units)
+    {
+        openEditor(condition);
         Form10->SpeedButton11Click(Form10->SpeedButton11);
         ASSERT_TRUE(Form10->Panel20->Visible());
-        Form10->Edit20->SetText(QStringLiteral("5"));
+        Form10->Edit20->SetText(QString::fromLatin1(units));
         Form10->Button2Click(Form10->Button2);
         Form10->SpeedButton8->Click();
-        ASSERT_EQ(queryValue(orderDb, QStringLiteral("select group_concat(数量) from shou where 订单号='X'")), "5,5");
     }
 
     // 修改订单 on X, a line of 袜子 added, ticked, 分单, 确定: the added line, which has no
@@ -205,8 +211,9 @@ public:
     }
 
     // A shop report that brings X again as the shop holds it now, with the seller's memo
-    // `memo`, waiting for its parcel; with `items`, its item report beside it (ten T恤 at 10).
-    void reportBrings(const QString& memo, bool items = false)
+    // `memo`, waiting for its parcel; with `items`, its item report beside it (ten T恤 at 10),
+    // the line closed when `refunded`.
+    void reportBrings(const QString& memo, bool items = false, bool refunded = false)
     {
         ReportOrderRow x;
         x.number = QStringLiteral("X");
@@ -221,6 +228,7 @@ public:
         item.price = QStringLiteral("10");
         item.quantity = x.total;
         item.attributes.clear();
+        if (refunded) item.status = QStringLiteral("交易关闭");
         importReport(file(QStringLiteral("orders.csv")), {x}, items ? QList<ReportItemRow>{item} : QList<ReportItemRow>{});
     }
 
@@ -233,8 +241,9 @@ public:
     }
 
     // 下载 through the seller's web pages of the waiting orders, which show X as the shop
-    // holds it now (ten T恤 at 10), with the seller's memo `memo`.
-    void readerBrings(const QString& memo)
+    // holds it now (ten T恤 at 10), with the seller's memo `memo`, the line in the state
+    // `state`.
+    void readerBrings(const QString& memo, const QString& state = QStringLiteral("未发货"))
     {
         FakeWebService site;
         setServiceAddressOverride(QStringLiteral("tradesite"), site.url());
@@ -244,7 +253,7 @@ public:
         DetailOrder x;
         x.memo = memo;
         x.title = QStringLiteral("T恤");
-        x.lines = {{QStringLiteral("X"), QStringLiteral("10.00"), QStringLiteral("10"), QStringLiteral("未发货"), {}, QString()}};
+        x.lines = {{QStringLiteral("X"), QStringLiteral("10.00"), QStringLiteral("10"), state, {}, QString()}};
         site.answerFor(QStringLiteral("/trade/detail/trade_order_detail.htm"), "biz_order_id", "X",
                        FakeAnswer::gbk(pageAround(detailText(x), "gbk")));
         Form1->ComboBox5->SetText(QStringLiteral("等待发货"));

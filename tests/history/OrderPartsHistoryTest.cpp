@@ -307,6 +307,55 @@ INSTANTIATE_TEST_SUITE_P(
                       t.archive();
                   },
                   {"X|0|T恤|5|张三|易碎|0", "X|0|T恤|5|张三||1"}, "21,22,23"},
+        // The part left split again once the listed part is gone: a refund of the line
+        // reaches both parts it is now shipped in, each keeping its own units and money.
+        PartsCase{"quantitySplit_firstPartPurged_restSplit_downloadBringsRefund", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.splitQuantityOf(secondPart, "2");
+                      t.download(true);
+                      EXPECT_EQ(t.partsLeft(), QStringList({"X10||2|已退款|20", "X11||3|已退款|30"}));
+                  },
+                  {"X|0|T恤|5|张三||0"}, "21,22,23,24"},
+        PartsCase{"quantitySplit_firstPartPurged_restSplitAndArchived_downloadBringsRefund", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.splitQuantityOf(secondPart, "2");
+                      t.print(QStringLiteral("tid='X11'"));
+                      t.archive();
+                      t.download(true);
+                      t.archive();
+                      EXPECT_EQ(t.archivedRefunds(), QStringList({"X|", "X|已退款"})) << "the archived part's copy";
+                  },
+                  {"X|0|T恤|3|张三||0", "X|0|T恤|5|张三||0"}, "21,22,23,24"},
+        PartsCase{"quantitySplit_firstPartPurged_restSplit_webReaderBringsRefundAsked", false,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.splitQuantityOf(secondPart, "2");
+                      t.readerBrings(QString(), QStringLiteral("退款中"));
+                      EXPECT_EQ(t.partsLeft(), QStringList({"X10||2|已申请|20", "X11||3|已申请|30"}));
+                  },
+                  {"X|0|T恤|5|张三||0"}, "21,22,23,24"},
+        PartsCase{"upgraded_quantitySplit_firstPartPurged_restSplit_itemReportBringsRefund", true,
+                  [](OrderPartsHistoryTest& t) {
+                      t.splitQuantity();
+                      t.print(firstPart);
+                      t.archive();
+                      t.daysPass();
+                      t.splitQuantityOf(secondPart, "2");
+                      t.reportBrings(QString(), true, true);
+                      EXPECT_EQ(t.partsLeft(), QStringList({"X10||2|已退款|20", "X11||3|已退款|30"}));
+                  },
+                  {"X|0|T恤|5|张三||0"}, "21,22,23,24"},
         // The listed part still here (archived, not purged): the reports share the line
         // over both parts as the split shared it, and the order's memo reaches both.
         PartsCase{"upgraded_quantitySplit_firstPartArchived_itemReportAgain_thenSecondPrinted", true,
