@@ -69,18 +69,23 @@ namespace {
 // What every part takes from the row its line was written on (?6): a refund of the line
 // marks every part, and the parts stay the same goods as their line, whichever road
 // wrote it last.
-// The order's notes the road wrote reach every part standing alone (?7: a merged part's
-// are its parcel's).
-std::vector<std::pair<const char*, QByteArray>> lineWide(const NotesWritten& notesWritten)
+std::vector<std::pair<const char*, QByteArray>> lineWide()
 {
-    std::vector<std::pair<const char*, QByteArray>> wide{{"退款", "(SELECT \"退款\" FROM shou WHERE id=?6)"},
-                                                          {"num_iid", "(SELECT num_iid FROM shou WHERE id=?6)"},
-                                                          {"规格", "(SELECT \"规格\" FROM shou WHERE id=?6)"}};
+    return {{"退款", "(SELECT \"退款\" FROM shou WHERE id=?6)"},
+            {"num_iid", "(SELECT num_iid FROM shou WHERE id=?6)"},
+            {"规格", "(SELECT \"规格\" FROM shou WHERE id=?6)"}};
+}
+
+// The order's notes the road wrote, which reach every part standing alone (?7: a merged
+// part's are its parcel's).
+std::vector<std::pair<const char*, QByteArray>> notesOf(const NotesWritten& notesWritten)
+{
+    std::vector<std::pair<const char*, QByteArray>> notes;
     for (const char* note : orderNotes)
         if (notesWritten && notesWritten(note))
-            wide.emplace_back(note, "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE (SELECT \"" + QByteArray(note) +
-                                        "\" FROM shou WHERE id=?6) END");
-    return wide;
+            notes.emplace_back(note, "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE (SELECT \"" + QByteArray(note) +
+                                         "\" FROM shou WHERE id=?6) END");
+    return notes;
 }
 
 QByteArray updateOf(const std::vector<std::pair<const char*, QByteArray>>& assignments)
@@ -95,11 +100,14 @@ QByteArray updateOf(const std::vector<std::pair<const char*, QByteArray>>& assig
 // keeps its own units and money.
 void carry(TADOConnection& db, const QuantityParts& parts, const NotesWritten& notesWritten)
 {
-    SqlStatement carry(db, sqliteDialect, updateOf(lineWide(notesWritten)));
+    std::vector<std::pair<const char*, QByteArray>> assignments = lineWide();
+    const std::vector<std::pair<const char*, QByteArray>> notes = notesOf(notesWritten);
+    assignments.insert(assignments.end(), notes.begin(), notes.end());
+    SqlStatement carry(db, sqliteDialect, updateOf(assignments));
     for (const QuantityPart& copy : parts.copies) {
         carry.bind(4, copy.id);
         carry.bind(6, parts.listed.id);
-        carry.bind(7, copy.merged);
+        if (!notes.empty()) carry.bind(7, copy.merged);
         carry.step();
     }
 }
@@ -132,7 +140,8 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         {"ownpaid", "CASE WHEN ?5 AND ?7 AND ownpaid IS NOT NULL THEN ?2 ELSE ownpaid END"},
         {"owncod", "CASE WHEN ?5 AND ?7 AND owncod IS NOT NULL THEN ?3 ELSE owncod END"},
         {"内件信息", "CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END"}};
-    for (auto& assignment : lineWide(notesWritten)) assignments.push_back(std::move(assignment));
+    for (auto& assignment : lineWide()) assignments.push_back(std::move(assignment));
+    for (auto& assignment : notesOf(notesWritten)) assignments.push_back(std::move(assignment));
     SqlStatement share(db, sqliteDialect, updateOf(assignments));
     const auto write = [&](const QuantityPart& part, qint64 units, double paidShare, double collectedShare) {
         share.bind(1, units);
