@@ -24,8 +24,10 @@ ArchiveFiles programArchiveFiles()
 namespace {
 void tellArchiveUnusable(const QString& what, const QString& todo)
 {
+    // What to do stands on a line of its own: run on after the sentence before, the box
+    // broke the line between two of its characters.
     ShowMessage(what.arg(Form1->ADOConnection1->DatabaseFile())
-                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。") + todo);
+                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo);
 }
 
 const QString damagedText = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
@@ -43,7 +45,7 @@ bool archiveReady()
         archive->Open();
         return true;
     } catch (const DatabaseBusy&) {
-        tellArchiveUnusable(heldText, heldTodo);
+        tellArchiveHeld();
     } catch (const Exception&) {
         // A file that is there but does not open is damaged, not missing: putting it
         // back would not help.
@@ -55,13 +57,15 @@ bool archiveReady()
     return false;
 }
 
+void tellArchiveHeld() { tellArchiveUnusable(heldText, heldTodo); }
+
 bool transferPrintedOrdersAndReload()
 {
     try {
         if (transferPrintedOrders(programArchiveFiles()) > 0) reloadOrderList();
         return true;
     } catch (const DatabaseBusy&) {
-        tellArchiveUnusable(heldText, heldTodo);
+        tellArchiveHeld();
     } catch (const DatabaseDamaged&) {
         Form1->archiveDamaged = true;
         Form1->ADOConnection1->Close();

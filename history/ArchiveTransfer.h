@@ -14,6 +14,10 @@ ArchiveFiles programArchiveFiles();
 // opened, the seller is told which file is missing and false is returned.
 bool archiveReady();
 
+// The seller told, as archiveReady tells, that another program holds the archive: a
+// road that found it open may still meet the hold on its first read.
+void tellArchiveHeld();
+
 // Copies the printed orders (transferPrintedOrders), then reloads the order list on
 // its row when rows changed: what the start and the history and statistics queries run
 // before they read the archive. False, the seller told as archiveReady tells, when the

@@ -245,7 +245,8 @@ void TForm1::SpeedButton31Click(TObject*)
         // An empty grid, not the rows of the previous query: they would pass for the answer.
         ADOQuery2->Close();
         MemTableEh3->Close();
-        ShowMessage(QStringLiteral("查询失败：") + e.Message());
+        if (dynamic_cast<const DatabaseBusy*>(&e)) tellArchiveHeld();
+        else ShowMessage(QStringLiteral("查询失败：") + e.Message());
     }
 }
 
