@@ -25,8 +25,10 @@ void tellArchiveUnusable(ArchiveTrouble trouble)
         todo = QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。");
         break;
     }
+    // What to do stands on a line of its own: run on after the sentence before, the box
+    // broke the line between two of its characters.
     ShowMessage(what.arg(Form1->ADOConnection1->DatabaseFile())
-                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。") + todo);
+                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo);
 }
 
 namespace {
@@ -34,7 +36,7 @@ void tellOrderDatabaseUnusable(bool damaged)
 {
     const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
                                  : QStringLiteral("订单数据库文件正被其他程序占用：%1");
-    ShowMessage(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。")
+    ShowMessage(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
                 + (damaged ? damagedTodo : heldTodo));
 }
 

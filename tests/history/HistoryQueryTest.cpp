@@ -1,8 +1,11 @@
 // The history query: each field filter exact and fuzzy, the number check, the all-field
 // search, the time basis, and what a failing query shows.
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "DialogScript.h"
 #include "HistoryFixture.h"
 #include "TForm1.h"
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -137,5 +140,26 @@ TEST_F(HistoryTest, AQueryThatFailsSaysSoAndShowsNoRowsOfAnEarlierOne)
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
     ASSERT_EQ(script.Texts().size(), 1);
     EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("查询失败"))) << script.Texts()[0].toStdString();
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+// Another program holds the archive after the road found it open: the seller is told
+// which file is held and what to do, not the engine's words or the statement.
+TEST_F(HistoryTest, AnArchiveHeldByAnotherProgramIsNamedInsteadOfTheEngineWords)
+{
+    archive(knownArchive());
+    query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+    ASSERT_EQ(listed().size(), 4);
+    DatabaseHolder other(archiveDbConnectionString(QFileInfo(file(QStringLiteral("backup.dba"))).path() + '/', QString()));
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run(QStringLiteral("begin exclusive; select count(*) from shou;")), QStringLiteral("ok"));
+    DialogScript script;
+    script.Answer(IDOK);
+    query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+    ASSERT_EQ(script.Texts().size(), 1);
+    const QString text = script.Texts()[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("正被其他程序占用")) && text.contains(file(QStringLiteral("backup.dba"))))
+        << text.toStdString();
+    for (const char* raw : {"locked", "select "}) EXPECT_FALSE(text.contains(QLatin1String(raw), Qt::CaseInsensitive));
     EXPECT_TRUE(listed().isEmpty());
 }
