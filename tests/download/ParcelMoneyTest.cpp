@@ -1573,6 +1573,33 @@ public:
 TEST_P(RoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne) { takeTheRoads(); }
 TEST_P(PrintedRoadsTest, EachRoadLeavesEveryOrderItsMoneyOnceAndTheSellersFigureWhereHeTypedOne) { takeTheRoads(); }
 
+namespace {
+// 分单 takes the listed part out of a parcel merged by hand: the copy stays with D,
+// whichever road brings the order again with merging off, its parcel showing what its
+// rows bring now; D brought again leaves, as any order does, and the copy stays a
+// parcel of its own beside the listed part.
+std::vector<Road> quantityPartSplitIntoAnotherParcel()
+{
+    return {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+            {"another order", [](RoadsTest& t) { t.again({hat}, false); }, "C 34/8; C 68/0; D 103/8"},
+            {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
+            {"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, "C 34/8; C+D 171/8"},
+            {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
+            {"reported paying less", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
+             "C 30/8; C+D 163/8"},
+            {"downloaded paying as first", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
+            {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C+D 171/8"},
+            {"D downloaded",
+             [](RoadsTest& t) {
+                 t.again({hat}, false);
+                 EXPECT_EQ(t.units("C"), 3);
+             },
+             "C 34/8; C 68/0; D 103/8"},
+            {"C downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0; D 103/8"},
+            {"both again, merging on", [](RoadsTest& t) { t.again({socks, hat}); }, "C+C+D 205/16"}};
+}
+}  // namespace
+
 INSTANTIATE_TEST_SUITE_P(
     Roads, RoadsTest,
     ::testing::Values(
@@ -1707,46 +1734,10 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(t.units("C"), 3);
                     },
                     "C 30/8; C+D 163/8"}}},
-        // 分单 takes the listed part out of a parcel merged by hand: the copy stays with D,
-        // whichever road brings the order again with merging off, its parcel showing
-        // what its rows bring now; D brought again leaves, as any order does, and the
-        // copy stays a parcel of its own beside the listed part.
         RoadsCase{"AQuantityPartSplitIntoAnotherParcelThenBroughtAgain", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
-                   {"another order", [](RoadsTest& t) { t.again({hat}, false); }, "C 34/8; C 68/0; D 103/8"},
-                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
-                   {"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, "C 34/8; C+D 171/8"},
-                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
-                   {"reported paying less", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
-                    "C 30/8; C+D 163/8"},
-                   {"downloaded paying as first", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
-                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C+D 171/8"},
-                   {"D downloaded",
-                    [](RoadsTest& t) {
-                        t.again({hat}, false);
-                        EXPECT_EQ(t.units("C"), 3);
-                    },
-                    "C 34/8; C 68/0; D 103/8"},
-                   {"C downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0; D 103/8"},
-                   {"both again, merging on", [](RoadsTest& t) { t.again({socks, hat}); }, "C+C+D 205/16"}}},
+                  quantityPartSplitIntoAnotherParcel()},
         RoadsCase{"AQuantityPartOfAnUpgradedOrderSplitIntoAnotherParcelThenBroughtAgain", {socks}, true, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
-                   {"another order", [](RoadsTest& t) { t.again({hat}, false); }, "C 34/8; C 68/0; D 103/8"},
-                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
-                   {"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, "C 34/8; C+D 171/8"},
-                   {"downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
-                   {"reported paying less", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
-                    "C 30/8; C+D 163/8"},
-                   {"downloaded paying as first", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"},
-                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "C 34/8; C+D 171/8"},
-                   {"D downloaded",
-                    [](RoadsTest& t) {
-                        t.again({hat}, false);
-                        EXPECT_EQ(t.units("C"), 3);
-                    },
-                    "C 34/8; C 68/0; D 103/8"},
-                   {"C downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0; D 103/8"},
-                   {"both again, merging on", [](RoadsTest& t) { t.again({socks, hat}); }, "C+C+D 205/16"}}},
+                  quantityPartSplitIntoAnotherParcel()},
         RoadsCase{"QuantitySplitThenMergedByHandThenReportedPayingLess", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C 102/8"},
                    {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
