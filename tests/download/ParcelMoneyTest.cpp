@@ -2256,10 +2256,10 @@ INSTANTIATE_TEST_SUITE_P(Memos, PrintedRoadsTest, ::testing::ValuesIn(memoCases(
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 
 namespace {
-// C split by quantity, D beside it, the three rows merged by hand, the database then
-// upgraded or not: upgraded, the copy's money is known only within the parcel's. C's copy
-// belongs to C, whose money the road brings again with D's, merging on or off: each
-// order counts what it brings now, once.
+// C split by quantity, D beside it, the three rows merged by hand, C's listed part split
+// off again or not, the database then upgraded or not: upgraded, the copy's money is
+// known only within its parcel's. C's copy belongs to C, whose money the road brings
+// again with D's, merging on or off: each order counts what it brings now, once.
 std::vector<RoadsCase> splitMergedCases()
 {
     static std::deque<std::string> names;
@@ -2281,19 +2281,23 @@ std::vector<RoadsCase> splitMergedCases()
     std::vector<RoadsCase> cases;
     for (const auto& road : roads)
         for (const bool older : {true, false})
+            for (const bool apart : {false, true})
             for (const auto& change : changes)
                 for (const bool merging : {true, false}) {
                     // The order report carries no refunds.
                     if (road.road == Bringer::OrderReport && std::string_view(change.name) == "CRefunded") continue;
-                    names.push_back(std::string(older ? "Upgraded" : "") + "SplitParcel" + change.name + "By" + road.name +
-                                    (merging ? "" : "MergingOff"));
+                    names.push_back(std::string(older ? "Upgraded" : "") + "SplitParcel" + (apart ? "ListedApart" : "") +
+                                    change.name + "By" + road.name + (merging ? "" : "MergingOff"));
                     std::vector<Road> steps{
                         {"brought", [road = road.road](RoadsTest& t) { t.bring(road, {socks}, true); }, "C 102/8"},
                         {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
                         {"another order", [road = road.road](RoadsTest& t) { t.bring(road, {hat}, false); },
                          "C 34/8; C 68/0; D 103/8"},
                         {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"}};
-                    if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, "C+C+D 205/16"});
+                    const char* before = apart ? "C 34/8; C+D 171/8" : "C+C+D 205/16";
+                    if (apart)
+                        steps.push_back({"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, before});
+                    if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, before});
                     steps.push_back({"brought again",
                                      [road = road.road, page = change.page, merging](RoadsTest& t) {
                                          t.bring(road, page, merging);
