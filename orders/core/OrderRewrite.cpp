@@ -17,6 +17,7 @@ struct OrderRewrite::Left {
     std::array<bool, parcelAmountCount> inTyped{true, true, true, true, true};  // of them, those a typed figure holds
     bool gone = false;                        // the order left it with 分单, its money still in it
     std::vector<qint64> ids;                  // the order's rows written again
+    std::vector<qint64> staying;              // the order's rows that stay in it, their money now known
 };
 
 namespace {
@@ -33,14 +34,17 @@ SqlStatement& OrderRewrite::statement(const QByteArray& sql)
     return *s;
 }
 
-std::unique_ptr<OrderRewrite::Left> OrderRewrite::readParcel(const QString& tid)
+// The parcel as it stood before the order's first row in it was written again.
+OrderRewrite::Left& OrderRewrite::leftOf(const QString& tid)
 {
+    const auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == tid; });
+    if (found != left_.end()) return **found;
     auto left = std::make_unique<Left>();
     left->tid = tid;
     std::vector<ParcelLine> lines;
     for (StoredLine& l : storedParcel(connection_, tid)) lines.push_back(std::move(l.line));
     left->unknown = unknownMoney(lines).value_or(ParcelAmounts{});
-    return left;
+    return *left_.emplace_back(std::move(left));
 }
 
 void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
@@ -59,18 +63,17 @@ void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
         const bool holdsGoneMoney = !parcel && keepsGoneMoneyIn(row.text(5), order);
         row.reset();
         const auto leaves = [&](const QString& from, bool unknownThere, const GoneOrders& gone = {}) {
-            auto found = std::find_if(left_.begin(), left_.end(), [&](const auto& l) { return l->tid == from; });
-            if (found == left_.end()) found = left_.insert(left_.end(), readParcel(from));
-            (*found)->ids.push_back(id);
-            (*found)->orderUnknown = (*found)->orderUnknown || unknownThere;
-            (*found)->order = order;
+            Left& left = leftOf(from);
+            left.ids.push_back(id);
+            left.orderUnknown = left.orderUnknown || unknownThere;
+            left.order = order;
             if (!gone.orders.isEmpty()) {
-                (*found)->takes = gone.inUnknown;
-                (*found)->inTyped = gone.inTyped;
-                (*found)->gone = true;
+                left.takes = gone.inUnknown;
+                left.inTyped = gone.inTyped;
+                left.gone = true;
             }
             if (refundedSince)
-                for (int a = 0; a < parcelAmountCount; ++a) (*found)->givenBack[size_t(a)] += refunded[size_t(a)];
+                for (int a = 0; a < parcelAmountCount; ++a) left.givenBack[size_t(a)] += refunded[size_t(a)];
         };
         // The parcels an order split off left with its money in them, wherever its rows are now.
         std::map<QString, GoneOrders> goneFrom;
@@ -85,6 +88,21 @@ void OrderRewrite::before(qint64 id, const ParcelAmounts& refunded)
     SqlStatement& own = statement(showOwnMoneySql());
     own.bind(1, id);
     own.step();
+}
+
+bool OrderRewrite::stays(qint64 id)
+{
+    SqlStatement& row =
+        statement("SELECT tid, \"订单号\" FROM shou WHERE id=? AND ordercount>1 AND ownpaid IS NULL");
+    row.bind(1, id);
+    if (!row.step()) return false;
+    const QString tid = row.text(0), order = row.text(1);
+    row.reset();
+    Left& left = leftOf(tid);
+    left.orderUnknown = true;
+    left.order = order;
+    left.staying.push_back(id);
+    return true;
 }
 
 // The marks of the totals typed over the parcel's unknown orders keep what those
@@ -142,6 +160,12 @@ void OrderRewrite::takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const
 // the money of an order gone from them that has now come.
 void OrderRewrite::headTotal(const std::vector<StoredLine>& rest, const StoredLine& carrier, double (&shown)[parcelAmountCount])
 {
+    // The unknown rows' money rests on the head, or where the head's own is known (a
+    // row of an order written again that stays in the parcel) on the first unknown row.
+    const auto firstUnknown = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return unknown(l.line); });
+    const StoredLine* bearer = unknown(carrier.line) ? &carrier : &*firstUnknown;
+    double unknownSum[parcelAmountCount];
+    std::copy_n(shown, parcelAmountCount, unknownSum);
     std::vector<ParcelLine> lines;
     for (const StoredLine& l : rest) {
         ParcelLine line = l.line;
@@ -149,7 +173,7 @@ void OrderRewrite::headTotal(const std::vector<StoredLine>& rest, const StoredLi
         marks.bind(1, l.id);
         if (marks.step()) line.typedFor = marks.text(0);
         marks.reset();
-        if (&l == &carrier) std::copy_n(shown, parcelAmountCount, line.own);
+        if (&l == bearer) std::copy_n(unknownSum, parcelAmountCount, line.own);
         else if (unknown(line)) std::fill_n(line.own, parcelAmountCount, 0.0);
         else
             for (int a = 0; a < parcelAmountCount; ++a) shown[a] += line.own[a];
@@ -168,6 +192,10 @@ void OrderRewrite::after()
     for (const char* amount : parcelAmountColumns) brought += "\"" + QByteArray(amount) + "\",";
     brought.chop(1);
     brought += " FROM shou WHERE id=?";
+    QByteArray ownBrought = "SELECT ";
+    for (const char* own : ownMoneyColumns) ownBrought += "coalesce(" + QByteArray(own) + ",0),";
+    ownBrought.chop(1);
+    ownBrought += " FROM shou WHERE id=?";
 
     for (const std::unique_ptr<Left>& left : left_) {
         // What the unknown rows that stay bring: their money less the order's, when the
@@ -187,6 +215,13 @@ void OrderRewrite::after()
                 for (int a = 0; a < parcelAmountCount; ++a) taken[size_t(a)] += s.real(a);
                 s.reset();
             }
+            for (qint64 id : left->staying) {
+                SqlStatement& s = statement(ownBrought);
+                s.bind(1, id);
+                if (!s.step()) continue;
+                for (int a = 0; a < parcelAmountCount; ++a) taken[size_t(a)] += s.real(a);
+                s.reset();
+            }
             takeOutOfMarks(*left, taken);
         }
         double staying[parcelAmountCount];
@@ -196,6 +231,8 @@ void OrderRewrite::after()
         const auto firstUnknown = std::find_if(rest.begin(), rest.end(), [](const StoredLine& l) { return unknown(l.line); });
         if (firstUnknown == rest.end()) {
             if (left->gone) takeOutOfLoneOrder(rest, *left, taken);
+            // Rows of the order that stay are all that is left: the head shows their money.
+            else if (!left->staying.empty()) showParcelTotals(connection_, left->tid);
             continue;
         }
         // The head shows its rows' total; without a head, the first unknown row shows

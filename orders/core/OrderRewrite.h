@@ -32,13 +32,18 @@ public:
     // Before the stored row `id` of the order is written again; `refunded`: what the line
     // written over it gives back of the order's money when it is refunded.
     void before(qint64 id, const ParcelAmounts& refunded = {});
+    // Before a row of the order that stays in its parcel (a merged copy of a quantity
+    // split) has its share written as its own money. In a parcel whose rows' money is
+    // known only together, that share belongs to the order: it leaves that sum with the
+    // order's other rows. Returns whether after() weighs the row's parcel again.
+    bool stays(qint64 id);
     // After every row of the order has been written.
     void after();
 
 private:
     struct Left;
     SqlStatement& statement(const QByteArray& sql);
-    std::unique_ptr<Left> readParcel(const QString& tid);
+    Left& leftOf(const QString& tid);
     void takeOutOfMarks(const Left& left, const ParcelAmounts& taken);
     void headTotal(const std::vector<StoredLine>& rest, const StoredLine& carrier, double (&shown)[parcelAmountCount]);
     void takeOutOfLoneOrder(const std::vector<StoredLine>& rest, const Left& left, const ParcelAmounts& taken);

@@ -129,16 +129,19 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     if (quantity <= 0 || before <= 0) return;
 
     // ?5: the line's money is shared; ?7: the part is a row of a parcel, whose head shows
-    // the parcel's amounts. There the share is the part's own money where the row keeps
-    // its own (merged by this build); an older parcel's head holds its unknown orders'
-    // money together, and the listed row taking only its share leaves the part's there.
+    // the parcel's amounts. There the share is the part's own money, also in a parcel
+    // merged before the own columns (the rewrite takes it out of what the parcel's
+    // unknown rows bring): the freight and the other charges are the listed row's.
     std::vector<std::pair<const char*, QByteArray>> assignments{
         {"数量", "?1"},
         {"总数量", "?1"},
         {"付款总额", "CASE WHEN ?5 AND NOT ?7 THEN ?2 ELSE \"付款总额\" END"},
         {"代收金额", "CASE WHEN ?5 AND NOT ?7 THEN ?3 ELSE \"代收金额\" END"},
-        {"ownpaid", "CASE WHEN ?5 AND ?7 AND ownpaid IS NOT NULL THEN ?2 ELSE ownpaid END"},
-        {"owncod", "CASE WHEN ?5 AND ?7 AND owncod IS NOT NULL THEN ?3 ELSE owncod END"},
+        {"ownpaid", "CASE WHEN ?5 AND ?7 THEN ?2 ELSE ownpaid END"},
+        {"owncod", "CASE WHEN ?5 AND ?7 THEN ?3 ELSE owncod END"},
+        {"ownpost", "CASE WHEN ?5 AND ?7 THEN coalesce(ownpost,0) ELSE ownpost END"},
+        {"ownins", "CASE WHEN ?5 AND ?7 THEN coalesce(ownins,0) ELSE ownins END"},
+        {"ownother", "CASE WHEN ?5 AND ?7 THEN coalesce(ownother,0) ELSE ownother END"},
         {"内件信息", "CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END"}};
     for (auto& assignment : lineWide()) assignments.push_back(std::move(assignment));
     for (auto& assignment : notesOf(notesWritten)) assignments.push_back(std::move(assignment));
@@ -157,6 +160,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     // the listed row holds the rest, so that nothing is lost to rounding.
     qint64 unitsLeft = quantity;
     double paidShares = 0, collectedShares = 0;
+    std::vector<bool> weighed;   // by the rewrite, the copy's parcel merged before the own columns
     for (const QuantityPart& copy : parts.copies) {
         const qint64 units = quantity * copy.quantity / before;
         const double paidShare = shareByUnits(paid, units, quantity);
@@ -164,6 +168,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         // A copy standing alone is written again as an order of its own; a merged one
         // stays in the parcel the seller put it in, weighed again below.
         if (rewrite && !copy.merged) rewrite->before(copy.id);
+        weighed.push_back(rewrite && copy.merged && rewrite->stays(copy.id));
         write(copy, units, paidShare, collectedShare);
         unitsLeft -= units;
         paidShares += paidShare;
@@ -173,8 +178,9 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
     // A parcel the listed row leaves or joins is weighed again by the rewrite and the
     // merge pass; one it has no part in shows the copy's new share here.
     if (rewrite)
-        for (const QuantityPart& copy : parts.copies)
-            if (copy.merged && copy.parcel != parts.listed.parcel && copy.parcel != listedParcel)
+        for (size_t i = 0; i < parts.copies.size(); ++i)
+            if (const QuantityPart& copy = parts.copies[i];
+                copy.merged && !weighed[i] && copy.parcel != parts.listed.parcel && copy.parcel != listedParcel)
                 showParcelTotals(db, copy.parcel);
 }
 }

@@ -2245,3 +2245,61 @@ INSTANTIATE_TEST_SUITE_P(Memos, RoadsTest, ::testing::ValuesIn(memoCases(false))
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Memos, PrintedRoadsTest, ::testing::ValuesIn(memoCases(true)),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// C split by quantity, D beside it, the three rows merged by hand, C's listed part split
+// off again or not, the database then upgraded or not: upgraded, the copy's money is
+// known only within its parcel's. C's copy belongs to C, whose money the road brings
+// again with D's, merging on or off: each order counts what it brings now, once.
+std::vector<RoadsCase> splitMergedCases()
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Download", Bringer::Download}, {"Report", Bringer::OrderReport}};
+    const struct {
+        const char* name;
+        std::vector<FakeTrade> page;
+        const char* merged;
+        const char* apart;   // merging off
+    } changes[] = {
+        {"CPaysLess", {paying(socks, "90.00"), hat}, "C+C+D 193/16", "C 30/8; C 60/0; D 103/8"},
+        {"CPaysMore", {paying(socks, "120.00"), hat}, "C+C+D 223/16", "C 40/8; C 80/0; D 103/8"},
+        {"CRefunded", {refunded(socks, 0, "102.00"), hat}, "C+C+D 103/8", "C 0/0; C 34/8; D 103/8"},
+        {"DChanges", {socks, paying(hat, "110.00")}, "C+C+D 212/16", "C 34/8; C 68/0; D 110/8"},
+        {"BothChange", {paying(socks, "90.00"), paying(hat, "110.00")}, "C+C+D 200/16", "C 30/8; C 60/0; D 110/8"}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads)
+        for (const bool older : {true, false})
+            for (const bool apart : {false, true})
+            for (const auto& change : changes)
+                for (const bool merging : {true, false}) {
+                    // The order report carries no refunds.
+                    if (road.road == Bringer::OrderReport && std::string_view(change.name) == "CRefunded") continue;
+                    names.push_back(std::string(older ? "Upgraded" : "") + "SplitParcel" + (apart ? "ListedApart" : "") +
+                                    change.name + "By" + road.name + (merging ? "" : "MergingOff"));
+                    std::vector<Road> steps{
+                        {"brought", [road = road.road](RoadsTest& t) { t.bring(road, {socks}, true); }, "C 102/8"},
+                        {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                        {"another order", [road = road.road](RoadsTest& t) { t.bring(road, {hat}, false); },
+                         "C 34/8; C 68/0; D 103/8"},
+                        {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"}};
+                    const char* before = apart ? "C 34/8; C+D 171/8" : "C+C+D 205/16";
+                    if (apart)
+                        steps.push_back({"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, before});
+                    if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, before});
+                    steps.push_back({"brought again",
+                                     [road = road.road, page = change.page, merging](RoadsTest& t) {
+                                         t.bring(road, page, merging);
+                                         EXPECT_EQ(t.units("C"), 3);
+                                     },
+                                     merging ? change.merged : change.apart});
+                    cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
+                }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(SplitMerged, RoadsTest, ::testing::ValuesIn(splitMergedCases()),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
