@@ -67,8 +67,9 @@ using NotesWritten = std::function<bool(const char* note)>;
 // into a parcel keeps its share as its own order's money beside what the parcel shows
 // (ParcelMoney.h) and stays in that parcel, whose head shows the new sum at once,
 // merging on or off; in a parcel merged before the own columns its share leaves what
-// the parcel's unknown rows bring with the rest of its order's money (OrderRewrite). Where the listed row is gone, each part keeps its units and money
-// and takes the refund, the goods and the notes only.
+// the parcel's unknown rows bring with the rest of its order's money (OrderRewrite).
+// Where the listed row is gone, each part keeps its units and money and takes the
+// refund, the goods and the notes only.
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts,
                             const NotesWritten& written);
 // The same for a line written again without its money (the item report): only its
