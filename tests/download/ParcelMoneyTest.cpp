@@ -1378,11 +1378,14 @@ public:
     // Every waiting parcel numbered and printed: only where a print queue stands by
     // (PrintedRoadsTest).
     virtual void printEachParcel() { FAIL() << "printing needs the print queue of PrintedRoadsTest"; }
-    QStringList memosOf(const QString& order)
+    QStringList memosOf(const QString& order) { return eachPart(order, QStringLiteral("卖家备注")); }
+    QStringList itemTextsOf(const QString& order) { return eachPart(order, QStringLiteral("内件信息")); }
+    // `column` of each row of `order`, in id order.
+    QStringList eachPart(const QString& order, const QString& column)
     {
-        QStringList memos;
-        for (const QStringList& row : stored(QStringLiteral("卖家备注"), QStringLiteral("订单号='%1'").arg(order))) memos << row.value(0);
-        return memos;
+        QStringList values;
+        for (const QStringList& row : stored(column, QStringLiteral("订单号='%1'").arg(order))) values << row.value(0);
+        return values;
     }
     // Each row of `order` as "units|waybill|printed", in id order, then the number of its
     // parcels. A parcel's tid is no part of it: the road writes the order number back as
@@ -2253,4 +2256,36 @@ std::vector<RoadsCase> memoCases(bool printedParts)
 INSTANTIATE_TEST_SUITE_P(Memos, RoadsTest, ::testing::ValuesIn(memoCases(false)),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Memos, PrintedRoadsTest, ::testing::ValuesIn(memoCases(true)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// The parts of a quantity split, each printed, brought again by each road with twice the
+// units: each takes its share of the units and money, and keeps the item text its label shows.
+std::vector<RoadsCase> printedPartCases()
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Download", Bringer::Download}, {"Reader", Bringer::WebReader}, {"Report", Bringer::OrderReport}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads) {
+        names.push_back(std::string("PrintedQuantityPartsBroughtWithMoreUnitsBy") + road.name);
+        cases.push_back(
+            {names.back().c_str(), {socks}, false, false, false, "C 102/8",
+             {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+              {"printed", [](RoadsTest& t) { t.printEachParcel(); }, "C 34/8; C 68/0"},
+              {"six units",
+               [road = road.road](RoadsTest& t) {
+                   t.bring(road, {order(QStringLiteral("C"), "204.00", "袜子", 6)}, false);
+                   EXPECT_EQ(t.units("C"), 6);
+                   EXPECT_EQ(t.itemTextsOf("C").join(" | ").toStdString(), "袜子 颜色:白色;尺码:XL *1 | 袜子 颜色:白色;尺码:XL *2");
+               },
+               "C 136/0; C 68/8"}}});
+    }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(PrintedParts, PrintedRoadsTest, ::testing::ValuesIn(printedPartCases()),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
