@@ -1357,11 +1357,11 @@ public:
         Form1->N27Click(nullptr);
         runToEnd();
     }
-    // 详单 on the parcel of `order`, another street typed, 保存.
-    void editAddress(const QString& order, const char* street)
+    // 详单 on the parcel of `order` (its `part`-th, as stored), another street typed, 保存.
+    void editAddress(const QString& order, const char* street, int part = 0)
     {
         if (!Form7) Application->CreateForm(Form7);
-        locateParcelOf(order);
+        locateParcelOf(order, part);
         Form1->SpeedButton17->Click();
         Form7->Edit9->SetText(QString::fromUtf8(street));
         Form7->SpeedButton1->Click();
@@ -1771,6 +1771,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "B+C 161/8; C 30/8"},
                    {"paying less again", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
                     "B+C 161/8; C 30/8"}}},
+        // Two parts of the order, each in a parcel with another order: each parcel shows its
+        // part's new share at once.
+        RoadsCase{"TwoQuantityPartsInTwoParcelsThenBroughtPayingLess", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"the copy split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 34/0; C 34/0; C 34/8"},
+                   {"one part moved", [](RoadsTest& t) { t.editAddress("C", "文二路2号", 2); }, "C 34/0; C 34/0; C 34/8"},
+                   {"two other orders", [](RoadsTest& t) { t.again({trousers, movedTo(hat, "文二路2号")}, false); },
+                    "B 101/8; C 34/0; C 34/0; C 34/8; D 103/8"},
+                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "B+C+C 169/16; C+D 137/8"},
+                   {"brought paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
+                    "B+C 131/8; C 30/8; C+D 133/8"}}},
         RoadsCase{"QuantitySplitThenMergedByHandThenReportedPayingLess", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C 102/8"},
                    {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
