@@ -1781,7 +1781,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "B 101/8; C 34/0; C 34/0; C 34/8; D 103/8"},
                    {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "B+C+C 169/16; C+D 137/8"},
                    {"brought paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
-                    "B+C 131/8; C 30/8; C+D 133/8"}}},
+                    "B+C 131/8; C 30/8; C+D 133/8"},
+                   // Refunded, no part ships: the parcels count their other orders only.
+                   {"refunded", [](RoadsTest& t) { t.again({refunded(paying(socks, "90.00"))}, false); },
+                    "B+C 101/8; C 30/8; C+D 103/8"}}},
         RoadsCase{"QuantitySplitThenMergedByHandThenReportedPayingLess", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C 102/8"},
                    {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
