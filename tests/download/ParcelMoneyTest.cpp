@@ -1771,6 +1771,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "B+C 161/8; C 30/8"},
                    {"paying less again", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
                     "B+C 161/8; C 30/8"}}},
+        // Paid on delivery: the parcel the part stays in collects the part's new share.
+        RoadsCase{"AQuantityPartPaidOnDeliveryLeftInAParcelThenBroughtPayingLess", {onDelivery(socks)}, false, false, false,
+                  "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"brought again", [](RoadsTest& t) { t.again({onDelivery(socks)}, false); }, "C 34/8; C 68/0"},
+                   {"another order", [](RoadsTest& t) { t.again({trousers}, false); }, "B 101/8; C 34/8; C 68/0"},
+                   {"merged by hand",
+                    [](RoadsTest& t) {
+                        t.mergeByHand();
+                        EXPECT_EQ(t.collected("C"), "0 102");
+                    },
+                    "B+C+C 203/16"},
+                   {"brought paying less, merging off",
+                    [](RoadsTest& t) {
+                        t.again({onDelivery(paying(socks, "90.00"))}, false);
+                        EXPECT_EQ(t.collected("C"), "30 60");
+                    },
+                    "B+C 161/8; C 30/8"}}},
         // Two parts of the order, each in a parcel with another order: each parcel shows its
         // part's new share at once.
         RoadsCase{"TwoQuantityPartsInTwoParcelsThenBroughtPayingLess", {socks}, false, false, false, "C 102/8",
