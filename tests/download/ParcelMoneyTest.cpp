@@ -1537,6 +1537,31 @@ QList<ReportOrderRow> reportedInTown(const FakeTrade& t)
 }
 }
 
+namespace {
+// 拆分数量 of C, C brought again, B merged with both parts by hand under the listed
+// part, then C brought on each road, paying less and as first, and a total typed.
+std::vector<Road> listedPartHeadingAParcel()
+{
+    return {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+            {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+            {"another order", [](RoadsTest& t) { t.again({trousers}, false); }, "B 101/8; C 34/8; C 68/0"},
+            {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "B+C+C 203/16"},
+            {"brought again paying less, merging off", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
+             "B+C 161/8; C 30/8"},
+            {"reported paying as first", [](RoadsTest& t) { t.importReport(reported({socks})); }, "B+C 169/8; C 34/8"},
+            {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "B+C 169/8; C 34/8"},
+            {"read from the shop's pages", [](RoadsTest& t) { t.bring(Bringer::WebReader, {socks}, false); },
+             "B+C 169/8; C 34/8"},
+            // The seller's figure for the parcel gives way once the part it holds brings other money.
+            {"typed", [](RoadsTest& t) { t.typeOver("B", "150", "5"); }, "B+C 150/5; C 34/8"},
+            {"typed, brought unchanged", [](RoadsTest& t) { t.again({socks}, false); }, "B+C 150/5; C 34/8"},
+            {"typed, brought paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
+             "B+C 161/8; C 30/8"},
+            {"paying less again", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
+             "B+C 161/8; C 30/8"}};
+}
+}  // namespace
+
 void RoadsTest::takeTheRoads()
 {
     const RoadsCase& c = GetParam();
@@ -1750,27 +1775,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "C 34/8; C 68/0; D 103/8"},
                    {"C downloaded", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0; D 103/8"},
                    {"both again, merging on", [](RoadsTest& t) { t.again({socks, hat}); }, "C+C+D 205/16"}}},
-        // The listed part brought again names its parcel after the order before the hand
-        // merge: the copy and D stay under that name once 分单 takes the listed part out,
-        // and the listed part brought again must not join them.
+        // The listed part heads the parcel merged by hand, named after the order: brought
+        // again with merging off it leaves, and the part it leaves there heads the parcel
+        // under a name of its own, on every road, fresh or upgraded.
         RoadsCase{"AQuantityPartLeftInAParcelNamedAfterItsOrderThenBroughtAgain", {socks}, false, false, false, "C 102/8",
-                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
-                   {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
-                   {"another order", [](RoadsTest& t) { t.again({trousers}, false); }, "B 101/8; C 34/8; C 68/0"},
-                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "B+C+C 203/16"},
-                   {"brought again paying less, merging off", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
-                    "B+C 161/8; C 30/8"},
-                   {"reported paying as first", [](RoadsTest& t) { t.importReport(reported({socks})); }, "B+C 169/8; C 34/8"},
-                   {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "B+C 169/8; C 34/8"},
-                   {"read from the shop's pages", [](RoadsTest& t) { t.bring(Bringer::WebReader, {socks}, false); },
-                    "B+C 169/8; C 34/8"},
-                   // The seller's figure for the parcel gives way once the part it holds brings other money.
-                   {"typed", [](RoadsTest& t) { t.typeOver("B", "150", "5"); }, "B+C 150/5; C 34/8"},
-                   {"typed, brought unchanged", [](RoadsTest& t) { t.again({socks}, false); }, "B+C 150/5; C 34/8"},
-                   {"typed, brought paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
-                    "B+C 161/8; C 30/8"},
-                   {"paying less again", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
-                    "B+C 161/8; C 30/8"}}},
+                  listedPartHeadingAParcel()},
+        RoadsCase{"AQuantityPartOfAnUpgradedOrderLeftInAParcelNamedAfterItsOrderThenBroughtAgain", {socks}, true, false,
+                  false, "C 102/8", listedPartHeadingAParcel()},
         // Paid on delivery: the parcel the part stays in collects the part's new share.
         RoadsCase{"AQuantityPartPaidOnDeliveryLeftInAParcelThenBroughtPayingLess", {onDelivery(socks)}, false, false, false,
                   "C 102/8",
