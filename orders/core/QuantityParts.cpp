@@ -2,6 +2,7 @@
 #include "ArchiveCopy.h"
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
+#include "PrintedOrder.h"
 #include "SqlStatement.h"
 #include "StoredParcel.h"
 #include <algorithm>
@@ -117,12 +118,14 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
 {
     if (parts.copies.empty()) return;
     if (parts.listedGone) return carry(db, parts, notesWritten);
-    SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\", tid FROM shou WHERE id=?");
+    SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\", tid, \"订单号\" FROM shou WHERE id=?");
     written.bind(1, parts.listed.id);
     if (!written.step()) return;
     const qint64 quantity = written.integer(0);
     const double paid = written.real(1), collected = written.real(2);
     const QString listedParcel = written.text(3);
+    // A part whose label is printed keeps the item text the label shows.
+    const PrintedOrder printed(db, written.text(4));
     written.reset();
     qint64 before = parts.listed.quantity;
     for (const QuantityPart& copy : parts.copies) before += copy.quantity;
@@ -142,7 +145,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         {"ownpost", "CASE WHEN ?5 AND ?7 THEN coalesce(ownpost,0) ELSE ownpost END"},
         {"ownins", "CASE WHEN ?5 AND ?7 THEN coalesce(ownins,0) ELSE ownins END"},
         {"ownother", "CASE WHEN ?5 AND ?7 THEN coalesce(ownother,0) ELSE ownother END"},
-        {"内件信息", "CASE WHEN \"数量\"=?1 THEN \"内件信息\" ELSE '-' END"}};
+        {"内件信息", "CASE WHEN \"数量\"=?1 OR ?8 THEN \"内件信息\" ELSE '-' END"}};
     for (auto& assignment : lineWide()) assignments.push_back(std::move(assignment));
     for (auto& assignment : notesOf(notesWritten)) assignments.push_back(std::move(assignment));
     SqlStatement share(db, sqliteDialect, updateOf(assignments));
@@ -154,6 +157,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         share.bind(5, rewrite != nullptr);
         share.bind(6, parts.listed.id);
         share.bind(7, part.merged);
+        share.bind(8, !printed.writes(part.id, "内件信息"));
         share.step();
     };
     // Each copy keeps its part of the units, and its part of the money by its units;

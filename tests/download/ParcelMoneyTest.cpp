@@ -1357,11 +1357,11 @@ public:
         Form1->N27Click(nullptr);
         runToEnd();
     }
-    // 详单 on the parcel of `order`, another street typed, 保存.
-    void editAddress(const QString& order, const char* street)
+    // 详单 on the parcel of `order` (its `part`-th, as stored), another street typed, 保存.
+    void editAddress(const QString& order, const char* street, int part = 0)
     {
         if (!Form7) Application->CreateForm(Form7);
-        locateParcelOf(order);
+        locateParcelOf(order, part);
         Form1->SpeedButton17->Click();
         Form7->Edit9->SetText(QString::fromUtf8(street));
         Form7->SpeedButton1->Click();
@@ -1378,11 +1378,14 @@ public:
     // Every waiting parcel numbered and printed: only where a print queue stands by
     // (PrintedRoadsTest).
     virtual void printEachParcel() { FAIL() << "printing needs the print queue of PrintedRoadsTest"; }
-    QStringList memosOf(const QString& order)
+    QStringList memosOf(const QString& order) { return eachPart(order, QStringLiteral("卖家备注")); }
+    QStringList itemTextsOf(const QString& order) { return eachPart(order, QStringLiteral("内件信息")); }
+    // `column` of each row of `order`, in id order.
+    QStringList eachPart(const QString& order, const QString& column)
     {
-        QStringList memos;
-        for (const QStringList& row : stored(QStringLiteral("卖家备注"), QStringLiteral("订单号='%1'").arg(order))) memos << row.value(0);
-        return memos;
+        QStringList values;
+        for (const QStringList& row : stored(column, QStringLiteral("订单号='%1'").arg(order))) values << row.value(0);
+        return values;
     }
     // Each row of `order` as "units|waybill|printed", in id order, then the number of its
     // parcels. A parcel's tid is no part of it: the road writes the order number back as
@@ -1533,6 +1536,31 @@ QList<ReportOrderRow> reportedInTown(const FakeTrade& t)
     return rows;
 }
 }
+
+namespace {
+// 拆分数量 of C, C brought again, B merged with both parts by hand under the listed
+// part, then C brought on each road, paying less and as first, and a total typed.
+std::vector<Road> listedPartHeadingAParcel()
+{
+    return {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+            {"brought again", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C 68/0"},
+            {"another order", [](RoadsTest& t) { t.again({trousers}, false); }, "B 101/8; C 34/8; C 68/0"},
+            {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "B+C+C 203/16"},
+            {"brought again paying less, merging off", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
+             "B+C 161/8; C 30/8"},
+            {"reported paying as first", [](RoadsTest& t) { t.importReport(reported({socks})); }, "B+C 169/8; C 34/8"},
+            {"by file", [](RoadsTest& t) { t.byFile(socks, false); }, "B+C 169/8; C 34/8"},
+            {"read from the shop's pages", [](RoadsTest& t) { t.bring(Bringer::WebReader, {socks}, false); },
+             "B+C 169/8; C 34/8"},
+            // The seller's figure for the parcel gives way once the part it holds brings other money.
+            {"typed", [](RoadsTest& t) { t.typeOver("B", "150", "5"); }, "B+C 150/5; C 34/8"},
+            {"typed, brought unchanged", [](RoadsTest& t) { t.again({socks}, false); }, "B+C 150/5; C 34/8"},
+            {"typed, brought paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
+             "B+C 161/8; C 30/8"},
+            {"paying less again", [](RoadsTest& t) { t.importReport(reported({paying(socks, "90.00")})); },
+             "B+C 161/8; C 30/8"}};
+}
+}  // namespace
 
 void RoadsTest::takeTheRoads()
 {
@@ -1738,6 +1766,45 @@ INSTANTIATE_TEST_SUITE_P(
                   quantityPartSplitIntoAnotherParcel()},
         RoadsCase{"AQuantityPartOfAnUpgradedOrderSplitIntoAnotherParcelThenBroughtAgain", {socks}, true, false, false, "C 102/8",
                   quantityPartSplitIntoAnotherParcel()},
+        // The listed part heads the parcel merged by hand, named after the order: brought
+        // again with merging off it leaves, and the part it leaves there heads the parcel
+        // under a name of its own, on every road, fresh or upgraded.
+        RoadsCase{"AQuantityPartLeftInAParcelNamedAfterItsOrderThenBroughtAgain", {socks}, false, false, false, "C 102/8",
+                  listedPartHeadingAParcel()},
+        RoadsCase{"AQuantityPartOfAnUpgradedOrderLeftInAParcelNamedAfterItsOrderThenBroughtAgain", {socks}, true, false,
+                  false, "C 102/8", listedPartHeadingAParcel()},
+        // Paid on delivery: the parcel the part stays in collects the part's new share.
+        RoadsCase{"AQuantityPartPaidOnDeliveryLeftInAParcelThenBroughtPayingLess", {onDelivery(socks)}, false, false, false,
+                  "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"brought again", [](RoadsTest& t) { t.again({onDelivery(socks)}, false); }, "C 34/8; C 68/0"},
+                   {"another order", [](RoadsTest& t) { t.again({trousers}, false); }, "B 101/8; C 34/8; C 68/0"},
+                   {"merged by hand",
+                    [](RoadsTest& t) {
+                        t.mergeByHand();
+                        EXPECT_EQ(t.collected("C"), "0 102");
+                    },
+                    "B+C+C 203/16"},
+                   {"brought paying less, merging off",
+                    [](RoadsTest& t) {
+                        t.again({onDelivery(paying(socks, "90.00"))}, false);
+                        EXPECT_EQ(t.collected("C"), "30 60");
+                    },
+                    "B+C 161/8; C 30/8"}}},
+        // Two parts of the order, each in a parcel with another order: each parcel shows its
+        // part's new share at once.
+        RoadsCase{"TwoQuantityPartsInTwoParcelsThenBroughtPayingLess", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"the copy split", [](RoadsTest& t) { t.splitQuantity("C", "1", 1); }, "C 34/0; C 34/0; C 34/8"},
+                   {"one part moved", [](RoadsTest& t) { t.editAddress("C", "文二路2号", 2); }, "C 34/0; C 34/0; C 34/8"},
+                   {"two other orders", [](RoadsTest& t) { t.again({trousers, movedTo(hat, "文二路2号")}, false); },
+                    "B 101/8; C 34/0; C 34/0; C 34/8; D 103/8"},
+                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "B+C+C 169/16; C+D 137/8"},
+                   {"brought paying less", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
+                    "B+C 131/8; C 30/8; C+D 133/8"},
+                   // Refunded, no part ships: the parcels count their other orders only.
+                   {"refunded", [](RoadsTest& t) { t.again({refunded(paying(socks, "90.00"))}, false); },
+                    "B+C 101/8; C 30/8; C+D 103/8"}}},
         RoadsCase{"QuantitySplitThenMergedByHandThenReportedPayingLess", {}, false, false, false, "",
                   {{"reported", [](RoadsTest& t) { t.importReport(reported({socks})); }, "C 102/8"},
                    {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
@@ -2302,4 +2369,36 @@ std::vector<RoadsCase> splitMergedCases()
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(SplitMerged, RoadsTest, ::testing::ValuesIn(splitMergedCases()),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// The parts of a quantity split, each printed, brought again by each road with twice the
+// units: each takes its share of the units and money, and keeps the item text its label shows.
+std::vector<RoadsCase> printedPartCases()
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Download", Bringer::Download}, {"Reader", Bringer::WebReader}, {"Report", Bringer::OrderReport}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads) {
+        names.push_back(std::string("PrintedQuantityPartsBroughtWithMoreUnitsBy") + road.name);
+        cases.push_back(
+            {names.back().c_str(), {socks}, false, false, false, "C 102/8",
+             {{"split by quantity", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+              {"printed", [](RoadsTest& t) { t.printEachParcel(); }, "C 34/8; C 68/0"},
+              {"six units",
+               [road = road.road](RoadsTest& t) {
+                   t.bring(road, {order(QStringLiteral("C"), "204.00", "袜子", 6)}, false);
+                   EXPECT_EQ(t.units("C"), 6);
+                   EXPECT_EQ(t.itemTextsOf("C").join(" | ").toStdString(), "袜子 颜色:白色;尺码:XL *1 | 袜子 颜色:白色;尺码:XL *2");
+               },
+               "C 136/0; C 68/8"}}});
+    }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(PrintedParts, PrintedRoadsTest, ::testing::ValuesIn(printedPartCases()),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
