@@ -1,5 +1,7 @@
 // The main window's frame: the top bar that switches the six pages, and the layout
 // of the head panels when the window changes size.
+#include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "Dpi.h"
 #include "MakeControls.h"
@@ -196,7 +198,9 @@ void TForm1::SpeedButton1Click(TObject*)
 void TForm1::SpeedButton2Click(TObject*)
 {
     if (!hasRight(Right::sysedit)) return;
-    if (!MemTableEh2->Active()) MemTableEh2->Open();
+    // The goods list is the archive's: once a road found the archive unusable it was
+    // closed, and opening it again met the engine's own words. The page opens either way.
+    if (!MemTableEh2->Active() && archiveReady()) onProgramDatabases([this] { MemTableEh2->Open(); });
     selectPageButton(SpeedButton2);
     goodsChanged = 0;
 }

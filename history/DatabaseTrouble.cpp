@@ -2,8 +2,20 @@
 #include "Dialogs.h"
 #include "FileCheck.h"
 #include "TForm1.h"
+#include "TForm3.h"
+#include "TForm30.h"
 
 namespace {
+// The busy box of the road that failed ("正在查询,请稍等...", "正在处理，请稍等...")
+// stood over or under the notice until the seller answered: the work it spoke of has
+// ended. The start tells of its databases before either box is made.
+void tell(const QString& text)
+{
+    if (Form3) Form3->Hide();
+    if (Form30) Form30->Hide();
+    ShowMessage(text);
+}
+
 const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
 const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后再试。");
 }
@@ -27,7 +39,7 @@ void tellArchiveUnusable(ArchiveTrouble trouble)
     }
     // What to do stands on a line of its own: run on after the sentence before, the box
     // broke the line between two of its characters.
-    ShowMessage(what.arg(Form1->ADOConnection1->DatabaseFile())
+    tell(what.arg(Form1->ADOConnection1->DatabaseFile())
                 + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo);
 }
 
@@ -36,7 +48,7 @@ void tellOrderDatabaseUnusable(bool damaged)
 {
     const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
                                  : QStringLiteral("订单数据库文件正被其他程序占用：%1");
-    ShowMessage(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
+    tell(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
                 + (damaged ? damagedTodo : heldTodo));
 }
 

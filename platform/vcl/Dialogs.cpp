@@ -67,8 +67,11 @@ protected:
         QMessageBox::showEvent(event);
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         const QRect screen = this->screen()->availableGeometry();
-        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        const int overflow = height() + titleBar - screen.height();
+        // The frame is not known before the box is first shown: its title bar and borders
+        // are taken from the style.
+        const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this)
+                          + 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        const int overflow = height() + frame - screen.height();
         if (!label || label->isHidden() || overflow <= 0) return;
         auto* area = new QPlainTextEdit(this);
         area->setObjectName(QStringLiteral("tess_msgbox_text"));
@@ -83,10 +86,14 @@ protected:
         grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
         label->hide();
         grid->addWidget(area, row, column, rows, columns);
-        // The box sizes itself again to what it now holds, and stands in the screen's middle.
+        // Added to a box already shown, it would be shown only later, from the event
+        // queue: the box sized and placed itself without it, then grew past the screen.
+        area->show();
+        // The box sizes itself again to what it now holds, and stands in the screen's
+        // middle; a window's position is that of its frame.
         QEvent relayout(QEvent::LayoutRequest);
         QCoreApplication::sendEvent(this, &relayout);
-        move(x(), screen.top() + titleBar + std::max(0, (screen.height() - height() - titleBar) / 2));
+        move(x(), screen.top() + std::max(0, (screen.height() - height() - frame) / 2));
     }
 };
 }

@@ -167,3 +167,36 @@ INSTANTIATE_TEST_SUITE_P(Roads, UnusableDatabaseRoadTest, ::testing::ValuesIn(ca
     const char* trouble = c.trouble == Trouble::Held ? "Held" : c.trouble == Trouble::Cut ? "Cut" : "Damaged";
     return std::string(c.road) + (QString(c.file) == "order.dba" ? "Order" : "Archive") + trouble;
 });
+
+// A road that met the damaged archive closed it, the goods list with it: the settings
+// page, opening the list again, names the file as the road did and still opens.
+TEST_F(AppTest, SettingsPageAfterTheArchiveWasFoundDamagedNamesItInPlainWords)
+{
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    const QString path = file("backup.dba");
+    const qint64 root = queryValue("backup.dba", "select rootpage from sqlite_master where name='jxc_citem'").toLongLong();
+    const qint64 page = queryValue("backup.dba", "pragma page_size").toLongLong();
+    ASSERT_GT(root, 1);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 p = 1; p < f.size() / page; ++p) {
+            ASSERT_TRUE(f.seek(p * page));
+            ASSERT_EQ(f.write(QByteArray(page, '\xA5')), page);
+        }
+    }
+    script.ClearLog();
+    script.Answer(IDOK).Answer(IDOK);
+    Form1->SpeedButton48->Click();   // 数据统计: 查询
+    Form1->SpeedButton2->Click();    // 基础设置
+    const QStringList texts = boxTexts(script);
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    for (const QString& text : texts) {
+        EXPECT_TRUE(text.contains(path) && text.contains("已损坏")) << text.toStdString();
+        for (const char* raw : {"malformed", "select ", "sqlite"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << text.toStdString();
+    }
+    EXPECT_EQ(Form1->PageControl1->ActivePage(), Form1->TabSheet2);
+}

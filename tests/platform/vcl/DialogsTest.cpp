@@ -204,7 +204,9 @@ TEST_F(DialogsTest, ABoxTallerThanTheScreenScrollsItsWholeTextAboveItsButtons)
         request.flags = MB_OK | MB_ICONWARNING;
         const std::unique_ptr<QMessageBox> box = makeMessageBox(request, nullptr);
         box->show();
-        QCoreApplication::processEvents();
+        // Whatever the box still has queued (showing a child, laying itself out again)
+        // runs before it is measured: a box placed by its first size grew off the screen.
+        for (int round = 0; round < 10; ++round) QCoreApplication::processEvents();
         const QRect screen = box->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(box->geometry())) << box->geometry().y() << "+" << box->height();
         QAbstractButton* ok = box->button(QMessageBox::Ok);
