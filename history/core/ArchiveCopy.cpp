@@ -1,11 +1,15 @@
 #include "ArchiveCopy.h"
 #include "ADODB.h"
+#include "FieldValue.h"
 #include "JetSql.h"
 #include "PrintRecord.h"
+#include "RowReader.h"
+#include "SqlStatement.h"
 #include "SysUtils.h"
 
 #include <QHash>
 #include <QSet>
+#include <sqlite3.h>
 #include <algorithm>
 #include <vector>
 
@@ -87,27 +91,32 @@ struct LineCopy {
     bool parcelMember = false; // an archive copy whose parcel holds lines of several platform orders
 };
 
-double printedAt(TField* field)
+double printedAt(TFieldType type, const Row& row, int cell)
 {
     try {
-        return field->AsDateTime().Val();
+        return cellAsDateTime(type, row, cell).Val();
     } catch (const Exception&) {
         return 0;   // a print time no one can read is older than any real one
     }
 }
 
-// Columns: a row key, id, 订单号, oid, orderno, printime, 快递单号, tid.
+// Columns: a row key, id, 订单号, oid, orderno, printime, 快递单号, tid. Each cell is read
+// as a data set's field reads it, but without a data set: the statistics read every
+// waiting line and its copies through here.
 std::vector<LineCopy> lineCopies(TADOConnection* connection, const QString& sql)
 {
-    TADOQuery rows;
-    rows.SetConnection(connection);
-    rows.SQL()->Add(sql);
-    rows.Open();
+    SqlStatement rows(*connection, sql);
     std::vector<LineCopy> lines;
-    for (; !rows.Eof(); rows.Next())
-        lines.push_back({rows.Fields(0)->AsString(), rows.Fields(1)->AsString().toLongLong(), rows.Fields(2)->AsString(),
-                         rows.Fields(3)->AsString(), rows.Fields(4)->AsInteger(), printedAt(rows.Fields(5)),
-                         !rows.Fields(6)->AsString().trimmed().isEmpty(), false, rows.Fields(7)->AsString()});
+    std::vector<TFieldType> types;
+    RowBuilder builder;
+    while (rows.step()) {
+        const Row row = currentRow(builder, rows.handle());
+        if (types.empty())
+            for (int c = 0; c < row.cellCount(); ++c) types.push_back(fieldTypeOf(sqlite3_column_decltype(rows.handle(), c), row.kind(c)));
+        const auto text = [&](int c) { return cellAsString(types[size_t(c)], row, c); };
+        lines.push_back({text(0), text(1).toLongLong(), text(2), text(3), int(cellAsInteger(types[4], row, 4)),
+                         printedAt(types[5], row, 5), !text(6).trimmed().isEmpty(), false, text(7)});
+    }
     return lines;
 }
 
@@ -148,6 +157,9 @@ std::vector<const LineCopy*> copiesOfLine(const LineCopy& row, const std::vector
 }
 
 const QString lineColumns = QStringLiteral(",id,订单号,oid,orderno,printime,快递单号,tid from shou");
+// The same for finding the copies of a line alone (copiesOfLine), which reads neither
+// the print time nor the waybill number: no print time is parsed for nothing.
+const QString matchColumns = QStringLiteral(",id,订单号,oid,orderno,null,null,tid from shou");
 
 QString quotedOrderNumbers(const std::vector<LineCopy>& lines)
 {
@@ -244,11 +256,15 @@ void copyLinesToArchive(const ArchiveFiles& files, const CopyWrites& writes, con
 
 QStringList archivedWaitingLines(TADOConnection* archive, TADOConnection* orders)
 {
-    const std::vector<LineCopy> rows =
-        lineCopies(orders, QStringLiteral("select id") + lineColumns + QStringLiteral(" where outb=0"));
+    const QString waiting = QStringLiteral(" where outb=0");
+    const std::vector<LineCopy> rows = lineCopies(orders, QStringLiteral("select id") + matchColumns + waiting);
     QStringList held;
     if (rows.empty()) return held;
-    const ArchivedLines copies(ArchiveFiles{archive, orders, nullptr, nullptr}, rows);
+    // The copies of their order numbers, chosen in the statement: every line may be
+    // waiting, and a list of each number would be as long as the order database.
+    const ArchiveFiles files{archive, orders, nullptr, nullptr};
+    const ArchivedLines copies(files, QStringLiteral("select rowid") + matchColumns + QStringLiteral(" where 订单号 in (select ifnull(订单号,'') from ")
+                                          + orderTable(files) + waiting + QLatin1Char(')'));
     for (const LineCopy& row : rows)
         if (!copies.of(row).empty()) held << QString::number(row.id);
     return held;
