@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "FileCheck.h"
 #include "TForm1.h"
+#include "TForm3.h"
 
 namespace {
 const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
@@ -68,10 +69,12 @@ bool onProgramDatabases(const std::function<void()>& road)
     try {
         road();
         return true;
-    } catch (const DatabaseDamaged&) {
-        tellFoundDamaged();
-    } catch (const DatabaseBusy&) {
-        tellFoundHeld();
+    } catch (const DatabaseTrouble& trouble) {
+        // The road's busy box goes first: left up behind the message, its edge showed
+        // below it as if the road were still at work.
+        Form3->Hide();
+        if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld();
+        else tellFoundDamaged();
     }
     return false;
 }
