@@ -71,8 +71,8 @@ bool onProgramDatabases(const std::function<void()>& road)
         return true;
     } catch (const DatabaseTrouble& trouble) {
         // The road's busy box goes first: left up behind the message, its edge showed
-        // below it as if the road were still at work.
-        Form3->Hide();
+        // below it as if the road were still at work. The start's roads run before it exists.
+        if (Form3) Form3->Hide();
         if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld();
         else tellFoundDamaged();
     }

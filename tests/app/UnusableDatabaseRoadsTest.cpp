@@ -45,6 +45,14 @@ void listWaitingOrder()
     ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), QStringLiteral("waiting")));
 }
 
+void overwritePage(const QString& path, qint64 number, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((number - 1) * size));
+    ASSERT_EQ(f.write(QByteArray(size, '\xA5')), size);
+}
+
 struct Road {
     const char* name;
     std::function<void()> take;
@@ -174,14 +182,8 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
         const qint64 root = queryValue(c.file, QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(c.table)).toLongLong();
         ASSERT_GT(root, 1);
         const qint64 page = queryValue(c.file, QStringLiteral("pragma page_size")).toLongLong();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        if (c.trouble == Trouble::Cut) {
-            ASSERT_TRUE(f.resize((root - 1) * page));
-        } else {
-            ASSERT_TRUE(f.seek((root - 1) * page));
-            ASSERT_EQ(f.write(QByteArray(page, '\xA5')), page);
-        }
+        if (c.trouble == Trouble::Cut) ASSERT_TRUE(QFile::resize(path, (root - 1) * page));
+        else overwritePage(path, root, page);
     }
     const QByteArray before = contents(path);
     const QByteArray orderBefore = contents(file("order.dba"));
@@ -220,3 +222,25 @@ INSTANTIATE_TEST_SUITE_P(Roads, UnusableDatabaseRoadTest, ::testing::ValuesIn(ca
     const bool index = QString(c.table).contains('_');
     return std::string(c.road) + (QString(c.file) == "order.dba" ? "Order" : "Archive") + (index ? "Index" : "") + trouble;
 });
+
+// The goods list the start reads, damaged since the last run: the start names the file
+// and goes on to the orders, which do not need it.
+TEST_F(AppTest, AGoodsListDamagedSinceTheLastRunIsNamedAndTheStartGoesOn)
+{
+    execSql("backup.dba", "insert into jxc_citem (zid, 品名, 简称, type, modi, modified)"
+                          " values ('1001', '帽子', '帽', 0, 1, '2024-05-01 10:00:00')");
+    overwritePage(file("backup.dba"), queryValue("backup.dba", "select rootpage from sqlite_master where name='jxc_citem'").toLongLong(),
+                  queryValue("backup.dba", "pragma page_size").toLongLong());
+    DialogScript script;
+    script.Answer(IDOK);  // the start reads the goods list before the login
+    answerLogin(script);
+    startProgram();
+
+    ASSERT_FALSE(Application->Terminated());
+    const QStringList texts = boxTexts(script);
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].contains(file("backup.dba"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("已损坏")) << texts[0].toStdString();
+    EXPECT_TRUE(Form1->ADOConnection2->Connected());
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
+}
