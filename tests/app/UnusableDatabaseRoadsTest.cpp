@@ -100,8 +100,9 @@ const Road roads[] = {
 };
 
 // A page of a table or index overwritten with garbage, the file cut short at a table's
-// first page, the file's header overwritten, or the file held by another program.
-enum class Trouble { Damaged, Cut, Header, Held };
+// first page, the file's header overwritten, the file held by another program, or read
+// by one (a long query on another PC) so that no write can end.
+enum class Trouble { Damaged, Cut, Header, Held, Read };
 
 struct Case {
     const char* road;
@@ -138,6 +139,7 @@ const Case cases[] = {
     {"OneShortNameForAll", "backup.dba", "", Trouble::Held},
     {"History", "backup.dba", "shou_printime", Trouble::Damaged},
     {"EditedOrderSaved", "order.dba", "code_city", Trouble::Damaged},
+    {"EditedOrderSaved", "order.dba", "", Trouble::Read},
     {"History", "backup.dba", "", Trouble::Header},
     {"Statistics", "order.dba", "", Trouble::Header},
 };
@@ -168,12 +170,12 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     const QString path = file(c.file);
 
     std::unique_ptr<DatabaseHolder> other;
-    if (c.trouble == Trouble::Held) {
+    if (c.trouble == Trouble::Held || c.trouble == Trouble::Read) {
         const QString folder = QFileInfo(path).path() + '/';
         other = std::make_unique<DatabaseHolder>(QString(c.file) == "order.dba" ? orderDbConnectionString(folder, QString())
                                                                                 : archiveDbConnectionString(folder, QString()));
         ASSERT_TRUE(other->opened());
-        ASSERT_EQ(other->run("begin exclusive"), "ok");
+        ASSERT_EQ(other->run(c.trouble == Trouble::Held ? "begin exclusive" : "begin; select count(*) from shou;"), "ok");
     } else if (c.trouble == Trouble::Header) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -200,7 +202,7 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     if (road->asksFirst && !texts.isEmpty()) texts.removeFirst();
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
     EXPECT_TRUE(texts[0].contains(path)) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(c.trouble == Trouble::Held ? "占用" : "已损坏")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(other ? "占用" : "已损坏")) << texts[0].toStdString();
     EXPECT_FALSE(busyBoxUp);
     for (const char* raw : {"locked", "malformed", "select ", "sqlite", "not a database"})
         EXPECT_FALSE(texts[0].contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << texts[0].toStdString();
@@ -216,6 +218,7 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
 INSTANTIATE_TEST_SUITE_P(Roads, UnusableDatabaseRoadTest, ::testing::ValuesIn(cases), [](const auto& info) {
     const Case& c = info.param;
     const char* trouble = c.trouble == Trouble::Held     ? "Held"
+                          : c.trouble == Trouble::Read   ? "Read"
                           : c.trouble == Trouble::Cut    ? "Cut"
                           : c.trouble == Trouble::Header ? "Header"
                                                          : "Damaged";
