@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "FileCheck.h"
 #include "TForm1.h"
+#include "TForm14.h"
 #include "TForm3.h"
 
 namespace {
@@ -70,9 +71,10 @@ bool onProgramDatabases(const std::function<void()>& road)
         road();
         return true;
     } catch (const DatabaseTrouble& trouble) {
-        // The road's busy box goes first: left up behind the message, its edge showed
-        // below it as if the road were still at work. The start's roads run before it exists.
-        if (Form3) Form3->Hide();
+        // The road's busy boxes go first: left up behind the message, their edge showed
+        // below it as if the road were still at work. The start's roads run before they exist.
+        for (TForm* busy : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form14)})
+            if (busy) busy->Hide();
         if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld();
         else tellFoundDamaged();
     }

@@ -8,6 +8,7 @@
 #include "OrderGenerator.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm14.h"
 #include "TForm24.h"
 #include "TForm3.h"
 #include "TestTime.h"
@@ -89,6 +90,7 @@ const Road roads[] = {
          Form1->MenuItem3Click(nullptr);
      }},
     {"OneShortNameForAll", [] { Form1->SpeedButton69->Click(); }, true, [] { Form1->SpeedButton2->Click(); }},
+    {"GoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, [] { Form1->SpeedButton2->Click(); }},
     {"PastedAddress",
      [] {
          Form10->Memo1->SetText(QStringLiteral("张三 13800138000 广东省深圳市南山区粤海街道科技园1号"));
@@ -137,6 +139,7 @@ const Case cases[] = {
     {"EditedOrderSaved", "order.dba", "", Trouble::Held},
     {"EditedOrderSaved", "order.dba", "code", Trouble::Damaged},
     {"OneShortNameForAll", "backup.dba", "", Trouble::Held},
+    {"GoodsSaved", "backup.dba", "", Trouble::Held},
     {"History", "backup.dba", "shou_printime", Trouble::Damaged},
     {"EditedOrderSaved", "order.dba", "code_city", Trouble::Damaged},
     {"EditedOrderSaved", "order.dba", "", Trouble::Read},
@@ -193,10 +196,10 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     if (road->asksFirst) script.Answer(IDYES);
     bool busyBoxUp = false;
     script.Drive([&](QMessageBox* box) {
-        busyBoxUp = Form3->Visible();
+        busyBoxUp = Form3->Visible() || Form14->Visible();
         box->buttons().value(0)->click();
     });
-    road->take();
+    RunHandler(road->take);  // as the seller's click reaches the handler
 
     QStringList texts = boxTexts(script);
     if (road->asksFirst && !texts.isEmpty()) texts.removeFirst();
