@@ -2,6 +2,7 @@
 // connections, the shop table and the print library.
 #include "ConnectionStrings.h"
 #include "Dialogs.h"
+#include "DatabaseTrouble.h"
 #include "Dpi.h"
 #include "Gbk.h"
 #include "Housekeeping.h"
@@ -73,7 +74,8 @@ void TForm1::FormCreate(TObject*)
         ADOQuery4->SQL()->Clear();
         ADOQuery4->SQL()->Add(QStringLiteral(
             "select id,zid,品名,简称,modi,type,modified from jxc_citem where type<>1 and modi=1 order by type desc"));
-        ADOQuery4->Open();
+        // A damaged goods list is told and the start goes on: the orders do not need it.
+        onProgramDatabases([this] { ADOQuery4->Open(); });
     }
 
     DBLookupComboBox1CloseUp(this);

@@ -318,15 +318,18 @@ void TForm1::eachGoodsRow(const std::function<void()>& change)
         TDataSet* d;
         ~Enable() { d->EnableControls(); }
     } enable{MemTableEh2};
-    ADOConnection1->BeginTrans();
-    try {
-        for (MemTableEh2->First(); !MemTableEh2->Eof(); MemTableEh2->Next()) change();
-        ADOConnection1->CommitTrans();
-    } catch (...) {
-        if (MemTableEh2->State() != TDataSetState::dsBrowse) MemTableEh2->Cancel();
-        ADOConnection1->RollbackTrans();
-        MemTableEh2->Close();
-        MemTableEh2->Open();
-        throw;
-    }
+    if (!onProgramDatabases([&] {
+            ADOConnection1->BeginTrans();
+            try {
+                for (MemTableEh2->First(); !MemTableEh2->Eof(); MemTableEh2->Next()) change();
+                ADOConnection1->CommitTrans();
+            } catch (...) {
+                if (MemTableEh2->State() != TDataSetState::dsBrowse) MemTableEh2->Cancel();
+                ADOConnection1->RollbackTrans();
+                MemTableEh2->Close();
+                MemTableEh2->Open();
+                throw;
+            }
+        }))
+        throw EAbort();  // told; what the caller would do after the change stops with it
 }

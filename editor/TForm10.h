@@ -131,7 +131,8 @@ public:
     void SpeedButton8Click(TObject* Sender);
     void SpeedButton10Click(TObject* Sender);
     void SpeedButton7Click(TObject* Sender);
-    // 增单: false when a check refused the order (its message shown).
+    // 增单: false when a check refused the order or a database file could not be used
+    // (the message shown).
     bool addOrder();
     // Stores Edit7 / ComboBox4 (trimmed) in the sender list: renames the sender of a
     // stored phone, else appends one. True when the phone was stored already.
@@ -243,6 +244,8 @@ public:
     void Memo1Change(TObject* Sender);
 
 private:
+    // addOrder's checks and writes, on databases it may find held or damaged.
+    bool storeOrder();
     // The order row of `id`: in the list, else in the table (opened in `table`); null when none.
     TDataSet* orderRow(TADOQuery* table, const QString& id);
     // The order split's checks and its fill of the item fields; false when refused.

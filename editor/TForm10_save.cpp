@@ -1,5 +1,6 @@
 // 增单, 确定, 取消 and 清空: the editor's order reaches the order table.
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "FieldNumbers.h"
 #include "Gbk.h"
@@ -168,6 +169,13 @@ void TForm10::commitItemCell()
 void TForm10::SpeedButton6Click(TObject*) { addOrder(); }
 
 bool TForm10::addOrder()
+{
+    bool stored = false;
+    onProgramDatabases([&] { stored = storeOrder(); });
+    return stored;
+}
+
+bool TForm10::storeOrder()
 {
     QString created = Edit2->Text();
     created.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));

@@ -84,34 +84,38 @@ void TForm1::MenuItem3Click(TObject*)
     editOrderId = ADOQuery1->FieldByName(QStringLiteral("id"))->AsInteger();
     f->editTid = text(ADOQuery1, "tid");
 
-    f->clearItemTable();
-    int n = ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger();
-    if (n == 0) n = 1;
-    auto appendFrom = [f](TDataSet* row) {
-        TForm10::appendItem(f->ADOTable1, text(row, "商家编码"), text(row, "品名"), text(row, "规格"),
-                            row->FieldByName(QStringLiteral("单价"))->AsFloat(),
-                            row->FieldByName(QStringLiteral("数量"))->AsInteger(), text(row, "id"));
-    };
-    if (n > 1) {
-        ADOQuery1->Next();
-        const bool adjacent = ADOQuery1->RecNo() != head && ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() >= 2;
-        if (!adjacent) {
-            // Another sort order or filter separated the order's rows: read them by tid.
-            ADOQuery3->Close();
-            ADOQuery3->SQL()->Clear();
-            ADOQuery3->SQL()->Add(QStringLiteral("select ordercount,id,商家编码,品名,规格,单价,数量 from shou where tid=") +
-                                  jet::quoteLiteral(f->editTid));
-            ADOQuery3->Open();
-            n = ADOQuery3->FieldByName(QStringLiteral("ordercount"))->AsInteger();
-            for (int i = 0; i < n && !ADOQuery3->Eof(); ++i, ADOQuery3->Next()) appendFrom(ADOQuery3);
-            ADOQuery3->Close();
-            n = 0;
-        }
-        ADOQuery1->SetRecNo(head);
-    }
-    for (int i = 0; i < n && !ADOQuery1->Eof(); ++i, ADOQuery1->Next()) appendFrom(ADOQuery1);
-    f->MemTableEh1->Close();
-    f->MemTableEh1->Open();
+    // As for a new order: the editor stays closed rather than open on items it could not read.
+    if (!onProgramDatabases([&] {
+            f->clearItemTable();
+            int n = ADOQuery1->FieldByName(QStringLiteral("ordercount"))->AsInteger();
+            if (n == 0) n = 1;
+            auto appendFrom = [f](TDataSet* row) {
+                TForm10::appendItem(f->ADOTable1, text(row, "商家编码"), text(row, "品名"), text(row, "规格"),
+                                    row->FieldByName(QStringLiteral("单价"))->AsFloat(),
+                                    row->FieldByName(QStringLiteral("数量"))->AsInteger(), text(row, "id"));
+            };
+            if (n > 1) {
+                ADOQuery1->Next();
+                const bool adjacent = ADOQuery1->RecNo() != head && ADOQuery1->FieldByName(QStringLiteral("gid"))->AsInteger() >= 2;
+                if (!adjacent) {
+                    // Another sort order or filter separated the order's rows: read them by tid.
+                    ADOQuery3->Close();
+                    ADOQuery3->SQL()->Clear();
+                    ADOQuery3->SQL()->Add(QStringLiteral("select ordercount,id,商家编码,品名,规格,单价,数量 from shou where tid=") +
+                                          jet::quoteLiteral(f->editTid));
+                    ADOQuery3->Open();
+                    n = ADOQuery3->FieldByName(QStringLiteral("ordercount"))->AsInteger();
+                    for (int i = 0; i < n && !ADOQuery3->Eof(); ++i, ADOQuery3->Next()) appendFrom(ADOQuery3);
+                    ADOQuery3->Close();
+                    n = 0;
+                }
+                ADOQuery1->SetRecNo(head);
+            }
+            for (int i = 0; i < n && !ADOQuery1->Eof(); ++i, ADOQuery1->Next()) appendFrom(ADOQuery1);
+            f->MemTableEh1->Close();
+            f->MemTableEh1->Open();
+        }))
+        return;
 
     TDataSet* row = MemTableEh1;
     f->Edit10->SetText(text(row, "昵称"));

@@ -49,8 +49,9 @@ bool transferPrintedOrdersAndReload()
 
 void syncShipFlags()
 {
-    Form1->shipSyncPending = 0;
+    // Cleared only once copied: a held archive leaves the flags to the next query.
     if (copyShipFlags(programArchiveFiles()) > 0) reloadOrderList();
+    Form1->shipSyncPending = 0;
 }
 
 void renewArchivedOrder(const QString& tid) { renewArchiveCopies(programArchiveFiles(), tid); }

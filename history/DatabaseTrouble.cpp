@@ -2,17 +2,18 @@
 #include "Dialogs.h"
 #include "FileCheck.h"
 #include "TForm1.h"
+#include "TForm14.h"
 #include "TForm3.h"
 #include "TForm30.h"
 
 namespace {
-// The busy box of the road that failed ("正在查询,请稍等...", "正在处理，请稍等...")
-// stood over or under the notice until the seller answered: the work it spoke of has
-// ended. The start tells of its databases before either box is made.
+// The busy boxes of the road that failed ("正在查询,请稍等...", "正在处理，请稍等...",
+// "数据处理中...") stood over or under the notice until the seller answered, as if the
+// road were still at work. The start tells of its databases before they are made.
 void tell(const QString& text)
 {
-    if (Form3) Form3->Hide();
-    if (Form30) Form30->Hide();
+    for (TForm* busy : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form14), static_cast<TForm*>(Form30)})
+        if (busy) busy->Hide();
     ShowMessage(text);
 }
 
@@ -80,10 +81,9 @@ bool onProgramDatabases(const std::function<void()>& road)
     try {
         road();
         return true;
-    } catch (const DatabaseDamaged&) {
-        tellFoundDamaged();
-    } catch (const DatabaseBusy&) {
-        tellFoundHeld();
+    } catch (const DatabaseTrouble& trouble) {
+        if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld();
+        else tellFoundDamaged();
     }
     return false;
 }

@@ -3,6 +3,7 @@
 // list statement from the members listTimeCond ... listOrderBy.
 #include "ListCondition.h"
 #include "MakeControls.h"
+#include "DatabaseTrouble.h"
 #include "TForm1.h"
 #include <QLayout>
 
@@ -76,21 +77,20 @@ void TForm1::reopenList()
 
 void TForm1::writeOrders(const std::function<void()>& writes)
 {
-    try {
-        ADOConnection2->BeginTrans();
-        try {
-            writes();
-            ADOConnection2->CommitTrans();
-        } catch (...) {
-            ADOConnection2->RollbackTrans();
-            reopenList();
-            throw;
-        }
-    } catch (const DatabaseBusy&) {
-        // The order or the archive file held by another PC's program: nothing is written,
-        // and the seller may simply try again.
-        throw Exception(QStringLiteral("其他电脑或程序正在使用数据，本次修改未保存，请稍后重试！"));
-    }
+    // The seller is told which file was held or damaged; what the caller would do
+    // after the writes stops with it.
+    if (!onProgramDatabases([&] {
+            ADOConnection2->BeginTrans();
+            try {
+                writes();
+                ADOConnection2->CommitTrans();
+            } catch (...) {
+                ADOConnection2->RollbackTrans();
+                reopenList();
+                throw;
+            }
+        }))
+        throw EAbort();
 }
 
 namespace {

@@ -51,8 +51,9 @@ bool databaseHeld(const QString& path)
     Probe probe(path, SQLITE_OPEN_READWRITE);
     if (!probe.ok()) return false;
     sqlite3_busy_timeout(probe.db(), 0);
-    // The write lock is taken and given back at once; nothing is written.
-    const int rc = sqlite3_exec(probe.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // The lock a write ends with is taken and given back at once; nothing is written.
+    // Another PC only reading the file (a long query) keeps a write from ending too.
+    const int rc = sqlite3_exec(probe.db(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     sqlite3_exec(probe.db(), "ROLLBACK", nullptr, nullptr, nullptr);
     return heldResult(rc);
 }

@@ -11,5 +11,6 @@ bool heldResult(int rc);
 // Reads the whole file: for a failure already met, not for every use.
 bool databaseDamaged(const QString& path);
 
-// Whether another connection holds `path` so that no write could begin on it now.
+// Whether another connection holds `path` so that no write could be made on it now
+// (a write of its own, or a read in progress).
 bool databaseHeld(const QString& path);

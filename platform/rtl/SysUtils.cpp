@@ -25,6 +25,8 @@ void RunHandler(const std::function<void()>& handler)
     try {
         handler();
         return;
+    } catch (const EAbort&) {
+        return;
     } catch (const Exception& e) {
         message = e.Message();
     } catch (const std::exception& e) {

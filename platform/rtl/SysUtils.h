@@ -37,6 +37,12 @@ public:
     using DatabaseTrouble::DatabaseTrouble;
 };
 
+// Stops a handler whose trouble the seller was already told of: shown by nobody.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QString()) {}
+};
+
 // Every event, timer tick and synchronised call reaches its handler through here,
 // so an exception escaping a handler is shown in the exception dialog and swallowed.
 void RunHandler(const std::function<void()>& handler);

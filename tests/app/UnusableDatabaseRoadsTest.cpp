@@ -4,15 +4,21 @@
 #include "AppFixture.h"
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
+#include "ListWindow.h"
+#include "OrderGenerator.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm14.h"
 #include "TForm24.h"
+#include "TForm3.h"
 #include "TestTime.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -30,6 +36,22 @@ QByteArray contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The order waiting in the list, chosen as the seller clicks it.
+void listWaitingOrder()
+{
+    choosePaidBetween(QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
+    Form1->SpeedButton22->Click();
+    ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), QStringLiteral("waiting")));
+}
+
+void overwritePage(const QString& path, qint64 number, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((number - 1) * size));
+    ASSERT_EQ(f.write(QByteArray(size, '\xA5')), size);
 }
 
 struct Road {
@@ -56,6 +78,19 @@ const Road roads[] = {
          EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList{});
      }},
     {"NewOrder", [] { Form1->N11Click(nullptr); }},
+    {"EditOrder", [] { Form1->MenuItem3Click(nullptr); }, false, [] { listWaitingOrder(); }},
+    {"EditedOrderSaved",
+     [] {
+         Form10->Edit5->SetText(QStringLiteral("李四"));
+         Form10->SpeedButton8->Click();  // 确定
+     },
+     false,
+     [] {
+         listWaitingOrder();
+         Form1->MenuItem3Click(nullptr);
+     }},
+    {"OneShortNameForAll", [] { Form1->SpeedButton69->Click(); }, true, [] { Form1->SpeedButton2->Click(); }},
+    {"GoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, [] { Form1->SpeedButton2->Click(); }},
     {"PastedAddress",
      [] {
          Form10->Memo1->SetText(QStringLiteral("张三 13800138000 广东省深圳市南山区粤海街道科技园1号"));
@@ -66,9 +101,10 @@ const Road roads[] = {
      false, [] { Form1->N11Click(nullptr); }},
 };
 
-// A page overwritten with garbage, the file cut short at a table's first page, or the
-// file held by another program.
-enum class Trouble { Damaged, Cut, Held };
+// A page of a table or index overwritten with garbage, the file cut short at a table's
+// first page, the file's header overwritten, the file held by another program, or read
+// by one (a long query on another PC) so that no write can end.
+enum class Trouble { Damaged, Cut, Header, Held, Read };
 
 struct Case {
     const char* road;
@@ -99,6 +135,16 @@ const Case cases[] = {
     {"Backup", "order.dba", "code", Trouble::Damaged},
     {"CompactTheArchive", "backup.dba", "shou", Trouble::Cut},
     {"Backup", "order.dba", "code", Trouble::Cut},
+    {"EditOrder", "order.dba", "", Trouble::Held},
+    {"EditedOrderSaved", "order.dba", "", Trouble::Held},
+    {"EditedOrderSaved", "order.dba", "code", Trouble::Damaged},
+    {"OneShortNameForAll", "backup.dba", "", Trouble::Held},
+    {"GoodsSaved", "backup.dba", "", Trouble::Held},
+    {"History", "backup.dba", "shou_printime", Trouble::Damaged},
+    {"EditedOrderSaved", "order.dba", "code_city", Trouble::Damaged},
+    {"EditedOrderSaved", "order.dba", "", Trouble::Read},
+    {"History", "backup.dba", "", Trouble::Header},
+    {"Statistics", "order.dba", "", Trouble::Header},
 };
 }
 
@@ -111,6 +157,13 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
                          " ('archived', 0, 1, 2, datetime('now','localtime'), 10)");
     execSql("backup.dba", "insert into shou (tid, gid, orderno, outb, printime, 付款总额) values"
                           " ('archived', 0, 1, 2, datetime('now','localtime'), 10)");
+    OrderLine waiting;
+    waiting.name = QStringLiteral("王五");
+    waiting.mobile = QStringLiteral("13700137000");
+    waiting.extra["品名"] = QStringLiteral("帽子");
+    insertOrders(file("order.dba"), orderOf(QStringLiteral("waiting"), 1, waiting));
+    execSql("backup.dba", "insert into jxc_citem (zid, 品名, 简称, type, modi, modified)"
+                          " values ('1001', '帽子', '帽', 0, 1, '2024-05-01 10:00:00')");
     DialogScript script;
     answerLogin(script);
     startProgram();
@@ -120,37 +173,40 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     const QString path = file(c.file);
 
     std::unique_ptr<DatabaseHolder> other;
-    if (c.trouble == Trouble::Held) {
+    if (c.trouble == Trouble::Held || c.trouble == Trouble::Read) {
         const QString folder = QFileInfo(path).path() + '/';
         other = std::make_unique<DatabaseHolder>(QString(c.file) == "order.dba" ? orderDbConnectionString(folder, QString())
                                                                                 : archiveDbConnectionString(folder, QString()));
         ASSERT_TRUE(other->opened());
-        ASSERT_EQ(other->run("begin exclusive"), "ok");
+        ASSERT_EQ(other->run(c.trouble == Trouble::Held ? "begin exclusive" : "begin; select count(*) from shou;"), "ok");
+    } else if (c.trouble == Trouble::Header) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(QByteArray(100, '\xA5')), 100);
     } else {
         const qint64 root = queryValue(c.file, QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(c.table)).toLongLong();
         ASSERT_GT(root, 1);
         const qint64 page = queryValue(c.file, QStringLiteral("pragma page_size")).toLongLong();
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        if (c.trouble == Trouble::Cut) {
-            ASSERT_TRUE(f.resize((root - 1) * page));
-        } else {
-            ASSERT_TRUE(f.seek((root - 1) * page));
-            ASSERT_EQ(f.write(QByteArray(page, '\xA5')), page);
-        }
+        if (c.trouble == Trouble::Cut) ASSERT_TRUE(QFile::resize(path, (root - 1) * page));
+        else overwritePage(path, root, page);
     }
     const QByteArray before = contents(path);
     const QByteArray orderBefore = contents(file("order.dba"));
     script.ClearLog();
     if (road->asksFirst) script.Answer(IDYES);
-    script.Answer(IDOK);
-    road->take();
+    bool busyBoxUp = false;
+    script.Drive([&](QMessageBox* box) {
+        busyBoxUp = Form3->Visible() || Form14->Visible();
+        box->buttons().value(0)->click();
+    });
+    RunHandler(road->take);  // as the seller's click reaches the handler
 
     QStringList texts = boxTexts(script);
-    texts.removeAll(QStringLiteral("仅用于因非正常退出造成的查询异常时进行数据优化处理，是否继续？"));
+    if (road->asksFirst && !texts.isEmpty()) texts.removeFirst();
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
     EXPECT_TRUE(texts[0].contains(path)) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(c.trouble == Trouble::Held ? "占用" : "已损坏")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(other ? "占用" : "已损坏")) << texts[0].toStdString();
+    EXPECT_FALSE(busyBoxUp);
     for (const char* raw : {"locked", "malformed", "select ", "sqlite", "not a database"})
         EXPECT_FALSE(texts[0].contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << texts[0].toStdString();
     if (other) {
@@ -164,8 +220,13 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
 
 INSTANTIATE_TEST_SUITE_P(Roads, UnusableDatabaseRoadTest, ::testing::ValuesIn(cases), [](const auto& info) {
     const Case& c = info.param;
-    const char* trouble = c.trouble == Trouble::Held ? "Held" : c.trouble == Trouble::Cut ? "Cut" : "Damaged";
-    return std::string(c.road) + (QString(c.file) == "order.dba" ? "Order" : "Archive") + trouble;
+    const char* trouble = c.trouble == Trouble::Held     ? "Held"
+                          : c.trouble == Trouble::Read   ? "Read"
+                          : c.trouble == Trouble::Cut    ? "Cut"
+                          : c.trouble == Trouble::Header ? "Header"
+                                                         : "Damaged";
+    const bool index = QString(c.table).contains('_');
+    return std::string(c.road) + (QString(c.file) == "order.dba" ? "Order" : "Archive") + (index ? "Index" : "") + trouble;
 });
 
 // A road that met the damaged archive closed it, the goods list with it: the settings
@@ -199,4 +260,26 @@ TEST_F(AppTest, SettingsPageAfterTheArchiveWasFoundDamagedNamesItInPlainWords)
             EXPECT_FALSE(text.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << text.toStdString();
     }
     EXPECT_EQ(Form1->PageControl1->ActivePage(), Form1->TabSheet2);
+}
+
+// The goods list the start reads, damaged since the last run: the start names the file
+// and goes on to the orders, which do not need it.
+TEST_F(AppTest, AGoodsListDamagedSinceTheLastRunIsNamedAndTheStartGoesOn)
+{
+    execSql("backup.dba", "insert into jxc_citem (zid, 品名, 简称, type, modi, modified)"
+                          " values ('1001', '帽子', '帽', 0, 1, '2024-05-01 10:00:00')");
+    overwritePage(file("backup.dba"), queryValue("backup.dba", "select rootpage from sqlite_master where name='jxc_citem'").toLongLong(),
+                  queryValue("backup.dba", "pragma page_size").toLongLong());
+    DialogScript script;
+    script.Answer(IDOK);  // the start reads the goods list before the login
+    answerLogin(script);
+    startProgram();
+
+    ASSERT_FALSE(Application->Terminated());
+    const QStringList texts = boxTexts(script);
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].contains(file("backup.dba"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("已损坏")) << texts[0].toStdString();
+    EXPECT_TRUE(Form1->ADOConnection2->Connected());
+    EXPECT_TRUE(Form1->MemTableEh1->Active());
 }

@@ -1,5 +1,7 @@
 // How orders reach the history (the printed-orders transfer and the ship-flag sync)
 // and what the seller does with a listed row: tick, delete, move back.
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "DialogScript.h"
 #include "HistoryFixture.h"
 #include "WaybillPrintTest.h"
@@ -9,6 +11,7 @@
 #include "TForm5.h"
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -114,7 +117,11 @@ TEST_F(PrintedHistoryTest, AnOrderPrintedAgainUnderItsTidReplacesItsArchiveCopy)
     EXPECT_EQ(archiveColumn(QStringLiteral("select 姓名 from shou where tid='R'")), QStringList({"新收件人", "新收件人"}));
 }
 
-TEST_F(HistoryTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
+// Whether another program holds the archive at the first ship-time query: the flags then
+// wait for the next query rather than being lost for the run.
+class ShipFlagSyncTest : public HistoryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShipFlagSyncTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
 {
     // Two archived groups of one platform order, of which only S1 is shipped, and one
     // whose shipment the shop refused.
@@ -131,6 +138,15 @@ TEST_F(HistoryTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
 
     // The first ship-time query since the start syncs.
     Form1->ComboBox19->SetItemIndex(1);
+    if (GetParam()) {
+        DatabaseHolder other(archiveDbConnectionString(QFileInfo(file(QStringLiteral("backup.dba"))).path() + '/', QString()));
+        ASSERT_EQ(other.run(QStringLiteral("begin exclusive")), QStringLiteral("ok"));
+        DialogScript script;
+        script.Answer(IDOK);
+        query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+        ASSERT_EQ(script.Texts().size(), 1);
+        EXPECT_TRUE(script.Texts()[0].contains(QStringLiteral("正被其他程序占用"))) << script.Texts()[0].toStdString();
+    }
     query(QStringLiteral("买家ID"), QStringLiteral("全部"));
 
     EXPECT_EQ(listed(), QStringList{"S1"});
@@ -139,6 +155,9 @@ TEST_F(HistoryTest, AShipTimeQuerySyncsTheShipFlagsTheOrdersHold)
     EXPECT_EQ(orderColumn(QStringLiteral("select outb from shou")), QStringList({"2", "2"}));
     EXPECT_EQ(Form1->shipSyncPending, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ArchiveAtFirstQuery, ShipFlagSyncTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "HeldByAnotherProgram" : "Free"; });
 
 TEST_F(HistoryTest, AClickOnTheBuyerCellTicksTheArchivedOrder)
 {

@@ -465,7 +465,11 @@ TEST_P(ArchiveHeldRoadTest, AChangeMeetingTheArchiveHeldElsewhereWritesNothingAn
         std::vector<QString> texts;
         for (const DialogRecord& r : held.Log()) texts.push_back(r.text);
         ASSERT_EQ(texts.size(), 1u) << "one message for the seller";
-        EXPECT_FALSE(texts.front().contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << texts.front().toStdString();
+        // The held file by its path, and around it none of the engine's words.
+        QString said = texts.front();
+        EXPECT_TRUE(said.contains(file(archiveDb))) << said.toStdString();
+        said.remove(file(archiveDb));
+        EXPECT_FALSE(said.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))) << said.toStdString();
     }
     EXPECT_EQ(archivedLines(), linesBefore);
     EXPECT_EQ(archivedNumbers(), numbersBefore);
