@@ -208,20 +208,18 @@ void OrderRewrite::after()
         ParcelAmounts taken{};
         if (left->orderUnknown) {
             taken = left->givenBack;
-            for (qint64 id : left->ids) {
-                SqlStatement& s = statement(brought);
-                s.bind(1, id);
-                if (!s.step()) continue;
-                for (int a = 0; a < parcelAmountCount; ++a) taken[size_t(a)] += s.real(a);
-                s.reset();
-            }
-            for (qint64 id : left->staying) {
-                SqlStatement& s = statement(ownBrought);
-                s.bind(1, id);
-                if (!s.step()) continue;
-                for (int a = 0; a < parcelAmountCount; ++a) taken[size_t(a)] += s.real(a);
-                s.reset();
-            }
+            // The rows written again bring what they show; those that stay, their own.
+            const auto add = [&](const std::vector<qint64>& ids, const QByteArray& sql) {
+                for (qint64 id : ids) {
+                    SqlStatement& s = statement(sql);
+                    s.bind(1, id);
+                    if (!s.step()) continue;
+                    for (int a = 0; a < parcelAmountCount; ++a) taken[size_t(a)] += s.real(a);
+                    s.reset();
+                }
+            };
+            add(left->ids, brought);
+            add(left->staying, ownBrought);
             takeOutOfMarks(*left, taken);
         }
         double staying[parcelAmountCount];
