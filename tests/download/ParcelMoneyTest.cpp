@@ -2402,3 +2402,38 @@ std::vector<RoadsCase> printedPartCases()
 
 INSTANTIATE_TEST_SUITE_P(PrintedParts, PrintedRoadsTest, ::testing::ValuesIn(printedPartCases()),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// C split by quantity, D and A beside it, the four rows merged by hand: only C brought
+// again, on each road, with merging on or off, or over a total the seller typed; C's
+// copy keeps its share of what C brings now, A and D keep theirs.
+std::vector<Road> onlyTheCopysOrderBrought(std::initializer_list<Road> more)
+{
+    std::vector<Road> steps{
+        {"brought", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); }, "C 102/8"},
+        {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+        {"beside", [](RoadsTest& t) { t.bring(Bringer::Download, {hat, shirt}, false); }, "A 100/8; C 34/8; C 68/0; D 103/8"},
+        {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "A+C+C+D 305/24"}};
+    steps.insert(steps.end(), more);
+    return steps;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlyTheCopysOrder, RoadsTest,
+    ::testing::Values(
+        RoadsCase{"Downloaded", {}, false, false, false, "",
+                  onlyTheCopysOrderBrought({{"C paying less", [](RoadsTest& t) { t.bring(Bringer::Download, {paying(socks, "90.00")}, true); },
+                                             "A+C+C+D 293/24"}})},
+        RoadsCase{"DownloadedMergingOff", {}, false, false, false, "",
+                  onlyTheCopysOrderBrought({{"C paying less", [](RoadsTest& t) { t.bring(Bringer::Download, {paying(socks, "90.00")}, false); },
+                                             "A+C+D 263/16; C 30/8"}})},
+        RoadsCase{"Reported", {}, false, false, false, "",
+                  onlyTheCopysOrderBrought({{"C paying less", [](RoadsTest& t) { t.bring(Bringer::OrderReport, {paying(socks, "90.00")}, true); },
+                                             "A+C+D 263/16; C 30/8"}})},
+        RoadsCase{"OverATypedTotal", {}, false, false, false, "",
+                  onlyTheCopysOrderBrought({{"typed", [](RoadsTest& t) { t.typeOver("C", "350", "30"); }, "A+C+C+D 350/30"},
+                                            {"C unchanged", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); }, "A+C+C+D 350/30"},
+                                            {"C paying less", [](RoadsTest& t) { t.bring(Bringer::Download, {paying(socks, "90.00")}, true); },
+                                             "A+C+C+D 293/24"}})}),
+    [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
