@@ -78,15 +78,19 @@ void TForm1::numberSeries(int step)
         return tell(QStringLiteral("基础单号不足以向下递减到所选的每个订单，请检查基础单号！"));
 
     ADOQuery1->SetRecNo(baseRow);
-    writeTypedNumber(ADOQuery1, base);
-    if (ticked.empty()) return tell(QStringLiteral("请选择要自动录入的订单！"));
     QString last;
-    int k = 1;
-    for (const QVariant& id : ticked) {
-        ADOQuery1->Locate(QStringLiteral("id"), id);
-        last = withWaybillCounter(base, counter + step * k++);
-        writeTypedNumber(ADOQuery1, last);
-    }
+    // The series is written whole or not at all: a held or damaged database is named
+    // and no order takes a number of it.
+    writeOrders([&] {
+        writeTypedNumber(ADOQuery1, base);
+        int k = 1;
+        for (const QVariant& id : ticked) {
+            ADOQuery1->Locate(QStringLiteral("id"), id);
+            last = withWaybillCounter(base, counter + step * k++);
+            writeTypedNumber(ADOQuery1, last);
+        }
+    });
+    if (ticked.empty()) return tell(QStringLiteral("请选择要自动录入的订单！"));
     writeTemplateColumn("numbo", step > 0 ? last : base);
     reloadListRows(1);
 }
@@ -147,10 +151,12 @@ void TForm1::MemTableEh1AfterPost(TDataSet*)
     MemTableEh1->FieldByName(CarrierField)->SetAsString(templateTabCaption());
     MemTableEh1->Post();
     if (!queryOnGridRow()) return;
-    ADOQuery1->Edit();
-    ADOQuery1->FieldByName(NumberField)->SetAsString(MemTableEh1->FieldByName(NumberField)->AsString());
-    ADOQuery1->FieldByName(CarrierField)->SetAsString(MemTableEh1->FieldByName(CarrierField)->AsString());
-    ADOQuery1->Post();
+    writeOrders([this] {
+        ADOQuery1->Edit();
+        ADOQuery1->FieldByName(NumberField)->SetAsString(MemTableEh1->FieldByName(NumberField)->AsString());
+        ADOQuery1->FieldByName(CarrierField)->SetAsString(MemTableEh1->FieldByName(CarrierField)->AsString());
+        ADOQuery1->Post();
+    });
 }
 
 void TForm1::MemTableEh1AfterScroll(TDataSet*)

@@ -99,6 +99,16 @@ const Road roads[] = {
          EXPECT_EQ(Form10->Edit13->Text(), "");
      },
      false, [] { Form1->N11Click(nullptr); }},
+    {"WeightForTheChosen",
+     [] {
+         Form1->Edit25->SetText(QStringLiteral("5"));
+         Form1->Button6->Click();
+     },
+     false,
+     [] {
+         listWaitingOrder();
+         Form1->N42Click(nullptr);
+     }},
 };
 
 // A page of a table or index overwritten with garbage, the file cut short at a table's
@@ -145,6 +155,10 @@ const Case cases[] = {
     {"EditedOrderSaved", "order.dba", "", Trouble::Read},
     {"History", "backup.dba", "", Trouble::Header},
     {"Statistics", "order.dba", "", Trouble::Header},
+    {"WeightForTheChosen", "order.dba", "", Trouble::Held},
+    {"WeightForTheChosen", "order.dba", "", Trouble::Read},
+    {"WeightForTheChosen", "order.dba", "", Trouble::Header},
+    {"WeightForTheChosen", "backup.dba", "", Trouble::Held},
 };
 }
 

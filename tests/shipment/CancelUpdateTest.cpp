@@ -2,10 +2,13 @@
 // its issuer, the order's waybill fields cleared only for what was cancelled; the
 // order's present data sent to the issuer and its verdict told.
 #include "ShipmentFixture.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "FormBody.h"
 #include "Gbk.h"
 #include "TForm1.h"
 #include "TemplateFiles.h"
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -65,6 +68,27 @@ TEST_F(CancelUpdateTest, ANumberTheIssuerDidNotCancelStaysWithTheOrder)
     EXPECT_EQ(orderValue("快递单号"), "N2");
     EXPECT_EQ(orderValue("快递"), "中通热敏");
     EXPECT_EQ(script.Texts(), QStringList{"以下单号未能取消，仍保留在订单中：N2"});
+}
+
+// The order database held by another program when the cancelled numbers are to be
+// cleared: one plain notice names it, and neither the order nor its row in the grid
+// loses a number.
+TEST_F(CancelUpdateTest, AHeldOrderDatabaseIsNamedAndTheOrderKeepsItsNumbers)
+{
+    startOn({thermal(QStringLiteral("N1"))});
+    relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
+    const QString path = file("order.dba");
+    DatabaseHolder other(orderDbConnectionString(QFileInfo(path).path() + '/', QString()));
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run("begin exclusive"), "ok");
+    script.Answer(IDOK);
+    RunHandler([] { Form1->N10->Click(); });  // as the seller's click reaches the handler
+    ASSERT_EQ(other.run("rollback"), "ok");
+    const QStringList texts = script.Texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].contains(path) && texts[0].contains("占用")) << texts[0].toStdString();
+    EXPECT_EQ(orderValue("快递单号"), "N1");
+    EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "N1");
 }
 
 // A hand-typed number goes to the relay as it stands; one the relay would read as
