@@ -2,13 +2,10 @@
 // its issuer, the order's waybill fields cleared only for what was cancelled; the
 // order's present data sent to the issuer and its verdict told.
 #include "ShipmentFixture.h"
-#include "ConnectionStrings.h"
-#include "DatabaseHolder.h"
 #include "FormBody.h"
 #include "Gbk.h"
 #include "TForm1.h"
 #include "TemplateFiles.h"
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -77,16 +74,7 @@ TEST_F(CancelUpdateTest, AHeldOrderDatabaseIsNamedAndTheOrderKeepsItsNumbers)
 {
     startOn({thermal(QStringLiteral("N1"))});
     relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
-    const QString path = file("order.dba");
-    DatabaseHolder other(orderDbConnectionString(QFileInfo(path).path() + '/', QString()));
-    ASSERT_TRUE(other.opened());
-    ASSERT_EQ(other.run("begin exclusive"), "ok");
-    script.Answer(IDOK);
-    RunHandler([] { Form1->N10->Click(); });  // as the seller's click reaches the handler
-    ASSERT_EQ(other.run("rollback"), "ok");
-    const QStringList texts = script.Texts();
-    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts[0].contains(path) && texts[0].contains("占用")) << texts[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabaseHeld([] { Form1->N10->Click(); }));
     EXPECT_EQ(orderValue("快递单号"), "N1");
     EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "N1");
 }

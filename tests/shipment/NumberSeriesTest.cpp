@@ -2,9 +2,6 @@
 // into the grid's row, the number after the last series, and a typed number written back.
 #include "GridCell.h"
 #include "ShipmentFixture.h"
-#include "ConnectionStrings.h"
-#include "DatabaseHolder.h"
-#include <QFileInfo>
 #include "TForm1.h"
 #include "TForm16.h"
 #include <QCoreApplication>
@@ -202,16 +199,7 @@ TEST_F(NumberSeriesTest, AHeldOrderDatabaseIsNamedAndNoOrderTakesANumber)
     startSix();
     tickOrders("tid='T5'");
     typeNumber("T4", "8800000122");
-    const QString path = file("order.dba");
-    DatabaseHolder other(orderDbConnectionString(QFileInfo(path).path() + '/', QString()));
-    ASSERT_TRUE(other.opened());
-    ASSERT_EQ(other.run("begin exclusive"), "ok");
-    script.Answer(IDOK);
-    RunHandler([] { Form1->N1->Click(); });  // as the seller's click reaches the handler
-    ASSERT_EQ(other.run("rollback"), "ok");
-    const QStringList texts = script.Texts();
-    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts[0].contains(path) && texts[0].contains("占用")) << texts[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabaseHeld([] { Form1->N1->Click(); }));
     EXPECT_EQ(queryColumn("order.dba", "select 快递单号 from shou order by tid"),
               (QStringList{"OLD1", "", "", "", "", "OLD6"}));
 }

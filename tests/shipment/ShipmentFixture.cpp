@@ -1,4 +1,6 @@
 #include "ShipmentFixture.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "FormBody.h"
 #include "Gbk.h"
 #include "ServiceAddress.h"
@@ -6,6 +8,7 @@
 #include "TForm11.h"
 #include "TForm14.h"
 #include "WaitingOrdersList.h"
+#include <QFileInfo>
 
 void ShipmentTest::SetUp()
 {
@@ -77,4 +80,18 @@ QStringList ShipmentTest::shippedTids() const
 QStringList ShipmentTest::tickedTids() const
 {
     return queryColumn(QStringLiteral("order.dba"), QStringLiteral("select tid from shou where gid=1 order by tid"));
+}
+
+void ShipmentTest::clickWithTheOrderDatabaseHeld(const std::function<void()>& click)
+{
+    const QString path = file("order.dba");
+    DatabaseHolder other(orderDbConnectionString(QFileInfo(path).path() + '/', QString()));
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run("begin exclusive"), "ok");
+    script.Answer(IDOK);
+    RunHandler(click);  // as the seller's click reaches the handler
+    ASSERT_EQ(other.run("rollback"), "ok");
+    const QStringList texts = script.Texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].contains(path) && texts[0].contains("占用")) << texts[0].toStdString();
 }

@@ -5,6 +5,7 @@
 #include "FakeWebService.h"
 #include "OrderGenerator.h"
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class ShipmentTest : public AppTest {
@@ -24,6 +25,9 @@ protected:
     QList<QStringList> sent(const QString& endpoint) const;
     QStringList shippedTids() const;
     QStringList tickedTids() const;
+    // The seller's `click` while another program holds the order database: one plain
+    // notice, naming order.dba as held (checked here), answered with 确定.
+    void clickWithTheOrderDatabaseHeld(const std::function<void()>& click);
 
     DialogScript script;
     FakeWebService relay;
