@@ -176,6 +176,21 @@ public:
         settles([this] { return programsOfTheFolder().isEmpty(); }, 30000);
     }
 
+    // For a row that does not settle: what of the folder still runs, and where it waits.
+    std::string stillRunning() const
+    {
+        QStringList running;
+        for (const pid_t pid : programsOfTheFolder()) {
+            const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+            running << QStringLiteral("%1 %2%3 waiting in %4")
+                           .arg(QFileInfo(QFile::symLinkTarget(proc + "exe")).fileName())
+                           .arg(pid)
+                           .arg(holdsTheMark(pid) ? QStringLiteral(" holding the mark") : QString())
+                           .arg(QString::fromLatin1(fileBytes(proc + "wchan")));
+        }
+        return running.join(QStringLiteral("; ")).toStdString();
+    }
+
     // Whether the process holds the program's single-instance mark.
     static bool holdsTheMark(pid_t pid)
     {
@@ -219,7 +234,8 @@ TEST_P(UpdateHandoverTest, TheStartFindsTheUpdateWholeAndFinishedOrNeverBegun)
         return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft() &&
                !starts().isEmpty();
     })) << "app.zip " << QFileInfo::exists(file("app.zip")) << ", staging " << QFileInfo::exists(staging())
-        << ", kept copies " << keptCopiesLeft() << ", starts " << starts().join(' ').toStdString();
+        << ", kept copies " << keptCopiesLeft() << ", starts " << starts().join(' ').toStdString()
+        << ", running: " << stillRunning();
     const bool updated = fileBytes(file("tessdesk")) == newProgram;
     EXPECT_TRUE(updated || GetParam().unpackMayBeCut);
     EXPECT_EQ(fileBytes(file("tessdesk")), updated ? newProgram : oldProgram);
