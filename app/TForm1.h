@@ -329,6 +329,10 @@ public:
     int archivePending = 0;
     // The archive opened but a statement found it damaged: it stays shut for this run.
     bool archiveDamaged = false;
+    // Numbers their issuer cancelled whose orders could not be written then (the order
+    // database held or damaged): a second 取消电子面单号 clears them without asking the
+    // issuer again, which refuses a number it has already cancelled.
+    QSet<QString> cancelledUnwritten;
     int editOrderId = 0;
     int appliedSyncing = 0;
     qint64 serverTimeBase = 0;
@@ -357,8 +361,9 @@ public:
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
     // read again, and the error goes on to the caller; a file held elsewhere is told to
-    // the seller in words of the program's own.
-    void writeOrders(const std::function<void()>& writes);
+    // the seller in words of the program's own, `doneElsewhere` (what the caller did
+    // outside the databases before) standing under the notice.
+    void writeOrders(const std::function<void()>& writes, const QString& doneElsewhere = QString());
     // Sets listPrefix from the time and status members in the current form, then listSql.
     void rebuildList();
     void DateTimePicker1Change(TObject* Sender);

@@ -11,8 +11,9 @@ void tellArchiveUnusable(ArchiveTrouble trouble);
 // Runs a road that reads or writes the program's databases. When a statement finds one
 // of them damaged or held (its transaction rolled back, nothing written), the seller is
 // told which file and what to do, a damaged archive stays closed for the run, and false
-// is returned; other failures pass on.
-bool onProgramDatabases(const std::function<void()>& road);
+// is returned; other failures pass on. `doneElsewhere`, when given, stands under the
+// notice: what the road did outside the databases before it met them, which stays done.
+bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere = QString());
 
 // Whether the archive and the order database read whole, every page checked; for the
 // roads that copy the files as they are. When one does not, the seller is told which

@@ -89,12 +89,18 @@ void TForm1::N10Click(TObject*)
         return void(Application->MessageBox(QStringLiteral("普通面单无需取消！"), QStringLiteral("提示"), MB_OK));
     if (!orderListOnGridRow()) return;
 
-    QStringList kept;  // numbers still live at their issuer
+    QStringList kept;       // numbers still live at their issuer
+    QStringList cancelled;  // numbers the issuer has cancelled, now or on an earlier try
+    const auto issued = [&](const QString& number) { return tmpl.code + QLatin1Char('\t') + number; };
     {
         WaybillAccountRow account(ADOTable1);
         const QString sess = text(ADOTable1, "sess"), sesst = text(ADOTable1, "sesst");
         for (const QString& number : waybillNumbers(text(ADOQuery1, "快递单号"))) {
             if (tmpl.numbo == QStringLiteral("KT")) continue;
+            if (cancelledUnwritten.contains(issued(number))) {
+                cancelled << number;
+                continue;
+            }
             // A number the issuer would read as another is not cancelled; it stays.
             if (!gbkHolds(number) || !gbkHolds(tmpl.code)) {
                 kept << number;
@@ -104,14 +110,14 @@ void TForm1::N10Click(TObject*)
                 answerText = waybget(sesst,
                                      QStringLiteral("{\"cpCode\":\"%1\",\"waybillCode\":\"%2\"}").arg(jsonEscaped(tmpl.code), jsonEscaped(number)),
                                      QStringLiteral("TMS_WAYBILL_DISCARD"));
-                if (answerText.isEmpty() || cancelRefused(answerText)) kept << number;
+                (answerText.isEmpty() || cancelRefused(answerText) ? kept : cancelled) << number;
                 continue;
             }
             try {
                 answerText = fromGbk(withoutLeadingBlanks(IdHTTP1->Post(
                     Label61->Caption() + QStringLiteral("cancel1.jsp"),
                     relayForm({{"sess", sess}, {"cp", tmpl.code}, {"outid", number}}))));
-                if (cancelRefused(answerText)) kept << number;
+                (cancelRefused(answerText) ? kept : cancelled) << number;
             } catch (const EHttpError&) {
                 kept << number;
             }
@@ -133,10 +139,20 @@ void TForm1::N10Click(TObject*)
     // The order and its archive copies lose the numbers in one transaction: copies left
     // with a cancelled number would be kept by every later transfer and the purge.
     const bool archived = hasArchiveCopy(MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger());
-    writeOrders([&] {
-        clearNumbers(ADOQuery1);
-        if (archived) renewCopiesOfCancelledNumbers(programArchiveFiles(), text(ADOQuery1, "tid"));
-    });
+    // Numbers already cancelled at their issuer are not live whatever the write does: an
+    // order left showing them is said, and the next cancel clears them.
+    for (const QString& number : cancelled) cancelledUnwritten.insert(issued(number));
+    const QString stillShown = cancelled.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("以下单号已在快递公司取消，不能再用，但订单中仍显示：") + cancelled.join(QLatin1Char(' '))
+                                         + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。");
+    writeOrders(
+        [&] {
+            clearNumbers(ADOQuery1);
+            if (archived) renewCopiesOfCancelledNumbers(programArchiveFiles(), text(ADOQuery1, "tid"));
+        },
+        stillShown);
+    for (const QString& number : cancelled) cancelledUnwritten.remove(issued(number));
     clearNumbers(MemTableEh1);
     if (!cleared)
         Application->MessageBox(QStringLiteral("以下单号未能取消，仍保留在订单中：") + kept.join(QLatin1Char(' ')), InfoCaption, MB_OK);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <optional>
 
 class CancelUpdateTest : public ShipmentTest {
 protected:
@@ -67,16 +68,43 @@ TEST_F(CancelUpdateTest, ANumberTheIssuerDidNotCancelStaysWithTheOrder)
     EXPECT_EQ(script.Texts(), QStringList{"以下单号未能取消，仍保留在订单中：N2"});
 }
 
-// The order database held by another program when the cancelled numbers are to be
-// cleared: one plain notice names it, and neither the order nor its row in the grid
-// loses a number.
-TEST_F(CancelUpdateTest, AHeldOrderDatabaseIsNamedAndTheOrderKeepsItsNumbers)
+// The order database held or damaged when the numbers the relay has just cancelled
+// are to be cleared: the notice names the file and the numbers the order still shows
+// though they are dead, the order and its grid row keep them, and the next cancel clears
+// them although the relay now refuses them as cancelled already.
+TEST_F(CancelUpdateTest, NumbersCancelledBeforeTheOrderWriteFailedAreNamedAndTheNextCancelClearsThem)
 {
-    startOn({thermal(QStringLiteral("N1"))});
-    relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
-    ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabaseHeld([] { Form1->N10->Click(); }));
-    EXPECT_EQ(orderValue("快递单号"), "N1");
-    EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "N1");
+    const struct {
+        const char* what;
+        QString tid, numbers;
+        std::optional<Unusable> trouble;
+    } cases[] = {{"free", "T1", "A1 A2", std::nullopt}, {"held", "T2", "B1 B2", Unusable::Held}, {"damaged", "T3", "C1 C2", Unusable::Damaged}};
+    std::vector<OrderLine> lines;
+    for (const auto& c : cases) lines.push_back(thermal(c.numbers, c.tid));
+    startOn(lines);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        relay.clearAnswers("/cancel1.jsp");
+        for (const char* answer : {"ok", "ok", "error: already cancelled", "error: already cancelled"})
+            relay.answer("/cancel1.jsp", FakeAnswer::gbk(QString::fromUtf8(answer)));
+        const qsizetype sentBefore = relay.requests("/cancel1.jsp").size();
+        onRow(c.tid);
+        script.ClearLog();
+        if (c.trouble) {
+            ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(*c.trouble, [] { Form1->N10->Click(); }));
+            const QString notice = script.Texts().value(0);
+            EXPECT_TRUE(notice.contains(c.numbers) && notice.contains("仍显示")) << notice.toStdString();
+            EXPECT_EQ(orderValue("快递单号", c.tid), c.numbers);
+            onRow(c.tid);
+            EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), c.numbers);
+            script.ClearLog();
+        }
+        Form1->N10->Click();
+        EXPECT_EQ(relay.requests("/cancel1.jsp").size(), sentBefore + 2);
+        EXPECT_EQ(orderValue("快递单号", c.tid), "");
+        EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "");
+        EXPECT_EQ(script.Texts(), QStringList());
+    }
 }
 
 // A hand-typed number goes to the relay as it stands; one the relay would read as

@@ -199,7 +199,7 @@ TEST_F(NumberSeriesTest, AHeldOrderDatabaseIsNamedAndNoOrderTakesANumber)
     startSix();
     tickOrders("tid='T5'");
     typeNumber("T4", "8800000122");
-    ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabaseHeld([] { Form1->N1->Click(); }));
+    ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [] { Form1->N1->Click(); }));
     EXPECT_EQ(queryColumn("order.dba", "select 快递单号 from shou order by tid"),
               (QStringList{"OLD1", "", "", "", "", "OLD6"}));
 }

@@ -8,6 +8,7 @@
 #include "TForm11.h"
 #include "TForm14.h"
 #include "WaitingOrdersList.h"
+#include <QFile>
 #include <QFileInfo>
 
 void ShipmentTest::SetUp()
@@ -82,16 +83,23 @@ QStringList ShipmentTest::tickedTids() const
     return queryColumn(QStringLiteral("order.dba"), QStringLiteral("select tid from shou where gid=1 order by tid"));
 }
 
-void ShipmentTest::clickWithTheOrderDatabaseHeld(const std::function<void()>& click)
+void ShipmentTest::clickWithTheOrderDatabase(Unusable trouble, const std::function<void()>& click)
 {
     const QString path = file("order.dba");
     DatabaseHolder other(orderDbConnectionString(QFileInfo(path).path() + '/', QString()));
     ASSERT_TRUE(other.opened());
-    ASSERT_EQ(other.run("begin exclusive"), "ok");
+    QFile dba(path);
+    ASSERT_TRUE(dba.open(QIODevice::ReadWrite));
+    const QByteArray header = dba.read(100);
+    if (trouble == Unusable::Held) ASSERT_EQ(other.run("begin exclusive"), "ok");
+    else ASSERT_TRUE(dba.seek(0) && dba.write(QByteArray(100, '\xA5')) == 100 && dba.flush());
     script.Answer(IDOK);
     RunHandler(click);  // as the seller's click reaches the handler
-    ASSERT_EQ(other.run("rollback"), "ok");
+    if (trouble == Unusable::Held) ASSERT_EQ(other.run("rollback"), "ok");
+    else ASSERT_TRUE(dba.seek(0) && dba.write(header) == 100 && dba.flush());
     const QStringList texts = script.Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts[0].contains(path) && texts[0].contains("占用")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(path) && texts[0].contains(trouble == Unusable::Held ? "占用" : "已损坏")) << texts[0].toStdString();
+    for (const char* raw : {"locked", "malformed", "sqlite", "not a database"})
+        EXPECT_FALSE(texts[0].contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << texts[0].toStdString();
 }

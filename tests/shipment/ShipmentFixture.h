@@ -25,9 +25,11 @@ protected:
     QList<QStringList> sent(const QString& endpoint) const;
     QStringList shippedTids() const;
     QStringList tickedTids() const;
-    // The seller's `click` while another program holds the order database: one plain
-    // notice, naming order.dba as held (checked here), answered with 确定.
-    void clickWithTheOrderDatabaseHeld(const std::function<void()>& click);
+    // The seller's `click` while another program holds the order database, or while its
+    // file's header is lost: one plain notice, naming order.dba as held or damaged
+    // (checked here), answered with 确定. The file is free and whole again afterwards.
+    enum class Unusable { Held, Damaged };
+    void clickWithTheOrderDatabase(Unusable trouble, const std::function<void()>& click);
 
     DialogScript script;
     FakeWebService relay;
