@@ -1379,6 +1379,20 @@ public:
     // (PrintedRoadsTest).
     virtual void printEachParcel() { FAIL() << "printing needs the print queue of PrintedRoadsTest"; }
     QStringList memosOf(const QString& order) { return eachPart(order, QStringLiteral("卖家备注")); }
+    // Each waiting parcel as its orders and the memo its head row shows: "C+D 加急 易碎".
+    std::string parcelMemos()
+    {
+        QStringList parcels;
+        for (const QStringList& row :
+             stored(QStringLiteral("tid,group_concat(订单号,'+'),max(case when orderno=1 then 卖家备注 end)"),
+                    QStringLiteral("statu='等待发货' group by tid"))) {
+            QStringList orders = row[1].split(QLatin1Char('+'));
+            orders.sort();
+            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + row[2];
+        }
+        parcels.sort();
+        return parcels.join(QStringLiteral("; ")).toStdString();
+    }
     QStringList itemTextsOf(const QString& order) { return eachPart(order, QStringLiteral("内件信息")); }
     // `column` of each row of `order`, in id order.
     QStringList eachPart(const QString& order, const QString& column)
@@ -2311,6 +2325,64 @@ std::vector<RoadsCase> memoCases(bool printedParts)
 INSTANTIATE_TEST_SUITE_P(Memos, RoadsTest, ::testing::ValuesIn(memoCases(false)),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Memos, PrintedRoadsTest, ::testing::ValuesIn(memoCases(true)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+FakeTrade withMemo(FakeTrade t, const char* memo)
+{
+    t.sellerFlag = 1;
+    t.memo = QString::fromUtf8(memo);
+    return t;
+}
+
+// C split by quantity, D with its own memo beside it, the three rows merged by hand, C's
+// listed part split off again or not, the database upgraded or not; C then brought twice
+// with a memo, merging on or off: the parcel C's copy stays in shows D's memo and C's,
+// each once, as the merge pass joins them.
+std::vector<RoadsCase> mergedCopyMemoCases()
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Download", Bringer::Download}, {"Reader", Bringer::WebReader}, {"Report", Bringer::OrderReport}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads)
+        for (const bool older : {false, true})
+            for (const bool apart : {false, true})
+                for (const bool merging : {true, false}) {
+                    names.push_back(std::string(older ? "Upgraded" : "") + (apart ? "ListedApart" : "") +
+                                    "AMemoOverAMergedCopyBy" + road.name + (merging ? "" : "MergingOff"));
+                    std::vector<Road> steps{
+                        {"brought", [road = road.road](RoadsTest& t) { t.bring(road, {socks}, true); }, "C 102/8"},
+                        {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                        {"another order with a memo",
+                         [road = road.road](RoadsTest& t) { t.bring(road, {withMemo(hat, "加急")}, false); },
+                         "C 34/8; C 68/0; D 103/8"},
+                        {"merged by hand",
+                         [](RoadsTest& t) {
+                             t.mergeByHand();
+                             EXPECT_EQ(t.parcelMemos(), "C+C+D 加急");
+                         },
+                         "C+C+D 205/16"}};
+                    const char* before = apart ? "C 34/8; C+D 171/8" : "C+C+D 205/16";
+                    if (apart)
+                        steps.push_back({"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, before});
+                    if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, before});
+                    for (const char* what : {"brought with a memo", "brought again with it"})
+                        steps.push_back({what,
+                                         [road = road.road, merging](RoadsTest& t) {
+                                             t.bring(road, {withMemo(socks, "易碎")}, merging);
+                                             EXPECT_EQ(t.parcelMemos(), merging ? "C+C+D 加急 易碎" : "C 易碎; C+D 加急 易碎");
+                                         },
+                                         merging ? "C+C+D 205/16" : "C 34/8; C+D 171/8"});
+                    cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
+                }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MergedCopyMemos, RoadsTest, ::testing::ValuesIn(mergedCopyMemoCases()),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 
 namespace {
