@@ -112,11 +112,13 @@ void carry(TADOConnection& db, const QuantityParts& parts, const NotesWritten& n
     std::vector<std::pair<const char*, QByteArray>> assignments = lineWide();
     const std::vector<std::pair<const char*, QByteArray>> notes = notesOf(notesWritten);
     assignments.insert(assignments.end(), notes.begin(), notes.end());
+    // ?7 stands only in a note its parcel joins.
+    const bool mergedAsked = std::any_of(notes.begin(), notes.end(), [](const auto& note) { return joinedInParcel(note.first); });
     SqlStatement carry(db, sqliteDialect, updateOf(assignments));
     for (const QuantityPart& copy : parts.copies) {
         carry.bind(4, copy.id);
         carry.bind(6, parts.listed.id);
-        if (!notes.empty()) carry.bind(7, copy.merged);
+        if (mergedAsked) carry.bind(7, copy.merged);
         carry.step();
     }
 }
