@@ -4,6 +4,7 @@
 #include "ListCondition.h"
 #include "ParcelColumns.h"
 #include "ParcelMoney.h"
+#include "ParcelNotes.h"
 #include "QuantityParts.h"
 #include "SqlStatement.h"
 #include "SysUtils.h"
@@ -639,7 +640,8 @@ private:
         std::vector<int> refound(static_cast<size_t>(n));
         int refundFlag = 0;
         qint64 quantity = 0;
-        QString messages, memos, buyerIds, headPayTime, groupTid;
+        QStringList messages, memos;
+        QString buyerIds, headPayTime, groupTid;
         for (int k = 0; k < n; ++k) {
             query_.SetRecNo(group.recNos[size_t(k)]);
             const ParcelLine& line = lines[size_t(k)];
@@ -655,8 +657,8 @@ private:
             }
             // An earlier parcel's head holds that parcel's messages and memos.
             if (counts[size_t(k)] || line.earlierHead) {
-                messages += text("买家留言") + QLatin1Char(' ');
-                memos += text("卖家备注") + QLatin1Char(' ');
+                messages << text("买家留言");
+                memos << text("卖家备注");
             }
             if (k == 0) {
                 groupTid = ownTid ? parcelName(group, line) : line.tid;
@@ -685,8 +687,8 @@ private:
                 const OwnRecipient recipient = ownRecipient([this](const char* column) { return text(column); });
                 merged.push_back({{id, parcel, recNo}, true,
                                   {n, 1, refundState, QStringLiteral("-"), printed, 0, qint64(quantity), sums[0], sums[1],
-                                   sums[2], sums[3], sums[4], own[0], own[1], own[2], own[3], own[4], Trim(messages),
-                                   Trim(memos), buyerIds, recipient.name, groupTid, recipient.phones, recipient.address,
+                                   sums[2], sums[3], sums[4], own[0], own[1], own[2], own[3], own[4], joinNotes(messages),
+                                   joinNotes(memos), buyerIds, recipient.name, groupTid, recipient.phones, recipient.address,
                                    mark}});
             } else {
                 merged.push_back({{id, parcel, recNo}, false,

@@ -2,6 +2,7 @@
 #include "ArchiveCopy.h"
 #include "OrderRewrite.h"
 #include "ParcelMoney.h"
+#include "ParcelNotes.h"
 #include "PrintedOrder.h"
 #include "SqlStatement.h"
 #include "StoredParcel.h"
@@ -77,15 +78,22 @@ std::vector<std::pair<const char*, QByteArray>> lineWide()
             {"规格", "(SELECT \"规格\" FROM shou WHERE id=?6)"}};
 }
 
-// The order's notes the road wrote, which reach every part standing alone (?7: a merged
-// part's are its parcel's).
+bool joinedInParcel(const char* note)
+{
+    return std::any_of(std::begin(joinedNotes), std::end(joinedNotes), [note](const char* j) { return qstrcmp(j, note) == 0; });
+}
+
+// The order's notes the road wrote, which reach every part; a merged part's (?7) texts
+// its parcel's head joins (joinIntoParcels).
 std::vector<std::pair<const char*, QByteArray>> notesOf(const NotesWritten& notesWritten)
 {
     std::vector<std::pair<const char*, QByteArray>> notes;
-    for (const char* note : orderNotes)
-        if (notesWritten && notesWritten(note))
-            notes.emplace_back(note, "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE (SELECT \"" + QByteArray(note) +
-                                         "\" FROM shou WHERE id=?6) END");
+    for (const char* note : orderNotes) {
+        if (!notesWritten || !notesWritten(note)) continue;
+        const QByteArray written = "(SELECT \"" + QByteArray(note) + "\" FROM shou WHERE id=?6)";
+        notes.emplace_back(note, joinedInParcel(note) ? "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE " + written + " END"
+                                                      : written);
+    }
     return notes;
 }
 
@@ -104,11 +112,13 @@ void carry(TADOConnection& db, const QuantityParts& parts, const NotesWritten& n
     std::vector<std::pair<const char*, QByteArray>> assignments = lineWide();
     const std::vector<std::pair<const char*, QByteArray>> notes = notesOf(notesWritten);
     assignments.insert(assignments.end(), notes.begin(), notes.end());
+    // ?7 stands only in a note its parcel joins.
+    const bool mergedAsked = std::any_of(notes.begin(), notes.end(), [](const auto& note) { return joinedInParcel(note.first); });
     SqlStatement carry(db, sqliteDialect, updateOf(assignments));
     for (const QuantityPart& copy : parts.copies) {
         carry.bind(4, copy.id);
         carry.bind(6, parts.listed.id);
-        if (!notes.empty()) carry.bind(7, copy.merged);
+        if (mergedAsked) carry.bind(7, copy.merged);
         carry.step();
     }
 }
@@ -187,12 +197,45 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
                 copy.merged && !weighed[i] && copy.parcel != parts.listed.parcel && copy.parcel != listedParcel)
                 showParcelTotals(db, copy.parcel);
 }
+
+// The texts the road wrote on the listed row join those of each parcel a part of the
+// line stays merged in, on its head, as the merge pass joins them: the parcel shows them
+// at once, merging on or off.
+void joinIntoParcels(TADOConnection& db, const QuantityParts& parts, const NotesWritten& notesWritten)
+{
+    for (const char* note : joinedNotes) {
+        if (!notesWritten || !notesWritten(note)) continue;
+        const QByteArray column = '"' + QByteArray(note) + '"';
+        SqlStatement brought(db, sqliteDialect, "SELECT " + column + " FROM shou WHERE id=?");
+        brought.bind(1, parts.listed.id);
+        if (!brought.step()) return;
+        const QString text = brought.text(0);
+        SqlStatement head(db, sqliteDialect,
+                          "SELECT id, " + column + " FROM shou WHERE tid=? COLLATE BINARY AND orderno=1 AND ordercount>1 AND id<>?");
+        SqlStatement join(db, sqliteDialect, updateOf({{note, "?1"}}));
+        for (const QuantityPart& copy : parts.copies) {
+            if (!copy.merged) continue;
+            head.reset();
+            head.bind(1, copy.parcel);
+            head.bind(2, parts.listed.id);
+            if (!head.step()) continue;
+            const qint64 id = head.integer(0);
+            const QString shown = head.text(1), joined = joinNotes({shown, text});
+            if (joined == shown) continue;
+            join.reset();
+            join.bind(1, joined);
+            join.bind(4, id);
+            join.step();
+        }
+    }
+}
 }
 
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts,
                             const NotesWritten& written)
 {
     share(db, &rewrite, parts, written);
+    joinIntoParcels(db, parts, written);
 }
 
 void shareUnitsOverQuantityParts(TADOConnection& db, const QuantityParts& parts)

@@ -62,8 +62,8 @@ using NotesWritten = std::function<bool(const char* note)>;
 // Once the line is written on the listed row: its quantity and money are shared over
 // the parts as the split shared them (by quantity); the freight and the other charges
 // stay with the listed row, as the split leaves them. A refund of the line marks every
-// part, and so do the order's notes the road wrote (`written`), on every part standing
-// alone (a merged part's are its parcel's, which the merge pass writes). A copy merged
+// part, and so do the order's notes the road wrote (`written`): a merged part's parcel
+// joins them into what its head shows (ParcelNotes.h). A copy merged
 // into a parcel keeps its share as its own order's money beside what the parcel shows
 // (ParcelMoney.h) and stays in that parcel, whose head shows the new sum at once,
 // merging on or off; in a parcel merged before the own columns its share leaves what

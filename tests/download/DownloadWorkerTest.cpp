@@ -2,6 +2,7 @@
 // and its changes, and what the seller sees when the relay fails.
 #include "DownloadFixture.h"
 #include "Gbk.h"
+#include "SellerPrintTest.h"
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TMyThreada.h"
@@ -22,10 +23,16 @@ int lineCount(const std::vector<std::vector<FakeTrade>>& pages)
 }
 }
 
-TEST_F(DownloadTest, AFullDownloadLandsEveryOrderOnceAndADownloadAgainUpdatesInPlace)
+// The waybills print into the suite's private print queue.
+class PrintedDownloadTest : public SellerPrintTest<DownloadTest> {};
+
+TEST_F(PrintedDownloadTest, AFullDownloadLandsEveryOrderOnceAndADownloadAgainUpdatesInPlace)
 {
     const std::vector<std::vector<FakeTrade>> pages{tradesFrom(0, 40), tradesFrom(40, 40), tradesFrom(80, 15)};
-    relay.answerFor(QStringLiteral("/order.jsp"), "page", "1", FakeAnswer::gbk(tradePage(pages[0], true)));
+    // The shop lowers one order's payment before the next download.
+    std::vector<std::vector<FakeTrade>> before = pages;
+    before[0][2].payment = QStringLiteral("1.00");
+    relay.answerFor(QStringLiteral("/order.jsp"), "page", "1", FakeAnswer::gbk(tradePage(before[0], true)));
     relay.answerFor(QStringLiteral("/order.jsp"), "page", "2", FakeAnswer::utf8(tradePage(pages[1], true)));
     relay.answerFor(QStringLiteral("/order.jsp"), "page", "3", FakeAnswer::gbk(tradePage(pages[2], false)));
     openOrdersPage();
@@ -52,16 +59,17 @@ TEST_F(DownloadTest, AFullDownloadLandsEveryOrderOnceAndADownloadAgainUpdatesInP
     EXPECT_EQ(Form1->SpeedButton10->Caption(), "刷新");
     EXPECT_FALSE(Form14->Visible());
 
-    // The seller prints a waybill; the next full download rewrites the orders where they stand.
-    execSql(QStringLiteral("order.dba"),
-            QStringLiteral("update shou set 快递单号='YT1', 快单打印=-1, 付款总额=1 where oid='3900000000002-1'"));
+    // The seller numbers and prints a waybill; the next full download rewrites the orders
+    // where they stand.
+    printed(stored(QStringLiteral("tid"), QStringLiteral("oid='3900000000002-1'")).value(0).value(0));
+    EXPECT_EQ(stored(QStringLiteral("付款总额"), QStringLiteral("oid='3900000000002-1'")).value(0).value(0), "1.0");
     relay.clearAnswers(QStringLiteral("/order.jsp"));
     servePages(QStringLiteral("order.jsp"), pages);
     Form1->MenuItem5->Click();
     runToEnd();
     EXPECT_EQ(stored(QStringLiteral("count(*)")).value(0).value(0).toInt(), lines);
     EXPECT_EQ(stored(QStringLiteral("快递单号,快单打印,付款总额"), QStringLiteral("oid='3900000000002-1'")),
-              (QList<QStringList>{{"YT1", "-1", "100.0"}}));
+              (QList<QStringList>{{"ZT100", "-1", "100.0"}}));
 }
 
 TEST_F(DownloadTest, AfterTheProgramStartsTheFirstDownloadFetchesTheWholeWindow)

@@ -17,6 +17,7 @@
 #include "TForm7.h"
 #include "ServiceAddress.h"
 #include "WaitingOrdersList.h"
+#include "SellerPrintTest.h"
 #include "WaybillPrintTest.h"
 #include <deque>
 #include <functional>
@@ -889,45 +890,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FileOverParcelCase>& info) { return std::string(info.param.name); });
 
 namespace {
-// The parcels' waybills numbered, printed, archived and shipped by the seller's own steps:
-// the real print library prints into the suite's private print queue, the relay takes
-// the shipment.
-template <class Base>
-class SellerPrintTest : public WaybillPrintTest<Base> {
-protected:
-    void SetUp() override
-    {
-        Base::SetUp();
-        setServiceAddressOverride(Service::Relay, this->relay.url(QStringLiteral("/")));
-        this->usePrintServer();
-        this->wholeProgram = true;   // the print and the shipment go through the windows it makes
-    }
-    // The parcel whose head row is the order `order`.
-    QString parcelOf(const char* order) const
-    {
-        return this->stored(QStringLiteral("tid"), QStringLiteral("orderno=1 and 订单号='%1'").arg(QLatin1String(order)))
-            .value(0)
-            .value(0);
-    }
-    // The number ZT100 typed with 录入单号 on the parcel `tid`.
-    void numbered(const QString& tid)
-    {
-        this->typeNumber([&] { locate(tid); }, QStringLiteral("ZT100"));
-    }
-    // Numbered, then its waybill printed with 快递单打印.
-    void printed(const QString& tid)
-    {
-        numbered(tid);
-        this->printWaybillOf([&] { locate(tid); });
-    }
-
-private:
-    static void locate(const QString& tid)
-    {
-        ASSERT_TRUE(Form1->MemTableEh1->Locate(QStringLiteral("tid"), tid, Form1->locateOpts)) << tid.toStdString();
-    }
-};
-
 class PrintedFileTest : public SellerPrintTest<FileOverParcelTest> {};
 }
 
@@ -1379,6 +1341,20 @@ public:
     // (PrintedRoadsTest).
     virtual void printEachParcel() { FAIL() << "printing needs the print queue of PrintedRoadsTest"; }
     QStringList memosOf(const QString& order) { return eachPart(order, QStringLiteral("卖家备注")); }
+    // Each waiting parcel as its orders and the memo its head row shows: "C+D 加急 易碎".
+    std::string parcelMemos()
+    {
+        QStringList parcels;
+        for (const QStringList& row :
+             stored(QStringLiteral("tid,group_concat(订单号,'+'),max(case when orderno=1 then 卖家备注 end)"),
+                    QStringLiteral("statu='等待发货' group by tid"))) {
+            QStringList orders = row[1].split(QLatin1Char('+'));
+            orders.sort();
+            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + row[2];
+        }
+        parcels.sort();
+        return parcels.join(QStringLiteral("; ")).toStdString();
+    }
     QStringList itemTextsOf(const QString& order) { return eachPart(order, QStringLiteral("内件信息")); }
     // `column` of each row of `order`, in id order.
     QStringList eachPart(const QString& order, const QString& column)
@@ -2311,6 +2287,64 @@ std::vector<RoadsCase> memoCases(bool printedParts)
 INSTANTIATE_TEST_SUITE_P(Memos, RoadsTest, ::testing::ValuesIn(memoCases(false)),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Memos, PrintedRoadsTest, ::testing::ValuesIn(memoCases(true)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+FakeTrade withMemo(FakeTrade t, const char* memo)
+{
+    t.sellerFlag = 1;
+    t.memo = QString::fromUtf8(memo);
+    return t;
+}
+
+// C split by quantity, D with its own memo beside it, the three rows merged by hand, C's
+// listed part split off again or not, the database upgraded or not; C then brought twice
+// with a memo, merging on or off: the parcel C's copy stays in shows D's memo and C's,
+// each once, as the merge pass joins them.
+std::vector<RoadsCase> mergedCopyMemoCases()
+{
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Download", Bringer::Download}, {"Reader", Bringer::WebReader}, {"Report", Bringer::OrderReport}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads)
+        for (const bool older : {false, true})
+            for (const bool apart : {false, true})
+                for (const bool merging : {true, false}) {
+                    names.push_back(std::string(older ? "Upgraded" : "") + (apart ? "ListedApart" : "") +
+                                    "AMemoOverAMergedCopyBy" + road.name + (merging ? "" : "MergingOff"));
+                    std::vector<Road> steps{
+                        {"brought", [road = road.road](RoadsTest& t) { t.bring(road, {socks}, true); }, "C 102/8"},
+                        {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                        {"another order with a memo",
+                         [road = road.road](RoadsTest& t) { t.bring(road, {withMemo(hat, "加急")}, false); },
+                         "C 34/8; C 68/0; D 103/8"},
+                        {"merged by hand",
+                         [](RoadsTest& t) {
+                             t.mergeByHand();
+                             EXPECT_EQ(t.parcelMemos(), "C+C+D 加急");
+                         },
+                         "C+C+D 205/16"}};
+                    const char* before = apart ? "C 34/8; C+D 171/8" : "C+C+D 205/16";
+                    if (apart)
+                        steps.push_back({"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, before});
+                    if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, before});
+                    for (const char* what : {"brought with a memo", "brought again with it"})
+                        steps.push_back({what,
+                                         [road = road.road, merging](RoadsTest& t) {
+                                             t.bring(road, {withMemo(socks, "易碎")}, merging);
+                                             EXPECT_EQ(t.parcelMemos(), merging ? "C+C+D 加急 易碎" : "C 易碎; C+D 加急 易碎");
+                                         },
+                                         merging ? "C+C+D 205/16" : "C 34/8; C+D 171/8"});
+                    cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
+                }
+    return cases;
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(MergedCopyMemos, RoadsTest, ::testing::ValuesIn(mergedCopyMemoCases()),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 
 namespace {

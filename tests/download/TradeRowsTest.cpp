@@ -2,6 +2,7 @@
 #include "DownloadFixture.h"
 #include "FormBody.h"
 #include "Gbk.h"
+#include "SellerPrintTest.h"
 #include "SqlRows.h"
 #include "TForm1.h"
 #include "TForm14.h"
@@ -133,29 +134,40 @@ TEST_F(TradeRowsTest, MemosMessagesAddressesAndOddValuesAreReadAsTheSellerExpect
     EXPECT_EQ(stored(QStringLiteral("count(*)")).value(0).value(0), "4");
 }
 
-TEST_F(TradeRowsTest, ADownloadAgainRewritesTheLinesInPlaceAndAClosedTradeReleasesItsParcel)
+// The waybills print into the suite's private print queue.
+class PrintedTradeRowsTest : public SellerPrintTest<TradeRowsTest> {};
+
+TEST_F(PrintedTradeRowsTest, ADownloadAgainRewritesTheLinesInPlaceAndAClosedTradeReleasesItsParcel)
 {
-    // C9 heads a parcel into which O2 was merged; K1 was stored with one line and a waybill.
-    execSql(QStringLiteral("order.dba"),
-            QStringLiteral("insert into shou (tid, 订单号, oid, gid, orderno, ordercount, 姓名, 快递单号, 快单打印) values "
-                           "('C9', 'C9', 'C9-1', 0, 1, 2, '张三', '', 0),"
-                           "('C9', 'O2', 'O2-1', 2, 2, 2, '已合并', '', 0),"
-                           "('K1', 'K1', 'K1-1', 1, 1, 1, '张三', 'SF100', -1)"));
-    FakeTrade closed = fakeTrade(QStringLiteral("C9"), 1);
+    // C9 and O2, one recipient's, merged into one parcel; K1, another's, stored with one
+    // line, numbered and printed.
+    FakeTrade parcelHead = fakeTrade(QStringLiteral("C9"), 1);
+    FakeTrade partner = fakeTrade(QStringLiteral("O2"), 1);
+    FakeTrade single = fakeTrade(QStringLiteral("K1"), 1);
+    single.mobile = QStringLiteral("13900000009");
+    servePages(QStringLiteral("order.jsp"), {{parcelHead, partner, single}});
+    openOrdersPage();
+    Form1->CheckBox47->SetChecked(true);   // 订单自动合并
+    download();
+    ASSERT_EQ(line("O2-1", {"tid", "gid", "姓名"}), (QStringList{"C9", "3", "已合并"}));
+    printed(QStringLiteral("K1"));
+    FakeTrade closed = parcelHead;
     closed.status = QStringLiteral("TRADE_CLOSED");
     closed.name = QStringLiteral("王五");
     FakeTrade grown = fakeTrade(QStringLiteral("K1"), 2);
+    grown.mobile = single.mobile;
+    relay.clearAnswers(QStringLiteral("/order.jsp"));
     servePages(QStringLiteral("order.jsp"), {{closed, grown}});
-    openOrdersPage();
     const QString firstId = queryValue(QStringLiteral("order.dba"), QStringLiteral("select id from shou where oid='K1-1'"));
 
-    download();
+    Form1->MenuItem5->Click();   // the whole window again
+    runToEnd();
 
     EXPECT_EQ(line("O2-1", {"tid", "gid", "orderno", "ordercount", "姓名"}),
               (QStringList{"O2", "0", "1", "1", "王五"}));
     EXPECT_EQ(line("C9-1", {"statu", "ordercount"}), (QStringList{"已关闭", "1"}));
     EXPECT_EQ(line("K1-1", {"id", "快递单号", "快单打印", "gid", "orderno"}),
-              (QStringList{firstId, "SF100", "-1", "0", "1"}));
+              (QStringList{firstId, "ZT100", "-1", "0", "1"}));
     EXPECT_EQ(column(QStringLiteral("K1"), QStringLiteral("oid")), (QStringList{"K1-1", "K1-2"}));
 }
 

@@ -360,6 +360,19 @@ TEST_P(MergePassTest, ARecipientChangedDuringTheMergeKeepsTheChangeAndMergesNext
     EXPECT_EQ(column("A", "卖家备注"), QStringList({"周末送", ""}));
 }
 
+// Each memo once in the parcel's, as a whole text: one inside another is its own memo.
+TEST_P(MergePassTest, TheParcelsMemoHoldsEachOrdersMemoOnce)
+{
+    openWith({waitingLine("A", "张三", "T恤", "红", 1, 100), waitingLine("B", "张三", "袜子", "白", 1, 30),
+              waitingLine("C", "张三", "帽子", "黑", 1, 20), waitingLine("D", "张三", "裤子", "XL", 1, 40)});
+    execSql("order.dba", "update shou set 卖家备注=case tid when 'A' then '易碎' when 'B' then '碎' "
+                         "when 'C' then ' 易碎 ' else '' end");
+
+    runPass(GetParam());
+
+    EXPECT_EQ(column("A", "卖家备注"), QStringList({"易碎 碎", "", "", ""}));
+}
+
 TEST_P(MergePassTest, AnOrderChangedDuringTheItemTextsGetsItsNewTextFromThePassItAskedFor)
 {
     OrderLine shirt = waitingLine("A", "张三", "T恤", "红", 1);
