@@ -21,6 +21,11 @@ TForm6* Form6 = nullptr;
 namespace {
 constexpr TColor titleColour = 0x9C5A1E;  // blue, in the framework's blue-green-red order
 constexpr TColor placeholderColour = 10658466;
+// Narrow and low enough for an 800 x 600 screen: a wider window put 确定 and the close
+// button beyond the screen's right edge, where the seller never looked for them.
+constexpr int windowWidth = 790;
+// Where the steps and the sender panel stand below the code row, whichever kind is chosen.
+constexpr int stepsTop = 56;
 
 template <class T>
 T* place(TForm6* form, TWinControl* parent, const char* name, int left, int top, int width, int height)
@@ -99,47 +104,47 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     SetCaption(QStringLiteral("应用授权"));
     SetBorderStyle(bsNone);
     SetPosition(poDesktopCenter);
-    SetBounds(0, 0, scaled(1018), scaled(652));
+    SetBounds(0, 0, scaled(windowWidth), scaled(574));
     surface_ = makeScrollingSurface(Widget());
     surface_->setMinimumSize(Width(), Height());
 
-    Panel2 = place<TPanel>(this, this, "Panel2", 0, 0, 1018, 36);
+    Panel2 = place<TPanel>(this, this, "Panel2", 0, 0, windowWidth, 36);
     Panel2->SetColor(titleColour);
     Label1 = makeControl<TLabel>(this, Panel2, "Label1", scaled(14), scaled(8), 0, 0);
     Label1->Font()->SetColor(clWhite);
     Label1->Font()->SetSize(11);
     Label1->SetCaption(QStringLiteral("应用授权"));
-    SpeedButton5 = place<TSpeedButton>(this, Panel2, "SpeedButton5", 1018 - 40, 4, 32, 28);
+    SpeedButton5 = place<TSpeedButton>(this, Panel2, "SpeedButton5", windowWidth - 40, 4, 32, 28);
     SpeedButton5->SetCaption(QStringLiteral("×"));
     SpeedButton5->Font()->SetColor(clWhite);
     SpeedButton5->Font()->SetSize(14);
 
-    RadioGroup2 = place<TRadioGroup>(this, this, "RadioGroup2", 20, 44, 520, 58);
+    RadioGroup2 = place<TRadioGroup>(this, this, "RadioGroup2", 20, 44, 380, 58);
     RadioGroup2->SetCaption(QStringLiteral("接口类型"));
     RadioGroup2->SetColumns(3);
     addItems(RadioGroup2, {QStringLiteral("淘宝天猫接口"), QStringLiteral("非淘菜鸟接口"), QStringLiteral("快递自有接口")});
-    SpeedButton9 = place<TSpeedButton>(this, this, "SpeedButton9", 552, 66, 70, 28);
+    SpeedButton9 = place<TSpeedButton>(this, this, "SpeedButton9", 408, 66, 56, 28);
     SpeedButton9->SetCaption(QStringLiteral(" 帮 助"));
-    RadioGroup1 = place<TRadioGroup>(this, this, "RadioGroup1", 636, 44, 362, 58);
+    RadioGroup1 = place<TRadioGroup>(this, this, "RadioGroup1", 472, 44, 298, 58);
     RadioGroup1->SetCaption(QStringLiteral("授权方式"));
     RadioGroup1->SetColumns(2);
     addItems(RadioGroup1, {QStringLiteral("通过本系统直接授权"), QStringLiteral("通过默认浏览器授权")});
 
-    RadioGroup3 = place<TRadioGroup>(this, this, "RadioGroup3", 20, 108, 978, 128);
+    RadioGroup3 = place<TRadioGroup>(this, this, "RadioGroup3", 20, 108, 750, 128);
     RadioGroup3->SetCaption(QStringLiteral("选择快递（授权开通电子面单）"));
     RadioGroup3->SetColumns(6);
     for (const CarrierFields& c : carrierTable()) RadioGroup3->Items()->Add(c.name);
-    RadioGroup4 = place<TRadioGroup>(this, this, "RadioGroup4", 20, 242, 978, 58);
+    RadioGroup4 = place<TRadioGroup>(this, this, "RadioGroup4", 20, 242, 750, 58);
     RadioGroup4->SetCaption(QStringLiteral("免审直接使用电子面单"));
     RadioGroup4->SetColumns(4);
     addItems(RadioGroup4, {QStringLiteral("顺丰"), QStringLiteral("快捷"), QStringLiteral("邮政"), QStringLiteral("邮政包裹")});
 
-    Panel5 = place<TPanel>(this, this, "Panel5", 0, 304, 1018, 348);
+    Panel5 = place<TPanel>(this, this, "Panel5", 0, 304, windowWidth, 270);
     caption(this, Panel5, nullptr, QStringLiteral("授权码："), 20, 22);
-    Edit2 = place<TEdit>(this, Panel5, "Edit2", 84, 18, 650, 26);
-    SpeedButton2 = place<TSpeedButton>(this, Panel5, "SpeedButton2", 744, 18, 70, 26);
+    Edit2 = place<TEdit>(this, Panel5, "Edit2", 84, 18, 480, 26);
+    SpeedButton2 = place<TSpeedButton>(this, Panel5, "SpeedButton2", 574, 18, 70, 26);
     SpeedButton2->SetCaption(QStringLiteral("粘贴"));
-    SpeedButton4 = place<TSpeedButton>(this, Panel5, "SpeedButton4", 824, 18, 90, 26);
+    SpeedButton4 = place<TSpeedButton>(this, Panel5, "SpeedButton4", 654, 18, 90, 26);
     SpeedButton4->SetCaption(QStringLiteral("确定"));
     SpeedButton4->Font()->SetStyle(fsBold);
     Edit1 = place<TEdit>(this, Panel5, "Edit1", 0, 0, 10, 10);
@@ -150,26 +155,26 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     CheckBox1->Hide();
 
     // The sender panel first: the steps panel lies over it.
-    Panel9 = place<TPanel>(this, Panel5, "Panel9", 10, 99, 998, 240);
+    Panel9 = place<TPanel>(this, Panel5, "Panel9", 10, stepsTop, 770, 206);
     caption(this, Panel9, nullptr, QStringLiteral("省份："), 10, 12);
-    ComboBox1 = place<TComboBox>(this, Panel9, "ComboBox1", 56, 8, 150, 24);
-    caption(this, Panel9, nullptr, QStringLiteral("城市："), 220, 12);
-    ComboBox2 = place<TComboBox>(this, Panel9, "ComboBox2", 266, 8, 150, 24);
-    caption(this, Panel9, nullptr, QStringLiteral("区县："), 430, 12);
-    ComboBox3 = place<TComboBox>(this, Panel9, "ComboBox3", 476, 8, 150, 24);
+    ComboBox1 = place<TComboBox>(this, Panel9, "ComboBox1", 56, 8, 120, 24);
+    caption(this, Panel9, nullptr, QStringLiteral("城市："), 190, 12);
+    ComboBox2 = place<TComboBox>(this, Panel9, "ComboBox2", 236, 8, 120, 24);
+    caption(this, Panel9, nullptr, QStringLiteral("区县："), 370, 12);
+    ComboBox3 = place<TComboBox>(this, Panel9, "ComboBox3", 416, 8, 120, 24);
     for (TComboBox* box : {ComboBox1, ComboBox2, ComboBox3}) box->SetDropDownCount(20);
-    Edit10 = labelledEdit(this, Panel9, "Edit10", QStringLiteral("乡镇："), 640, 686, 8, 200);
+    Edit10 = labelledEdit(this, Panel9, "Edit10", QStringLiteral("乡镇："), 550, 596, 8, 150);
     Edit3 = labelledEdit(this, Panel9, "Edit3", QStringLiteral("具体地址："), 10, 84, 40, 600);
     Edit4 = labelledEdit(this, Panel9, "Edit4", QStringLiteral("寄件人："), 10, 84, 72, 150);
     Edit5 = labelledEdit(this, Panel9, "Edit5", QStringLiteral("手机："), 250, 296, 72, 150);
     Edit6 = labelledEdit(this, Panel9, "Edit6", QStringLiteral("固话："), 460, 506, 72, 150);
     Label52 = caption(this, Panel9, "Label52", QStringLiteral("客户编码："), 10, 108);
-    Edit7 = place<TEdit>(this, Panel9, "Edit7", 84, 104, 180, 24);
-    Label53 = caption(this, Panel9, "Label53", QStringLiteral("密码："), 280, 108);
-    Edit8 = place<TEdit>(this, Panel9, "Edit8", 326, 104, 180, 24);
-    Label54 = caption(this, Panel9, "Label54", QStringLiteral("快递网点："), 520, 108);
-    Edit9 = place<TEdit>(this, Panel9, "Edit9", 594, 104, 180, 24);
-    Label56 = caption(this, Panel9, "Label56", QStringLiteral("快递网点系统内显示的正式名称或编号"), 784, 108);
+    Edit7 = place<TEdit>(this, Panel9, "Edit7", 84, 104, 150, 24);
+    Label53 = caption(this, Panel9, "Label53", QStringLiteral("密码："), 248, 108);
+    Edit8 = place<TEdit>(this, Panel9, "Edit8", 294, 104, 150, 24);
+    Label54 = caption(this, Panel9, "Label54", QStringLiteral("快递网点："), 458, 108);
+    Edit9 = place<TEdit>(this, Panel9, "Edit9", 532, 104, 150, 24);
+    Label56 = caption(this, Panel9, "Label56", QStringLiteral("快递网点系统内显示的正式名称或编号"), 532, 136);
     Label56->Font()->SetColor(clGray);
     Label55 = caption(this, Panel9, "Label55", QStringLiteral("点此查看获取客户编码和密码流程"), 84, 136);
     Label55->Font()->SetColor(clBlue);
@@ -180,7 +185,7 @@ TForm6::TForm6(TComponent* AOwner) : TForm(AOwner)
     setAccountFields(false);
 
     // Opaque, so that the sender panel beneath it does not show through.
-    Panel11 = place<TPanel>(this, Panel5, "Panel11", 10, 99, 998, 240);
+    Panel11 = place<TPanel>(this, Panel5, "Panel11", 10, stepsTop, 770, 206);
     Panel11->SetColor(clBtnFace);
     struct Row {
         TLabel** label;
@@ -336,7 +341,7 @@ void TForm6::fillSender()
 
 void TForm6::FormCreate(TObject*)
 {
-    Panel11->SetBounds(scaled(10), scaled(99), Panel11->Width(), Panel11->Height());
+    Panel11->SetBounds(scaled(10), scaled(stepsTop), Panel11->Width(), Panel11->Height());
     fillSender();
     if (kindRowHidden()) {
         RadioGroup2->Hide();
@@ -374,7 +379,7 @@ void TForm6::setStepWidths(int width)
 
 void TForm6::prepareShopOnly()
 {
-    Panel11->SetBounds(scaled(1), scaled(100), Panel11->Width(), Panel11->Height());
+    Panel11->SetBounds(scaled(1), scaled(stepsTop + 1), Panel11->Width(), Panel11->Height());
     RadioGroup2->SetItemIndex(0);
     RadioGroup2->Hide();
     RadioGroup3->Hide();
@@ -440,7 +445,7 @@ void TForm6::RadioGroup3Click(TObject*)
 {
     RadioGroup4->SetItemIndex(-1);
     if (RadioGroup2->ItemIndex() != 2) {
-        Panel11->SetBounds(scaled(1), scaled(100), Panel11->Width(), Panel11->Height());
+        Panel11->SetBounds(scaled(1), scaled(stepsTop + 1), Panel11->Width(), Panel11->Height());
         Panel11->Show();
         return;
     }

@@ -1,6 +1,7 @@
 // The goods box's item-text options, the variant filter words, and its save "保存",
 // which stores the goods and describes the listed orders again.
 #include "ADODB.h"
+#include "DatabaseTrouble.h"
 #include "ItemTextSettings.h"
 #include "MakeControls.h"
 #include "Merge.h"
@@ -82,7 +83,9 @@ void TForm1::ListBox2Click(TObject*)
 
 void TForm1::saveGoods()
 {
-    if (!MemTableEh2->Active()) MemTableEh2->Open();
+    // A list whose listing met a held or damaged archive stays closed until this save
+    // opens it; the seller is told as the listing told, and nothing after it runs.
+    if (!MemTableEh2->Active() && !onProgramDatabases([this] { MemTableEh2->Open(); })) throw EAbort();
     writeGoodsBack();
     // A row never stored by a download or a save was added here: it becomes a row
     // added by hand, on sale and listed. The table's defaults (type and modi 0) would

@@ -239,12 +239,13 @@ TEST_F(AuthorisationWindowTest, ClosingWithACodeOffersToConfirmOnce)
     EXPECT_EQ(Form6->Edit2->Text(), "pending");
 }
 
-// 1366 x 768 at 100 %, and at 150 % (the same screen seen as 910 x 512): the window
-// opens within the screen, and its close button, the code box and every step with its
-// copy button lie whole on its surface, which scrolls where the screen is too small.
+// 1366 x 768 at 100 %, at 150 % (the same screen seen as 910 x 512), and 800 x 600: the
+// window opens within the screen, and its close button, the code box and every step with
+// its copy button lie whole on its surface, which scrolls where the screen is too low,
+// but never sideways: nobody looks for 确定 beyond the right edge.
 TEST_F(AuthorisationWindowTest, EveryStepIsWithinReachOnSmallScreens)
 {
-    for (const QSize screen : {QSize(1366, 768), QSize(910, 512)}) {
+    for (const QSize screen : {QSize(1366, 768), QSize(910, 512), QSize(800, 600)}) {
         SCOPED_TRACE(screen.width());
         Screen->SetSize(screen.width(), screen.height());
         script.Modal(
@@ -258,6 +259,9 @@ TEST_F(AuthorisationWindowTest, EveryStepIsWithinReachOnSmallScreens)
                          Form6->SpeedButton7, Form6->SpeedButton13, Form6->SpeedButton8, Form6->SpeedButton11}) {
                     EXPECT_TRUE(c->Widget()->isVisible()) << c->Name().toStdString();
                     EXPECT_TRUE(reachableOn(Form6->ClientWidget(), c->Widget())) << c->Name().toStdString();
+                    EXPECT_LE(c->Widget()->mapTo(Form6->Widget(), QPoint(c->Widget()->width(), 0)).x(),
+                              Form6->Widget()->width())
+                        << c->Name().toStdString();
                 }
             },
             mrCancel);

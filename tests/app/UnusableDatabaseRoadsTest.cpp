@@ -59,6 +59,7 @@ struct Road {
     std::function<void()> take;
     bool asksFirst = false;             // the road's question, answered 是, before any message
     std::function<void()> open = [] {};  // the window the road starts from, opened before the trouble
+    int notices = 1;                     // one for each click the road takes
 };
 
 const Road roads[] = {
@@ -91,6 +92,12 @@ const Road roads[] = {
      }},
     {"OneShortNameForAll", [] { Form1->SpeedButton69->Click(); }, true, [] { Form1->SpeedButton2->Click(); }},
     {"GoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, [] { Form1->SpeedButton2->Click(); }},
+    {"GoodsSavedAfterAFailedListing",
+     [] {
+         Form1->RadioButton2->Click();   // 下架商品: the listing meets the trouble
+         Form1->SpeedButton18->Click();  // 保存
+     },
+     false, [] { Form1->SpeedButton2->Click(); }, 2},
     {"PastedAddress",
      [] {
          Form10->Memo1->SetText(QStringLiteral("张三 13800138000 广东省深圳市南山区粤海街道科技园1号"));
@@ -150,6 +157,7 @@ const Case cases[] = {
     {"EditedOrderSaved", "order.dba", "code", Trouble::Damaged},
     {"OneShortNameForAll", "backup.dba", "", Trouble::Held},
     {"GoodsSaved", "backup.dba", "", Trouble::Held},
+    {"GoodsSavedAfterAFailedListing", "backup.dba", "", Trouble::Held},
     {"History", "backup.dba", "shou_printime", Trouble::Damaged},
     {"EditedOrderSaved", "order.dba", "code_city", Trouble::Damaged},
     {"EditedOrderSaved", "order.dba", "", Trouble::Read},
@@ -209,20 +217,23 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     script.ClearLog();
     if (road->asksFirst) script.Answer(IDYES);
     bool busyBoxUp = false;
-    script.Drive([&](QMessageBox* box) {
-        busyBoxUp = Form3->Visible() || Form14->Visible();
-        box->buttons().value(0)->click();
-    });
+    for (int notice = 0; notice < road->notices; ++notice)
+        script.Drive([&](QMessageBox* box) {
+            busyBoxUp = busyBoxUp || Form3->Visible() || Form14->Visible();
+            box->buttons().value(0)->click();
+        });
     RunHandler(road->take);  // as the seller's click reaches the handler
 
     QStringList texts = boxTexts(script);
     if (road->asksFirst && !texts.isEmpty()) texts.removeFirst();
-    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts[0].contains(path)) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(other ? "占用" : "已损坏")) << texts[0].toStdString();
+    ASSERT_EQ(texts.size(), road->notices) << texts.join('|').toStdString();
+    for (const QString& text : texts) {
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(other ? "占用" : "已损坏")) << text.toStdString();
+        for (const char* raw : {"locked", "malformed", "select ", "sqlite", "not a database"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << text.toStdString();
+    }
     EXPECT_FALSE(busyBoxUp);
-    for (const char* raw : {"locked", "malformed", "select ", "sqlite", "not a database"})
-        EXPECT_FALSE(texts[0].contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << texts[0].toStdString();
     if (other) {
         EXPECT_EQ(other->run("rollback"), "ok");
     }
