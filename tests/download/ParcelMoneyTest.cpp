@@ -2340,7 +2340,9 @@ std::vector<RoadsCase> splitMergedCases()
         {"CPaysMore", {paying(socks, "120.00"), hat}, "C+C+D 223/16", "C 40/8; C 80/0; D 103/8"},
         {"CRefunded", {refunded(socks, 0, "102.00"), hat}, "C+C+D 103/8", "C 0/0; C 34/8; D 103/8"},
         {"DChanges", {socks, paying(hat, "110.00")}, "C+C+D 212/16", "C 34/8; C 68/0; D 110/8"},
-        {"BothChange", {paying(socks, "90.00"), paying(hat, "110.00")}, "C+C+D 200/16", "C 30/8; C 60/0; D 110/8"}};
+        {"BothChange", {paying(socks, "90.00"), paying(hat, "110.00")}, "C+C+D 200/16", "C 30/8; C 60/0; D 110/8"},
+        // The page lists C again after D took its parcel apart.
+        {"CTwiceOnThePage", {paying(socks, "90.00"), hat, paying(socks, "90.00")}, "C+C+D 193/16", "C 30/8; C 60/0; D 103/8"}};
     std::vector<RoadsCase> cases;
     for (const auto& road : roads)
         for (const bool older : {true, false})
@@ -2430,10 +2432,13 @@ std::vector<RoadsCase> onlyTheCopysOrderCases()
     for (const auto& road : roads)
         for (const bool older : {false, true})
             for (const auto& kind : kinds)
-                for (const bool merging : {true, false}) {
+                for (const bool merging : {true, false})
+                    for (const bool twice : {false, true}) {
                     // The order report says nothing of payment on delivery.
                     if (kind.kind == Kind::OnDelivery && road.road == Bringer::OrderReport) continue;
-                    names.push_back(std::string(older ? "Upgraded" : "") + kind.name + road.name + (merging ? "" : "MergingOff"));
+                    if (twice && kind.kind != Kind::Plain) continue;
+                    names.push_back(std::string(older ? "Upgraded" : "") + kind.name + road.name + (merging ? "" : "MergingOff") +
+                                    (twice ? "TwiceOnThePage" : ""));
                     const bool cod = kind.kind == Kind::OnDelivery;
                     const auto c = [cod](const char* payment) { return cod ? onDelivery(paying(socks, payment)) : paying(socks, payment); };
                     const auto collects = [cod](const char* amounts) {
@@ -2462,17 +2467,23 @@ std::vector<RoadsCase> onlyTheCopysOrderCases()
                         steps.push_back({"C unchanged", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); },
                                          "A+C+C+D 350/30"});
                     // What C brought before is not known in a parcel merged before the own
-                    // columns: there it comes with the payment it had, and the seller's
-                    // figure holds while C stays in the parcel.
+                    // columns: there it comes with the payment it had.
                     const char* payment = older ? "102.00" : "90.00";
-                    const char* parcels = !joins   ? (older ? "A+C+D 271/16; C 34/8" : "A+C+D 263/16; C 30/8")
-                                          : !older ? "A+C+C+D 293/24"
-                                          : typed  ? "A+C+C+D 350/30"
-                                                   : "A+C+C+D 305/24";
+                    const char* parcels = [&] {
+                        // The seller's figure holds while C stays in the parcel.
+                        if (joins) return !older ? "A+C+C+D 293/24" : typed ? "A+C+C+D 350/30" : "A+C+C+D 305/24";
+                        if (!twice) return older ? "A+C+D 271/16; C 34/8" : "A+C+D 263/16; C 30/8";
+                        // Twice on the page, C comes again after D, which leaves too: the
+                        // report's C and D are of one recipient of their own.
+                        if (merging) return older ? "A+C 168/8; C+D 137/16" : "A+C 160/8; C+D 133/16";
+                        return older ? "A+C 168/8; C 34/8; D 103/8" : "A+C 160/8; C 30/8; D 103/8";
+                    }();
                     const char* collected = !joins ? (older ? "A+C+D 68; C 34" : "A+C+D 60; C 30") : (older ? "A+C+C+D 102" : "A+C+C+D 90");
                     steps.push_back({"C again",
-                                     [road = road.road, merging, c, collects, payment, collected](RoadsTest& t) {
-                                         t.bring(road, {c(payment)}, merging);
+                                     [road = road.road, merging, c, collects, payment, collected, twice](RoadsTest& t) {
+                                         t.bring(road, twice ? std::vector<FakeTrade>{c(payment), hat, c(payment)}
+                                                             : std::vector<FakeTrade>{c(payment)},
+                                                 merging);
                                          EXPECT_EQ(t.units("C"), 3);
                                          collects(collected)(t);
                                      },
