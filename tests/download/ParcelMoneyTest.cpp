@@ -2414,8 +2414,9 @@ namespace {
 // C split by quantity, D and A beside it, the four rows merged by hand, the database then
 // upgraded or not (the copy's money then known only within its parcel's), C paid on
 // delivery or a total typed over the parcel or neither: only C brought again, on each
-// road, with merging on or off. C's copy keeps its share of what C brings now, A and D
-// keep theirs, and the parcels collect on delivery what their C rows bring.
+// road, with merging on or off, alone or listed twice with D between. C's copy keeps its
+// share of what C brings now, A and D keep theirs, and the parcels collect on delivery
+// what their C rows bring.
 std::vector<RoadsCase> onlyTheCopysOrderCases()
 {
     static std::deque<std::string> names;
@@ -2434,62 +2435,62 @@ std::vector<RoadsCase> onlyTheCopysOrderCases()
             for (const auto& kind : kinds)
                 for (const bool merging : {true, false})
                     for (const bool twice : {false, true}) {
-                    // The order report says nothing of payment on delivery.
-                    if (kind.kind == Kind::OnDelivery && road.road == Bringer::OrderReport) continue;
-                    if (twice && kind.kind != Kind::Plain) continue;
-                    names.push_back(std::string(older ? "Upgraded" : "") + kind.name + road.name + (merging ? "" : "MergingOff") +
-                                    (twice ? "TwiceOnThePage" : ""));
-                    const bool cod = kind.kind == Kind::OnDelivery;
-                    const auto c = [cod](const char* payment) { return cod ? onDelivery(paying(socks, payment)) : paying(socks, payment); };
-                    const auto collects = [cod](const char* amounts) {
-                        return [cod, amounts](RoadsTest& t) {
-                            if (cod) EXPECT_EQ(t.collectedByParcel().toStdString(), amounts);
+                        // The order report says nothing of payment on delivery.
+                        if (kind.kind == Kind::OnDelivery && road.road == Bringer::OrderReport) continue;
+                        if (twice && kind.kind != Kind::Plain) continue;
+                        names.push_back(std::string(older ? "Upgraded" : "") + kind.name + road.name + (merging ? "" : "MergingOff") +
+                                        (twice ? "TwiceOnThePage" : ""));
+                        const bool cod = kind.kind == Kind::OnDelivery;
+                        const auto c = [cod](const char* payment) { return cod ? onDelivery(paying(socks, payment)) : paying(socks, payment); };
+                        const auto collects = [cod](const char* amounts) {
+                            return [cod, amounts](RoadsTest& t) {
+                                if (cod) EXPECT_EQ(t.collectedByParcel().toStdString(), amounts);
+                            };
                         };
-                    };
-                    std::vector<Road> steps{
-                        {"brought", [c](RoadsTest& t) { t.bring(Bringer::Download, {c("102.00")}, true); }, "C 102/8"},
-                        {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
-                        {"beside", [](RoadsTest& t) { t.bring(Bringer::Download, {hat, shirt}, false); },
-                         "A 100/8; C 34/8; C 68/0; D 103/8"},
-                        {"merged by hand",
-                         [collects](RoadsTest& t) {
-                             t.mergeByHand();
-                             collects("A+C+C+D 102")(t);
-                         },
-                         "A+C+C+D 305/24"}};
-                    if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, "A+C+C+D 305/24"});
-                    const bool typed = kind.kind == Kind::Typed;
-                    if (typed) steps.push_back({"typed", [](RoadsTest& t) { t.typeOver("C", "350", "30"); }, "A+C+C+D 350/30"});
-                    // The order report lists other phones: its C joins no parcel of the
-                    // recipient's.
-                    const bool joins = merging && road.road == Bringer::Download;
-                    if (typed && joins)
-                        steps.push_back({"C unchanged", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); },
-                                         "A+C+C+D 350/30"});
-                    // What C brought before is not known in a parcel merged before the own
-                    // columns: there it comes with the payment it had.
-                    const char* payment = older ? "102.00" : "90.00";
-                    const char* parcels = [&] {
-                        // The seller's figure holds while C stays in the parcel.
-                        if (joins) return !older ? "A+C+C+D 293/24" : typed ? "A+C+C+D 350/30" : "A+C+C+D 305/24";
-                        if (!twice) return older ? "A+C+D 271/16; C 34/8" : "A+C+D 263/16; C 30/8";
-                        // Twice on the page, C comes again after D, which leaves too: the
-                        // report's C and D are of one recipient of their own.
-                        if (merging) return older ? "A+C 168/8; C+D 137/16" : "A+C 160/8; C+D 133/16";
-                        return older ? "A+C 168/8; C 34/8; D 103/8" : "A+C 160/8; C 30/8; D 103/8";
-                    }();
-                    const char* collected = !joins ? (older ? "A+C+D 68; C 34" : "A+C+D 60; C 30") : (older ? "A+C+C+D 102" : "A+C+C+D 90");
-                    steps.push_back({"C again",
-                                     [road = road.road, merging, c, collects, payment, collected, twice](RoadsTest& t) {
-                                         t.bring(road, twice ? std::vector<FakeTrade>{c(payment), hat, c(payment)}
-                                                             : std::vector<FakeTrade>{c(payment)},
-                                                 merging);
-                                         EXPECT_EQ(t.units("C"), 3);
-                                         collects(collected)(t);
-                                     },
-                                     parcels});
-                    cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
-                }
+                        std::vector<Road> steps{
+                            {"brought", [c](RoadsTest& t) { t.bring(Bringer::Download, {c("102.00")}, true); }, "C 102/8"},
+                            {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                            {"beside", [](RoadsTest& t) { t.bring(Bringer::Download, {hat, shirt}, false); },
+                             "A 100/8; C 34/8; C 68/0; D 103/8"},
+                            {"merged by hand",
+                             [collects](RoadsTest& t) {
+                                 t.mergeByHand();
+                                 collects("A+C+C+D 102")(t);
+                             },
+                             "A+C+C+D 305/24"}};
+                        if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, "A+C+C+D 305/24"});
+                        const bool typed = kind.kind == Kind::Typed;
+                        if (typed) steps.push_back({"typed", [](RoadsTest& t) { t.typeOver("C", "350", "30"); }, "A+C+C+D 350/30"});
+                        // The order report lists other phones: its C joins no parcel of the
+                        // recipient's.
+                        const bool joins = merging && road.road == Bringer::Download;
+                        if (typed && joins)
+                            steps.push_back({"C unchanged", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); },
+                                             "A+C+C+D 350/30"});
+                        // What C brought before is not known in a parcel merged before the own
+                        // columns: there it comes with the payment it had.
+                        const char* payment = older ? "102.00" : "90.00";
+                        const char* parcels = [&] {
+                            // The seller's figure holds while C stays in the parcel.
+                            if (joins) return !older ? "A+C+C+D 293/24" : typed ? "A+C+C+D 350/30" : "A+C+C+D 305/24";
+                            if (!twice) return older ? "A+C+D 271/16; C 34/8" : "A+C+D 263/16; C 30/8";
+                            // Twice on the page, C comes again after D, which leaves too: the
+                            // report's C and D are of one recipient of their own.
+                            if (merging) return older ? "A+C 168/8; C+D 137/16" : "A+C 160/8; C+D 133/16";
+                            return older ? "A+C 168/8; C 34/8; D 103/8" : "A+C 160/8; C 30/8; D 103/8";
+                        }();
+                        const char* collected = !joins ? (older ? "A+C+D 68; C 34" : "A+C+D 60; C 30") : (older ? "A+C+C+D 102" : "A+C+C+D 90");
+                        steps.push_back({"C again",
+                                         [road = road.road, merging, c, collects, payment, collected, twice](RoadsTest& t) {
+                                             t.bring(road, twice ? std::vector<FakeTrade>{c(payment), hat, c(payment)}
+                                                                 : std::vector<FakeTrade>{c(payment)},
+                                                     merging);
+                                             EXPECT_EQ(t.units("C"), 3);
+                                             collects(collected)(t);
+                                         },
+                                         parcels});
+                        cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
+                    }
     return cases;
 }
 }  // namespace
