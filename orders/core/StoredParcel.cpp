@@ -9,8 +9,12 @@ std::vector<StoredLine> storedParcel(TADOConnection& db, const QString& tid)
 {
     TADOQuery rows;
     rows.SetConnection(&db);
-    rows.SQL()->Add(QStringLiteral("select id,") + QString::fromUtf8(parcelLineColumns) +
-                    QStringLiteral(" from shou where tid=") + jet::quoteLiteral(tid) + QStringLiteral(" order by orderno,id"));
+    // A row written again as an order of its own keeps its parcel's tid until the merge
+    // pass names it: while rows of that parcel are still merged, it is none of them.
+    const QString named = QStringLiteral("tid=") + jet::quoteLiteral(tid);
+    rows.SQL()->Add(QStringLiteral("select id,") + QString::fromUtf8(parcelLineColumns) + QStringLiteral(" from shou where ") +
+                    named + QStringLiteral(" and (ordercount>1 or not exists (select 1 from shou where ") + named +
+                    QStringLiteral(" and ordercount>1)) order by orderno,id"));
     rows.Open();
     std::vector<StoredLine> stored;
     std::vector<ParcelLine> lines;

@@ -13,7 +13,7 @@ struct StoredLine {
     ParcelLine line;
 };
 
-// The rows of `tid` by orderno, their own money settled (settleOwnMoney).
+// The rows of parcel `tid` by orderno, their own money settled (settleOwnMoney).
 std::vector<StoredLine> storedParcel(TADOConnection& db, const QString& tid);
 
 // Shows on the head of parcel `tid` what its rows bring now (parcelTotals), as the merge

@@ -426,15 +426,17 @@ public:
 
 protected:
     // The waiting parcels, each as its orders joined by '+' and paid/postage, by '; '.
-    QString waitingParcels()
+    QString waitingParcels() { return waitingParcelsWith({QStringLiteral("付款总额"), QStringLiteral("运费")}); }
+    QString waitingParcelsWith(const QStringList& amounts)
     {
         QStringList parcels;
-        for (const QStringList& row : stored(QStringLiteral("tid,group_concat(订单号,'+'),sum(付款总额),sum(运费)"),
+        for (const QStringList& row : stored(QStringLiteral("tid,group_concat(订单号,'+'),sum(") + amounts.join(QStringLiteral("),sum(")) + ')',
                                              QStringLiteral("statu='等待发货' group by tid"))) {
             QStringList orders = row[1].split(QLatin1Char('+'));
             orders.sort();
-            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + QString::number(row[2].toDouble()) +
-                           QLatin1Char('/') + QString::number(row[3].toDouble());
+            QStringList sums;
+            for (qsizetype a = 0; a < amounts.size(); ++a) sums << QString::number(row[a + 2].toDouble());
+            parcels << orders.join(QLatin1Char('+')) + QLatin1Char(' ') + sums.join(QLatin1Char('/'));
         }
         parcels.sort();
         return parcels.join(QStringLiteral("; "));
@@ -1401,6 +1403,9 @@ public:
         return stored(QStringLiteral("姓名,电话,地址,name,手机,省,城市,区,详细地址"),
                       QStringLiteral("订单号='%1' and orderno=1").arg(order));
     }
+
+    // The waiting parcels, each with what it collects on delivery.
+    QString collectedByParcel() { return waitingParcelsWith({QStringLiteral("代收金额")}); }
 
     // The amount each part of `order` collects on delivery, smallest first.
     std::string collected(const QString& order)
@@ -2369,7 +2374,9 @@ std::vector<RoadsCase> splitMergedCases()
         {"CPaysMore", {paying(socks, "120.00"), hat}, "C+C+D 223/16", "C 40/8; C 80/0; D 103/8"},
         {"CRefunded", {refunded(socks, 0, "102.00"), hat}, "C+C+D 103/8", "C 0/0; C 34/8; D 103/8"},
         {"DChanges", {socks, paying(hat, "110.00")}, "C+C+D 212/16", "C 34/8; C 68/0; D 110/8"},
-        {"BothChange", {paying(socks, "90.00"), paying(hat, "110.00")}, "C+C+D 200/16", "C 30/8; C 60/0; D 110/8"}};
+        {"BothChange", {paying(socks, "90.00"), paying(hat, "110.00")}, "C+C+D 200/16", "C 30/8; C 60/0; D 110/8"},
+        // The page lists C again after D took its parcel apart.
+        {"CTwiceOnThePage", {paying(socks, "90.00"), hat, paying(socks, "90.00")}, "C+C+D 193/16", "C 30/8; C 60/0; D 103/8"}};
     std::vector<RoadsCase> cases;
     for (const auto& road : roads)
         for (const bool older : {true, false})
@@ -2438,36 +2445,89 @@ INSTANTIATE_TEST_SUITE_P(PrintedParts, PrintedRoadsTest, ::testing::ValuesIn(pri
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 
 namespace {
-// C split by quantity, D and A beside it, the four rows merged by hand: only C brought
-// again, on each road, with merging on or off, or over a total the seller typed; C's
-// copy keeps its share of what C brings now, A and D keep theirs.
-std::vector<Road> onlyTheCopysOrderBrought(std::initializer_list<Road> more)
+// C split by quantity, D and A beside it, the four rows merged by hand, the database then
+// upgraded or not (the copy's money then known only within its parcel's), C paid on
+// delivery or a total typed over the parcel or neither: only C brought again, on each
+// road, with merging on or off, alone or listed twice with D between. C's copy keeps its
+// share of what C brings now, A and D keep theirs, and the parcels collect on delivery
+// what their C rows bring.
+std::vector<RoadsCase> onlyTheCopysOrderCases()
 {
-    std::vector<Road> steps{
-        {"brought", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); }, "C 102/8"},
-        {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
-        {"beside", [](RoadsTest& t) { t.bring(Bringer::Download, {hat, shirt}, false); }, "A 100/8; C 34/8; C 68/0; D 103/8"},
-        {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "A+C+C+D 305/24"}};
-    steps.insert(steps.end(), more);
-    return steps;
+    static std::deque<std::string> names;
+    const struct {
+        const char* name;
+        Bringer road;
+    } roads[] = {{"Downloaded", Bringer::Download}, {"Reported", Bringer::OrderReport}};
+    enum class Kind { Plain, Typed, OnDelivery };
+    const struct {
+        const char* name;
+        Kind kind;
+    } kinds[] = {{"", Kind::Plain}, {"OverATypedTotal", Kind::Typed}, {"PaidOnDelivery", Kind::OnDelivery}};
+    std::vector<RoadsCase> cases;
+    for (const auto& road : roads)
+        for (const bool older : {false, true})
+            for (const auto& kind : kinds)
+                for (const bool merging : {true, false})
+                    for (const bool twice : {false, true}) {
+                        // The order report says nothing of payment on delivery.
+                        if (kind.kind == Kind::OnDelivery && road.road == Bringer::OrderReport) continue;
+                        if (twice && kind.kind != Kind::Plain) continue;
+                        names.push_back(std::string(older ? "Upgraded" : "") + kind.name + road.name + (merging ? "" : "MergingOff") +
+                                        (twice ? "TwiceOnThePage" : ""));
+                        const bool cod = kind.kind == Kind::OnDelivery;
+                        const auto c = [cod](const char* payment) { return cod ? onDelivery(paying(socks, payment)) : paying(socks, payment); };
+                        const auto collects = [cod](const char* amounts) {
+                            return [cod, amounts](RoadsTest& t) {
+                                if (cod) EXPECT_EQ(t.collectedByParcel().toStdString(), amounts);
+                            };
+                        };
+                        std::vector<Road> steps{
+                            {"brought", [c](RoadsTest& t) { t.bring(Bringer::Download, {c("102.00")}, true); }, "C 102/8"},
+                            {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                            {"beside", [](RoadsTest& t) { t.bring(Bringer::Download, {hat, shirt}, false); },
+                             "A 100/8; C 34/8; C 68/0; D 103/8"},
+                            {"merged by hand",
+                             [collects](RoadsTest& t) {
+                                 t.mergeByHand();
+                                 collects("A+C+C+D 102")(t);
+                             },
+                             "A+C+C+D 305/24"}};
+                        if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, "A+C+C+D 305/24"});
+                        const bool typed = kind.kind == Kind::Typed;
+                        if (typed) steps.push_back({"typed", [](RoadsTest& t) { t.typeOver("C", "350", "30"); }, "A+C+C+D 350/30"});
+                        // The order report lists other phones: its C joins no parcel of the
+                        // recipient's.
+                        const bool joins = merging && road.road == Bringer::Download;
+                        if (typed && joins)
+                            steps.push_back({"C unchanged", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); },
+                                             "A+C+C+D 350/30"});
+                        // What C brought before is not known in a parcel merged before the own
+                        // columns: there it comes with the payment it had.
+                        const char* payment = older ? "102.00" : "90.00";
+                        const char* parcels = [&] {
+                            // The seller's figure holds while C stays in the parcel.
+                            if (joins) return !older ? "A+C+C+D 293/24" : typed ? "A+C+C+D 350/30" : "A+C+C+D 305/24";
+                            if (!twice) return older ? "A+C+D 271/16; C 34/8" : "A+C+D 263/16; C 30/8";
+                            // Twice on the page, C comes again after D, which leaves too: the
+                            // report's C and D are of one recipient of their own.
+                            if (merging) return older ? "A+C 168/8; C+D 137/16" : "A+C 160/8; C+D 133/16";
+                            return older ? "A+C 168/8; C 34/8; D 103/8" : "A+C 160/8; C 30/8; D 103/8";
+                        }();
+                        const char* collected = !joins ? (older ? "A+C+D 68; C 34" : "A+C+D 60; C 30") : (older ? "A+C+C+D 102" : "A+C+C+D 90");
+                        steps.push_back({"C again",
+                                         [road = road.road, merging, c, collects, payment, collected, twice](RoadsTest& t) {
+                                             t.bring(road, twice ? std::vector<FakeTrade>{c(payment), hat, c(payment)}
+                                                                 : std::vector<FakeTrade>{c(payment)},
+                                                     merging);
+                                             EXPECT_EQ(t.units("C"), 3);
+                                             collects(collected)(t);
+                                         },
+                                         parcels});
+                        cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
+                    }
+    return cases;
 }
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    OnlyTheCopysOrder, RoadsTest,
-    ::testing::Values(
-        RoadsCase{"Downloaded", {}, false, false, false, "",
-                  onlyTheCopysOrderBrought({{"C paying less", [](RoadsTest& t) { t.bring(Bringer::Download, {paying(socks, "90.00")}, true); },
-                                             "A+C+C+D 293/24"}})},
-        RoadsCase{"DownloadedMergingOff", {}, false, false, false, "",
-                  onlyTheCopysOrderBrought({{"C paying less", [](RoadsTest& t) { t.bring(Bringer::Download, {paying(socks, "90.00")}, false); },
-                                             "A+C+D 263/16; C 30/8"}})},
-        RoadsCase{"Reported", {}, false, false, false, "",
-                  onlyTheCopysOrderBrought({{"C paying less", [](RoadsTest& t) { t.bring(Bringer::OrderReport, {paying(socks, "90.00")}, true); },
-                                             "A+C+D 263/16; C 30/8"}})},
-        RoadsCase{"OverATypedTotal", {}, false, false, false, "",
-                  onlyTheCopysOrderBrought({{"typed", [](RoadsTest& t) { t.typeOver("C", "350", "30"); }, "A+C+C+D 350/30"},
-                                            {"C unchanged", [](RoadsTest& t) { t.bring(Bringer::Download, {socks}, true); }, "A+C+C+D 350/30"},
-                                            {"C paying less", [](RoadsTest& t) { t.bring(Bringer::Download, {paying(socks, "90.00")}, true); },
-                                             "A+C+C+D 293/24"}})}),
-    [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OnlyTheCopysOrder, RoadsTest, ::testing::ValuesIn(onlyTheCopysOrderCases()),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
