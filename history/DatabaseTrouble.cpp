@@ -1,6 +1,8 @@
 #include "DatabaseTrouble.h"
 #include "Dialogs.h"
+#include "DatabaseFailure.h"
 #include "FileCheck.h"
+#include <QFileInfo>
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm3.h"
@@ -60,19 +62,69 @@ void tellArchiveDamaged()
     tellArchiveUnusable(ArchiveTrouble::Damaged);
 }
 
-// The engine does not say which file of a statement failed (a statement may reach both
-// through an attachment), so the files themselves are looked at. When neither shows the
-// trouble any more, the archive is named: most of these roads read nothing else.
-void tellFoundDamaged()
+bool sameFile(const QString& a, const QString& b)
 {
-    if (archiveWhole() && orderDatabaseWhole()) tellArchiveDamaged();
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-void tellFoundHeld()
+// The program's two files that the failing statement reached, as the engine named them;
+// both where the thrower could not say.
+struct Reached {
+    bool archive = false;
+    bool orders = false;
+};
+
+Reached reachedBy(const DatabaseTrouble& trouble)
 {
-    if (!databaseHeld(Form1->ADOConnection1->DatabaseFile()) && databaseHeld(Form1->ADOConnection2->DatabaseFile()))
-        tellOrderDatabaseUnusable(false);
-    else tellArchiveUnusable(ArchiveTrouble::Held);
+    Reached reached;
+    for (const QString& file : filesReached(trouble)) {
+        reached.archive |= sameFile(file, Form1->ADOConnection1->DatabaseFile());
+        reached.orders |= sameFile(file, Form1->ADOConnection2->DatabaseFile());
+    }
+    if (!reached.archive && !reached.orders) reached = {true, true};
+    return reached;
+}
+
+QString namesOf(Reached files)
+{
+    QStringList names;
+    if (files.orders) names << Form1->ADOConnection2->DatabaseFile();
+    if (files.archive) names << Form1->ADOConnection1->DatabaseFile();
+    return names.join(QStringLiteral("、"));
+}
+
+// Only a file the check finds damaged is named so, and only the archive found so is
+// closed for the run. Damage the check cannot place (an index that does not match its
+// table reads as whole pages) is the data's, and no sound file is closed for it.
+void tellDamaged(Reached reached)
+{
+    if (reached.archive && databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return tellArchiveDamaged();
+    if (reached.orders && databaseDamaged(Form1->ADOConnection2->DatabaseFile())) return tellOrderDatabaseUnusable(true);
+    tell(QStringLiteral("读取数据时出错，数据可能已损坏：%1\n本次操作未完成，没有写入任何数据。\n").arg(namesOf(reached))
+         + damagedTodo);
+}
+
+// A hold is a hold whether it is still there or was given back meanwhile: nothing is
+// closed, and the seller tries again. The file still held is named where there is one.
+void tellHeld(Reached reached)
+{
+    const Reached held{reached.archive && databaseHeld(Form1->ADOConnection1->DatabaseFile()),
+                       reached.orders && databaseHeld(Form1->ADOConnection2->DatabaseFile())};
+    if (held.archive || held.orders) reached = held;
+    if (!reached.orders) return tellArchiveUnusable(ArchiveTrouble::Held);
+    if (!reached.archive) return tellOrderDatabaseUnusable(false);
+    tell(QStringLiteral("数据库文件正被其他程序占用：%1\n本次操作未完成，没有写入任何数据。\n").arg(namesOf(reached))
+         + heldTodo);
+}
+
+// Neither held nor damaged, the statement was refused all the same (a table the layout
+// upgrade could not bring to the columns this build reads, a full disk): the file is
+// named, the engine's words and the statement are not.
+void tellRefused(Reached reached)
+{
+    tell(QStringLiteral("无法读写数据库文件：%1\n本次操作未完成，没有写入任何数据。\n"
+                        "请检查磁盘空间后再试；仍不行请与售后联系。")
+             .arg(namesOf(reached)));
 }
 }  // namespace
 
@@ -81,9 +133,12 @@ bool onProgramDatabases(const std::function<void()>& road)
     try {
         road();
         return true;
+    } catch (const DatabaseBusy& trouble) {
+        tellHeld(reachedBy(trouble));
+    } catch (const DatabaseDamaged& trouble) {
+        tellDamaged(reachedBy(trouble));
     } catch (const DatabaseTrouble& trouble) {
-        if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld();
-        else tellFoundDamaged();
+        tellRefused(reachedBy(trouble));
     }
     return false;
 }

@@ -8,10 +8,10 @@
 enum class ArchiveTrouble { Damaged, Held, Missing };
 void tellArchiveUnusable(ArchiveTrouble trouble);
 
-// Runs a road that reads or writes the program's databases. When a statement finds one
-// of them damaged or held (its transaction rolled back, nothing written), the seller is
-// told which file and what to do, a damaged archive stays closed for the run, and false
-// is returned; other failures pass on.
+// Runs a road that reads or writes the program's databases. When a statement fails on
+// one of them (held, damaged, or refused; its transaction rolled back, nothing written),
+// the seller is told in plain words which file and what to do, an archive found damaged
+// stays closed for the run, and false is returned; other failures pass on.
 bool onProgramDatabases(const std::function<void()>& road);
 
 // Whether the archive and the order database read whole, every page checked; for the
