@@ -531,3 +531,85 @@ TEST_F(AppTest, ADamagedSharedOrderDatabaseIsTheLocalFallBackSaidAndLeftAsItIs)
         EXPECT_TRUE(after.readAll() == damaged);
     }
 }
+
+namespace {
+// A file the engine keeps beside a database while it writes, left cut short by a crash
+// on a full disk: a rollback journal of a transaction under way, or a write-ahead log
+// of one (another program's, which keeps the file in that mode).
+struct CutLeftover {
+    const char* file;     // order.dba or backup.dba
+    const char* suffix;   // -journal or -wal
+};
+
+const CutLeftover cutLeftovers[] = {
+    {"order.dba", "-journal"},
+    {"backup.dba", "-journal"},
+    {"order.dba", "-wal"},
+    {"backup.dba", "-wal"},
+};
+}
+
+class CutLeftoverStartTest : public AppTest, public ::testing::WithParamInterface<CutLeftover> {};
+
+TEST_P(CutLeftoverStartTest, TheStartAndItsWritesLoseNothing)
+{
+    const CutLeftover& c = GetParam();
+    execSql("order.dba", "insert into shou (tid, 订单号, gid, orderno, statu) values ('t1', 't1', 1, 1, '等待发货')");
+    execSql("backup.dba", "insert into shou (id, tid, 订单号, orderno, outb, printime) values"
+                          " (7, 'old', 'old', 1, 2, datetime('now','localtime'))");
+    const QString path = file(c.file);
+    {
+        // The transaction's leftover as it stood when the disk was full, made on a copy
+        // for the log: the program's own files never leave their journal mode.
+        QTemporaryDir copy;
+        const bool log = QString(c.suffix) == "-wal";
+        const QString at = log ? copy.path() + '/' + c.file : path;
+        if (log) {
+            ASSERT_TRUE(QFile::copy(path, at));
+        }
+        const QString folder = QFileInfo(at).path() + '/';
+        DatabaseHolder other(QString(c.file) == "order.dba" ? orderDbConnectionString(folder, QString())
+                                                            : archiveDbConnectionString(folder, QString()));
+        ASSERT_TRUE(other.opened());
+        ASSERT_EQ(other.run(QString::fromUtf8(log ? "pragma journal_mode=wal; begin; insert into shou (tid) values ('lost');"
+                                                 : "begin; insert into shou (tid) values ('lost');")), "ok");
+        // A log holds a transaction only once committed: its commit's frame is cut off.
+        if (log) {
+            ASSERT_EQ(other.run("commit"), "ok");
+        }
+        QFile leftover(at + c.suffix);
+        ASSERT_TRUE(leftover.open(QIODevice::ReadOnly));
+        const QByteArray written = leftover.readAll();
+        ASSERT_GT(written.size(), 100);
+        if (!log) {
+            ASSERT_EQ(other.run("rollback"), "ok");
+        }
+        QFile cut(path + c.suffix);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        ASSERT_EQ(cut.write(written.left(written.size() - 100)), written.size() - 100);
+    }
+    DialogScript script;
+    answerLogin(script);
+
+    startProgram();
+
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(boxTexts(script), QStringList{});
+    // The start's own write (the ticks cleared) and the roads that read both files.
+    EXPECT_EQ(queryValue("order.dba", "select gid from shou where tid='t1'"), "0");
+    Form1->SpeedButton31->Click();
+    Form1->SpeedButton48->Click();
+    EXPECT_EQ(boxTexts(script), QStringList{});
+    EXPECT_TRUE(Form1->ADOConnection1->Connected());
+    for (const char* name : {"order.dba", "backup.dba"}) {
+        EXPECT_EQ(queryValue(name, "pragma quick_check"), "ok") << name;
+        EXPECT_EQ(queryValue(name, "select count(*) from shou where tid='lost'"), "0") << name;
+    }
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where tid='t1'"), "1");
+    EXPECT_EQ(queryValue("backup.dba", "select id || tid from shou"), "7old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, CutLeftoverStartTest, ::testing::ValuesIn(cutLeftovers), [](const auto& info) {
+    return std::string(QString(info.param.file) == "order.dba" ? "Order" : "Archive")
+           + (QString(info.param.suffix) == "-wal" ? "LogCut" : "JournalCut");
+});
