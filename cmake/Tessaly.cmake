@@ -7,6 +7,22 @@ function(tess_add_subdir dir)
   endif()
 endfunction()
 
+# The archive's shou is the order database's shou with a plain, non-unique id: rows are
+# copied both ways with "select *", and a row can be archived twice. Derived from
+# data/order.sql, so both keep exactly the same columns in the same order; `out` gets
+# its CREATE TABLE statement. The shipped archive and the layout upgrade both use it.
+function(tess_archive_shou_table out)
+  set(order_sql_file ${CMAKE_SOURCE_DIR}/data/order.sql)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${order_sql_file})
+  file(READ ${order_sql_file} order_sql)
+  string(REGEX MATCH "CREATE TABLE shou \\([^;]*\\);" shou_table "${order_sql}")
+  string(REPLACE "id INTEGER PRIMARY KEY AUTOINCREMENT" "id INTEGER" archive_shou_table "${shou_table}")
+  if(NOT archive_shou_table OR archive_shou_table STREQUAL shou_table)
+    message(FATAL_ERROR "order.sql: cannot derive the archive's shou table")
+  endif()
+  set(${out} "${archive_shou_table}" PARENT_SCOPE)
+endfunction()
+
 # The subsystem whose tests a tests/ folder holds, where the names differ: the label
 # of its entries (`ctest -L orders`). Every other folder is its own subsystem.
 set(TESS_TEST_SUBSYSTEMS frame=app login=app shops=app details=orders grid=orders list=orders merge=orders

@@ -1,6 +1,8 @@
 #include "DatabaseTrouble.h"
 #include "Dialogs.h"
+#include "DatabaseFailure.h"
 #include "FileCheck.h"
+#include <QFileInfo>
 #include "TForm1.h"
 #include "TForm14.h"
 #include "TForm3.h"
@@ -10,7 +12,9 @@ namespace {
 // The busy boxes of the road that failed ("正在查询,请稍等...", "正在处理，请稍等...",
 // "数据处理中...") stood over or under the notice until the seller answered, as if the
 // road were still at work. The start tells of its databases before they are made.
-void tell(const QString& text, const QString& doneElsewhere = QString())
+// `doneElsewhere`: what the road did outside the databases before it met them, which
+// stays done, under the notice.
+void tell(const QString& text, const QString& doneElsewhere)
 {
     for (TForm* busy : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form14), static_cast<TForm*>(Form30)})
         if (busy) busy->Hide();
@@ -42,7 +46,7 @@ void tellArchiveUnusable(ArchiveTrouble trouble, const QString& doneElsewhere)
     // What to do stands on a line of its own: run on after the sentence before, the box
     // broke the line between two of its characters.
     tell(what.arg(Form1->ADOConnection1->DatabaseFile())
-             + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo,
+                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo,
          doneElsewhere);
 }
 }  // namespace
@@ -66,33 +70,73 @@ void tellArchiveDamaged(const QString& doneElsewhere)
     tellArchiveUnusable(ArchiveTrouble::Damaged, doneElsewhere);
 }
 
-bool archiveWhole(const QString& doneElsewhere)
+bool sameFile(const QString& a, const QString& b)
 {
-    if (!databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return true;
-    tellArchiveDamaged(doneElsewhere);
-    return false;
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-bool orderDatabaseWhole(const QString& doneElsewhere)
+// The program's two files that the failing statement reached, as the engine named them;
+// both where the thrower could not say.
+struct Reached {
+    bool archive = false;
+    bool orders = false;
+};
+
+Reached reachedBy(const DatabaseTrouble& trouble)
 {
-    if (!databaseDamaged(Form1->ADOConnection2->DatabaseFile())) return true;
-    tellOrderDatabaseUnusable(true, doneElsewhere);
-    return false;
+    Reached reached;
+    for (const QString& file : filesReached(trouble)) {
+        reached.archive |= sameFile(file, Form1->ADOConnection1->DatabaseFile());
+        reached.orders |= sameFile(file, Form1->ADOConnection2->DatabaseFile());
+    }
+    if (!reached.archive && !reached.orders) reached = {true, true};
+    return reached;
 }
 
-// The engine does not say which file of a statement failed (a statement may reach both
-// through an attachment), so the files themselves are looked at. When neither shows the
-// trouble any more, the archive is named: most of these roads read nothing else.
-void tellFoundDamaged(const QString& doneElsewhere)
+QString namesOf(Reached files)
 {
-    if (archiveWhole(doneElsewhere) && orderDatabaseWhole(doneElsewhere)) tellArchiveDamaged(doneElsewhere);
+    QStringList names;
+    if (files.orders) names << Form1->ADOConnection2->DatabaseFile();
+    if (files.archive) names << Form1->ADOConnection1->DatabaseFile();
+    return names.join(QStringLiteral("、"));
 }
 
-void tellFoundHeld(const QString& doneElsewhere)
+// Only a file the check finds damaged is named so, and only the archive found so is
+// closed for the run. Damage the check cannot place (an index that does not match its
+// table reads as whole pages) is the data's, and no sound file is closed for it.
+void tellDamaged(Reached reached, const QString& doneElsewhere)
 {
-    if (!databaseHeld(Form1->ADOConnection1->DatabaseFile()) && databaseHeld(Form1->ADOConnection2->DatabaseFile()))
-        tellOrderDatabaseUnusable(false, doneElsewhere);
-    else tellArchiveUnusable(ArchiveTrouble::Held, doneElsewhere);
+    if (reached.archive && databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return tellArchiveDamaged(doneElsewhere);
+    if (reached.orders && databaseDamaged(Form1->ADOConnection2->DatabaseFile()))
+        return tellOrderDatabaseUnusable(true, doneElsewhere);
+    tell(QStringLiteral("读取数据时出错，数据可能已损坏：%1\n本次操作未完成，没有写入任何数据。\n").arg(namesOf(reached))
+             + damagedTodo,
+         doneElsewhere);
+}
+
+// A hold is a hold whether it is still there or was given back meanwhile: nothing is
+// closed, and the seller tries again. The file still held is named where there is one.
+void tellHeld(Reached reached, const QString& doneElsewhere)
+{
+    const Reached held{reached.archive && databaseHeld(Form1->ADOConnection1->DatabaseFile()),
+                       reached.orders && databaseHeld(Form1->ADOConnection2->DatabaseFile())};
+    if (held.archive || held.orders) reached = held;
+    if (!reached.orders) return tellArchiveUnusable(ArchiveTrouble::Held, doneElsewhere);
+    if (!reached.archive) return tellOrderDatabaseUnusable(false, doneElsewhere);
+    tell(QStringLiteral("数据库文件正被其他程序占用：%1\n本次操作未完成，没有写入任何数据。\n").arg(namesOf(reached))
+             + heldTodo,
+         doneElsewhere);
+}
+
+// Neither held nor damaged, the statement was refused all the same (a table the layout
+// upgrade could not bring to the columns this build reads, a full disk): the file is
+// named, the engine's words and the statement are not.
+void tellRefused(Reached reached, const QString& doneElsewhere)
+{
+    tell(QStringLiteral("无法读写数据库文件：%1\n本次操作未完成，没有写入任何数据。\n"
+                        "请检查磁盘空间后再试；仍不行请与售后联系。")
+             .arg(namesOf(reached)),
+         doneElsewhere);
 }
 }  // namespace
 
@@ -101,13 +145,26 @@ bool onProgramDatabases(const std::function<void()>& road, const QString& doneEl
     try {
         road();
         return true;
+    } catch (const DatabaseBusy& trouble) {
+        tellHeld(reachedBy(trouble), doneElsewhere);
+    } catch (const DatabaseDamaged& trouble) {
+        tellDamaged(reachedBy(trouble), doneElsewhere);
     } catch (const DatabaseTrouble& trouble) {
-        if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld(doneElsewhere);
-        else tellFoundDamaged(doneElsewhere);
+        tellRefused(reachedBy(trouble), doneElsewhere);
     }
     return false;
 }
 
-bool archiveWhole() { return archiveWhole(QString()); }
+bool archiveWhole()
+{
+    if (!databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return true;
+    tellArchiveDamaged(QString());
+    return false;
+}
 
-bool orderDatabaseWhole() { return orderDatabaseWhole(QString()); }
+bool orderDatabaseWhole()
+{
+    if (!databaseDamaged(Form1->ADOConnection2->DatabaseFile())) return true;
+    tellOrderDatabaseUnusable(true, QString());
+    return false;
+}

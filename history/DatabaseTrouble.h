@@ -8,11 +8,12 @@
 enum class ArchiveTrouble { Damaged, Held, Missing };
 void tellArchiveUnusable(ArchiveTrouble trouble);
 
-// Runs a road that reads or writes the program's databases. When a statement finds one
-// of them damaged or held (its transaction rolled back, nothing written), the seller is
-// told which file and what to do, a damaged archive stays closed for the run, and false
-// is returned; other failures pass on. `doneElsewhere`, when given, stands under the
-// notice: what the road did outside the databases before it met them, which stays done.
+// Runs a road that reads or writes the program's databases. When a statement fails on
+// one of them (held, damaged, or refused; its transaction rolled back, nothing written),
+// the seller is told in plain words which file and what to do, an archive found damaged
+// stays closed for the run, and false is returned; other failures pass on.
+// `doneElsewhere`, when given, stands under the notice: what the road did outside the
+// databases before it met them, which stays done.
 bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere = QString());
 
 // Whether the archive and the order database read whole, every page checked; for the

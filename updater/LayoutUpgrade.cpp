@@ -1,5 +1,6 @@
 #include "LayoutUpgrade.h"
 #include "ArchiveIndexSql.h"
+#include "ArchiveLayoutSql.h"
 #include "DatabaseUse.h"
 #include "OrderLayoutSql.h"
 #include "RenamedTemplates.h"
@@ -223,11 +224,12 @@ bool changeInOneStep(const QString& dbFile, QString* error, Change change, int b
 }
 
 namespace {
-// The tables and indexes this build ships, in the order the layout makes them.
+// The tables and indexes this build ships in a file (`layoutSql`), in the order the
+// layout makes them.
 struct ShippedLayout {
-    ShippedLayout() : db(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+    explicit ShippedLayout(const char* layoutSql) : db(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
     {
-        db.exec(kOrderLayoutSql);
+        db.exec(layoutSql);
         objects = db.rows(QStringLiteral(
             "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
     }
@@ -240,7 +242,7 @@ bool upgradeOrderDatabase(const QString& dbFile, QString* error, int busyTimeout
 {
     if (busy) *busy = false;
     try {
-        ShippedLayout layout;
+        ShippedLayout layout(kOrderLayoutSql);
         return changeInOneStep(dbFile, error, [&](Database& db) {
             const bool ownMoneyComes = hasObject(db, QStringLiteral("table"), QStringLiteral("shou")) &&
                                        !contains(columns(db, QStringLiteral("shou")), QStringLiteral("ownpaid"));
@@ -260,19 +262,21 @@ bool upgradeOrderDatabase(const QString& dbFile, QString* error, int busyTimeout
 
 bool upgradeArchiveBeside(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
 {
-    // The archive takes order rows with "select *": its shou keeps the order table's columns.
+    // Every table of the archive the program reads gets the columns it lacks; its shou
+    // keeps the order table's columns (rows are taken with "select *") and its plain id.
+    // A table the archive lacks is not made: an empty goods list or province list would
+    // pass for the seller's own.
     if (busy) *busy = false;
     const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
     if (!QFileInfo::exists(archiveFile)) return true;
     try {
-        ShippedLayout layout;
+        ShippedLayout layout(kArchiveLayoutSql);
         return changeInOneStep(archiveFile, error, [&](Database& archive) {
-            // Its own indexes are made again should the table have to be rebuilt.
+            // Its own indexes are made again should a table have to be rebuilt.
             const auto indexes = archive.rows(QStringLiteral(
-                "SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name='shou' AND sql IS NOT NULL"));
+                "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
             for (const auto& o : layout.objects)
-                if (o[0] == "table" && o[1] == QLatin1String("shou") && hasObject(archive, o[0], o[1]))
-                    upgradeTable(archive, layout.db, o[1], o[2]);
+                if (o[0] == "table" && hasObject(archive, o[0], o[1])) upgradeTable(archive, layout.db, o[1], o[2]);
             for (const auto& index : indexes)
                 if (!hasObject(archive, QStringLiteral("index"), index[0])) archive.exec(index[1]);
         }, busyTimeoutMs, busy);

@@ -12,8 +12,8 @@ inline constexpr int kLayoutBusyTimeoutMs = 30000;
 // know. All of it happens in one transaction: on failure the file is left as it was
 // and `error` says why; `busy` tells whether the failure was another connection
 // holding the file for longer than `busyTimeoutMs`. The file must exist; it is never
-// created. The archive backup.dba beside it, where there is one, gets the order
-// table's columns too.
+// created. The archive backup.dba beside it, where there is one, gets the columns its
+// tables lack too (its shou those of the order table).
 bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs = kLayoutBusyTimeoutMs,
                         bool* busy = nullptr);
 // Its two steps: the order database alone, and the archive beside it (nothing to do

@@ -1,5 +1,5 @@
 #include "SqlStatement.h"
-#include "FileCheck.h"
+#include "DatabaseFailure.h"
 #include "JetSql.h"
 #include "RowReader.h"
 #include "StatementCache.h"
@@ -23,16 +23,6 @@ bool attachedAs(sqlite3* db, const QString& alias, const QString& path)
 {
     const char* file = sqlite3_db_filename(db, alias.toUtf8().constData());
     return file && *file && QFileInfo(QString::fromUtf8(file)).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
-}
-
-// The engine's failure `rc`, told in `message`, as its exception: a file held
-// elsewhere (DatabaseBusy) and a damaged one (DatabaseDamaged) told apart from the
-// other failures.
-[[noreturn]] void throwFailure(int rc, const QString& message)
-{
-    if (heldResult(rc)) throw DatabaseBusy(message);
-    if (damagedResult(rc)) throw DatabaseDamaged(message);
-    throw Exception(message);
 }
 }
 
@@ -65,7 +55,12 @@ SqlStatement::SqlStatement(TADOConnection& connection, const QString& jetSql)
             SqlStatement attach(db_, "ATTACH DATABASE ?1 AS " + quotedName(a.alias));
             sqlite3_bind_text(attach.stmt_, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
             attach.shown_ = shown_;
-            attach.step();
+            try {
+                attach.step();
+            } catch (const DatabaseTrouble& trouble) {
+                // Held or damaged, it is the file being attached, not one already open.
+                throwReaching(trouble, databaseFilePath(a.path));
+            }
             attached_.push_back(a.alias);
         }
         prepare();
@@ -135,7 +130,7 @@ bool SqlStatement::tryReplace(const QByteArray& sql)
 
 void SqlStatement::fail() const
 {
-    throwFailure(sqlite3_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)) + QLatin1Char('\n') + shown_);
+    throwDatabaseFailure(db_, sqlite3_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)) + QLatin1Char('\n') + shown_);
 }
 
 void SqlStatement::bind(int index, const QVariant& value)
@@ -214,7 +209,7 @@ bool SqlStatement::step()
     sqlite3_reset(stmt_);
     turn_.reset();
     if (rc == SQLITE_DONE) return false;
-    throwFailure(rc, message);
+    throwDatabaseFailure(db_, rc, message);
 }
 
 int SqlStatement::columnCount() const { return sqlite3_column_count(stmt_); }
@@ -251,7 +246,7 @@ void SqlStatement::run(sqlite3* db, const QByteArray& sql)
 {
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     endLockWait();
-    if (rc != SQLITE_OK) throwFailure(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_OK) throwDatabaseFailure(db, rc, QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 bool SqlStatement::transactionOpen(TADOConnection& connection) { return !sqlite3_get_autocommit(connection.handle()); }

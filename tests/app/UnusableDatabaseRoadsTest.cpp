@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 QStringList boxTexts(const DialogScript& script)
@@ -128,6 +129,10 @@ struct Case {
     const char* file;    // backup.dba or order.dba
     const char* table;   // the table whose page the disk lost; none when the file is held
     Trouble trouble;
+    // The other file in the same trouble, which the road's statement never reached: the
+    // seller is told of the file that failed, and a sound archive stays open.
+    const char* alsoIn = "";
+    const char* alsoTable = "";
 };
 
 // Each road with the tables it reads that the start leaves alone (none waiting to be
@@ -167,6 +172,10 @@ const Case cases[] = {
     {"WeightForTheChosen", "order.dba", "", Trouble::Read},
     {"WeightForTheChosen", "order.dba", "", Trouble::Header},
     {"WeightForTheChosen", "backup.dba", "", Trouble::Held},
+    {"EditedOrderSaved", "order.dba", "code", Trouble::Damaged, "backup.dba", "shou"},
+    {"History", "backup.dba", "shou", Trouble::Damaged, "order.dba", "code"},
+    {"NewOrder", "order.dba", "", Trouble::Held, "backup.dba"},
+    {"History", "backup.dba", "", Trouble::Held, "order.dba"},
 };
 }
 
@@ -194,24 +203,30 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     ASSERT_EQ(boxTexts(script), QStringList{});
     const QString path = file(c.file);
 
-    std::unique_ptr<DatabaseHolder> other;
-    if (c.trouble == Trouble::Held || c.trouble == Trouble::Read) {
-        const QString folder = QFileInfo(path).path() + '/';
-        other = std::make_unique<DatabaseHolder>(QString(c.file) == "order.dba" ? orderDbConnectionString(folder, QString())
-                                                                                : archiveDbConnectionString(folder, QString()));
-        ASSERT_TRUE(other->opened());
-        ASSERT_EQ(other->run(c.trouble == Trouble::Held ? "begin exclusive" : "begin; select count(*) from shou;"), "ok");
-    } else if (c.trouble == Trouble::Header) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_EQ(f.write(QByteArray(100, '\xA5')), 100);
-    } else {
-        const qint64 root = queryValue(c.file, QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(c.table)).toLongLong();
-        ASSERT_GT(root, 1);
-        const qint64 page = queryValue(c.file, QStringLiteral("pragma page_size")).toLongLong();
-        if (c.trouble == Trouble::Cut) ASSERT_TRUE(QFile::resize(path, (root - 1) * page));
-        else overwritePage(path, root, page);
-    }
+    std::vector<std::unique_ptr<DatabaseHolder>> others;
+    const auto bring = [&](const char* name, const char* table) {
+        const QString path = file(name);
+        if (c.trouble == Trouble::Held || c.trouble == Trouble::Read) {
+            const QString folder = QFileInfo(path).path() + '/';
+            auto& other = others.emplace_back(std::make_unique<DatabaseHolder>(
+                QString(name) == "order.dba" ? orderDbConnectionString(folder, QString()) : archiveDbConnectionString(folder, QString())));
+            ASSERT_TRUE(other->opened());
+            ASSERT_EQ(other->run(c.trouble == Trouble::Held ? "begin exclusive" : "begin; select count(*) from shou;"), "ok");
+        } else if (c.trouble == Trouble::Header) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(f.write(QByteArray(100, '\xA5')), 100);
+        } else {
+            const qint64 root = queryValue(name, QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(table)).toLongLong();
+            ASSERT_GT(root, 1);
+            const qint64 page = queryValue(name, QStringLiteral("pragma page_size")).toLongLong();
+            if (c.trouble == Trouble::Cut) ASSERT_TRUE(QFile::resize(path, (root - 1) * page));
+            else overwritePage(path, root, page);
+        }
+    };
+    if (*c.alsoIn) bring(c.alsoIn, c.alsoTable);
+    bring(c.file, c.table);
+    if (HasFatalFailure()) return;
     const QByteArray before = contents(path);
     const QByteArray orderBefore = contents(file("order.dba"));
     script.ClearLog();
@@ -229,14 +244,18 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     ASSERT_EQ(texts.size(), road->notices) << texts.join('|').toStdString();
     for (const QString& text : texts) {
         EXPECT_TRUE(text.contains(path)) << text.toStdString();
-        EXPECT_TRUE(text.contains(other ? "占用" : "已损坏")) << text.toStdString();
+        EXPECT_TRUE(text.contains(others.empty() ? "已损坏" : "占用")) << text.toStdString();
+        if (*c.alsoIn) {
+            EXPECT_FALSE(text.contains(file(c.alsoIn))) << text.toStdString();
+        }
         for (const char* raw : {"locked", "malformed", "select ", "sqlite", "not a database"})
             EXPECT_FALSE(text.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << text.toStdString();
     }
-    EXPECT_FALSE(busyBoxUp);
-    if (other) {
-        EXPECT_EQ(other->run("rollback"), "ok");
+    if (QString(c.alsoIn) == "backup.dba") {
+        EXPECT_TRUE(Form1->ADOConnection1->Connected());
     }
+    EXPECT_FALSE(busyBoxUp);
+    for (const auto& other : others) EXPECT_EQ(other->run("rollback"), "ok");
     EXPECT_TRUE(contents(path) == before);
     EXPECT_TRUE(contents(file("order.dba")) == orderBefore);
     EXPECT_TRUE(Form1->ADOConnection2->Connected());
@@ -251,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, UnusableDatabaseRoadTest, ::testing::ValuesIn(ca
                           : c.trouble == Trouble::Header ? "Header"
                                                          : "Damaged";
     const bool index = QString(c.table).contains('_');
-    return std::string(c.road) + (QString(c.file) == "order.dba" ? "Order" : "Archive") + (index ? "Index" : "") + trouble;
+    return std::string(c.road) + (QString(c.file) == "order.dba" ? "Order" : "Archive") + (index ? "Index" : "") + trouble
+           + (*c.alsoIn ? "BesideAnother" : "");
 });
 
 // A road that met the damaged archive closed it, the goods list with it: the settings

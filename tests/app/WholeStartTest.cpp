@@ -39,22 +39,36 @@ QStringList boxTexts(const DialogScript& script)
     return texts;
 }
 
+// The steps of the first day that read the tables: the start, 历史订单 and 数据统计.
+enum Step { AtStart = 1, InHistory = 2, InStatistics = 4 };
+
 struct OlderLayout {
     const char* name;
-    const char* sql;   // turns this build's order database into the older one
+    const char* sql;          // turns this build's order database into the older one
+    const char* archiveSql;   // and this build's archive
+    int toldAt;               // the steps that name the archive, a table missing from it
 };
 
 const OlderLayout olderLayouts[] = {
-    {"FreshInstall", ""},
-    {"ShopTableWithoutVer", "alter table tuser drop column ver"},
+    {"FreshInstall", "", "", 0},
+    {"ShopTableWithoutVer", "alter table tuser drop column ver", "", 0},
     {"OlderShopTable", "alter table tuser drop column ver; alter table tuser drop column sesst; "
-                       "alter table tuser drop column cp; alter table tuser drop column branch_code"},
-    {"OlderOrderTable", "alter table shou drop column typedfor"},
+                       "alter table tuser drop column cp; alter table tuser drop column branch_code", "", 0},
+    {"OlderOrderTable", "alter table shou drop column typedfor", "", 0},
     // A very old install: whole tables missing, and the newer columns holding NULL.
     {"VeryOldTablesMissing", "drop table itemlt; drop table cngra; alter table tuser drop column ver; "
-                             "alter table shou drop column typedfor; alter table shou drop column ownpaid"},
+                             "alter table shou drop column typedfor; alter table shou drop column ownpaid", "", 0},
     {"NullsInNewerColumns", "update tuser set ver=NULL, sesst=NULL, branch_code=NULL, type=NULL; "
-                            "update shou set typedfor=NULL, ownpaid=NULL, outb=NULL"},
+                            "update shou set typedfor=NULL, ownpaid=NULL, outb=NULL", "", 0},
+    // The archive of an older install: its last columns missing, or one in the middle,
+    // so that its order table is made anew.
+    {"OlderArchive", "", "alter table shou drop column typedfor; alter table jxc_citem drop column modified", 0},
+    {"ArchiveWithoutAMiddleColumn", "", "alter table shou drop column 卖家备注", 0},
+    {"OlderArchiveBesideOlderOrders", "alter table shou drop column typedfor",
+     "alter table shou drop column typedfor; alter table shou drop column 卖家备注", 0},
+    // What the upgrade does not make: the seller is told which file, in plain words.
+    {"ArchiveWithoutGoodsList", "", "drop table jxc_citem", AtStart},
+    {"ArchiveWithoutOrderTable", "", "drop table shou", InHistory},
 };
 }
 
@@ -62,30 +76,71 @@ class OlderLayoutStartTest : public AppTest, public ::testing::WithParamInterfac
 
 TEST_P(OlderLayoutStartTest, TheStartGivesEveryTableItsColumnsAndEndsWhole)
 {
+    const OlderLayout& c = GetParam();
     execSql("order.dba", "insert into shou (tid, 订单号, gid, orderno, statu) values ('t1', 't1', 1, 1, '等待发货')");
-    if (*GetParam().sql) execSql("order.dba", GetParam().sql);
+    execSql("backup.dba", "insert into shou (id, tid, 订单号, orderno, outb, printime, 卖家备注) values"
+                          " (7, 'old', 'old', 1, 2, datetime('now','localtime'), '老订单')");
+    if (*c.sql) execSql("order.dba", c.sql);
+    if (*c.archiveSql) execSql("backup.dba", c.archiveSql);
     DialogScript script;
+    // What must be told is answered as the seller does; anything else is a failure.
+    const auto answerIfTold = [&](Step step) {
+        if (c.toldAt & step) script.Answer(IDOK);
+    };
+    answerIfTold(AtStart);  // the start reads the goods list before the login
     answerLogin(script);
+    // Each step tells nothing, or, where it must, names the archive in plain words.
+    const auto expectTold = [&](Step step) {
+        const QStringList texts = boxTexts(script);
+        if (!(c.toldAt & step)) {
+            EXPECT_EQ(texts, QStringList{}) << step;
+        } else {  // one message, naming the file
+            ASSERT_EQ(texts.size(), 1) << step << texts.join('|').toStdString();
+            EXPECT_TRUE(texts[0].contains(file("backup.dba"))) << texts[0].toStdString();
+            expectNoRawDatabaseText(texts);
+            for (const char* raw : {"no such", "jxc_citem"}) EXPECT_FALSE(texts[0].contains(QLatin1String(raw))) << texts[0].toStdString();
+        }
+        script.ClearLog();
+    };
 
     startProgram();
 
     EXPECT_FALSE(Application->Terminated());
-    EXPECT_EQ(boxTexts(script), QStringList{});
+    expectTold(AtStart);
     for (const char* column : {"ver", "sesst", "cp", "branch_code"})
         EXPECT_EQ(queryValue("order.dba", QStringLiteral("select count(*) from pragma_table_info('tuser') where name='%1'")
                                               .arg(QLatin1String(column))), "1") << column;
     EXPECT_EQ(queryValue("order.dba", "select count(*) from pragma_table_info('shou') where name='typedfor'"), "1");
-    EXPECT_EQ(queryValue("backup.dba", "select count(*) from pragma_table_info('shou') where name='typedfor'"), "1");
+    if (!(c.toldAt & InHistory)) {
+        for (const char* column : {"typedfor", "卖家备注"})
+            EXPECT_EQ(queryValue("backup.dba", QStringLiteral("select count(*) from pragma_table_info('shou') where name='%1'")
+                                                   .arg(QString::fromUtf8(column))), "1") << column;
+        // Made anew or not, the archive's order table keeps its rows and its plain id:
+        // an order archived twice is held twice.
+        EXPECT_EQ(queryValue("backup.dba", "select id || tid from shou"), "7old");
+        EXPECT_EQ(queryValue("backup.dba", "select pk from pragma_table_info('shou') where name='id'"), "0");
+    }
+    if (!(c.toldAt & AtStart)) {
+        EXPECT_EQ(queryValue("backup.dba", "select count(*) from pragma_table_info('jxc_citem') where name='modified'"), "1");
+    }
     // Every step of the start ran: the ticks cleared, the archive and the print library
     // bound, the order list read.
     EXPECT_EQ(queryValue("order.dba", "select gid from shou where tid='t1'"), "0");
     EXPECT_TRUE(Form1->ADOConnection1->Connected());
     EXPECT_EQ(printCalls(), QStringList{"20|0|0||0|0|0|0"});
     EXPECT_TRUE(Form1->MemTableEh1->Active());
-    // 历史订单 answers.
+    // 历史订单 and 数据统计 answer.
+    answerIfTold(InHistory);
     Form1->SpeedButton31->Click();
-    EXPECT_EQ(boxTexts(script), QStringList{});
-    EXPECT_TRUE(Form1->MemTableEh3->Active());
+    expectTold(InHistory);
+    EXPECT_EQ(Form1->MemTableEh3->Active() && Form1->MemTableEh3->Locate(QStringLiteral("tid"), QStringLiteral("old")),
+              !(c.toldAt & InHistory));
+    answerIfTold(InStatistics);
+    Form1->SpeedButton44->Click();
+    Form1->SpeedButton48->Click();
+    expectTold(InStatistics);
+    // No road closed the archive for a table it lacks: it is sound.
+    EXPECT_TRUE(Form1->ADOConnection1->Connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OlderLayoutStartTest, ::testing::ValuesIn(olderLayouts),
@@ -476,3 +531,85 @@ TEST_F(AppTest, ADamagedSharedOrderDatabaseIsTheLocalFallBackSaidAndLeftAsItIs)
         EXPECT_TRUE(after.readAll() == damaged);
     }
 }
+
+namespace {
+// A file the engine keeps beside a database while it writes, left cut short by a crash
+// on a full disk: a rollback journal of a transaction under way, or a write-ahead log
+// of one (another program's, which keeps the file in that mode).
+struct CutLeftover {
+    const char* file;     // order.dba or backup.dba
+    const char* suffix;   // -journal or -wal
+};
+
+const CutLeftover cutLeftovers[] = {
+    {"order.dba", "-journal"},
+    {"backup.dba", "-journal"},
+    {"order.dba", "-wal"},
+    {"backup.dba", "-wal"},
+};
+}
+
+class CutLeftoverStartTest : public AppTest, public ::testing::WithParamInterface<CutLeftover> {};
+
+TEST_P(CutLeftoverStartTest, TheStartAndItsWritesLoseNothing)
+{
+    const CutLeftover& c = GetParam();
+    execSql("order.dba", "insert into shou (tid, 订单号, gid, orderno, statu) values ('t1', 't1', 1, 1, '等待发货')");
+    execSql("backup.dba", "insert into shou (id, tid, 订单号, orderno, outb, printime) values"
+                          " (7, 'old', 'old', 1, 2, datetime('now','localtime'))");
+    const QString path = file(c.file);
+    {
+        // The transaction's leftover as it stood when the disk was full, made on a copy
+        // for the log: the program's own files never leave their journal mode.
+        QTemporaryDir copy;
+        const bool log = QString(c.suffix) == "-wal";
+        const QString at = log ? copy.path() + '/' + c.file : path;
+        if (log) {
+            ASSERT_TRUE(QFile::copy(path, at));
+        }
+        const QString folder = QFileInfo(at).path() + '/';
+        DatabaseHolder other(QString(c.file) == "order.dba" ? orderDbConnectionString(folder, QString())
+                                                            : archiveDbConnectionString(folder, QString()));
+        ASSERT_TRUE(other.opened());
+        ASSERT_EQ(other.run(QString::fromUtf8(log ? "pragma journal_mode=wal; begin; insert into shou (tid) values ('lost');"
+                                                 : "begin; insert into shou (tid) values ('lost');")), "ok");
+        // A log holds a transaction only once committed: its commit's frame is cut off.
+        if (log) {
+            ASSERT_EQ(other.run("commit"), "ok");
+        }
+        QFile leftover(at + c.suffix);
+        ASSERT_TRUE(leftover.open(QIODevice::ReadOnly));
+        const QByteArray written = leftover.readAll();
+        ASSERT_GT(written.size(), 100);
+        if (!log) {
+            ASSERT_EQ(other.run("rollback"), "ok");
+        }
+        QFile cut(path + c.suffix);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        ASSERT_EQ(cut.write(written.left(written.size() - 100)), written.size() - 100);
+    }
+    DialogScript script;
+    answerLogin(script);
+
+    startProgram();
+
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(boxTexts(script), QStringList{});
+    // The start's own write (the ticks cleared) and the roads that read both files.
+    EXPECT_EQ(queryValue("order.dba", "select gid from shou where tid='t1'"), "0");
+    Form1->SpeedButton31->Click();
+    Form1->SpeedButton48->Click();
+    EXPECT_EQ(boxTexts(script), QStringList{});
+    EXPECT_TRUE(Form1->ADOConnection1->Connected());
+    for (const char* name : {"order.dba", "backup.dba"}) {
+        EXPECT_EQ(queryValue(name, "pragma quick_check"), "ok") << name;
+        EXPECT_EQ(queryValue(name, "select count(*) from shou where tid='lost'"), "0") << name;
+    }
+    EXPECT_EQ(queryValue("order.dba", "select count(*) from shou where tid='t1'"), "1");
+    EXPECT_EQ(queryValue("backup.dba", "select id || tid from shou"), "7old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, CutLeftoverStartTest, ::testing::ValuesIn(cutLeftovers), [](const auto& info) {
+    return std::string(QString(info.param.file) == "order.dba" ? "Order" : "Archive")
+           + (QString(info.param.suffix) == "-wal" ? "LogCut" : "JournalCut");
+});

@@ -259,8 +259,11 @@ TEST_F(EditorTest, AnOrderTheFileRefusesPartWayIsLeftAsItWas)
 
     Form10->SpeedButton8->Click();
 
+    // Told in plain words, naming the file: not the engine's words in the exception dialog.
     ASSERT_EQ(script.Log().size(), 1u);
-    EXPECT_EQ(script.Log()[0].kind, DialogKind::Exception);
+    EXPECT_EQ(script.Log()[0].kind, DialogKind::MessageBox);
+    EXPECT_TRUE(script.Log()[0].text.contains(file("order.dba"))) << script.Log()[0].text.toStdString();
+    EXPECT_FALSE(script.Log()[0].text.contains("disk is full")) << script.Log()[0].text.toStdString();
     EXPECT_TRUE(Form10->Visible());
     EXPECT_EQ(stored("*"), before);
 

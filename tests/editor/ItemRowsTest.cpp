@@ -199,7 +199,13 @@ TEST_F(EditorTest, ADeletionTheFileRefusesPartWayDeletesNothing)
                          "begin select raise(abort, 'database or disk is full'); end");
     e->MemTableEh1->SetRecNo(2);
 
-    EXPECT_ANY_THROW(e->SpeedButton2->Click());
+    script.Answer(IDOK);
+    RunHandler([&] { e->SpeedButton2->Click(); });  // as the seller's click reaches it
+
+    // Told in plain words, naming the file.
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].contains(file("order.dba"))) << script.Texts()[0].toStdString();
+    EXPECT_FALSE(script.Texts()[0].contains("disk is full")) << script.Texts()[0].toStdString();
 
     EXPECT_EQ(stored("orderno,ordercount"), QList<QStringList>({{"1", "3"}, {"2", "3"}, {"3", "3"}}));
     EXPECT_EQ(e->MemTableEh1->RecordCount(), 3);

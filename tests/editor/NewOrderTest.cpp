@@ -247,7 +247,13 @@ TEST_F(EditorTest, ARowTheFileRefusesIsNotWrittenLater)
     execSql("order.dba", "create trigger full before insert on shou "
                          "begin select raise(abort, 'database or disk is full'); end");
 
-    EXPECT_ANY_THROW(e->SpeedButton6->Click());
+    script.Answer(IDOK);
+    RunHandler([&] { e->SpeedButton6->Click(); });  // as the seller's click reaches it
+
+    // Told in plain words, naming the file.
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].contains(file("order.dba"))) << script.Texts()[0].toStdString();
+    EXPECT_FALSE(script.Texts()[0].contains("disk is full")) << script.Texts()[0].toStdString();
 
     execSql("order.dba", "drop trigger full");
     Form1->ADOQuery1->First();

@@ -165,7 +165,12 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
     EXPECT_EQ(done(road), goods ? 0 : 4000);
     EXPECT_EQ(script.Texts().size(), goods ? 2 : 1);
     EXPECT_EQ(script.Texts().value(goods ? 1 : 0), "确定要退出程序吗？");
-    EXPECT_TRUE(failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
+    // The goods' failure is told in plain words, naming the file.
+    if (goods) {
+        EXPECT_TRUE(failure.contains(file("backup.dba")) && !failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
+    } else {
+        EXPECT_TRUE(failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
+    }
     EXPECT_FALSE(script.HadUnexpected());
 }
 

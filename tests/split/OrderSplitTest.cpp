@@ -154,7 +154,13 @@ TEST_F(SplitTest, ASplitTheFileRefusesPartWayWritesNothing)
     execSql("order.dba", "create trigger full before update on shou when old.id=3 "
                          "begin select raise(abort, 'database or disk is full'); end");
 
-    EXPECT_ANY_THROW(Form10->SpeedButton11Click(Form10->SpeedButton11));
+    script.ClearLog();
+    script.Answer(IDOK);
+    RunHandler([] { Form10->SpeedButton11Click(Form10->SpeedButton11); });  // as the seller's click reaches it
+    // Told in plain words, naming the file.
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].contains(file("order.dba"))) << script.Texts()[0].toStdString();
+    EXPECT_FALSE(script.Texts()[0].contains("disk is full")) << script.Texts()[0].toStdString();
 
     EXPECT_EQ(allRows(), before);
     EXPECT_EQ(Form10->MemTableEh1->RecordCount(), 3);

@@ -149,7 +149,13 @@ TEST_F(SplitTest, AQuantitySplitTheFileRefusesHalfWayChangesNothing)
                          "begin select raise(abort, 'database or disk is full'); end");
     Form10->Edit20->SetText(QStringLiteral("2"));
 
-    EXPECT_ANY_THROW(Form10->Button2Click(Form10->Button2));
+    script.ClearLog();
+    script.Answer(IDOK);
+    RunHandler([] { Form10->Button2Click(Form10->Button2); });  // as the seller's click reaches it
+    // Told in plain words, naming the file.
+    ASSERT_EQ(script.Texts().size(), 1);
+    EXPECT_TRUE(script.Texts()[0].contains(file("order.dba"))) << script.Texts()[0].toStdString();
+    EXPECT_FALSE(script.Texts()[0].contains("disk is full")) << script.Texts()[0].toStdString();
 
     EXPECT_EQ(allRows(), before);
     EXPECT_EQ(Form10->MemTableEh1->FieldByName("数量")->AsInteger(), 5);

@@ -1,0 +1,27 @@
+#pragma once
+// How a failing statement is told to its caller: held, damaged, or refused, with the
+// files it reached where the engine can say which.
+#include "SysUtils.h"
+#include <QStringList>
+
+struct sqlite3;
+
+// A statement the engine refused on a file neither held nor found damaged: a table of
+// an older layout without a column this build reads, a table missing, a full disk.
+// Nothing of the statement was written.
+class DatabaseRefused : public DatabaseTrouble {
+public:
+    using DatabaseTrouble::DatabaseTrouble;
+};
+
+// The engine's failure `rc` on connection `db`, told in `message`, thrown as its
+// DatabaseTrouble carrying the files the connection had open (its own and those
+// attached for the statement).
+[[noreturn]] void throwDatabaseFailure(sqlite3* db, int rc, const QString& message);
+
+// `trouble` again, as reaching `file` alone: a statement attaching it met it there.
+[[noreturn]] void throwReaching(const DatabaseTrouble& trouble, const QString& file);
+
+// The files the failing statement of `trouble` reached; empty where whoever threw it
+// could not say.
+QStringList filesReached(const DatabaseTrouble& trouble);
