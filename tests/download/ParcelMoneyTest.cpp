@@ -2478,7 +2478,9 @@ std::vector<RoadsCase> onlyTheCopysOrderCases()
                         const auto c = [cod](const char* payment) { return cod ? onDelivery(paying(socks, payment)) : paying(socks, payment); };
                         const auto collects = [cod](const char* amounts) {
                             return [cod, amounts](RoadsTest& t) {
-                                if (cod) EXPECT_EQ(t.collectedByParcel().toStdString(), amounts);
+                                if (cod) {
+                                    EXPECT_EQ(t.collectedByParcel().toStdString(), amounts);
+                                }
                             };
                         };
                         std::vector<Road> steps{
