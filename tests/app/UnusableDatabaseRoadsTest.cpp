@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
+#include "GridCell.h"
 #include "ListWindow.h"
 #include "OrderGenerator.h"
 #include "TForm1.h"
@@ -11,6 +12,7 @@
 #include "TForm14.h"
 #include "TForm24.h"
 #include "TForm3.h"
+#include "TForm7.h"
 #include "TestTime.h"
 #include <QDir>
 #include <QTemporaryDir>
@@ -59,7 +61,22 @@ struct Road {
     std::function<void()> take;
     bool asksFirst = false;             // the road's question, answered 是, before any message
     std::function<void()> open = [] {};  // the window the road starts from, opened before the trouble
+    int lines = 1;                       // of the waiting order
 };
+
+void typeAShortName()
+{
+    Form1->SpeedButton2->Click();
+    typeIntoCell(Form1->DBGridEh2, 1, QStringLiteral("简称"), QStringLiteral("MZ"));
+}
+
+// The editor on the waiting order, as 编辑订单 opens it with its item rows shown.
+void editWaitingOrder()
+{
+    listWaitingOrder();
+    if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12->Click();
+    Form1->MenuItem3Click(nullptr);
+}
 
 const Road roads[] = {
     {"History", [] { Form1->SpeedButton31->Click(); }},
@@ -89,7 +106,9 @@ const Road roads[] = {
          listWaitingOrder();
          Form1->MenuItem3Click(nullptr);
      }},
-    {"OneShortNameForAll", [] { Form1->SpeedButton69->Click(); }, true, [] { Form1->SpeedButton2->Click(); }},
+    // The row the seller is on is stored before the question: a held archive is named
+    // before anything is asked.
+    {"OneShortNameForAll", [] { Form1->SpeedButton69->Click(); }, false, [] { Form1->SpeedButton2->Click(); }},
     {"GoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, [] { Form1->SpeedButton2->Click(); }},
     {"PastedAddress",
      [] {
@@ -109,6 +128,46 @@ const Road roads[] = {
          listWaitingOrder();
          Form1->N42Click(nullptr);
      }},
+    {"ItemDeleted",
+     [] {
+         Form10->MemTableEh1->SetRecNo(2);
+         Form10->SpeedButton2->Click();
+         EXPECT_EQ(Form10->MemTableEh1->RecordCount(), 3);
+     },
+     false, editWaitingOrder, 3},
+    {"Split",
+     [] {
+         Form10->SpeedButton11->Click();
+         // The editor still shows the order whole.
+         EXPECT_EQ(Form10->MemTableEh1->RecordCount(), 3);
+     },
+     false,
+     [] {
+         Form1->CheckBox47->SetChecked(false);  // merging off, as a split asks first
+         editWaitingOrder();
+         Form10->MemTableEh1->SetRecNo(3);
+         Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+     },
+     3},
+    {"ShipmentWindowSaved",
+     [] {
+         Form7->Edit5->SetText(QStringLiteral("李四"));
+         Form7->SpeedButton1->Click();
+         EXPECT_EQ(Form1->MemTableEh1->FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("王五"));
+     },
+     false,
+     [] {
+         listWaitingOrder();
+         Form1->SpeedButton17->Click();
+     }},
+    // The goods page with a short name typed and not yet stored.
+    {"TypedGoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, typeAShortName},
+    {"GoodsRowDeleted",
+     [] {
+         Form1->SpeedButton66->Click();
+         EXPECT_EQ(Form1->MemTableEh2->RecordCount(), 1);
+     },
+     false, [] { Form1->SpeedButton2->Click(); }},
 };
 
 // A page of a table or index overwritten with garbage, the file cut short at a table's
@@ -159,6 +218,19 @@ const Case cases[] = {
     {"WeightForTheChosen", "order.dba", "", Trouble::Read},
     {"WeightForTheChosen", "order.dba", "", Trouble::Header},
     {"WeightForTheChosen", "backup.dba", "", Trouble::Held},
+    {"ItemDeleted", "order.dba", "", Trouble::Held},
+    {"ItemDeleted", "order.dba", "", Trouble::Read},
+    {"ItemDeleted", "order.dba", "shou_tid", Trouble::Damaged},
+    {"Split", "order.dba", "", Trouble::Held},
+    {"Split", "order.dba", "", Trouble::Read},
+    {"Split", "order.dba", "shou_tid", Trouble::Damaged},
+    {"ShipmentWindowSaved", "order.dba", "", Trouble::Held},
+    {"ShipmentWindowSaved", "order.dba", "", Trouble::Read},
+    {"ShipmentWindowSaved", "order.dba", "", Trouble::Header},
+    {"TypedGoodsSaved", "backup.dba", "", Trouble::Held},
+    {"TypedGoodsSaved", "backup.dba", "", Trouble::Read},
+    {"GoodsRowDeleted", "backup.dba", "", Trouble::Held},
+    {"GoodsRowDeleted", "backup.dba", "", Trouble::Read},
 };
 }
 
@@ -175,13 +247,13 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
     waiting.name = QStringLiteral("王五");
     waiting.mobile = QStringLiteral("13700137000");
     waiting.extra["品名"] = QStringLiteral("帽子");
-    insertOrders(file("order.dba"), orderOf(QStringLiteral("waiting"), 1, waiting));
+    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
+    insertOrders(file("order.dba"), orderOf(QStringLiteral("waiting"), road->lines, waiting));
     execSql("backup.dba", "insert into jxc_citem (zid, 品名, 简称, type, modi, modified)"
                           " values ('1001', '帽子', '帽', 0, 1, '2024-05-01 10:00:00')");
     DialogScript script;
     answerLogin(script);
     startProgram();
-    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
     road->open();
     ASSERT_EQ(boxTexts(script), QStringList{});
     const QString path = file(c.file);
