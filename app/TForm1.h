@@ -357,8 +357,9 @@ public:
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
     // read again, and the error goes on to the caller; a file held elsewhere is told to
-    // the seller in words of the program's own.
-    void writeOrders(const std::function<void()>& writes);
+    // the seller in words of the program's own, `left` closing that notice (see
+    // onProgramDatabases).
+    void writeOrders(const std::function<void()>& writes, const QString& left = QString());
     // Sets listPrefix from the time and status members in the current form, then listSql.
     void rebuildList();
     void DateTimePicker1Change(TObject* Sender);

@@ -10,18 +10,19 @@ namespace {
 // The busy boxes of the road that failed ("正在查询,请稍等...", "正在处理，请稍等...",
 // "数据处理中...") stood over or under the notice until the seller answered, as if the
 // road were still at work. The start tells of its databases before they are made.
-void tell(const QString& text)
+// `left` is what the road leaves the seller to bring in by hand, on a line of its own.
+void tell(const QString& text, const QString& left)
 {
     for (TForm* busy : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form14), static_cast<TForm*>(Form30)})
         if (busy) busy->Hide();
-    ShowMessage(text);
+    ShowMessage(left.isEmpty() ? text : text + QLatin1Char('\n') + left);
 }
 
 const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
 const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后再试。");
 }
 
-void tellArchiveUnusable(ArchiveTrouble trouble)
+void tellArchiveUnusable(ArchiveTrouble trouble, const QString& left)
 {
     QString what, todo;
     switch (trouble) {
@@ -41,63 +42,69 @@ void tellArchiveUnusable(ArchiveTrouble trouble)
     // What to do stands on a line of its own: run on after the sentence before, the box
     // broke the line between two of its characters.
     tell(what.arg(Form1->ADOConnection1->DatabaseFile())
-                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo);
+                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo,
+         left);
 }
 
 namespace {
-void tellOrderDatabaseUnusable(bool damaged)
+void tellOrderDatabaseUnusable(bool damaged, const QString& left)
 {
     const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
                                  : QStringLiteral("订单数据库文件正被其他程序占用：%1");
     tell(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
-                + (damaged ? damagedTodo : heldTodo));
+                + (damaged ? damagedTodo : heldTodo),
+         left);
 }
 
-void tellArchiveDamaged()
+void tellArchiveDamaged(const QString& left)
 {
     Form1->archiveDamaged = true;
     Form1->ADOConnection1->Close();
-    tellArchiveUnusable(ArchiveTrouble::Damaged);
+    tellArchiveUnusable(ArchiveTrouble::Damaged, left);
+}
+
+bool archiveReadsWhole(const QString& left)
+{
+    if (!databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return true;
+    tellArchiveDamaged(left);
+    return false;
+}
+
+bool orderDatabaseReadsWhole(const QString& left)
+{
+    if (!databaseDamaged(Form1->ADOConnection2->DatabaseFile())) return true;
+    tellOrderDatabaseUnusable(true, left);
+    return false;
 }
 
 // The engine does not say which file of a statement failed (a statement may reach both
 // through an attachment), so the files themselves are looked at. When neither shows the
 // trouble any more, the archive is named: most of these roads read nothing else.
-void tellFoundDamaged()
+void tellFoundDamaged(const QString& left)
 {
-    if (archiveWhole() && orderDatabaseWhole()) tellArchiveDamaged();
+    if (archiveReadsWhole(left) && orderDatabaseReadsWhole(left)) tellArchiveDamaged(left);
 }
 
-void tellFoundHeld()
+void tellFoundHeld(const QString& left)
 {
     if (!databaseHeld(Form1->ADOConnection1->DatabaseFile()) && databaseHeld(Form1->ADOConnection2->DatabaseFile()))
-        tellOrderDatabaseUnusable(false);
-    else tellArchiveUnusable(ArchiveTrouble::Held);
+        tellOrderDatabaseUnusable(false, left);
+    else tellArchiveUnusable(ArchiveTrouble::Held, left);
 }
 }  // namespace
 
-bool onProgramDatabases(const std::function<void()>& road)
+bool onProgramDatabases(const std::function<void()>& road, const QString& left)
 {
     try {
         road();
         return true;
     } catch (const DatabaseTrouble& trouble) {
-        if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld();
-        else tellFoundDamaged();
+        if (dynamic_cast<const DatabaseBusy*>(&trouble)) tellFoundHeld(left);
+        else tellFoundDamaged(left);
     }
     return false;
 }
 
-bool archiveWhole()
-{
-    if (!databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return true;
-    tellArchiveDamaged();
-    return false;
-}
+bool archiveWhole() { return archiveReadsWhole(QString()); }
 
-bool orderDatabaseWhole()
-{
-    if (!databaseDamaged(Form1->ADOConnection2->DatabaseFile())) return true;
-    tellOrderDatabaseUnusable(true);
-    return false;
-}
+bool orderDatabaseWhole() { return orderDatabaseReadsWhole(QString()); }

@@ -75,7 +75,7 @@ void TForm1::reopenList()
     MemTableEh1->Open();
 }
 
-void TForm1::writeOrders(const std::function<void()>& writes)
+void TForm1::writeOrders(const std::function<void()>& writes, const QString& left)
 {
     // The seller is told which file was held or damaged; what the caller would do
     // after the writes stops with it.
@@ -89,7 +89,7 @@ void TForm1::writeOrders(const std::function<void()>& writes)
                 reopenList();
                 throw;
             }
-        }))
+        }, left))
         throw EAbort();
 }
 
