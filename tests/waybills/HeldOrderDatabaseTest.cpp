@@ -1,12 +1,14 @@
-// 获取单号 and 一单多包 when another program holds the order database or its file is
-// damaged: one plain notice naming the file, the order and the archive as they were,
-// and a number the carrier gave meanwhile named in that notice, so that the seller can
-// bring it in with 录入单号 instead of losing it.
+// 获取单号 for one order and for the ticked ones, and 一单多包, when another program
+// holds the order database or its file is damaged: one plain notice naming the file,
+// the orders and the archive as they were, and a number the carrier gave meanwhile
+// named in that notice, so that the seller can bring it in with 录入单号 instead of
+// losing it.
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
 #include "NumberFixture.h"
 #include "TForm1.h"
 #include "TForm12.h"
+#include "TForm14.h"
 #include "TForm27.h"
 #include <QFile>
 #include <QFileInfo>
@@ -30,22 +32,27 @@ QByteArray contents(const QString& path)
 // header overwritten since the list was read.
 enum class Trouble { Held, Taken, Header };
 
+// 获取单号 on the order, on T001 and T002 ticked, or 一单多包 with two parcels.
+enum class Road { Number, Batch, Parcels };
+
 struct Case {
     const char* name;
-    bool parcels;          // 一单多包 with two parcels, else 获取单号 for the order
+    Road road;
     Trouble trouble;
     int requests;          // sent to the carrier
-    const char* named;     // what the notice gives as the order's number, "" for none
+    bool named;            // the notice gives N-1 as T001's number
 };
 
 const Case cases[] = {
-    {"NumberHeld", false, Trouble::Held, 0, ""},
-    {"NumberTakenWhileAsked", false, Trouble::Taken, 1, "N-1"},
-    {"NumberDamaged", false, Trouble::Header, 0, ""},
+    {"NumberHeld", Road::Number, Trouble::Held, 0, false},
+    {"NumberTakenWhileAsked", Road::Number, Trouble::Taken, 1, true},
+    {"NumberDamaged", Road::Number, Trouble::Header, 0, false},
+    {"BatchHeld", Road::Batch, Trouble::Held, 0, false},
+    {"BatchTakenWhileAsked", Road::Batch, Trouble::Taken, 1, true},
     // The parcel run reads nothing of the file before its first number comes.
-    {"ParcelsHeld", true, Trouble::Held, 1, "N-1"},
-    {"ParcelsTakenWhileAsked", true, Trouble::Taken, 1, "N-1"},
-    {"ParcelsDamaged", true, Trouble::Header, 1, "N-1"},
+    {"ParcelsHeld", Road::Parcels, Trouble::Held, 1, true},
+    {"ParcelsTakenWhileAsked", Road::Parcels, Trouble::Taken, 1, true},
+    {"ParcelsDamaged", Road::Parcels, Trouble::Header, 1, true},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -59,7 +66,8 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     const Case& c = GetParam();
     OrderLine o = waitingOrder(1);
     o.waybill = QStringLiteral("OLD");
-    start({o});
+    start({o, waitingOrder(2)});
+    if (c.road == Road::Batch) tickOrders(QStringLiteral("tid in ('T001','T002')"));
     relay.answer(numberPath, relayNumber("N-1"));
     relay.answer(numberPath, relayNumber("N-2"));
     const QString path = file(QStringLiteral("order.dba"));
@@ -93,15 +101,16 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
 
     script.Answer(IDOK);
     RunHandler([&] {  // as the seller's click reaches the handler
-        if (c.parcels) {
+        if (c.road == Road::Parcels) {
             Form1->N30->Click();
             ASSERT_TRUE(Form27->Visible());
             Form27->Edit1->SetText(QStringLiteral("2"));
             Form27->BitBtn1->Click();
-        } else {
-            Form12->Show();
-            Form12->SpeedButton5->Click();
+            return;
         }
+        Form12->Show();
+        Form12->SpeedButton5->Click();
+        if (c.road == Road::Batch) runBatch();
     });
     if (c.trouble != Trouble::Header) ASSERT_EQ(other.run("rollback"), "ok");
 
@@ -112,7 +121,8 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     EXPECT_TRUE(notice.contains(c.trouble == Trouble::Header ? "已损坏" : "占用")) << notice.toStdString();
     for (const char* raw : {"locked", "malformed", "update ", "sqlite", "not a database"})
         EXPECT_FALSE(notice.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << notice.toStdString();
-    EXPECT_EQ(notice.contains("N-1"), *c.named != 0) << notice.toStdString();
+    if (c.named) EXPECT_TRUE(notice.contains("N-1") && notice.contains("T001")) << notice.toStdString();
+    else EXPECT_FALSE(notice.contains("给出单号")) << notice.toStdString();
     EXPECT_FALSE(notice.contains("N-2")) << notice.toStdString();
     EXPECT_EQ(relay.requests(numberPath).size(), c.requests);
     // Nothing written in either file; the grid shows the order as it stands.
@@ -120,6 +130,10 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     EXPECT_TRUE(contents(archive) == archiveBefore);
     if (c.trouble != Trouble::Header) {
         EXPECT_EQ(orderValue("T001", "快递单号"), "OLD");
+        EXPECT_EQ(orderValue("T002", "快递单号"), "");
+        // No run is left waiting: the window can be asked again.
+        EXPECT_FALSE(Form12->batchOrders.active());
+        EXPECT_FALSE(Form14->Visible());
         ASSERT_TRUE(Form1->MemTableEh1->Active());
         selectOrder(QStringLiteral("T001"));
         EXPECT_EQ(gridValue("快递单号"), "OLD");
