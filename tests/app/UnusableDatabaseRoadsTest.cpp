@@ -62,6 +62,7 @@ struct Road {
     bool asksFirst = false;             // the road's question, answered 是, before any message
     std::function<void()> open = [] {};  // the window the road starts from, opened before the trouble
     int lines = 1;                       // of the waiting order
+    int quantity = 1;                    // of each of its lines, when more than one
 };
 
 void typeAShortName()
@@ -149,6 +150,19 @@ const Road roads[] = {
          Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
      },
      3},
+    {"QuantitySplit",
+     [] {
+         Form10->Edit20->SetText(QStringLiteral("2"));
+         Form10->Button2->Click();
+     },
+     false,
+     [] {
+         Form1->CheckBox47->SetChecked(false);
+         editWaitingOrder();
+         Form10->SpeedButton11->Click();  // one line of five: 拆分数量
+         ASSERT_TRUE(Form10->Panel20->Visible());
+     },
+     1, 5},
     {"ShipmentWindowSaved",
      [] {
          Form7->Edit5->SetText(QStringLiteral("李四"));
@@ -224,6 +238,8 @@ const Case cases[] = {
     {"Split", "order.dba", "", Trouble::Held},
     {"Split", "order.dba", "", Trouble::Read},
     {"Split", "order.dba", "shou_tid", Trouble::Damaged},
+    {"QuantitySplit", "order.dba", "", Trouble::Held},
+    {"QuantitySplit", "order.dba", "shou_tid", Trouble::Damaged},
     {"ShipmentWindowSaved", "order.dba", "", Trouble::Held},
     {"ShipmentWindowSaved", "order.dba", "", Trouble::Read},
     {"ShipmentWindowSaved", "order.dba", "", Trouble::Header},
@@ -243,11 +259,15 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
                          " ('archived', 0, 1, 2, datetime('now','localtime'), 10)");
     execSql("backup.dba", "insert into shou (tid, gid, orderno, outb, printime, 付款总额) values"
                           " ('archived', 0, 1, 2, datetime('now','localtime'), 10)");
+    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
     OrderLine waiting;
     waiting.name = QStringLiteral("王五");
     waiting.mobile = QStringLiteral("13700137000");
     waiting.extra["品名"] = QStringLiteral("帽子");
-    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
+    if (road->quantity > 1) {
+        waiting.extra["数量"] = road->quantity;
+        waiting.totalCount = road->quantity;
+    }
     insertOrders(file("order.dba"), orderOf(QStringLiteral("waiting"), road->lines, waiting));
     execSql("backup.dba", "insert into jxc_citem (zid, 品名, 简称, type, modi, modified)"
                           " values ('1001', '帽子', '帽', 0, 1, '2024-05-01 10:00:00')");
