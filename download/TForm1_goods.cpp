@@ -122,11 +122,13 @@ void TForm1::DataSource3DataChange(TObject*, TField*) { goodsChanged = 1; }
 void TForm1::writeGoodsBack()
 {
     if (!MemTableEh2->Active()) return;
-    MemTableEh2->CheckBrowseMode();
-    if (MemTableEh2->IsEmpty()) return;
-    MemTableEh2->First();
-    MemTableEh2->Edit();
-    MemTableEh2->Post();
+    writeGoods([this] {
+        MemTableEh2->CheckBrowseMode();
+        if (MemTableEh2->IsEmpty()) return;
+        MemTableEh2->First();
+        MemTableEh2->Edit();
+        MemTableEh2->Post();
+    });
 }
 
 void TForm1::SpeedButton16Click(TObject*)
@@ -290,14 +292,16 @@ void TForm1::SpeedButton71Click(TObject*)
 
 void TForm1::SpeedButton66Click(TObject*)
 {
-    if (MemTableEh2->Active() && !MemTableEh2->IsEmpty()) MemTableEh2->Delete();
+    if (MemTableEh2->Active() && !MemTableEh2->IsEmpty()) writeGoods([this] { MemTableEh2->Delete(); });
 }
 
 void TForm1::SpeedButton69Click(TObject*)
 {
     if (!MemTableEh2->Active() || MemTableEh2->IsEmpty()) return;
-    MemTableEh2->Edit();
-    MemTableEh2->Post();
+    writeGoods([this] {
+        MemTableEh2->Edit();
+        MemTableEh2->Post();
+    });
     const QString shortName = MemTableEh2->FieldByName(QStringLiteral("简称"))->AsString();
     if (Application->MessageBox(QStringLiteral("确定把所有简称都改为\"") + shortName + QStringLiteral("\"吗？"),
                                 QStringLiteral("提示"), MB_YESNO) != IDYES)
@@ -309,9 +313,15 @@ void TForm1::SpeedButton69Click(TObject*)
     });
 }
 
-// Runs `change` on every grid row, the catalogue's writes in one transaction: a failure
-// leaves every row as it was and shows the catalogue again.
 void TForm1::eachGoodsRow(const std::function<void()>& change)
+{
+    writeGoods([&] {
+        for (MemTableEh2->First(); !MemTableEh2->Eof(); MemTableEh2->Next()) change();
+    });
+}
+
+// A failure leaves every row as it was and shows the catalogue again.
+void TForm1::writeGoods(const std::function<void()>& writes)
 {
     MemTableEh2->DisableControls();
     struct Enable {
@@ -321,7 +331,7 @@ void TForm1::eachGoodsRow(const std::function<void()>& change)
     if (!onProgramDatabases([&] {
             ADOConnection1->BeginTrans();
             try {
-                for (MemTableEh2->First(); !MemTableEh2->Eof(); MemTableEh2->Next()) change();
+                writes();
                 ADOConnection1->CommitTrans();
             } catch (...) {
                 if (MemTableEh2->State() != TDataSetState::dsBrowse) MemTableEh2->Cancel();

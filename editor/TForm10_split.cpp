@@ -257,11 +257,13 @@ void TForm10::SpeedButton11Click(TObject*)
 
     // An emptied insured value is none; any other text was refused above.
     const double insured = numberOrNull(Edit8->Text()).toDouble();
-    const QString district = districtKey(ComboBox3->Text(), ComboBox2->Text());
     QStringList appendedIds;
     SplitMoney money;
     try {
+        // The district's key is read from the region table with the writes: a file
+        // held or damaged there is named as at the writes.
         Form1->writeOrders([&] {
+            const QString district = districtKey(ComboBox3->Text(), ComboBox2->Text());
             TADOConnection& db = *Form1->ADOConnection2;
             MemTableEh1->SetFilter(QStringLiteral("gid=1"));
             MemTableEh1->SetFiltered(true);

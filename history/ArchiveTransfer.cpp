@@ -61,12 +61,12 @@ void archiveChangedOrder(const QString& tid)
     if (archiveAgain(Form1->ADOQuery3, tid) > 0) Form1->archivePending = 1;
 }
 
-void postOrderRow(TDataSet* row)
+void postOrderRow(TDataSet* row, const QString& doneElsewhere)
 {
     const QString tid = row->FieldByName(QStringLiteral("tid"))->AsString();
     const bool archived = hasArchiveCopy(row->FieldByName(QStringLiteral("outb"))->AsInteger());
     Form1->writeOrders([&] {
         row->Post();
         if (archived) archiveChangedOrder(tid);
-    });
+    }, doneElsewhere);
 }

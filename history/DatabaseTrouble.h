@@ -13,7 +13,7 @@ void tellArchiveUnusable(ArchiveTrouble trouble);
 // the seller is told in plain words which file and what to do, an archive found damaged
 // stays closed for the run, and false is returned; other failures pass on.
 // `doneElsewhere`, when given, stands under the notice: what the road did outside the
-// databases before it met them, which stays done.
+// databases before it met them, which stays done (a number the carrier gave or cancelled).
 bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere = QString());
 
 // Whether the archive and the order database read whole, every page checked; for the

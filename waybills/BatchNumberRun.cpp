@@ -3,6 +3,7 @@
 // short anywhere keeps every number it obtained.
 #include "ADODB.h"
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
@@ -38,10 +39,20 @@ void TForm12::Timer2Timer(TObject*)
     }
     const RunOrder& next = batchOrders.next();
     batchOrders.advance();
-    // An order deleted since the run started is no longer there to be numbered.
-    TADOQuery* row = batchOrders.open(next.id);
-    if (row && !requestForRow(row, next.recNo)) return;
-    Timer2->SetEnabled(true);
+    // A database that stops the tick has been named, with a number the carrier gave
+    // meanwhile: the run ends there, keeping the numbers it obtained.
+    bool told = true;
+    bool goesOn = false;
+    try {
+        told = !onProgramDatabases([&] {
+            // An order deleted since the run started is no longer there to be numbered.
+            TADOQuery* row = batchOrders.open(next.id);
+            goesOn = !row || requestForRow(row, next.recNo);
+        });
+    } catch (const EAbort&) {
+    }
+    if (told) return stopBatch(QString());
+    if (goesOn) Timer2->SetEnabled(true);
 }
 
 // False when the run stopped on this order.
@@ -55,13 +66,13 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
         if (!column("退款").isEmpty()) return true;   // in a refund: neither sent nor counted
         order->Edit();
         order->FieldByName(QStringLiteral("内件信息"))->SetAsString(requestItemText(order));
-        order->Post();
+        main->writeOrders([order] { order->Post(); });
     }
 
     const int channel = setup.channel;
     const bool postal = isPostalCarrier(setup.sender.carrier);
     int districtIndex = 0;
-    if (channel == 3 && postal) districtIndex = writePostalPostcode(order, main->ADOQuery3);
+    if (channel == 3 && postal) main->writeOrders([&] { districtIndex = writePostalPostcode(order, main->ADOQuery3); });
     const QByteArray message = batchOrderMessage(channel, batchRequestHead, readWaybillOrderFields(order), setup.sender);
     if (channel != 3 && !plainGbk(message)) {
         batchHeldBack << column("tid");
@@ -119,7 +130,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     ++batchObtained;
     Form14->Label1->SetCaption(QStringLiteral("已获取单号数量：") + QString::number(batchObtained) + QLatin1Char('/') +
                                batchTotal);
-    postOrderRow(order);
+    postOrderRow(order, unsavedNumberNote(column("tid"), *marks.number));
     return true;
 }
 
@@ -142,7 +153,8 @@ void TForm12::stopBatch(const QString& message)
 {
     Timer2->SetEnabled(false);
     batchOrders.finish();
-    Application->MessageBox(runReport(batchHeldBack, message), QStringLiteral("提示信息"), MB_OK);
+    if (const QString report = runReport(batchHeldBack, message); !report.isEmpty())
+        Application->MessageBox(report, QStringLiteral("提示信息"), MB_OK);
     Form14->Close();
 }
 

@@ -2,6 +2,7 @@
 // ticked orders, over the channel of the current thermal template.
 #include "ADODB.h"
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
@@ -38,13 +39,25 @@ void writeItemText(const QString& text, bool toGrid)
     TADOQuery* order = Form1->ADOQuery1;
     order->Edit();
     order->FieldByName(QStringLiteral("内件信息"))->SetAsString(text);
-    order->Post();
+    Form1->writeOrders([order] { order->Post(); });
     if (toGrid) copyToGrid({"内件信息"});
 }
 
 }  // namespace
 
 void TForm12::SpeedButton5Click(TObject*)
+{
+    // A database that stops the request is named (with a number the carrier gave
+    // meanwhile); a print waiting for the number sees that none came.
+    try {
+        if (onProgramDatabases([this] { askForNumber(); })) return;
+    } catch (const EAbort&) {
+    }
+    Form14->Hide();
+    Form1->numberFetchResult = 1;
+}
+
+void TForm12::askForNumber()
 {
     const int mode = Form1->numberFetchMode;
     if (mode == 0 && !hasRight(Right::odedit)) return;
@@ -150,7 +163,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
                 }
                 order->Edit();
                 order->FieldByName(QStringLiteral("品名"))->SetAsString(QStringLiteral("001"));
-                order->Post();
+                main->writeOrders([order] { order->Post(); });
             } else {
                 const QString text = requestItemText(order);
                 writeItemText(text, toGrid);
@@ -175,7 +188,8 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const WaybillSender sender = readWaybillSender(shops);
     const WaybillTemplate tmpl = readWaybillTemplate(Form2->MemTableEh1);
     int districtIndex = 0;
-    if (channel == 3 && isPostalCarrier(sender.carrier)) districtIndex = writePostalPostcode(order, main->ADOQuery3);
+    if (channel == 3 && isPostalCarrier(sender.carrier))
+        main->writeOrders([&] { districtIndex = writePostalPostcode(order, main->ADOQuery3); });
     const QByteArray message = waybillMessage(channel, readWaybillOrderFields(order), sender, tmpl);
 
     restoreShop();
@@ -186,8 +200,9 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const QByteArray carrier = toGbk(shops->FieldByName(QStringLiteral("快递"))->AsString());
     const int attempts = mode == 2 ? 2 : 1;
     // The number and marks posted: the grid shows them, the window has done its work.
-    auto written = [&] {
-        postOrderRow(order);
+    // A number the order cannot take now is named to the seller, not lost.
+    auto written = [&](const QByteArray& number) {
+        postOrderRow(order, unsavedNumberNote(orderColumn("tid"), number));
         if (toGrid) {
             if (!orderParcels(order).keepsItsNumbers())
                 copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
@@ -223,7 +238,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
         }
         order->Edit();
         writeNumber(order, marks, templateTabCaption());
-        return written();
+        return written(*marks.number);
     }
 
     const auto credential = numberCredential(channel, shops);
@@ -250,7 +265,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     }
     order->Edit();
     writeNumber(order, read.marks, templateTabCaption());
-    written();
+    written(*read.marks.number);
 }
 
 int TForm12::requestForPrint()

@@ -52,6 +52,11 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
     return std::nullopt;
 }
 
+QString unsavedNumberNote(const QString& tid, const QByteArray& number)
+{
+    return QStringLiteral("快递公司已为订单%1给出单号：%2\n该单号未能保存，需要时请用录入单号填入。").arg(tid, fromGbk(number));
+}
+
 void writeTemplateColumn(const char* name, const QVariant& value)
 {
     const QString field = QString::fromUtf8(name);

@@ -41,5 +41,9 @@ void writeTemplateColumn(const char* name, const QVariant& value);
 // The grid's current row takes the values of those columns of the list query's row.
 void copyToGrid(std::initializer_list<const char*> columns);
 
+// What closes the notice of a database that keeps a number the carrier gave out of
+// the order `tid`: the number, for the seller to bring in with 录入单号.
+QString unsavedNumberNote(const QString& tid, const QByteArray& number);
+
 // The caption of the selected template tab: what 快递 of a numbered order reads.
 QString templateTabCaption();

@@ -1,8 +1,11 @@
 // 一单多包: one waybill number per parcel of the current order, requested one after
 // another over the current thermal template's channel. Each number is posted with the
-// order before the next request, so a pass that fails keeps those obtained.
+// order before the next request, so a pass that fails keeps those obtained; the count
+// of parcels goes into 重量 with the first, so that no order counts parcels it has no
+// number for.
 #include "ADODB.h"
 #include "ArchiveTransfer.h"
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "GbkHolds.h"
@@ -22,21 +25,17 @@ namespace {
 
 QString column(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
 
-void setColumn(TDataSet* row, const char* name, const QString& value)
-{
-    row->Edit();
-    row->FieldByName(QString::fromUtf8(name))->SetAsString(value);
-    row->Post();
-}
-
-// The order row (in edit) takes the number of parcel `pass`: the first replaces
-// what 快递单号 held, each later one follows after a blank.
-void storeNumber(TDataSet* order, int pass, const QByteArray& number)
+// The order row (in edit) takes the number of parcel `pass` of `parcels`: the first
+// replaces what 快递单号 held, each later one follows after a blank. The row is posted,
+// a number it cannot take now named to the seller.
+void storeNumber(TDataSet* order, int pass, int parcels, const QByteArray& number)
 {
     const QString present = column(order, "快递单号");
     const QString text = fromGbk(number);
     order->FieldByName(QStringLiteral("快递单号"))->SetAsString(pass <= 1 ? text : present + QLatin1Char(' ') + text);
     order->FieldByName(QStringLiteral("快递"))->SetAsString(templateTabCaption());
+    order->FieldByName(QStringLiteral("重量"))->SetAsString(QString::number(parcels));
+    postOrderRow(order, unsavedNumberNote(column(order, "tid"), number));
 }
 
 // What the count box holds, when it is a whole number.
@@ -59,6 +58,11 @@ void TForm1::N30Click(TObject*)
 }
 
 void TForm27::BitBtn1Click(TObject*)
+{
+    onProgramDatabases([this] { runParcels(); });
+}
+
+void TForm27::runParcels()
 {
     TForm1* main = Form1;
     TADOQuery* order = main->ADOQuery1;
@@ -103,14 +107,15 @@ void TForm27::BitBtn1Click(TObject*)
             Application->MessageBox(QStringLiteral("退款中订单，是否强制获取单号？"), QStringLiteral("提示"), MB_YESNO) != IDYES)
             return;
         // The parcels always name the goods, whatever the item-text options say.
-        setColumn(order, "内件信息",
-                  column(order, "品名") + QLatin1Char(' ') + column(order, "规格") + QLatin1Char('*') + column(order, "数量"));
+        order->Edit();
+        order->FieldByName(QStringLiteral("内件信息"))
+            ->SetAsString(column(order, "品名") + QLatin1Char(' ') + column(order, "规格") + QLatin1Char('*') +
+                          column(order, "数量"));
+        main->writeOrders([order] { order->Post(); });
         copyToGrid({"内件信息"});
     }
     account.restore();
 
-    setColumn(order, "重量", QString::number(*count));
-    setColumn(grid, "重量", QString::number(*count));
     const int parcels = *count;
     const int channel = main->waybillChannel;
     const WaybillTemplate tmpl = readWaybillTemplate(Form2->MemTableEh1);
@@ -136,9 +141,8 @@ void TForm27::BitBtn1Click(TObject*)
             }
             order->Edit();
             writeMarks(order, marks);
-            storeNumber(order, pass, *marks.number);
-            postOrderRow(order);
-            copyToGrid({"集包地编码", "目的地编码", "集包地", "目的地", "快递单号", "快递"});
+            storeNumber(order, pass, parcels, *marks.number);
+            copyToGrid({"集包地编码", "目的地编码", "集包地", "目的地", "快递单号", "快递", "重量"});
             continue;
         }
 
@@ -154,9 +158,8 @@ void TForm27::BitBtn1Click(TObject*)
         if (read.printData && tmpl.zjid == 0) writeTemplateColumn("zjid", 2);
         order->Edit();
         writeMarks(order, read.marks);
-        storeNumber(order, pass, *read.marks.number);
-        postOrderRow(order);
-        copyToGrid({"集包地编码", "集包地", "目的地", "快递单号", "快递"});
+        storeNumber(order, pass, parcels, *read.marks.number);
+        copyToGrid({"集包地编码", "集包地", "目的地", "快递单号", "快递", "重量"});
     }
     Close();
 }

@@ -70,7 +70,9 @@ public:
     void SpeedButton12Click(TObject* Sender);
 
 private:
-    // NumberButton.cpp: the request for one order, and the set-up of a batch.
+    // NumberButton.cpp: the button's road, the request for one order, and the set-up
+    // of a batch.
+    void askForNumber();
     void requestOne(int mode, WaybillAccountRow* account);
     void startBatch();
     // BatchNumberRun.cpp

@@ -15,9 +15,13 @@ public:
     TEdit* Edit1;                // the count of parcels
     TBitBtn* BitBtn1;            // 确定
 
-    // The parcel run: the count into 重量, then one number request per parcel.
+    // The parcel run: one number request per parcel, the count into 重量 with the first
+    // number. A database that stops it is named, with the number it kept out.
     void BitBtn1Click(TObject* Sender);
     void SpeedButton3Click(TObject* Sender);
+
+private:
+    void runParcels();
 };
 
 extern TForm27* Form27;

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
+#include "GridCell.h"
 #include "ListWindow.h"
 #include "OrderGenerator.h"
 #include "TForm1.h"
@@ -11,6 +12,7 @@
 #include "TForm14.h"
 #include "TForm24.h"
 #include "TForm3.h"
+#include "TForm7.h"
 #include "TestTime.h"
 #include <QDir>
 #include <QTemporaryDir>
@@ -60,8 +62,24 @@ struct Road {
     std::function<void()> take;
     bool asksFirst = false;             // the road's question, answered 是, before any message
     std::function<void()> open = [] {};  // the window the road starts from, opened before the trouble
+    int lines = 1;                       // of the waiting order
+    int quantity = 1;                    // of each of its lines, when more than one
     int notices = 1;                     // one for each click the road takes
 };
+
+void typeAShortName()
+{
+    Form1->SpeedButton2->Click();
+    typeIntoCell(Form1->DBGridEh2, 1, QStringLiteral("简称"), QStringLiteral("MZ"));
+}
+
+// The editor on the waiting order, as 编辑订单 opens it with its item rows shown.
+void editWaitingOrder()
+{
+    listWaitingOrder();
+    if (Form10->SpeedButton12->Caption() == QStringLiteral("更多︾")) Form10->SpeedButton12->Click();
+    Form1->MenuItem3Click(nullptr);
+}
 
 const Road roads[] = {
     {"History", [] { Form1->SpeedButton31->Click(); }},
@@ -91,14 +109,16 @@ const Road roads[] = {
          listWaitingOrder();
          Form1->MenuItem3Click(nullptr);
      }},
-    {"OneShortNameForAll", [] { Form1->SpeedButton69->Click(); }, true, [] { Form1->SpeedButton2->Click(); }},
+    // The row the seller is on is stored before the question: a held archive is named
+    // before anything is asked.
+    {"OneShortNameForAll", [] { Form1->SpeedButton69->Click(); }, false, [] { Form1->SpeedButton2->Click(); }},
     {"GoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, [] { Form1->SpeedButton2->Click(); }},
     {"GoodsSavedAfterAFailedListing",
      [] {
          Form1->RadioButton2->Click();   // 下架商品: the listing meets the trouble
          Form1->SpeedButton18->Click();  // 保存
      },
-     false, [] { Form1->SpeedButton2->Click(); }, 2},
+     false, [] { Form1->SpeedButton2->Click(); }, 1, 1, 2},
     {"PastedAddress",
      [] {
          Form10->Memo1->SetText(QStringLiteral("张三 13800138000 广东省深圳市南山区粤海街道科技园1号"));
@@ -117,6 +137,59 @@ const Road roads[] = {
          listWaitingOrder();
          Form1->N42Click(nullptr);
      }},
+    {"ItemDeleted",
+     [] {
+         Form10->MemTableEh1->SetRecNo(2);
+         Form10->SpeedButton2->Click();
+         EXPECT_EQ(Form10->MemTableEh1->RecordCount(), 3);
+     },
+     false, editWaitingOrder, 3},
+    {"Split",
+     [] {
+         Form10->SpeedButton11->Click();
+         // The editor still shows the order whole.
+         EXPECT_EQ(Form10->MemTableEh1->RecordCount(), 3);
+     },
+     false,
+     [] {
+         Form1->CheckBox47->SetChecked(false);  // merging off, as a split asks first
+         editWaitingOrder();
+         Form10->MemTableEh1->SetRecNo(3);
+         Form10->DBGridEh1CellClick(Form10->DBGridEh1->Columns()->Items(0));
+     },
+     3},
+    {"QuantitySplit",
+     [] {
+         Form10->Edit20->SetText(QStringLiteral("2"));
+         Form10->Button2->Click();
+     },
+     false,
+     [] {
+         Form1->CheckBox47->SetChecked(false);
+         editWaitingOrder();
+         Form10->SpeedButton11->Click();  // one line of five: 拆分数量
+         ASSERT_TRUE(Form10->Panel20->Visible());
+     },
+     1, 5},
+    {"ShipmentWindowSaved",
+     [] {
+         Form7->Edit5->SetText(QStringLiteral("李四"));
+         Form7->SpeedButton1->Click();
+         EXPECT_EQ(Form1->MemTableEh1->FieldByName(QStringLiteral("姓名"))->AsString(), QStringLiteral("王五"));
+     },
+     false,
+     [] {
+         listWaitingOrder();
+         Form1->SpeedButton17->Click();
+     }},
+    // The goods page with a short name typed and not yet stored.
+    {"TypedGoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, typeAShortName},
+    {"GoodsRowDeleted",
+     [] {
+         Form1->SpeedButton66->Click();
+         EXPECT_EQ(Form1->MemTableEh2->RecordCount(), 1);
+     },
+     false, [] { Form1->SpeedButton2->Click(); }},
 };
 
 // A page of a table or index overwritten with garbage, the file cut short at a table's
@@ -176,6 +249,21 @@ const Case cases[] = {
     {"History", "backup.dba", "shou", Trouble::Damaged, "order.dba", "code"},
     {"NewOrder", "order.dba", "", Trouble::Held, "backup.dba"},
     {"History", "backup.dba", "", Trouble::Held, "order.dba"},
+    {"ItemDeleted", "order.dba", "", Trouble::Held},
+    {"ItemDeleted", "order.dba", "", Trouble::Read},
+    {"ItemDeleted", "order.dba", "shou_tid", Trouble::Damaged},
+    {"Split", "order.dba", "", Trouble::Held},
+    {"Split", "order.dba", "", Trouble::Read},
+    {"Split", "order.dba", "shou_tid", Trouble::Damaged},
+    {"QuantitySplit", "order.dba", "", Trouble::Held},
+    {"QuantitySplit", "order.dba", "shou_tid", Trouble::Damaged},
+    {"ShipmentWindowSaved", "order.dba", "", Trouble::Held},
+    {"ShipmentWindowSaved", "order.dba", "", Trouble::Read},
+    {"ShipmentWindowSaved", "order.dba", "", Trouble::Header},
+    {"TypedGoodsSaved", "backup.dba", "", Trouble::Held},
+    {"TypedGoodsSaved", "backup.dba", "", Trouble::Read},
+    {"GoodsRowDeleted", "backup.dba", "", Trouble::Held},
+    {"GoodsRowDeleted", "backup.dba", "", Trouble::Read},
 };
 }
 
@@ -188,17 +276,21 @@ TEST_P(UnusableDatabaseRoadTest, NamesTheFileWritesNothingAndTheOrdersGoOn)
                          " ('archived', 0, 1, 2, datetime('now','localtime'), 10)");
     execSql("backup.dba", "insert into shou (tid, gid, orderno, outb, printime, 付款总额) values"
                           " ('archived', 0, 1, 2, datetime('now','localtime'), 10)");
+    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
     OrderLine waiting;
     waiting.name = QStringLiteral("王五");
     waiting.mobile = QStringLiteral("13700137000");
     waiting.extra["品名"] = QStringLiteral("帽子");
-    insertOrders(file("order.dba"), orderOf(QStringLiteral("waiting"), 1, waiting));
+    if (road->quantity > 1) {
+        waiting.extra["数量"] = road->quantity;
+        waiting.totalCount = road->quantity;
+    }
+    insertOrders(file("order.dba"), orderOf(QStringLiteral("waiting"), road->lines, waiting));
     execSql("backup.dba", "insert into jxc_citem (zid, 品名, 简称, type, modi, modified)"
                           " values ('1001', '帽子', '帽', 0, 1, '2024-05-01 10:00:00')");
     DialogScript script;
     answerLogin(script);
     startProgram();
-    const Road* road = std::find_if(std::begin(roads), std::end(roads), [&](const Road& r) { return QString(r.name) == c.road; });
     road->open();
     ASSERT_EQ(boxTexts(script), QStringList{});
     const QString path = file(c.file);
