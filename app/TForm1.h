@@ -666,9 +666,13 @@ public:
     void MemTableEh2AfterEdit(TDataSet* DataSet);
     void DataSource3DataChange(TObject* Sender, TField* Field);
     // Posts the grid's pending edit and its first row, so that the catalogue holds
-    // what the grid shows.
+    // what the grid shows; through writeGoods.
     void writeGoodsBack();
-    // Runs `change` on every goods grid row, all stored together or none.
+    // Runs `writes` on the goods grid's catalogue in one transaction: all stored or none,
+    // and on failure the grid shows the catalogue again; a held or damaged archive is
+    // told to the seller and stops the caller (EAbort).
+    void writeGoods(const std::function<void()>& writes);
+    // Runs `change` on every goods grid row, all stored together or none (writeGoods).
     void eachGoodsRow(const std::function<void()>& change);
     // The goods step of the save: rows added by hand completed and stored, the
     // order editor's goods names filled again.
