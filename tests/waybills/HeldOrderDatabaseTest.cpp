@@ -112,7 +112,9 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
         Form12->SpeedButton5->Click();
         if (c.road == Road::Batch) runBatch();
     });
-    if (c.trouble != Trouble::Header) ASSERT_EQ(other.run("rollback"), "ok");
+    if (c.trouble != Trouble::Header) {
+        ASSERT_EQ(other.run("rollback"), "ok");
+    }
 
     const QStringList texts = script.Texts();
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
