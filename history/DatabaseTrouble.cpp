@@ -1,4 +1,5 @@
 #include "DatabaseTrouble.h"
+#include "DatabaseNotice.h"
 #include "Dialogs.h"
 #include "FileCheck.h"
 #include "TForm1.h"
@@ -16,9 +17,6 @@ void tell(const QString& text)
         if (busy) busy->Hide();
     ShowMessage(text);
 }
-
-const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
-const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后再试。");
 }
 
 void tellArchiveUnusable(ArchiveTrouble trouble)
@@ -27,11 +25,11 @@ void tellArchiveUnusable(ArchiveTrouble trouble)
     switch (trouble) {
     case ArchiveTrouble::Damaged:
         what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
-        todo = damagedTodo;
+        todo = damagedDatabaseTodo();
         break;
     case ArchiveTrouble::Held:
         what = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
-        todo = heldTodo;
+        todo = heldDatabaseTodo();
         break;
     case ArchiveTrouble::Missing:
         what = QStringLiteral("找不到历史订单数据库文件：%1");
@@ -47,10 +45,7 @@ void tellArchiveUnusable(ArchiveTrouble trouble)
 namespace {
 void tellOrderDatabaseUnusable(bool damaged)
 {
-    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
-                                 : QStringLiteral("订单数据库文件正被其他程序占用：%1");
-    tell(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
-                + (damaged ? damagedTodo : heldTodo));
+    tell(orderDatabaseNotice(Form1->ADOConnection2->DatabaseFile(), damaged));
 }
 
 void tellArchiveDamaged()
