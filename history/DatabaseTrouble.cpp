@@ -1,4 +1,5 @@
 #include "DatabaseTrouble.h"
+#include "DatabaseNotice.h"
 #include "Dialogs.h"
 #include "DatabaseFailure.h"
 #include "FileCheck.h"
@@ -21,8 +22,6 @@ void tell(const QString& text, const QString& doneElsewhere)
     ShowMessage(doneElsewhere.isEmpty() ? text : text + QLatin1Char('\n') + doneElsewhere);
 }
 
-const QString damagedTodo = QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。");
-const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后再试。");
 }
 
 namespace {
@@ -32,11 +31,11 @@ void tellArchiveUnusable(ArchiveTrouble trouble, const QString& doneElsewhere)
     switch (trouble) {
     case ArchiveTrouble::Damaged:
         what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
-        todo = damagedTodo;
+        todo = damagedDatabaseTodo();
         break;
     case ArchiveTrouble::Held:
         what = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
-        todo = heldTodo;
+        todo = heldDatabaseTodo();
         break;
     case ArchiveTrouble::Missing:
         what = QStringLiteral("找不到历史订单数据库文件：%1");
@@ -56,11 +55,7 @@ void tellArchiveUnusable(ArchiveTrouble trouble) { tellArchiveUnusable(trouble, 
 namespace {
 void tellOrderDatabaseUnusable(bool damaged, const QString& doneElsewhere)
 {
-    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
-                                 : QStringLiteral("订单数据库文件正被其他程序占用：%1");
-    tell(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
-                + (damaged ? damagedTodo : heldTodo),
-         doneElsewhere);
+    tell(orderDatabaseNotice(Form1->ADOConnection2->DatabaseFile(), damaged), doneElsewhere);
 }
 
 void tellArchiveDamaged(const QString& doneElsewhere)
@@ -109,8 +104,8 @@ void tellDamaged(Reached reached, const QString& doneElsewhere)
     if (reached.archive && databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return tellArchiveDamaged(doneElsewhere);
     if (reached.orders && databaseDamaged(Form1->ADOConnection2->DatabaseFile()))
         return tellOrderDatabaseUnusable(true, doneElsewhere);
-    tell(QStringLiteral("读取数据时出错，数据可能已损坏：%1\n本次操作未完成，没有写入任何数据。\n").arg(namesOf(reached))
-             + damagedTodo,
+    tell(QStringLiteral("读取数据时出错，数据可能已损坏：%1\n").arg(namesOf(reached)) + nothingWrittenLine()
+             + damagedDatabaseTodo(),
          doneElsewhere);
 }
 
@@ -123,8 +118,8 @@ void tellHeld(Reached reached, const QString& doneElsewhere)
     if (held.archive || held.orders) reached = held;
     if (!reached.orders) return tellArchiveUnusable(ArchiveTrouble::Held, doneElsewhere);
     if (!reached.archive) return tellOrderDatabaseUnusable(false, doneElsewhere);
-    tell(QStringLiteral("数据库文件正被其他程序占用：%1\n本次操作未完成，没有写入任何数据。\n").arg(namesOf(reached))
-             + heldTodo,
+    tell(QStringLiteral("数据库文件正被其他程序占用：%1\n").arg(namesOf(reached)) + nothingWrittenLine()
+             + heldDatabaseTodo(),
          doneElsewhere);
 }
 
@@ -133,9 +128,8 @@ void tellHeld(Reached reached, const QString& doneElsewhere)
 // named, the engine's words and the statement are not.
 void tellRefused(Reached reached, const QString& doneElsewhere)
 {
-    tell(QStringLiteral("无法读写数据库文件：%1\n本次操作未完成，没有写入任何数据。\n"
-                        "请检查磁盘空间后再试；仍不行请与售后联系。")
-             .arg(namesOf(reached)),
+    tell(QStringLiteral("无法读写数据库文件：%1\n").arg(namesOf(reached)) + nothingWrittenLine()
+             + QStringLiteral("请检查磁盘空间后再试；仍不行请与售后联系。"),
          doneElsewhere);
 }
 }  // namespace

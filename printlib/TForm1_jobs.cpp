@@ -3,6 +3,7 @@
 #include "TForm1.h"
 #include "IniFiles.h"
 #include "NumberWanted.h"
+#include "OrderDatabaseTrouble.h"
 #include "Parcels.h"
 #include "PrintRecord.h"
 #include "PrintedMarks.h"
@@ -101,7 +102,12 @@ void TForm1::Button3Click(TObject*)
     // own (a kill may come first), they are the ones a failed job sets back.
     std::optional<TDateTime> requestMarks;
     if (unnumbered) requestMarks = ADOQuery1->FieldByName(QStringLiteral("printime"))->AsDateTime();
-    recordPrint(ADOQuery7, {RMReport1->ResolvedPrinter(), sentJobs, before, orderName()}, requestMarks);
+    try {
+        recordPrint(ADOQuery7, {RMReport1->ResolvedPrinter(), sentJobs, before, orderName()}, requestMarks);
+    } catch (const DatabaseTrouble& trouble) {
+        // The pages are out: unmarked, the order must not look as if it never printed.
+        throw OrderDatabaseStop(orderDatabaseNotice(trouble, ADOConnection1, unmarkedPrintText(orderName())));
+    }
     taskResult = 1;
 }
 

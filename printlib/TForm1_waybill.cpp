@@ -8,7 +8,8 @@ int TForm1::getwayb()
                          [this] { return TDateTime::FromQDateTime(now()); },
                          [] {
                              if (Form2) Form2->Timer1->SetEnabled(false);
-                         }};
+                         },
+                         [this] { return orderName(); }};
     const int result = requestWaybillNumber(job);
     if (result == WaybillObtained) taskResult = 1;
     return result;

@@ -7,6 +7,7 @@
 #include "MarkPrinted.h"
 #include "NumberWanted.h"
 #include "OffsetBoxes.h"
+#include "OrderDatabaseTrouble.h"
 #include "Parcels.h"
 #include "PrintOffsets.h"
 #include "PrintRecord.h"
@@ -224,10 +225,38 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
         database->CommitTrans();
     } catch (...) {
         database->RollbackTrans();
+        orders->Cancel();
         throw;
     }
     Form1->taskResult = 1;
     marked_.append(order);
+}
+
+bool TForm2::marked(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before)
+{
+    try {
+        markPrinted(untick, jobs, before);
+        return true;
+    } catch (const DatabaseTrouble& trouble) {
+        // Its pages are in the queue and it is not marked: 继续 passes it over, as an
+        // order that may have printed, and the seller is told to look for its paper.
+        const bool note = isNoteBatch();
+        const QString name = Form1->orderName();
+        unsure_ << (note ? noteIndex : Form1->ADOQuery1->RecNo());
+        if (!note) Form1->ADOQuery1->Next();
+        stopRun(orderDatabaseNotice(trouble, Form1->ADOConnection1, unmarkedPrintText(name)));
+        return false;
+    }
+}
+
+std::optional<int> TForm2::requestNumber()
+{
+    try {
+        return Form1->getwayb();
+    } catch (const OrderDatabaseStop& stop) {
+        stopRun(stop.Message());
+        return std::nullopt;
+    }
 }
 
 // One page set, or one per waybill number of a multi-parcel order, in their order.
@@ -309,7 +338,7 @@ void TForm2::watch(const QueueState& queue)
         o.waiting = !waiting.isEmpty();
         if (o.failed) continue;
         o.printed = o.completed.size() == o.jobs.size();
-        if (o.printed) dropPrint(Form1->ADOQuery7, o.printKey);
+        if (o.printed) dropSettledPrint(o.printKey);
         o.forgotten = !o.printed && std::all_of(o.jobs.begin(), o.jobs.end(), [&](int id) {
             return o.completed.contains(id) || queue.forgottenJobIds.contains(id);
         });
@@ -377,9 +406,11 @@ void TForm2::stopRun(const QString& problem)
     Form1->ADOQuery1->SetFiltered(false);
     int resumeAt = nextRow();
     QStringList unknown;
+    QStringList stillMarked;
+    QString trouble;
     for (const MarkedOrder& o : purged_) {
-        restore(o);
-        resumeAt = qMin(resumeAt, o.recNo);
+        if (setBack(o, trouble)) resumeAt = qMin(resumeAt, o.recNo);
+        else stillMarked << o.name;
     }
     purged_.clear();
     for (auto o = marked_.begin(); o != marked_.end();) {
@@ -387,8 +418,15 @@ void TForm2::stopRun(const QString& problem)
             ++o;
             continue;
         }
+        if (!setBack(*o, trouble)) {
+            // Still marked, with its record: not sent again, and the program settles it
+            // once the database takes writes again.
+            stillMarked << o->name;
+            unsure_ << o->recNo;
+            o = marked_.erase(o);
+            continue;
+        }
         if (!o->held && !o->failed) unknown << o->name;
-        restore(*o);
         for (int id : o->completed)
             if (jobParcel_.contains(id)) parcelsOut_[o->recNo] << jobParcel_.value(id);
         // Its pages left the queue: sent again they could come out twice.
@@ -404,6 +442,11 @@ void TForm2::stopRun(const QString& problem)
     SpeedButton2->SetEnabled(true);
     QString text = problem + QStringLiteral("\n打印已停止，没有打印出来的订单仍是未打印，可以再次打印。");
     if (!unknown.isEmpty()) text += QLatin1Char('\n') + unsurePrintsText(unknown);
+    if (!stillMarked.isEmpty()) {
+        // The problem named the database already when the trouble came from it.
+        if (!problem.contains(trouble)) text += QLatin1Char('\n') + trouble;
+        text += QLatin1Char('\n') + stillMarkedText(stillMarked);
+    }
     Application->MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
 }
 
@@ -429,9 +472,9 @@ void TForm2::BitBtn1Click(TObject*)
     std::optional<PrintedMarks> unnumbered;
     if (needsNumber()) {
         unnumbered = PrintedMarks::of(orders, Form1->ADOQuery7, false);
-        const int outcome = Form1->getwayb();
-        if (outcome == WaybillFailed) return;
-        if (outcome == WaybillRefunded) {
+        const std::optional<int> outcome = requestNumber();
+        if (!outcome || *outcome == WaybillFailed) return;
+        if (*outcome == WaybillRefunded) {
             BitBtn1->SetCaption(QStringLiteral("下一张"));
             ShowMessage(QStringLiteral("退款中订单无法打印，如强制打印可单独选定后再次打印！"));
             orders->Next();
@@ -449,7 +492,7 @@ void TForm2::BitBtn1Click(TObject*)
     QList<int> jobs;
     const TForm1::PageSetSent sent = printWaybill(jobs);
     if (sent.outcome == TForm1::PageSetSent::Accepted) {
-        markPrinted(true, jobs, unnumbered);
+        if (!marked(true, jobs, unnumbered)) return;
         ++runPosition;
     } else {
         if (unnumbered) restore(*unnumbered);
@@ -566,9 +609,10 @@ void TForm2::Timer1Timer(TObject*)
     std::optional<PrintedMarks> unnumbered;
     if (!isNoteBatch() && needsNumber()) {
         unnumbered = PrintedMarks::of(orders, Form1->ADOQuery7, false);
-        const int outcome = Form1->getwayb();
-        if (outcome == WaybillFailed) return;   // stalled: "暂停" then "继续" asks again
-        if (outcome == WaybillRefunded) {
+        const std::optional<int> outcome = requestNumber();
+        if (!outcome) return;
+        if (*outcome == WaybillFailed) return;   // stalled: "暂停" then "继续" asks again
+        if (*outcome == WaybillRefunded) {
             orders->Next();
             Timer1->SetEnabled(true);
             return;
@@ -577,7 +621,7 @@ void TForm2::Timer1Timer(TObject*)
     QList<int> jobs;
     const TForm1::PageSetSent sent = isNoteBatch() ? printNote(jobs) : printWaybill(jobs);
     if (sent.outcome == TForm1::PageSetSent::Accepted) {
-        markPrinted(false, jobs, unnumbered);
+        if (!marked(false, jobs, unnumbered)) return;
     } else {
         --runPosition;
         if (unnumbered) restore(*unnumbered);
@@ -592,8 +636,14 @@ void TForm2::Timer1Timer(TObject*)
 void TForm2::cancelRun()
 {
     Form1->ADOQuery1->SetFiltered(false);
-    for (const MarkedOrder& o : purged_) restore(o);
+    QStringList stillMarked;
+    QString trouble;
+    for (const MarkedOrder& o : purged_)
+        if (!setBack(o, trouble)) stillMarked << o.name;
     purged_.clear();
+    if (!stillMarked.isEmpty())
+        Application->MessageBox(trouble + QLatin1Char('\n') + stillMarkedText(stillMarked), QStringLiteral("提示"),
+                                MB_OK | MB_ICONWARNING);
 }
 
 void TForm2::restore(const PrintedMarks& marks) { marks.restore(Form1->ADOQuery1, Form1->ADOQuery7); }
@@ -602,6 +652,33 @@ void TForm2::restore(const MarkedOrder& order)
 {
     restore(order.before);
     dropPrint(Form1->ADOQuery7, order.printKey);
+}
+
+bool TForm2::setBack(const MarkedOrder& order, QString& trouble)
+{
+    TADOConnection* database = Form1->ADOConnection1;
+    try {
+        // The marks and the record go back together, or the record stays to set them back later.
+        database->BeginTrans();
+        restore(order);
+        database->CommitTrans();
+        return true;
+    } catch (const DatabaseTrouble& met) {
+        database->RollbackTrans();
+        Form1->ADOQuery1->Cancel();
+        trouble = orderDatabaseNotice(met, database);
+        return false;
+    }
+}
+
+void TForm2::dropSettledPrint(const QString& printKey)
+{
+    try {
+        dropPrint(Form1->ADOQuery7, printKey);
+    } catch (const DatabaseTrouble&) {
+        // The record of an order that printed stays: the program drops it when it settles
+        // the records a run left, as after a kill.
+    }
 }
 
 void TForm2::BitBtn3Click(TObject*)

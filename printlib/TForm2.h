@@ -69,6 +69,12 @@ private:
     // Marks the current order printed once the queue has taken its pages (`jobs`);
     // `before` are its marks before its number request marked it, when it had one.
     void markPrinted(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before);
+    // markPrinted, or, when the order database will not take the marks, the run stopped
+    // naming the order whose pages went out unmarked: false.
+    bool marked(bool untick, const QList<int>& jobs, const std::optional<PrintedMarks>& before);
+    // The current order's number request (Form1->getwayb()); none when the order database
+    // would not take the number and the run was stopped.
+    std::optional<int> requestNumber();
     // The page sets of the current order, up to the first one not accepted; `jobs`
     // gets the accepted ones.
     TForm1::PageSetSent printWaybill(QList<int>& jobs);
@@ -119,6 +125,10 @@ private:
     void restore(const PrintedMarks& marks);
     // Sets an order of this run back and takes its print off the record.
     void restore(const MarkedOrder& order);
+    // restore, unless the order database will not take it: then the order stays as this
+    // run marked it, with its record, `trouble` says why, and false.
+    bool setBack(const MarkedOrder& order, QString& trouble);
+    void dropSettledPrint(const QString& printKey);
     QString pinnedName_;           // the report's printer as the seller chose it
     QString runPrinter_;
     bool printerStopped_ = false;  // at the last read of its queue

@@ -8,6 +8,7 @@
 #include "OrderNames.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
+#include "OrderDatabaseTrouble.h"
 #include "Parcels.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
@@ -165,29 +166,45 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     }
 
     const TDateTime now = job.now();
-    orders->Edit();
-    if (col(orders, "内件信息").isEmpty()) set(orders, "内件信息", order.items);
-    if (channel == Channel::Kdn && postal) {
-        set(orders, "邮编", order.postcode);
-        set(orders, "详细地址", order.detail);
-        set(orders, "地址", withPostcode(col(orders, "地址"), order.postcode));
+    // The order's row and its merged rows take the number together or not at all. A
+    // number the carrier gave and the database would not take is named: the order
+    // still has none, and the next print asks for another.
+    TADOConnection* database = orders->Connection();
+    try {
+        database->BeginTrans();
+        orders->Edit();
+        if (col(orders, "内件信息").isEmpty()) set(orders, "内件信息", order.items);
+        if (channel == Channel::Kdn && postal) {
+            set(orders, "邮编", order.postcode);
+            set(orders, "详细地址", order.detail);
+            set(orders, "地址", withPostcode(col(orders, "地址"), order.postcode));
+        }
+        orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
+        if (!orderParcels(orders).keepsItsNumbers()) {
+            marks = marksOfNewNumber(marks, !col(orders, "快递单号").trimmed().isEmpty());
+            set(orders, "快递单号", *marks.number);
+        }
+        setIfPresent(orders, "目的地", marks.destination);
+        setIfPresent(orders, "目的地编码", marks.destinationCode);
+        setIfPresent(orders, "集包地", marks.hub);
+        setIfPresent(orders, "集包地编码", marks.hubCode);
+        orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
+        orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
+        if (orders->FieldByName(QStringLiteral("outb"))->AsInteger() == 0)
+            orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
+        orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
+        orders->Post();
+        if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1)
+            markMergedRowsPrinted(job.statements, orders->FieldByName(QStringLiteral("tid"))->AsString(), now);
+        database->CommitTrans();
+    } catch (const DatabaseTrouble& trouble) {
+        database->RollbackTrans();
+        orders->Cancel();
+        throw OrderDatabaseStop(orderDatabaseNotice(trouble, database, unwrittenNumberText(fromGbk(*marks.number), job.orderName())));
+    } catch (...) {
+        database->RollbackTrans();
+        orders->Cancel();
+        throw;
     }
-    orders->FieldByName(QStringLiteral("快递"))->SetAsString(job.templates->FieldByName(QStringLiteral("name"))->AsString());
-    if (!orderParcels(orders).keepsItsNumbers()) {
-        marks = marksOfNewNumber(marks, !col(orders, "快递单号").trimmed().isEmpty());
-        set(orders, "快递单号", *marks.number);
-    }
-    setIfPresent(orders, "目的地", marks.destination);
-    setIfPresent(orders, "目的地编码", marks.destinationCode);
-    setIfPresent(orders, "集包地", marks.hub);
-    setIfPresent(orders, "集包地编码", marks.hubCode);
-    orders->FieldByName(QStringLiteral("gid"))->SetAsInteger(0);
-    orders->FieldByName(QStringLiteral("快单打印"))->SetAsBoolean(true);
-    if (orders->FieldByName(QStringLiteral("outb"))->AsInteger() == 0)
-        orders->FieldByName(QStringLiteral("outb"))->SetAsInteger(1);
-    orders->FieldByName(QStringLiteral("printime"))->SetAsDateTime(now);
-    orders->Post();
-    if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1)
-        markMergedRowsPrinted(job.statements, orders->FieldByName(QStringLiteral("tid"))->AsString(), now);
     return WaybillObtained;
 }

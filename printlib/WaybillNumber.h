@@ -3,7 +3,8 @@
 // request is composed from the order, the shop's e-waybill account row and the
 // template, sent over the template's channel, and the answer's number and routing
 // marks are written into the order, which is marked printed. Nothing is written
-// unless a number came: a failed request leaves the order as it was.
+// unless a number came: a failed request leaves the order as it was. A number the
+// order database would not take throws OrderDatabaseStop, naming the number.
 #include "SysUtils.h"
 #include <QString>
 #include <functional>
@@ -20,6 +21,7 @@ struct WaybillJob {
     QString relayUrl;        // the shop's waybgeta1.jsp
     std::function<TDateTime()> now;
     std::function<void()> stopBatch;   // a failure pauses a running batch
+    std::function<QString()> orderName = [] { return QString(); };   // as the seller knows it
 };
 
 enum WaybillResult { WaybillFailed = 0, WaybillObtained = 1, WaybillRefunded = 6 };

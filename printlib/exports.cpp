@@ -1,6 +1,7 @@
 // The library's two entry points, the only calls between tessdesk and print. No
 // exception may cross them: the host is C code as far as these are concerned.
 #include "GatewayDigest.h"
+#include "OrderDatabaseTrouble.h"
 #include "TForm1.h"
 #include "Dialogs.h"
 #include "ProgramDir.h"
@@ -65,6 +66,9 @@ __attribute__((visibility("default"))) int32_t TaskKeys(int32_t kind, int32_t tp
     try {
         bindProgramFolder();
         return runTask(kind, tplRow, text1, text2, shopRow, dpi, timeLo, timeHi);
+    } catch (const DatabaseTrouble& trouble) {
+        // A step that read or wrote nothing past the trouble: the file in plain words.
+        showFailure(orderDatabaseNotice(trouble, Form1->ADOConnection1));
     } catch (const Exception& e) {
         showFailure(e.Message());
     } catch (const std::exception& e) {

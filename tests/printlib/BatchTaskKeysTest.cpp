@@ -2,6 +2,8 @@
 // the library's own batch dialog worked through Qt as the seller works it, pages on
 // the private print server, and the orders marked in the order database.
 #include "PrintLibraryFixture.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "FakeWebService.h"
 #include "FormBody.h"
 #include "IniFiles.h"
@@ -10,6 +12,7 @@
 #include "TestTime.h"
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QPainter>
@@ -17,6 +20,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <cmath>
+#include <memory>
 
 namespace {
 void settle()
@@ -829,3 +833,161 @@ TEST_F(BatchTaskKeysTest, TheRunsNumberRequestsCarryEachOrdersValuesOrHoldItBack
     EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("丙")), QString());
     EXPECT_EQ(mark(QStringLiteral("printime"), QStringLiteral("丙")), QString());
 }
+
+namespace {
+// The roads on which the library writes to the order database after the carrier or the
+// printer has already done its part.
+enum class Road {
+    Single,         // one order printed on its own: its print record
+    Run,            // 全部: the first order's marks
+    StepAfterStep,  // 单张 for 甲, then the trouble, then 下一张 for 丙: 丙's marks, 甲 set back
+    SingleNumber,   // one order without a number: the number the carrier gave
+    RunNumber,      // 全部 with the first order without a number
+};
+
+struct TroubleCase {
+    const char* name;
+    Road road;
+    bool damaged;   // else held by another program (RESERVED: it reads, nobody writes)
+};
+
+class OrderDatabaseTroubleTest : public BatchTaskKeysTest, public ::testing::WithParamInterface<TroubleCase> {
+protected:
+    int idOf(const QString& name) { return queryValue(QStringLiteral("select id from shou where 姓名='%1'").arg(name)).toInt(); }
+    void overwriteRoot(const QString& object)
+    {
+        const qint64 root = queryValue(QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(object)).toLongLong();
+        ASSERT_GT(root, 1) << object.toStdString();
+        const qint64 size = queryValue(QStringLiteral("pragma page_size")).toLongLong();
+        QFile f(dir.file(QStringLiteral("order.dba")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * size));
+        ASSERT_EQ(f.write(QByteArray(size, '\xA5')), size);
+    }
+    void makeTrouble()
+    {
+        if (!GetParam().damaged) {
+            other = std::make_unique<DatabaseHolder>(orderDbConnectionString(dir.path(), QString()));
+            ASSERT_TRUE(other->opened());
+            ASSERT_EQ(other->run(QStringLiteral("begin immediate")), QStringLiteral("ok"));
+            return;
+        }
+        // The disk lost a page of the print record and one of the index of the orders on
+        // their way; another write to the file since has the library read them afresh.
+        overwriteRoot(QStringLiteral("printjob"));
+        overwriteRoot(QStringLiteral("shou_printed"));
+        execSql(QStringLiteral("create table since (x varchar(10))"));
+    }
+    std::unique_ptr<DatabaseHolder> other;
+};
+}
+
+// A held or damaged order database after the pages went to the printer, or after the
+// carrier gave a number: the seller reads which file, what to do, and which order went
+// out unmarked or which number was not written; the run stops, the order is not printed
+// again by 继续, and the rows say what the paper says.
+TEST_P(OrderDatabaseTroubleTest, NamesTheFileAndWhatWentOutUnwritten)
+{
+    const TroubleCase& c = GetParam();
+    const bool numbered = c.road == Road::SingleNumber || c.road == Road::RunNumber;
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
+    TIniFile services(dir.file(QStringLiteral("services.ini")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
+    services.UpdateFile();
+    if (numbered) execSql(QStringLiteral("update shou set 快递单号='' where 姓名='甲'"));
+    // 乙 printed on its own earlier: the print record is there.
+    {
+        QtWindowDriver driver;
+        ASSERT_EQ(taskKeys(23, 1, QString::number(idOf(QStringLiteral("乙"))), QString()), 1);
+        ASSERT_EQ(printedPdfs(1).size(), 1);
+    }
+    const QString current = c.road == Road::StepAfterStep ? QStringLiteral("丙") : QStringLiteral("甲");
+
+    if (c.road == Road::Single || c.road == Road::SingleNumber) {
+        makeTrouble();
+        QtWindowDriver driver;
+        EXPECT_EQ(taskKeys(23, 1, QString::number(idOf(current)), QString()), 0);
+        boxes = driver.boxTexts();
+    } else {
+        if (c.road != Road::StepAfterStep) makeTrouble();
+        // 甲's page waits in the queue while 丙 meets the trouble.
+        else ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+        printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+            if (c.road == Road::StepAfterStep) {
+                click(dialog, QStringLiteral("单张"));
+                ASSERT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+                makeTrouble();
+                click(dialog, QStringLiteral("下一张"));
+            } else {
+                click(dialog, QStringLiteral("全部"));
+                ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")); }));
+            }
+            if (c.road != Road::Run || c.damaged) return;
+            // The other program is done: 继续 passes over the order that went out unmarked.
+            ASSERT_EQ(other->run(QStringLiteral("rollback")), QStringLiteral("ok"));
+            click(dialog, QStringLiteral("继续"));
+            ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")); }));
+            click(dialog, QStringLiteral("完成"));
+        });
+    }
+
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+    const QString& box = boxes[0];
+    EXPECT_TRUE(box.contains(dir.file(QStringLiteral("order.dba")))) << box.toStdString();
+    EXPECT_TRUE(box.contains(c.damaged ? QStringLiteral("已损坏") : QStringLiteral("占用"))) << box.toStdString();
+    for (const char* raw : {"locked", "malformed", "busy", "sqlite", "update ", "insert "})
+        EXPECT_FALSE(box.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << box.toStdString();
+    const QString name = QStringLiteral("“%1”（%1）").arg(current);
+    if (numbered) {
+        EXPECT_TRUE(box.contains(QStringLiteral("N77")) && box.contains(name)) << box.toStdString();
+    } else {
+        EXPECT_TRUE(box.contains(name + QStringLiteral("已送到打印机，但没有标为已打印"))) << box.toStdString();
+    }
+    if (c.road == Road::StepAfterStep) {
+        // 甲's page is in the queue and its marks could not be set back: named as marked.
+        EXPECT_TRUE(box.contains(QStringLiteral("订单“甲”（甲）仍标为已打印"))) << box.toStdString();
+    }
+    if (other) other.reset();
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+
+    // The print queue: each order's pages once, none for an order left without its number.
+    QStringList expected{QStringLiteral("乙")};
+    if (c.road == Road::StepAfterStep) expected << QStringLiteral("甲");
+    if (!numbered) expected << current;
+    if (c.road == Road::Run && !c.damaged) expected << QStringLiteral("丙") << QStringLiteral("丁");
+    const QStringList pdfs = printedPdfs(expected.size() + 1, 3000);
+    ASSERT_EQ(pdfs.size(), expected.size());
+    for (int i = 0; i < pdfs.size(); ++i) EXPECT_TRUE(shows(pdfText(pdfs[i]), expected[i])) << i;
+
+    // The rows: the order that met the trouble as it was; the earlier one as the box says.
+    EXPECT_NE(mark(QStringLiteral("快单打印"), current), QStringLiteral("true"));
+    EXPECT_EQ(mark(QStringLiteral("outb"), current), QStringLiteral("0"));
+    EXPECT_EQ(mark(QStringLiteral("printime"), current), QString());
+    EXPECT_EQ(mark(QStringLiteral("快递单号"), current), numbered ? QString() : QStringLiteral("zt%1").arg(current.at(0).unicode()));
+    if (c.road == Road::StepAfterStep) {
+        EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    }
+    if (c.road == Road::Run && !c.damaged) {
+        for (const QString& n : {QStringLiteral("丙"), QStringLiteral("丁")}) {
+            EXPECT_EQ(mark(QStringLiteral("快单打印"), n), QStringLiteral("true"));
+        }
+    }
+    if (!c.damaged) {
+        // The print record: 乙's, and 甲's when it stayed marked; never one of the order that met the trouble.
+        EXPECT_EQ(queryValue(QStringLiteral("select count(*) from printjob where ordername like '%%1%'").arg(current)), QStringLiteral("0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OrderDatabaseTroubleTest,
+                         ::testing::Values(TroubleCase{"SingleHeld", Road::Single, false},
+                                           TroubleCase{"SingleDamaged", Road::Single, true},
+                                           TroubleCase{"RunHeld", Road::Run, false},
+                                           TroubleCase{"RunDamaged", Road::Run, true},
+                                           TroubleCase{"StepAfterStepHeld", Road::StepAfterStep, false},
+                                           TroubleCase{"StepAfterStepDamaged", Road::StepAfterStep, true},
+                                           TroubleCase{"SingleNumberHeld", Road::SingleNumber, false},
+                                           TroubleCase{"SingleNumberDamaged", Road::SingleNumber, true},
+                                           TroubleCase{"RunNumberHeld", Road::RunNumber, false},
+                                           TroubleCase{"RunNumberDamaged", Road::RunNumber, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

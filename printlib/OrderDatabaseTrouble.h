@@ -1,0 +1,25 @@
+#pragma once
+// Trouble met on the order database by a step of the library, told in the words the
+// program uses, with what of the step already happened outside the database: pages
+// that went to the printer, a number the carrier gave.
+#include "SysUtils.h"
+#include <QString>
+
+class TADOConnection;
+
+// A step stopped by a damaged or held order database; its message is for the seller.
+class OrderDatabaseStop : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The notice for `trouble` met on `database`; `outcome`, when given, on a line of its own.
+QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection* database,
+                            const QString& outcome = QString());
+
+// The order's pages went to the printer, and it is not marked printed.
+QString unmarkedPrintText(const QString& orderName);
+// Orders this run marked printed that could not be set back when their pages may not have come out.
+QString stillMarkedText(const QStringList& orderNames);
+// The carrier gave `number` for the order, and it was not written into it.
+QString unwrittenNumberText(const QString& number, const QString& orderName);

@@ -1,0 +1,17 @@
+#include "DatabaseNotice.h"
+
+QString damagedDatabaseTodo() { return QStringLiteral("请用数据恢复从备份中恢复该文件，或与售后联系。"); }
+
+QString heldDatabaseTodo() { return QStringLiteral("请等其他电脑完成当前操作后再试。"); }
+
+QString nothingWrittenLine() { return QStringLiteral("本次操作未完成，没有写入任何数据。\n"); }
+
+QString orderDatabaseNotice(const QString& path, bool damaged)
+{
+    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
+                                 : QStringLiteral("订单数据库文件正被其他程序占用：%1");
+    // What to do stands on a line of its own: run on after the sentence before, the box
+    // broke the line between two of its characters.
+    return what.arg(path) + QLatin1Char('\n') + nothingWrittenLine() +
+           (damaged ? damagedDatabaseTodo() : heldDatabaseTodo());
+}

@@ -1,0 +1,15 @@
+#pragma once
+// What the seller reads when a database file cannot be used: which file, what became
+// of the step, and what to do. The program and the print library both tell it, in
+// the same words.
+#include <QString>
+
+// What to do about a damaged file, or one another program holds.
+QString damagedDatabaseTodo();
+QString heldDatabaseTodo();
+
+// That the step stopped with nothing written, on a line of its own.
+QString nothingWrittenLine();
+
+// The order database `path`, damaged or held, met by a step that wrote nothing of its own.
+QString orderDatabaseNotice(const QString& path, bool damaged);
