@@ -2,10 +2,13 @@
 // its issuer, the order's waybill fields cleared only for what was cancelled; the
 // order's present data sent to the issuer and its verdict told.
 #include "ShipmentFixture.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "FormBody.h"
 #include "Gbk.h"
 #include "TForm1.h"
 #include "TemplateFiles.h"
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -105,6 +108,86 @@ TEST_F(CancelUpdateTest, NumbersCancelledBeforeTheOrderWriteFailedAreNamedAndThe
         EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "");
         EXPECT_EQ(script.Texts(), QStringList());
     }
+}
+
+// After a failed write the numbers the relay cancelled are cleared without asking it
+// again, and only those: one it refused is asked again, a second failed write names
+// them again, and another order showing a cancelled number is cleared as well.
+TEST_F(CancelUpdateTest, ARetryAsksTheRelayOnlyForNumbersItHasNotCancelled)
+{
+    const struct {
+        const char* what;
+        QString tid, numbers;
+        std::vector<const char*> answers;  // the relay's, in the order it is asked
+        bool heldAgain;                    // the file still held at the first retry
+        std::vector<QString> retries;      // the orders cancelled again
+        QString named;                     // the numbers the notice says are cancelled yet shown
+        qsizetype asked;                   // requests of the retries
+    } cases[] = {
+        {"one refused", "M", "M1 M2", {"error: busy", "ok", "ok"}, false, {"M"}, "M2", 1},
+        {"held again", "R", "R1 R2", {"ok", "ok"}, true, {"R"}, "R1 R2", 0},
+        {"shown on two orders", "S", "S1", {"ok", "error: already cancelled"}, false, {"S2", "S"}, "S1", 0},
+    };
+    std::vector<OrderLine> lines;
+    for (const auto& c : cases) lines.push_back(thermal(c.numbers, c.tid));
+    lines.push_back(thermal("S1", "S2"));
+    startOn(lines);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        relay.clearAnswers("/cancel1.jsp");
+        for (const char* answer : c.answers) relay.answer("/cancel1.jsp", FakeAnswer::gbk(QString::fromUtf8(answer)));
+        onRow(c.tid);
+        script.ClearLog();
+        ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [] { Form1->N10->Click(); }));
+        const QString notice = script.Texts().value(0);
+        EXPECT_TRUE(notice.endsWith(QStringLiteral("仍显示：") + c.named + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。")))
+            << notice.toStdString();
+        const qsizetype sentBefore = relay.requests("/cancel1.jsp").size();
+        if (c.heldAgain) {
+            onRow(c.tid);
+            script.ClearLog();
+            ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [] { Form1->N10->Click(); }));
+            EXPECT_TRUE(script.Texts().value(0).contains(c.named)) << script.Texts().value(0).toStdString();
+        }
+        for (const QString& tid : c.retries) {
+            onRow(tid);
+            script.ClearLog();
+            Form1->N10->Click();
+            EXPECT_EQ(script.Texts(), QStringList());
+        }
+        EXPECT_EQ(relay.requests("/cancel1.jsp").size(), sentBefore + c.asked);
+        for (const QString& tid : c.retries) EXPECT_EQ(orderValue("快递单号", tid), "") << tid.toStdString();
+    }
+}
+
+// The archive held when the cancelled numbers are to leave the order and its archived
+// copy: both keep them, the notice names the archive and the numbers, and the next
+// cancel clears both without asking the relay again.
+TEST_F(CancelUpdateTest, TheArchiveHeldKeepsTheOrderAndItsCopyWholeAndTheNextCancelClearsBoth)
+{
+    execSql("backup.dba", "insert into shou (id, tid, 订单号, orderno, 快递单号) values (1, 'T1', 'T1', 1, 'H1 H2')");
+    startOn({thermal(QStringLiteral("H1 H2"))});
+    relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
+    {
+        const QString path = file("backup.dba");
+        DatabaseHolder other(archiveDbConnectionString(QFileInfo(path).path() + '/', QString()));
+        ASSERT_TRUE(other.opened());
+        ASSERT_EQ(other.run("begin exclusive"), "ok");
+        script.Answer(IDOK);
+        RunHandler([] { Form1->N10->Click(); });
+        ASSERT_EQ(other.run("rollback"), "ok");
+        const QString notice = script.Texts().join('|');
+        EXPECT_TRUE(notice.contains(path) && notice.contains("占用") && notice.contains("仍显示：H1 H2")) << notice.toStdString();
+    }
+    EXPECT_EQ(orderValue("快递单号"), "H1 H2");
+    EXPECT_EQ(queryColumn("backup.dba", "select 快递单号 from shou where tid='T1'"), QStringList{"H1 H2"});
+    onRow("T1");
+    script.ClearLog();
+    Form1->N10->Click();
+    EXPECT_EQ(relay.requests("/cancel1.jsp").size(), 2);
+    EXPECT_EQ(orderValue("快递单号"), "");
+    EXPECT_EQ(queryColumn("backup.dba", "select 快递单号 from shou where tid='T1'"), QStringList{""});
+    EXPECT_EQ(script.Texts(), QStringList());
 }
 
 // A hand-typed number goes to the relay as it stands; one the relay would read as
