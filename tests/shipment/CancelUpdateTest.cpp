@@ -8,6 +8,7 @@
 #include "Gbk.h"
 #include "TForm1.h"
 #include "TemplateFiles.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -160,34 +161,56 @@ TEST_F(CancelUpdateTest, ARetryAsksTheRelayOnlyForNumbersItHasNotCancelled)
     }
 }
 
-// The archive held when the cancelled numbers are to leave the order and its archived
-// copy: both keep them, the notice names the archive and the numbers, and the next
-// cancel clears both without asking the relay again.
-TEST_F(CancelUpdateTest, TheArchiveHeldKeepsTheOrderAndItsCopyWholeAndTheNextCancelClearsBoth)
+// The archive held or damaged when the cancelled numbers are to leave the order and its
+// archived copy: both keep them, the notice names the archive and the numbers, and the
+// next cancel, the file free and whole again, clears both without asking the relay.
+TEST_F(CancelUpdateTest, TheArchiveUnusableKeepsTheOrderAndItsCopyWholeAndTheNextCancelClearsBoth)
 {
-    execSql("backup.dba", "insert into shou (id, tid, 订单号, orderno, 快递单号) values (1, 'T1', 'T1', 1, 'H1 H2')");
-    startOn({thermal(QStringLiteral("H1 H2"))});
-    relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
-    {
-        const QString path = file("backup.dba");
-        DatabaseHolder other(archiveDbConnectionString(QFileInfo(path).path() + '/', QString()));
-        ASSERT_TRUE(other.opened());
-        ASSERT_EQ(other.run("begin exclusive"), "ok");
-        script.Answer(IDOK);
-        RunHandler([] { Form1->N10->Click(); });
-        ASSERT_EQ(other.run("rollback"), "ok");
-        const QString notice = script.Texts().join('|');
-        EXPECT_TRUE(notice.contains(path) && notice.contains("占用") && notice.contains("仍显示：H1 H2")) << notice.toStdString();
+    const struct {
+        const char* what;
+        QString tid, numbers;
+        Unusable trouble;
+    } cases[] = {{"held", "T1", "H1 H2", Unusable::Held}, {"damaged", "T2", "D1 D2", Unusable::Damaged}};
+    std::vector<OrderLine> lines;
+    for (const auto& c : cases) {
+        execSql("backup.dba", QStringLiteral("insert into shou (tid, 订单号, orderno, 快递单号) values ('%1', '%1', 1, '%2')").arg(c.tid, c.numbers));
+        lines.push_back(thermal(c.numbers, c.tid));
     }
-    EXPECT_EQ(orderValue("快递单号"), "H1 H2");
-    EXPECT_EQ(queryColumn("backup.dba", "select 快递单号 from shou where tid='T1'"), QStringList{"H1 H2"});
-    onRow("T1");
-    script.ClearLog();
-    Form1->N10->Click();
-    EXPECT_EQ(relay.requests("/cancel1.jsp").size(), 2);
-    EXPECT_EQ(orderValue("快递单号"), "");
-    EXPECT_EQ(queryColumn("backup.dba", "select 快递单号 from shou where tid='T1'"), QStringList{""});
-    EXPECT_EQ(script.Texts(), QStringList());
+    startOn(lines);
+    const QString path = file("backup.dba");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        relay.clearAnswers("/cancel1.jsp");
+        relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
+        const qsizetype sentBefore = relay.requests("/cancel1.jsp").size();
+        onRow(c.tid);
+        script.ClearLog();
+        {
+            DatabaseHolder other(archiveDbConnectionString(QFileInfo(path).path() + '/', QString()));
+            QFile dba(path);
+            ASSERT_TRUE(other.opened() && dba.open(QIODevice::ReadWrite));
+            const QByteArray header = dba.read(100);
+            if (c.trouble == Unusable::Held) ASSERT_EQ(other.run("begin exclusive"), "ok");
+            else ASSERT_TRUE(dba.seek(0) && dba.write(QByteArray(100, '\xA5')) == 100 && dba.flush());
+            script.Answer(IDOK);
+            RunHandler([] { Form1->N10->Click(); });
+            if (c.trouble == Unusable::Held) ASSERT_EQ(other.run("rollback"), "ok");
+            else ASSERT_TRUE(dba.seek(0) && dba.write(header) == 100 && dba.flush());
+        }
+        const QString notice = script.Texts().join('|');
+        EXPECT_TRUE(notice.contains(path) && notice.contains(c.trouble == Unusable::Held ? "占用" : "已损坏")
+                    && notice.contains("仍显示：" + c.numbers))
+            << notice.toStdString();
+        EXPECT_EQ(orderValue("快递单号", c.tid), c.numbers);
+        EXPECT_EQ(queryColumn("backup.dba", QStringLiteral("select 快递单号 from shou where tid='%1'").arg(c.tid)), QStringList{c.numbers});
+        onRow(c.tid);
+        script.ClearLog();
+        Form1->N10->Click();
+        EXPECT_EQ(relay.requests("/cancel1.jsp").size(), sentBefore + 2);
+        EXPECT_EQ(orderValue("快递单号", c.tid), "");
+        EXPECT_EQ(queryColumn("backup.dba", QStringLiteral("select 快递单号 from shou where tid='%1'").arg(c.tid)), QStringList{""});
+        EXPECT_EQ(script.Texts(), QStringList());
+    }
 }
 
 // A hand-typed number goes to the relay as it stands; one the relay would read as
