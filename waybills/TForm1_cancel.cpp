@@ -97,7 +97,7 @@ void TForm1::N10Click(TObject*)
         const QString sess = text(ADOTable1, "sess"), sesst = text(ADOTable1, "sesst");
         for (const QString& number : waybillNumbers(text(ADOQuery1, "快递单号"))) {
             if (tmpl.numbo == QStringLiteral("KT")) continue;
-            if (cancelledUnwritten.contains(issued(number))) {
+            if (cancelledAtIssuer.contains(issued(number))) {
                 cancelled << number;
                 continue;
             }
@@ -140,8 +140,9 @@ void TForm1::N10Click(TObject*)
     // with a cancelled number would be kept by every later transfer and the purge.
     const bool archived = hasArchiveCopy(MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger());
     // Numbers already cancelled at their issuer are not live whatever the write does: an
-    // order left showing them is said, and the next cancel clears them.
-    for (const QString& number : cancelled) cancelledUnwritten.insert(issued(number));
+    // order left showing them is said, and the next cancel of any order showing one
+    // clears it.
+    for (const QString& number : cancelled) cancelledAtIssuer.insert(issued(number));
     const QString stillShown = cancelled.isEmpty()
                                    ? QString()
                                    : QStringLiteral("以下单号已在快递公司取消，不能再用，但订单中仍显示：") + cancelled.join(QLatin1Char(' '))
@@ -152,7 +153,6 @@ void TForm1::N10Click(TObject*)
             if (archived) renewCopiesOfCancelledNumbers(programArchiveFiles(), text(ADOQuery1, "tid"));
         },
         stillShown);
-    for (const QString& number : cancelled) cancelledUnwritten.remove(issued(number));
     clearNumbers(MemTableEh1);
     if (!cleared)
         Application->MessageBox(QStringLiteral("以下单号未能取消，仍保留在订单中：") + kept.join(QLatin1Char(' ')), InfoCaption, MB_OK);

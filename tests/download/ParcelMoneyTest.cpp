@@ -1564,6 +1564,8 @@ namespace {
 // into the suite's print queue.
 class PrintedRoadsTest : public SellerPrintTest<RoadsTest> {
 public:
+    using SellerPrintTest<RoadsTest>::archive;
+    using SellerPrintTest<RoadsTest>::queryValue;
     void printEachParcel() override
     {
         int number = 100;
@@ -2305,8 +2307,9 @@ FakeTrade withMemo(FakeTrade t, const char* memo)
 // C split by quantity, D with its own memo beside it, the three rows merged by hand, C's
 // listed part split off again or not, the database upgraded or not; C then brought twice
 // with a memo, merging on or off: the parcel C's copy stays in shows D's memo and C's,
-// each once, as the merge pass joins them.
-std::vector<RoadsCase> mergedCopyMemoCases()
+// each once, as the merge pass joins them. Printed and archived, the parcels stay as the
+// labels show them, and the copy of the parcel's head is renewed with the joined memo.
+std::vector<RoadsCase> mergedCopyMemoCases(bool printed)
 {
     static std::deque<std::string> names;
     const struct {
@@ -2318,6 +2321,7 @@ std::vector<RoadsCase> mergedCopyMemoCases()
         for (const bool older : {false, true})
             for (const bool apart : {false, true})
                 for (const bool merging : {true, false}) {
+                    if (printed && (older || !apart)) continue;
                     names.push_back(std::string(older ? "Upgraded" : "") + (apart ? "ListedApart" : "") +
                                     "AMemoOverAMergedCopyBy" + road.name + (merging ? "" : "MergingOff"));
                     std::vector<Road> steps{
@@ -2336,20 +2340,37 @@ std::vector<RoadsCase> mergedCopyMemoCases()
                     if (apart)
                         steps.push_back({"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, before});
                     if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, before});
+                    if (printed) {
+                        steps.push_back({"printed", [](RoadsTest& t) { t.printEachParcel(); }, before});
+                        steps.push_back({"archived", [](RoadsTest& t) { static_cast<PrintedRoadsTest&>(t).archive(); }, before});
+                    }
+                    const bool remerged = merging && !printed;
                     for (const char* what : {"brought with a memo", "brought again with it"})
                         steps.push_back({what,
-                                         [road = road.road, merging](RoadsTest& t) {
+                                         [road = road.road, merging, remerged](RoadsTest& t) {
                                              t.bring(road, {withMemo(socks, "易碎")}, merging);
-                                             EXPECT_EQ(t.parcelMemos(), merging ? "C+C+D 加急 易碎" : "C 易碎; C+D 加急 易碎");
+                                             EXPECT_EQ(t.parcelMemos(), remerged ? "C+C+D 加急 易碎" : "C 易碎; C+D 加急 易碎");
                                          },
-                                         merging ? "C+C+D 205/16" : "C 34/8; C+D 171/8"});
+                                         remerged ? "C+C+D 205/16" : "C 34/8; C+D 171/8"});
+                    if (printed)
+                        steps.push_back({"archived again",
+                                         [](RoadsTest& t) {
+                                             auto& p = static_cast<PrintedRoadsTest&>(t);
+                                             p.archive();
+                                             EXPECT_EQ(p.queryValue(QStringLiteral("backup.dba"),
+                                                                    QStringLiteral("select 卖家备注 from shou where 订单号='D'")),
+                                                       "加急 易碎");
+                                         },
+                                         "C 34/8; C+D 171/8"});
                     cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
                 }
     return cases;
 }
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(MergedCopyMemos, RoadsTest, ::testing::ValuesIn(mergedCopyMemoCases()),
+INSTANTIATE_TEST_SUITE_P(MergedCopyMemos, RoadsTest, ::testing::ValuesIn(mergedCopyMemoCases(false)),
+                         [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MergedCopyMemos, PrintedRoadsTest, ::testing::ValuesIn(mergedCopyMemoCases(true)),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
 
 namespace {

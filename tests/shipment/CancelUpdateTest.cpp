@@ -2,10 +2,14 @@
 // its issuer, the order's waybill fields cleared only for what was cancelled; the
 // order's present data sent to the issuer and its verdict told.
 #include "ShipmentFixture.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "FormBody.h"
 #include "Gbk.h"
 #include "TForm1.h"
 #include "TemplateFiles.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -103,6 +107,108 @@ TEST_F(CancelUpdateTest, NumbersCancelledBeforeTheOrderWriteFailedAreNamedAndThe
         EXPECT_EQ(relay.requests("/cancel1.jsp").size(), sentBefore + 2);
         EXPECT_EQ(orderValue("快递单号", c.tid), "");
         EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "");
+        EXPECT_EQ(script.Texts(), QStringList());
+    }
+}
+
+// After a failed write the numbers the relay cancelled are cleared without asking it
+// again, and only those: one it refused is asked again, a second failed write names
+// them again, and another order showing a cancelled number is cleared as well.
+TEST_F(CancelUpdateTest, ARetryAsksTheRelayOnlyForNumbersItHasNotCancelled)
+{
+    const struct {
+        const char* what;
+        QString tid, numbers;
+        std::vector<const char*> answers;  // the relay's, in the order it is asked
+        bool heldAgain;                    // the file still held at the first retry
+        std::vector<QString> retries;      // the orders cancelled again
+        QString named;                     // the numbers the notice says are cancelled yet shown
+        qsizetype asked;                   // requests of the retries
+    } cases[] = {
+        {"one refused", "M", "M1 M2", {"error: busy", "ok", "ok"}, false, {"M"}, "M2", 1},
+        {"held again", "R", "R1 R2", {"ok", "ok"}, true, {"R"}, "R1 R2", 0},
+        {"shown on two orders", "S", "S1", {"ok", "error: already cancelled"}, false, {"S2", "S"}, "S1", 0},
+    };
+    std::vector<OrderLine> lines;
+    for (const auto& c : cases) lines.push_back(thermal(c.numbers, c.tid));
+    lines.push_back(thermal("S1", "S2"));
+    startOn(lines);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        relay.clearAnswers("/cancel1.jsp");
+        for (const char* answer : c.answers) relay.answer("/cancel1.jsp", FakeAnswer::gbk(QString::fromUtf8(answer)));
+        onRow(c.tid);
+        script.ClearLog();
+        ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [] { Form1->N10->Click(); }));
+        const QString notice = script.Texts().value(0);
+        EXPECT_TRUE(notice.endsWith(QStringLiteral("仍显示：") + c.named + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。")))
+            << notice.toStdString();
+        const qsizetype sentBefore = relay.requests("/cancel1.jsp").size();
+        if (c.heldAgain) {
+            onRow(c.tid);
+            script.ClearLog();
+            ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [] { Form1->N10->Click(); }));
+            EXPECT_TRUE(script.Texts().value(0).contains(c.named)) << script.Texts().value(0).toStdString();
+        }
+        for (const QString& tid : c.retries) {
+            onRow(tid);
+            script.ClearLog();
+            Form1->N10->Click();
+            EXPECT_EQ(script.Texts(), QStringList());
+        }
+        EXPECT_EQ(relay.requests("/cancel1.jsp").size(), sentBefore + c.asked);
+        for (const QString& tid : c.retries) EXPECT_EQ(orderValue("快递单号", tid), "") << tid.toStdString();
+    }
+}
+
+// The archive held or damaged when the cancelled numbers are to leave the order and its
+// archived copy: both keep them, the notice names the archive and the numbers, and the
+// next cancel, the file free and whole again, clears both without asking the relay.
+TEST_F(CancelUpdateTest, TheArchiveUnusableKeepsTheOrderAndItsCopyWholeAndTheNextCancelClearsBoth)
+{
+    const struct {
+        const char* what;
+        QString tid, numbers;
+        Unusable trouble;
+    } cases[] = {{"held", "T1", "H1 H2", Unusable::Held}, {"damaged", "T2", "D1 D2", Unusable::Damaged}};
+    std::vector<OrderLine> lines;
+    for (const auto& c : cases) {
+        execSql("backup.dba", QStringLiteral("insert into shou (tid, 订单号, orderno, 快递单号) values ('%1', '%1', 1, '%2')").arg(c.tid, c.numbers));
+        lines.push_back(thermal(c.numbers, c.tid));
+    }
+    startOn(lines);
+    const QString path = file("backup.dba");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        relay.clearAnswers("/cancel1.jsp");
+        relay.answer("/cancel1.jsp", FakeAnswer::gbk(QStringLiteral("ok")));
+        const qsizetype sentBefore = relay.requests("/cancel1.jsp").size();
+        onRow(c.tid);
+        script.ClearLog();
+        {
+            DatabaseHolder other(archiveDbConnectionString(QFileInfo(path).path() + '/', QString()));
+            QFile dba(path);
+            ASSERT_TRUE(other.opened() && dba.open(QIODevice::ReadWrite));
+            const QByteArray header = dba.read(100);
+            if (c.trouble == Unusable::Held) ASSERT_EQ(other.run("begin exclusive"), "ok");
+            else ASSERT_TRUE(dba.seek(0) && dba.write(QByteArray(100, '\xA5')) == 100 && dba.flush());
+            script.Answer(IDOK);
+            RunHandler([] { Form1->N10->Click(); });
+            if (c.trouble == Unusable::Held) ASSERT_EQ(other.run("rollback"), "ok");
+            else ASSERT_TRUE(dba.seek(0) && dba.write(header) == 100 && dba.flush());
+        }
+        const QString notice = script.Texts().join('|');
+        EXPECT_TRUE(notice.contains(path) && notice.contains(c.trouble == Unusable::Held ? "占用" : "已损坏")
+                    && notice.contains("仍显示：" + c.numbers))
+            << notice.toStdString();
+        EXPECT_EQ(orderValue("快递单号", c.tid), c.numbers);
+        EXPECT_EQ(queryColumn("backup.dba", QStringLiteral("select 快递单号 from shou where tid='%1'").arg(c.tid)), QStringList{c.numbers});
+        onRow(c.tid);
+        script.ClearLog();
+        Form1->N10->Click();
+        EXPECT_EQ(relay.requests("/cancel1.jsp").size(), sentBefore + 2);
+        EXPECT_EQ(orderValue("快递单号", c.tid), "");
+        EXPECT_EQ(queryColumn("backup.dba", QStringLiteral("select 快递单号 from shou where tid='%1'").arg(c.tid)), QStringList{""});
         EXPECT_EQ(script.Texts(), QStringList());
     }
 }
