@@ -128,9 +128,7 @@ void tellHeld(Reached reached, const QString& doneElsewhere)
 // named, the engine's words and the statement are not.
 void tellRefused(Reached reached, const QString& doneElsewhere)
 {
-    tell(QStringLiteral("无法读写数据库文件：%1\n").arg(namesOf(reached)) + nothingWrittenLine()
-             + QStringLiteral("请检查磁盘空间后再试；仍不行请与售后联系。"),
-         doneElsewhere);
+    tell(refusedDatabaseNotice(namesOf(reached)), doneElsewhere);
 }
 }  // namespace
 

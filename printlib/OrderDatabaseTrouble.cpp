@@ -1,11 +1,14 @@
 #include "OrderDatabaseTrouble.h"
 #include "ADODB.h"
+#include "DatabaseFailure.h"
 #include "DatabaseNotice.h"
 #include <QStringList>
 
 QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection* database, const QString& outcome)
 {
-    const QString notice = orderDatabaseNotice(database->DatabaseFile(), !dynamic_cast<const DatabaseBusy*>(&trouble));
+    const QString notice = dynamic_cast<const DatabaseRefused*>(&trouble)
+                               ? refusedDatabaseNotice(database->DatabaseFile())
+                               : orderDatabaseNotice(database->DatabaseFile(), !dynamic_cast<const DatabaseBusy*>(&trouble));
     return outcome.isEmpty() ? notice : notice + QLatin1Char('\n') + outcome;
 }
 

@@ -37,8 +37,10 @@ void ensureTable(TADOQuery* statements)
         statements->Open();
         statements->Close();
         return;
-    } catch (const DatabaseTrouble&) {
-        throw;   // a damaged or held file: the table is there or not, it cannot be read now
+    } catch (const DatabaseBusy&) {
+        throw;   // a held or damaged file: the table is there or not, it cannot be read now
+    } catch (const DatabaseDamaged&) {
+        throw;
     } catch (const Exception&) {
     }
     run(statements, QStringLiteral("CREATE TABLE printjob (id autoincrement(1,1) primary key,printkey varchar(50),"

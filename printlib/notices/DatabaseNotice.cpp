@@ -15,3 +15,9 @@ QString orderDatabaseNotice(const QString& path, bool damaged)
     return what.arg(path) + QLatin1Char('\n') + nothingWrittenLine() +
            (damaged ? damagedDatabaseTodo() : heldDatabaseTodo());
 }
+
+QString refusedDatabaseNotice(const QString& paths)
+{
+    return QStringLiteral("无法读写数据库文件：%1\n").arg(paths) + nothingWrittenLine() +
+           QStringLiteral("请检查磁盘空间后再试；仍不行请与售后联系。");
+}

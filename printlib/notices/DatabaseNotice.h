@@ -13,3 +13,7 @@ QString nothingWrittenLine();
 
 // The order database `path`, damaged or held, met by a step that wrote nothing of its own.
 QString orderDatabaseNotice(const QString& path, bool damaged);
+
+// The files `paths`, neither held nor damaged, refused a step all the same (a full disk,
+// a table older than this build reads); the step wrote nothing.
+QString refusedDatabaseNotice(const QString& paths);
