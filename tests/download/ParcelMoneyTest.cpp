@@ -2072,6 +2072,24 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "A+B 250/20"},
                    {"window narrowed, a newcomer", [](RoadsTest& t) { t.narrowedThen({socks}); }, "A+B+C 352/28"}}},
+        // The head leaves from within the window: the partner paid before it, which the
+        // pass over the window does not read, is still the parcel of its own that stays.
+        RoadsCase{"TheHeadLeavesAPartnerPaidBeforeTheWindow", {}, false, false, false, "",
+                  {{"merged", [](RoadsTest& t) { t.earlyPartner(); }, "A+B 201/16"},
+                   {"window narrowed, the head moves",
+                    [](RoadsTest& t) { t.narrowedThen({movedTo(paying(shirt, "90.00"), "文二路2号")}); }, "A 90/8; B 101/8"},
+                   {"typed over the partner", [](RoadsTest& t) { t.typeOver("B", "150", "10"); }, "A 90/8; B 150/10"}}},
+        // The copy's order left its parcel with merging off: the editor weighs the copy's
+        // parcel without the order, and the figure typed over it holds while the order comes unchanged.
+        RoadsCase{"ATotalTypedOverTheCopysParcelItsOrderLeft", {socks}, false, false, false, "C 102/8",
+                  {{"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
+                   {"another order", [](RoadsTest& t) { t.again({hat}, false); }, "C 34/8; C 68/0; D 103/8"},
+                   {"merged by hand", [](RoadsTest& t) { t.mergeByHand(); }, "C+C+D 205/16"},
+                   {"C paying less, merging off", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); },
+                    "C 30/8; C+D 163/8"},
+                   {"typed over the copy's parcel", [](RoadsTest& t) { t.typeOver("D", "150", "10"); }, "C 30/8; C+D 150/10"},
+                   {"C unchanged", [](RoadsTest& t) { t.again({paying(socks, "90.00")}, false); }, "C 30/8; C+D 150/10"},
+                   {"C paying as first", [](RoadsTest& t) { t.again({socks}, false); }, "C 34/8; C+D 171/8"}}},
         RoadsCase{"ALoneOrderHoldingASplitOffOrdersMoneyReported", {shirt, trousers, socks}, true, true, true,
                   "A+B 250/20; C 0/0",
                   {{"the head moves", [](RoadsTest& t) { t.again({movedTo(shirt, "文二路2号")}, false); },
