@@ -24,24 +24,25 @@ const QString heldTodo = QStringLiteral("请等其他电脑完成当前操作后
 namespace {
 void tellArchiveUnusable(ArchiveTrouble trouble, const QString& doneElsewhere)
 {
+    const QString file = Form1->ADOConnection1->DatabaseFile();
     QString what, todo;
     switch (trouble) {
     case ArchiveTrouble::Damaged:
-        what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
+        what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1").arg(file);
         todo = damagedTodo;
         break;
     case ArchiveTrouble::Held:
-        what = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
+        what = archiveHeldText(file);
         todo = heldTodo;
         break;
     case ArchiveTrouble::Missing:
-        what = QStringLiteral("找不到历史订单数据库文件：%1");
+        what = QStringLiteral("找不到历史订单数据库文件：%1").arg(file);
         todo = QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。");
         break;
     }
     // What to do stands on a line of its own: run on after the sentence before, the box
     // broke the line between two of its characters.
-    tell(what.arg(Form1->ADOConnection1->DatabaseFile())
+    tell(what
              + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo,
          doneElsewhere);
 }
@@ -49,12 +50,17 @@ void tellArchiveUnusable(ArchiveTrouble trouble, const QString& doneElsewhere)
 
 void tellArchiveUnusable(ArchiveTrouble trouble) { tellArchiveUnusable(trouble, QString()); }
 
+QString archiveHeldText(const QString& file) { return QStringLiteral("历史订单数据库文件正被其他程序占用：%1").arg(file); }
+
+QString orderDatabaseHeldText(const QString& file) { return QStringLiteral("订单数据库文件正被其他程序占用：%1").arg(file); }
+
 namespace {
 void tellOrderDatabaseUnusable(bool damaged, const QString& doneElsewhere)
 {
-    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
-                                 : QStringLiteral("订单数据库文件正被其他程序占用：%1");
-    tell(what.arg(Form1->ADOConnection2->DatabaseFile()) + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
+    const QString file = Form1->ADOConnection2->DatabaseFile();
+    const QString what =
+        damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1").arg(file) : orderDatabaseHeldText(file);
+    tell(what + QStringLiteral("\n本次操作未完成，没有写入任何数据。\n")
                 + (damaged ? damagedTodo : heldTodo),
          doneElsewhere);
 }

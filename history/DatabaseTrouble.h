@@ -8,6 +8,11 @@
 enum class ArchiveTrouble { Damaged, Held, Missing };
 void tellArchiveUnusable(ArchiveTrouble trouble);
 
+// The sentence that names the archive or the order database `file` as held by another
+// program, wherever the seller is told so.
+QString archiveHeldText(const QString& file);
+QString orderDatabaseHeldText(const QString& file);
+
 // Runs a road that reads or writes the program's databases. When a statement finds one
 // of them damaged or held (its transaction rolled back, nothing written), the seller is
 // told which file and what to do, a damaged archive stays closed for the run, and false
