@@ -770,7 +770,7 @@ private:
     void readSettings();
     void compactOrderDatabase();
     bool openOrderDatabase();
-    void connectOrderDatabase();
+    QString connectOrderDatabase();
     void workOnLocalFilesInsteadOf(const QString& server);
     void readShopTableAndClearTicks();
     bool connectArchiveDatabase();

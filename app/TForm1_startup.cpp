@@ -108,15 +108,16 @@ void TForm1::compactOrderDatabase()
 bool TForm1::openOrderDatabase()
 {
     for (;;) {
+        QString held;
         try {
-            connectOrderDatabase();
-            readShopTableAndClearTicks();
-            break;
+            held = connectOrderDatabase();
+            if (held.isEmpty()) {
+                readShopTableAndClearTicks();
+                break;
+            }
         } catch (const DatabaseBusy&) {
-            ADOConnection2->Close();
-            if (Application->MessageBox(databaseBusyQuestion(ADOConnection2->DatabaseFile(), Edit21->Text()),
-                                        QStringLiteral("Tessaly"), MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY)
-                return false;
+            // The shop table's statements reach the order database alone.
+            held = ADOConnection2->DatabaseFile();
         } catch (const Exception&) {
             ADOConnection2->Close();
             // A share that went out of reach after its layout step is one out of reach,
@@ -129,6 +130,10 @@ bool TForm1::openOrderDatabase()
             ShowMessage(QStringLiteral("文件遭到破坏请与售后联系进行修复！QQ:") + afterSalesContact);
             return false;
         }
+        ADOConnection2->Close();
+        if (Application->MessageBox(databaseBusyQuestion(held, ADOConnection2->DatabaseFile(), Edit21->Text()),
+                                    QStringLiteral("Tessaly"), MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY)
+            return false;
     }
     if (!localDataServer.isEmpty()) {
         SetCaption(localDataTitle(localDataServer));
@@ -137,33 +142,35 @@ bool TForm1::openOrderDatabase()
     return true;
 }
 
-void TForm1::connectOrderDatabase()
+QString TForm1::connectOrderDatabase()
 {
     // Each table is brought to the columns this build reads before any is read (an
     // older install's shop table without ver, ...). A file another program holds is
-    // waited for; one that cannot be opened at all on the LAN server leaves this run on
-    // the local files.
+    // returned, to be waited for; one that cannot be opened at all on the LAN server
+    // leaves this run on the local files.
+    QString held;
     if (!Edit21->Text().isEmpty()) {
         const QString server = Edit21->Text();
         ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, server));
-        switch (bringToLayoutAtStart(ADOConnection2->DatabaseFile())) {
+        switch (bringToLayoutAtStart(ADOConnection2->DatabaseFile(), &held)) {
         case LayoutAtStart::Ready:
             ADOConnection2->Open();
-            return;
+            return QString();
         case LayoutAtStart::Busy:
-            throw DatabaseBusy(QStringLiteral("database is locked"));
+            return held;
         case LayoutAtStart::Unusable:
             break;
         }
         workOnLocalFilesInsteadOf(server);
     }
     ADOConnection2->SetConnectionString(orderDbConnectionString(exeDir, QString()));
-    switch (bringToLayoutAtStart(ADOConnection2->DatabaseFile())) {
+    switch (bringToLayoutAtStart(ADOConnection2->DatabaseFile(), &held)) {
     case LayoutAtStart::Ready: break;
-    case LayoutAtStart::Busy: throw DatabaseBusy(QStringLiteral("database is locked"));
+    case LayoutAtStart::Busy: return held;
     case LayoutAtStart::Unusable: throw Exception(QStringLiteral("the order database cannot be opened"));
     }
     ADOConnection2->Open();
+    return QString();
 }
 
 void TForm1::workOnLocalFilesInsteadOf(const QString& server)

@@ -27,30 +27,33 @@ void tell(const QString& text, const QString& doneElsewhere)
 namespace {
 void tellArchiveUnusable(ArchiveTrouble trouble, const QString& doneElsewhere)
 {
+    const QString file = Form1->ADOConnection1->DatabaseFile();
     QString what, todo;
     switch (trouble) {
     case ArchiveTrouble::Damaged:
-        what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1");
+        what = QStringLiteral("历史订单数据库文件已损坏，无法打开：%1").arg(file);
         todo = damagedDatabaseTodo();
         break;
     case ArchiveTrouble::Held:
-        what = QStringLiteral("历史订单数据库文件正被其他程序占用：%1");
+        what = archiveHeldText(file);
         todo = heldDatabaseTodo();
         break;
     case ArchiveTrouble::Missing:
-        what = QStringLiteral("找不到历史订单数据库文件：%1");
+        what = QStringLiteral("找不到历史订单数据库文件：%1").arg(file);
         todo = QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。");
         break;
     }
     // What to do stands on a line of its own: run on after the sentence before, the box
     // broke the line between two of its characters.
-    tell(what.arg(Form1->ADOConnection1->DatabaseFile())
-                + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo,
+    tell(what
+             + QStringLiteral("\n历史订单、数据统计和商品资料（含省份列表）暂时无法使用；当前订单不受影响。\n") + todo,
          doneElsewhere);
 }
 }  // namespace
 
 void tellArchiveUnusable(ArchiveTrouble trouble) { tellArchiveUnusable(trouble, QString()); }
+
+QString archiveHeldText(const QString& file) { return QStringLiteral("历史订单数据库文件正被其他程序占用：%1").arg(file); }
 
 namespace {
 void tellOrderDatabaseUnusable(bool damaged, const QString& doneElsewhere)

@@ -8,6 +8,10 @@
 enum class ArchiveTrouble { Damaged, Held, Missing };
 void tellArchiveUnusable(ArchiveTrouble trouble);
 
+// The sentence that names the archive `file` as held by another program, wherever the
+// seller is told so (the order database's: orderDatabaseHeldText).
+QString archiveHeldText(const QString& file);
+
 // Runs a road that reads or writes the program's databases. When a statement fails on
 // one of them (held, damaged, or refused; its transaction rolled back, nothing written),
 // the seller is told in plain words which file and what to do, an archive found damaged

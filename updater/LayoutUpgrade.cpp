@@ -199,26 +199,43 @@ void upgradeTable(Database& db, Database& layoutDb, const QString& table, const 
 }
 }
 
+namespace {
+// A transaction on the file, begun with the file held for writing: what it changed
+// stays only once committed, and is rolled back when it ends otherwise.
+class WriteStep {
+public:
+    WriteStep(const QString& file, int busyTimeoutMs) : db(file, SQLITE_OPEN_READWRITE, busyTimeoutMs)
+    {
+        db.exec("BEGIN IMMEDIATE");
+    }
+    ~WriteStep()
+    {
+        if (!committed_) sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit()
+    {
+        db.exec("COMMIT");
+        committed_ = true;
+    }
+    Database db;
+
+private:
+    bool committed_ = false;
+};
+}
+
 // Runs `change` on the file in one transaction: on failure the file is left as it was
 // and `error` says why.
 template <typename Change>
-bool changeInOneStep(const QString& dbFile, QString* error, Change change, int busyTimeoutMs = kLayoutBusyTimeoutMs,
-                     bool* busy = nullptr)
+bool changeInOneStep(const QString& dbFile, QString* error, Change change)
 {
     try {
-        Database db(dbFile, SQLITE_OPEN_READWRITE, busyTimeoutMs);
-        db.exec("BEGIN IMMEDIATE");
-        try {
-            change(db);
-            db.exec("COMMIT");
-        } catch (...) {
-            sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        WriteStep step(dbFile, kLayoutBusyTimeoutMs);
+        change(step.db);
+        step.commit();
         return true;
     } catch (const SqlError& e) {
         if (error) *error = QString::fromUtf8(e.what());
-        if (busy) *busy = e.busy;
         return false;
     }
 }
@@ -238,58 +255,78 @@ struct ShippedLayout {
 };
 }
 
-bool upgradeOrderDatabase(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
+namespace {
+void upgradeOrders(Database& db, ShippedLayout& layout)
 {
-    if (busy) *busy = false;
-    try {
-        ShippedLayout layout(kOrderLayoutSql);
-        return changeInOneStep(dbFile, error, [&](Database& db) {
-            const bool ownMoneyComes = hasObject(db, QStringLiteral("table"), QStringLiteral("shou")) &&
-                                       !contains(columns(db, QStringLiteral("shou")), QStringLiteral("ownpaid"));
-            for (const auto& o : layout.objects)
-                if (o[0] == "table") upgradeTable(db, layout.db, o[1], o[2]);
-            if (ownMoneyComes) fillOwnMoney(db);
-            // After the tables, so that an index finds every column it names.
-            for (const char* name : kReplacedIndexes) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
-            for (const auto& o : layout.objects)
-                if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
-        }, busyTimeoutMs, busy);
-    } catch (const SqlError& e) {
-        if (error) *error = QString::fromUtf8(e.what());
-        return false;
-    }
+    const bool ownMoneyComes = hasObject(db, QStringLiteral("table"), QStringLiteral("shou")) &&
+                               !contains(columns(db, QStringLiteral("shou")), QStringLiteral("ownpaid"));
+    for (const auto& o : layout.objects)
+        if (o[0] == "table") upgradeTable(db, layout.db, o[1], o[2]);
+    if (ownMoneyComes) fillOwnMoney(db);
+    // After the tables, so that an index finds every column it names.
+    for (const char* name : kReplacedIndexes) db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
+    for (const auto& o : layout.objects)
+        if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
 }
 
-bool upgradeArchiveBeside(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
+// Every table of the archive the program reads gets the columns it lacks; its shou keeps
+// the order table's columns (rows are taken with "select *") and its plain id. A table
+// the archive lacks is not made: an empty goods list or province list would pass for the
+// seller's own.
+void upgradeArchive(Database& archive, ShippedLayout& layout)
 {
-    // Every table of the archive the program reads gets the columns it lacks; its shou
-    // keeps the order table's columns (rows are taken with "select *") and its plain id.
-    // A table the archive lacks is not made: an empty goods list or province list would
-    // pass for the seller's own.
-    if (busy) *busy = false;
+    // Its own indexes are made again should a table have to be rebuilt.
+    const auto indexes =
+        archive.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
+    for (const auto& o : layout.objects)
+        if (o[0] == "table" && hasObject(archive, o[0], o[1])) upgradeTable(archive, layout.db, o[1], o[2]);
+    for (const auto& index : indexes)
+        if (!hasObject(archive, QStringLiteral("index"), index[0])) archive.exec(index[1]);
+}
+}
+
+bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy, QString* failedFile)
+{
     const QString archiveFile = QFileInfo(dbFile).dir().filePath(QStringLiteral("backup.dba"));
-    if (!QFileInfo::exists(archiveFile)) return true;
-    try {
-        ShippedLayout layout(kArchiveLayoutSql);
-        return changeInOneStep(archiveFile, error, [&](Database& archive) {
-            // Its own indexes are made again should a table have to be rebuilt.
-            const auto indexes = archive.rows(QStringLiteral(
-                "SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
-            for (const auto& o : layout.objects)
-                if (o[0] == "table" && hasObject(archive, o[0], o[1])) upgradeTable(archive, layout.db, o[1], o[2]);
-            for (const auto& index : indexes)
-                if (!hasObject(archive, QStringLiteral("index"), index[0])) archive.exec(index[1]);
-        }, busyTimeoutMs, busy);
-    } catch (const SqlError& e) {
+    QString file = dbFile;
+    const auto fail = [&](const SqlError& e) {
         if (error) *error = QString::fromUtf8(e.what());
+        if (busy) *busy = e.busy;
+        if (failedFile) *failedFile = file;
         return false;
+    };
+    if (busy) *busy = false;
+    std::optional<SqlError> archiveTrouble;
+    try {
+        ShippedLayout orderLayout(kOrderLayoutSql), archiveLayout(kArchiveLayoutSql);
+        WriteStep orders(dbFile, busyTimeoutMs);
+        // Both files are held before either changes: a hold on the archive leaves the
+        // orders as they were too. One that fails otherwise (a damaged archive) is
+        // no reason to leave the orders behind.
+        std::optional<WriteStep> archive;
+        if (QFileInfo::exists(archiveFile)) {
+            file = archiveFile;
+            try {
+                archive.emplace(archiveFile, busyTimeoutMs);
+            } catch (const SqlError& e) {
+                if (e.busy) throw;
+                archiveTrouble = e;
+            }
+            file = dbFile;
+        }
+        upgradeOrders(orders.db, orderLayout);
+        orders.commit();
+        if (archive) {
+            file = archiveFile;
+            upgradeArchive(archive->db, archiveLayout);
+            archive->commit();
+        }
+    } catch (const SqlError& e) {
+        return fail(e);
     }
-}
-
-bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs, bool* busy)
-{
-    return upgradeOrderDatabase(dbFile, error, busyTimeoutMs, busy) &&
-           upgradeArchiveBeside(dbFile, error, busyTimeoutMs, busy);
+    if (!archiveTrouble) return true;
+    file = archiveFile;
+    return fail(*archiveTrouble);
 }
 
 bool renameTemplateRows(const QString& dbFile, QString* error)

@@ -6,13 +6,17 @@ QString heldDatabaseTodo() { return QStringLiteral("请等其他电脑完成当�
 
 QString nothingWrittenLine() { return QStringLiteral("本次操作未完成，没有写入任何数据。\n"); }
 
+QString orderDatabaseHeldText(const QString& path)
+{
+    return QStringLiteral("订单数据库文件正被其他程序占用：%1").arg(path);
+}
+
 QString orderDatabaseNotice(const QString& path, bool damaged)
 {
-    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1")
-                                 : QStringLiteral("订单数据库文件正被其他程序占用：%1");
+    const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1").arg(path) : orderDatabaseHeldText(path);
     // What to do stands on a line of its own: run on after the sentence before, the box
     // broke the line between two of its characters.
-    return what.arg(path) + QLatin1Char('\n') + nothingWrittenLine() +
+    return what + QLatin1Char('\n') + nothingWrittenLine() +
            (damaged ? damagedDatabaseTodo() : heldDatabaseTodo());
 }
 

@@ -11,6 +11,10 @@ QString heldDatabaseTodo();
 // That the step stopped with nothing written, on a line of its own.
 QString nothingWrittenLine();
 
+// The sentence that names the order database `path` as held by another program,
+// wherever the seller is told so.
+QString orderDatabaseHeldText(const QString& path);
+
 // The order database `path`, damaged or held, met by a step that wrote nothing of its own.
 QString orderDatabaseNotice(const QString& path, bool damaged);
 

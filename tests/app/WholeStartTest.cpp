@@ -1,6 +1,6 @@
-// The start ends whole or not at all: the tables an older install left, a shared order
-// database another program holds, a LAN server out of reach and back again, a share
-// without its archive. Each goes through the real start, splash to login.
+// The start ends whole or not at all: the tables an older install left, an order
+// database or its archive another program holds, a LAN server out of reach and back
+// again, a share without its archive. Each goes through the real start, splash to login.
 #include "AppFixture.h"
 #include "ConnectionStrings.h"
 #include "DatabaseHolder.h"
@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OlderLayoutStartTest, ::testing::ValuesIn(olde
 namespace {
 struct HeldShare {
     const char* name;
+    const char* held;   // the file the other program holds: order.dba or its archive backup.dba
     const char* lock;   // what the other program holds: RESERVED or EXCLUSIVE
     const char* server; // the LAN server set, empty for the program folder's own files
     int heldRetries;    // 重试 pressed while the other program still holds it
@@ -158,26 +159,33 @@ struct HeldShare {
 const char* const reserved = "begin immediate; insert into shou (tid) values ('other')";
 const char* const exclusive = "begin exclusive";
 const HeldShare heldShares[] = {
-    {"ReservedThenRetry", reserved, "srv", 0, true},
-    {"ExclusiveThenRetry", exclusive, "srv", 0, true},
-    {"ReservedThenEnd", reserved, "srv", 0, false},
-    {"ExclusiveThenEnd", exclusive, "srv", 0, false},
-    {"ExclusiveRetriedWhileHeldThenEnd", exclusive, "srv", 1, false},
-    {"LocalFileExclusiveThenRetry", exclusive, "", 0, true},
-    {"LocalFileReservedThenEnd", reserved, "", 0, false},
+    {"ReservedThenRetry", "order.dba", reserved, "srv", 0, true},
+    {"ExclusiveThenRetry", "order.dba", exclusive, "srv", 0, true},
+    {"ReservedThenEnd", "order.dba", reserved, "srv", 0, false},
+    {"ExclusiveThenEnd", "order.dba", exclusive, "srv", 0, false},
+    {"ExclusiveRetriedWhileHeldThenEnd", "order.dba", exclusive, "srv", 1, false},
+    {"LocalFileExclusiveThenRetry", "order.dba", exclusive, "", 0, true},
+    {"LocalFileReservedThenEnd", "order.dba", reserved, "", 0, false},
+    {"ArchiveReservedThenRetry", "backup.dba", reserved, "srv", 0, true},
+    {"ArchiveExclusiveThenRetry", "backup.dba", exclusive, "srv", 0, true},
+    {"ArchiveReservedThenEnd", "backup.dba", reserved, "srv", 0, false},
+    {"ArchiveExclusiveRetriedWhileHeldThenEnd", "backup.dba", exclusive, "srv", 1, false},
+    {"LocalArchiveReservedThenRetry", "backup.dba", reserved, "", 0, true},
+    {"LocalArchiveExclusiveThenEnd", "backup.dba", exclusive, "", 0, false},
 };
 }
 
 class HeldShareStartTest : public AppTest, public ::testing::WithParamInterface<HeldShare> {
 protected:
     bool onShare() const { return *GetParam().server; }
-    QString folder() const { return onShare() ? lanRoot() + "srv/Tessaly/" : dir.path() + '/'; }
+    QString folder() const { return onShare() ? lanRoot() + "srv/Tessaly/" : dir.path(); }
     void SetUp() override
     {
         AppTest::SetUp();
-        // An older layout: the start would have to change it.
+        // An older layout of both files: the start would have to change them.
         execSql("order.dba", "insert into shou (tid, gid, orderno) values ('shared', 1, 1)");
         execSql("order.dba", "alter table tuser drop column ver");
+        execSql("backup.dba", "alter table shou drop column typedfor");
         if (!onShare()) return;
         ASSERT_TRUE(QDir().mkpath(folder()));
         ASSERT_TRUE(QFile::copy(file("order.dba"), folder() + "order.dba"));
@@ -190,8 +198,13 @@ protected:
 TEST_P(HeldShareStartTest, IsWaitedForNamedAndRetriedOrTheStartEndsWithNothingWritten)
 {
     const HeldShare& c = GetParam();
-    const QString db = onShare() ? folder() + "order.dba" : file("order.dba");
-    DatabaseHolder other(orderDbConnectionString(dir.path() + '/', QString::fromUtf8(c.server)));
+    const QString db = folder() + "order.dba";
+    const QString archive = folder() + "backup.dba";
+    const bool archiveHeld = QString(c.held) == "backup.dba";
+    const QString held = archiveHeld ? archive : db;
+    const QString server = QString::fromUtf8(c.server);
+    DatabaseHolder other(archiveHeld ? archiveDbConnectionString(dir.path() + '/', server)
+                                     : orderDbConnectionString(dir.path() + '/', server));
     ASSERT_TRUE(other.opened());
     ASSERT_EQ(other.run(c.lock), "ok");
     DialogScript script;
@@ -215,7 +228,8 @@ TEST_P(HeldShareStartTest, IsWaitedForNamedAndRetriedOrTheStartEndsWithNothingWr
 
     ASSERT_EQ(asked, c.heldRetries + 1);
     for (const QString& question : script.Texts().mid(0, asked)) {
-        EXPECT_TRUE(question.contains(db) && question.contains("占用")) << question.toStdString();
+        EXPECT_TRUE(question.contains(held) && question.contains("占用")) << question.toStdString();
+        EXPECT_EQ(question.contains("历史订单数据库"), archiveHeld) << question.toStdString();
         EXPECT_EQ(question.contains("服务器 srv"), onShare()) << question.toStdString();
     }
     for (const QString& shown : buttons)
@@ -228,6 +242,9 @@ TEST_P(HeldShareStartTest, IsWaitedForNamedAndRetriedOrTheStartEndsWithNothingWr
         EXPECT_EQ(canonical(Form1->ADOConnection2->DatabaseFile()), canonical(db));
         EXPECT_EQ(queryValue(db, "select gid from shou where tid='shared'"), "0");
         EXPECT_EQ(queryValue(db, "select count(*) from pragma_table_info('tuser') where name='ver'"), "1");
+        EXPECT_EQ(queryValue(archive, "select count(*) from pragma_table_info('shou') where name='typedfor'"), "1");
+        EXPECT_TRUE(Form1->ADOConnection1->Connected());
+        EXPECT_EQ(canonical(Form1->ADOConnection1->DatabaseFile()), canonical(archive));
         EXPECT_EQ(printCalls(), QStringList{QStringLiteral("20|0|0|%1|0|0|0|0").arg(QString::fromUtf8(c.server))});
         EXPECT_TRUE(Form1->MemTableEh1->Active());
     } else {
@@ -237,8 +254,10 @@ TEST_P(HeldShareStartTest, IsWaitedForNamedAndRetriedOrTheStartEndsWithNothingWr
         EXPECT_EQ(printCalls(), QStringList{});
         EXPECT_EQ(queryValue(db, "select gid from shou where tid='shared'"), "1");
         EXPECT_EQ(queryValue(db, "select count(*) from pragma_table_info('tuser') where name='ver'"), "0");
-        EXPECT_EQ(queryValue(db, "select count(*) from shou where tid='other'"), "0");
+        EXPECT_EQ(queryValue(archive, "select count(*) from pragma_table_info('shou') where name='typedfor'"), "0");
     }
+    // What the other program had begun was rolled back, in whichever file it held.
+    for (const QString& f : {db, archive}) EXPECT_EQ(queryValue(f, "select count(*) from shou where tid='other'"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, HeldShareStartTest, ::testing::ValuesIn(heldShares),
