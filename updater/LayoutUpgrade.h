@@ -9,21 +9,13 @@ inline constexpr int kLayoutBusyTimeoutMs = 30000;
 
 // Creates the tables and indexes of the layout that the file lacks and adds the
 // columns its tables lack, keeping every row and every column the layout does not
-<<<<<<< HEAD
-// know. All of it happens in one transaction: on failure the file is left as it was
-// and `error` says why; `busy` tells whether the failure was another connection
-// holding the file for longer than `busyTimeoutMs`. The file must exist; it is never
-// created. The archive backup.dba beside it, where there is one, gets the columns its
-// tables lack too (its shou those of the order table).
-=======
-// know; the archive backup.dba beside it, where there is one, gets the order table's
-// columns too. Each file changes in one transaction, and both are held before either
-// changes: a file another connection holds for longer than `busyTimeoutMs` leaves both
-// as they were. On failure `error` says why, `busy` tells whether the file was held,
-// and `failedFile` names it; an archive that fails otherwise (a damaged one) does not
-// keep the order database from being brought up. The file must exist; it is never
-// created.
->>>>>>> s48
+// know; the archive backup.dba beside it, where there is one, gets the columns its
+// tables lack (its shou those of the order table). Each file changes in one transaction,
+// and both are held before either changes: a file another connection holds for longer
+// than `busyTimeoutMs` leaves both as they were. On failure `error` says why, `busy`
+// tells whether the file was held, and `failedFile` names it; an archive that fails
+// otherwise (a damaged one) does not keep the order database from being brought up. The
+// file must exist; it is never created.
 bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs = kLayoutBusyTimeoutMs,
                         bool* busy = nullptr, QString* failedFile = nullptr);
 
