@@ -274,13 +274,16 @@ TEST_P(IssuerVerdictTest, CancelAndUpdateFollowTheAnswersVerdict)
     const QString cancelPath = GetParam() == Relay ? "/cancel1.jsp" : "/gateway/link.do";
     const QString updatePath = GetParam() == Relay ? "/update1.jsp" : "/gateway/link.do";
     FakeWebService& service = GetParam() == Relay ? relay : gateway;
+    int issued = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString& path : {cancelPath, updatePath}) {
             service.clearAnswers(path);
             service.answer(path, GetParam() == Relay ? FakeAnswer::gbk(c.answer) : FakeAnswer::utf8(c.answer));
         }
-        execSql("order.dba", "update shou set 快递单号='ZT1', 快递='中通热敏' where tid='T001'");
+        // A number of its own each time: one the issuer has cancelled is never issued again.
+        const QString number = QStringLiteral("ZT%1").arg(++issued);
+        execSql("order.dba", QStringLiteral("update shou set 快递单号='%1', 快递='中通热敏' where tid='T001'").arg(number));
         Form1->reopenList();
         selectOrder(QStringLiteral("T001"));
         script.ClearLog();
@@ -295,8 +298,8 @@ TEST_P(IssuerVerdictTest, CancelAndUpdateFollowTheAnswersVerdict)
             EXPECT_EQ(orderValue("T001", "快递单号"), "");
             EXPECT_EQ(script.Texts(), QStringList());
         } else {
-            EXPECT_EQ(orderValue("T001", "快递单号"), "ZT1");
-            EXPECT_EQ(script.Texts(), QStringList{"以下单号未能取消，仍保留在订单中：ZT1"});
+            EXPECT_EQ(orderValue("T001", "快递单号"), number);
+            EXPECT_EQ(script.Texts(), QStringList{"以下单号未能取消，仍保留在订单中：" + number});
         }
     }
 }
