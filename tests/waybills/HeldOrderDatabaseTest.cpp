@@ -43,12 +43,15 @@ struct Case {
     const char* named;     // the number the notice names as not saved, T001's or T002's
     int takenAt = 1;       // Taken: the request whose answer waits for the other PC
     const char* t001 = "OLD";   // T001's number after
+    int lines = 1;         // T001's rows; the seller stands on its last
 };
 
 const Case cases[] = {
     {"NumberHeld", Road::Number, Trouble::Held, 0, nullptr},
     {"NumberTakenWhileAsked", Road::Number, Trouble::Taken, 1, "N-1"},
     {"NumberDamaged", Road::Number, Trouble::Header, 0, nullptr},
+    // Asked from a further row of a merged order: the number was the head row's.
+    {"MergedNumberTakenWhileAsked", Road::Number, Trouble::Taken, 1, "N-1", 1, "OLD", 2},
     {"BatchHeld", Road::Batch, Trouble::Held, 0, nullptr},
     {"BatchTakenWhileAsked", Road::Batch, Trouble::Taken, 1, "N-1"},
     // T001's number is in before the other PC takes the file for T002's.
@@ -72,7 +75,9 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     const Case& c = GetParam();
     OrderLine o = waitingOrder(1);
     o.waybill = QStringLiteral("OLD");
-    start({o, waitingOrder(2)});
+    std::vector<OrderLine> lines = orderOf(o.tid, c.lines, o);
+    lines.push_back(waitingOrder(2));
+    start(lines);
     if (c.road == Road::Batch) tickOrders(QStringLiteral("tid in ('T001','T002')"));
     for (const char* n : {"N-1", "N-2", "N-3"}) relay.answer(numberPath, relayNumber(n));
     const QString path = file(QStringLiteral("order.dba"));
@@ -80,7 +85,7 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     const QByteArray archiveBefore = contents(archive);
     QByteArray orderBefore = contents(path);
     const QString weightBefore = orderValue("T001", "重量");
-    selectOrder(QStringLiteral("T001"));
+    selectOrder(QStringLiteral("T001"), c.lines);
 
     DatabaseHolder other(orderDbConnectionString(QFileInfo(path).path() + '/', QString()));
     ASSERT_TRUE(other.opened());
