@@ -12,8 +12,9 @@ QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection
     return outcome.isEmpty() ? notice : notice + QLatin1Char('\n') + outcome;
 }
 
-QString unmarkedPrintText(const QString& orderName)
+QString unmarkedPrintText(const QString& orderName, bool numbered)
 {
+    if (numbered) return stillMarkedText({orderName});
     return QStringLiteral("订单%1已送到打印机，但没有标为已打印：请查看它是否已打印出来，不要再次打印。").arg(orderName);
 }
 

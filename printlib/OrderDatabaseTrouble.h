@@ -17,8 +17,9 @@ public:
 QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection* database,
                             const QString& outcome = QString());
 
-// The order's pages went to the printer, and it is not marked printed.
-QString unmarkedPrintText(const QString& orderName);
+// The order's pages went to the printer, and it is not marked printed; or, `numbered`,
+// it stays marked by the write of the number it was printed with.
+QString unmarkedPrintText(const QString& orderName, bool numbered);
 // Orders this run marked printed that could not be set back when their pages may not have come out.
 QString stillMarkedText(const QStringList& orderNames);
 // The carrier gave `number` for the order, and it was not written into it.

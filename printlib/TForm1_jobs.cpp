@@ -105,8 +105,10 @@ void TForm1::Button3Click(TObject*)
     try {
         recordPrint(ADOQuery7, {RMReport1->ResolvedPrinter(), sentJobs, before, orderName()}, requestMarks);
     } catch (const DatabaseTrouble& trouble) {
-        // The pages are out: unmarked, the order must not look as if it never printed.
-        throw OrderDatabaseStop(orderDatabaseNotice(trouble, ADOConnection1, unmarkedPrintText(orderName())));
+        // The pages are out: unmarked, the order must not look as if it never printed;
+        // marked by its number's write, it stays so without the record that would set it
+        // back should the printer drop the pages.
+        throw OrderDatabaseStop(orderDatabaseNotice(trouble, ADOConnection1, unmarkedPrintText(orderName(), unnumbered.has_value())));
     }
     taskResult = 1;
 }

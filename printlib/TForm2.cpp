@@ -238,13 +238,14 @@ bool TForm2::marked(bool untick, const QList<int>& jobs, const std::optional<Pri
         markPrinted(untick, jobs, before);
         return true;
     } catch (const DatabaseTrouble& trouble) {
-        // Its pages are in the queue and it is not marked: 继续 passes it over, as an
-        // order that may have printed, and the seller is told to look for its paper.
+        // Its pages are in the queue and it is not marked (or marked only by its number's
+        // write): 继续 passes it over, as an order that may have printed, and the seller is
+        // told to look for its paper.
         const bool note = isNoteBatch();
         const QString name = Form1->orderName();
         unsure_ << (note ? noteIndex : Form1->ADOQuery1->RecNo());
         if (!note) Form1->ADOQuery1->Next();
-        stopRun(orderDatabaseNotice(trouble, Form1->ADOConnection1, unmarkedPrintText(name)));
+        stopRun(orderDatabaseNotice(trouble, Form1->ADOConnection1, unmarkedPrintText(name, before.has_value())));
         return false;
     }
 }

@@ -42,6 +42,7 @@ void ensureTable(TADOQuery* statements)
     } catch (const DatabaseDamaged&) {
         throw;
     } catch (const Exception&) {
+        // The engine refuses the statement on a sound file: the table is missing.
     }
     run(statements, QStringLiteral("CREATE TABLE printjob (id autoincrement(1,1) primary key,printkey varchar(50),"
                                    "server varchar(255),printer varchar(255),jobs varchar(255),orderid int,headid int,"

@@ -2,7 +2,6 @@
 #include "FormBody.h"
 #include "Gbk.h"
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,7 +35,7 @@ struct FakeWebService::Impl {
     // Answers queued for a path, and for a parameter's value on a path ("path\nname=value").
     QHash<QString, QList<FakeAnswer>> script;
     QList<FakeRequest> log;
-    QSet<QString> held;   // paths whose answers wait for release()
+    QHash<QString, int> held;   // paths whose answers from their n-th request on wait for release()
     QHash<QString, qint64> bytesSent;
 
     static QString valueKey(const QString& path, const QByteArray& parameter, const QByteArray& value)
@@ -75,8 +74,11 @@ struct FakeWebService::Impl {
         FakeAnswer a{QByteArray("not scripted"), 404, 0, "text/plain"};
         std::unique_lock lock(mutex);
         log.append(r);
+        const int index = int(std::count_if(log.cbegin(), log.cend(), [&](const FakeRequest& o) { return o.path == r.path; }));
         if (QList<FakeAnswer>* answers = answersFor(r)) a = answers->size() > 1 ? answers->takeFirst() : answers->first();
-        stopping.wait(lock, [&] { return stopped || !held.contains(r.path); });
+        stopping.wait(lock, [&] {
+            return stopped || !held.contains(r.path) || index < held.value(r.path);
+        });
         stopping.wait_for(lock, std::chrono::milliseconds(a.delayMs), [this] { return stopped; });
         res.status = a.status;
         if (a.pauseMs <= 0) {
@@ -161,10 +163,12 @@ void FakeWebService::clearAnswers(const QString& path)
     });
 }
 
-void FakeWebService::hold(const QString& path)
+void FakeWebService::hold(const QString& path) { holdFrom(path, 1); }
+
+void FakeWebService::holdFrom(const QString& path, int request)
 {
     std::lock_guard lock(d->mutex);
-    d->held.insert(path);
+    d->held.insert(path, request);
 }
 
 void FakeWebService::release(const QString& path)

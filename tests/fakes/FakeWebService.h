@@ -54,6 +54,9 @@ public:
     // Holds the answers to `path` back until release(path): a server that takes the
     // request and says nothing until the test lets it (or the service goes).
     void hold(const QString& path);
+    // The same from the `request`-th request to `path` on (1 the first): those before it
+    // are answered at once.
+    void holdFrom(const QString& path, int request);
     void release(const QString& path);
 
     // The body bytes sent so far in the answers to `path` that leave in chunks (pauseMs).

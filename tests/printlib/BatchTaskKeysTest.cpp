@@ -991,3 +991,44 @@ INSTANTIATE_TEST_SUITE_P(Roads, OrderDatabaseTroubleTest,
                                            TroubleCase{"RunNumberHeld", Road::RunNumber, false},
                                            TroubleCase{"RunNumberDamaged", Road::RunNumber, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+class NumberThenRecordTest : public OrderDatabaseTroubleTest {};
+}
+
+// One order printed on its own with the number the carrier gave written, when only the
+// print record's page of the file is damaged: the pages went out and the order stands
+// numbered and marked printed, which the notice says as it is.
+TEST_F(NumberThenRecordTest, NamesTheOrderAsMarkedWhenOnlyItsRecordFails)
+{
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
+    TIniFile services(dir.file(QStringLiteral("services.ini")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
+    services.UpdateFile();
+    execSql(QStringLiteral("update shou set 快递单号='' where 姓名='甲'"));
+    {
+        QtWindowDriver driver;
+        ASSERT_EQ(taskKeys(23, 1, QString::number(idOf(QStringLiteral("乙"))), QString()), 1);
+        ASSERT_EQ(printedPdfs(1).size(), 1);
+    }
+    overwriteRoot(QStringLiteral("printjob"));
+    execSql(QStringLiteral("create table since (x varchar(10))"));
+
+    QtWindowDriver driver;
+    EXPECT_EQ(taskKeys(23, 1, QString::number(idOf(QStringLiteral("甲"))), QString()), 0);
+    const QStringList texts = driver.boxTexts();
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    const QString& box = texts[0];
+    EXPECT_TRUE(box.contains(dir.file(QStringLiteral("order.dba"))) && box.contains(QStringLiteral("已损坏"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("订单“甲”（甲）仍标为已打印"))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("没有标为已打印")) || box.contains(QStringLiteral("N77"))) << box.toStdString();
+
+    const QStringList pdfs = printedPdfs(3, 3000);
+    ASSERT_EQ(pdfs.size(), 2);
+    EXPECT_TRUE(shows(pdfText(pdfs[1]), QStringLiteral("甲")));
+    EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("甲")), QStringLiteral("n77"));
+    EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
+    EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("甲")), QStringLiteral("1"));
+    EXPECT_NE(mark(QStringLiteral("printime"), QStringLiteral("甲")), QString());
+}

@@ -131,6 +131,8 @@ TEST_F(BatchRunTest, AnUnreachableRelayStopsTheRunAfterASecondTry)
     EXPECT_TRUE(told.contains("relay=" + relay.url("/"))) << told.toStdString();
     EXPECT_EQ(relay.requests("/waybgeta1.jsp").size(), 3);
     EXPECT_EQ(orderValue("T001", "快递单号"), "N1");
+    selectOrder(QStringLiteral("T001"));
+    EXPECT_EQ(gridValue("快递单号"), "N1") << "the grid shows the number kept";
     EXPECT_FALSE(Form14->Visible());
     EXPECT_EQ(shop(), "admin");
 }

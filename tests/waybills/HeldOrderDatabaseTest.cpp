@@ -40,19 +40,28 @@ struct Case {
     Road road;
     Trouble trouble;
     int requests;          // sent to the carrier
-    bool named;            // the notice gives N-1 as T001's number
+    const char* named;     // the number the notice names as not saved, T001's or T002's
+    int takenAt = 1;       // Taken: the request whose answer waits for the other PC
+    const char* t001 = "OLD";   // T001's number after
+    int lines = 1;         // T001's rows; the seller stands on its last
 };
 
 const Case cases[] = {
-    {"NumberHeld", Road::Number, Trouble::Held, 0, false},
-    {"NumberTakenWhileAsked", Road::Number, Trouble::Taken, 1, true},
-    {"NumberDamaged", Road::Number, Trouble::Header, 0, false},
-    {"BatchHeld", Road::Batch, Trouble::Held, 0, false},
-    {"BatchTakenWhileAsked", Road::Batch, Trouble::Taken, 1, true},
+    {"NumberHeld", Road::Number, Trouble::Held, 0, nullptr},
+    {"NumberTakenWhileAsked", Road::Number, Trouble::Taken, 1, "N-1"},
+    {"NumberDamaged", Road::Number, Trouble::Header, 0, nullptr},
+    // Asked from a further row of a merged order: the number was the head row's.
+    {"MergedNumberTakenWhileAsked", Road::Number, Trouble::Taken, 1, "N-1", 1, "OLD", 2},
+    {"BatchHeld", Road::Batch, Trouble::Held, 0, nullptr},
+    {"BatchTakenWhileAsked", Road::Batch, Trouble::Taken, 1, "N-1"},
+    // T001's number is in before the other PC takes the file for T002's.
+    {"BatchTakenAtTheSecond", Road::Batch, Trouble::Taken, 2, "N-2", 2, "N-1"},
     // The parcel run reads nothing of the file before its first number comes.
-    {"ParcelsHeld", Road::Parcels, Trouble::Held, 1, true},
-    {"ParcelsTakenWhileAsked", Road::Parcels, Trouble::Taken, 1, true},
-    {"ParcelsDamaged", Road::Parcels, Trouble::Header, 1, true},
+    {"ParcelsHeld", Road::Parcels, Trouble::Held, 1, "N-1"},
+    {"ParcelsTakenWhileAsked", Road::Parcels, Trouble::Taken, 1, "N-1"},
+    // The first parcel's number is in, with the count of parcels; the second is named.
+    {"ParcelsTakenAtTheSecond", Road::Parcels, Trouble::Taken, 2, "N-2", 2, "N-1"},
+    {"ParcelsDamaged", Road::Parcels, Trouble::Header, 1, "N-1"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -66,15 +75,17 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     const Case& c = GetParam();
     OrderLine o = waitingOrder(1);
     o.waybill = QStringLiteral("OLD");
-    start({o, waitingOrder(2)});
+    std::vector<OrderLine> lines = orderOf(o.tid, c.lines, o);
+    lines.push_back(waitingOrder(2));
+    start(lines);
     if (c.road == Road::Batch) tickOrders(QStringLiteral("tid in ('T001','T002')"));
-    relay.answer(numberPath, relayNumber("N-1"));
-    relay.answer(numberPath, relayNumber("N-2"));
+    for (const char* n : {"N-1", "N-2", "N-3"}) relay.answer(numberPath, relayNumber(n));
     const QString path = file(QStringLiteral("order.dba"));
     const QString archive = file(QStringLiteral("backup.dba"));
     const QByteArray archiveBefore = contents(archive);
     QByteArray orderBefore = contents(path);
-    selectOrder(QStringLiteral("T001"));
+    const QString weightBefore = orderValue("T001", "重量");
+    selectOrder(QStringLiteral("T001"), c.lines);
 
     DatabaseHolder other(orderDbConnectionString(QFileInfo(path).path() + '/', QString()));
     ASSERT_TRUE(other.opened());
@@ -89,9 +100,9 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
         orderBefore = contents(path);
     } else {
         // The carrier's answer waits until the other PC has begun its write.
-        relay.hold(numberPath);
+        relay.holdFrom(numberPath, c.takenAt);
         QObject::connect(&taking, &QTimer::timeout, [&] {
-            if (relay.requests(numberPath).isEmpty()) return;
+            if (relay.requests(numberPath).size() < c.takenAt) return;
             taking.stop();
             EXPECT_EQ(other.run("begin immediate; update shou set 姓名=姓名"), "ok");
             relay.release(numberPath);
@@ -104,7 +115,7 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
         if (c.road == Road::Parcels) {
             Form1->N30->Click();
             ASSERT_TRUE(Form27->Visible());
-            Form27->Edit1->SetText(QStringLiteral("2"));
+            Form27->Edit1->SetText(QStringLiteral("3"));
             Form27->BitBtn1->Click();
             return;
         }
@@ -123,22 +134,32 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     EXPECT_TRUE(notice.contains(c.trouble == Trouble::Header ? "已损坏" : "占用")) << notice.toStdString();
     for (const char* raw : {"locked", "malformed", "update ", "sqlite", "not a database"})
         EXPECT_FALSE(notice.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << notice.toStdString();
-    if (c.named) EXPECT_TRUE(notice.contains("N-1") && notice.contains("T001")) << notice.toStdString();
-    else EXPECT_FALSE(notice.contains("给出单号")) << notice.toStdString();
-    EXPECT_FALSE(notice.contains("N-2")) << notice.toStdString();
+    const bool saved = QString::fromUtf8(c.t001) != "OLD";
+    const QString unsaved = c.named ? QString::fromUtf8(c.named) : QString();
+    if (c.named) {
+        EXPECT_TRUE(notice.contains("给出单号：" + unsaved)) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(unsaved == "N-2" && c.road == Road::Batch ? "T002" : "T001")) << notice.toStdString();
+    } else {
+        EXPECT_FALSE(notice.contains("给出单号")) << notice.toStdString();
+    }
+    EXPECT_FALSE(notice.contains(QStringLiteral("N-%1").arg(c.requests + 1))) << notice.toStdString();
+    if (saved) EXPECT_FALSE(notice.contains(QString::fromUtf8(c.t001))) << notice.toStdString();
     EXPECT_EQ(relay.requests(numberPath).size(), c.requests);
-    // Nothing written in either file; the grid shows the order as it stands.
-    EXPECT_TRUE(contents(path) == orderBefore);
+    // Nothing written in either file but the numbers in before the trouble; the grid
+    // shows the order as it stands.
+    if (!saved) EXPECT_TRUE(contents(path) == orderBefore);
     EXPECT_TRUE(contents(archive) == archiveBefore);
     if (c.trouble != Trouble::Header) {
-        EXPECT_EQ(orderValue("T001", "快递单号"), "OLD");
+        EXPECT_EQ(orderValue("T001", "快递单号"), c.t001);
         EXPECT_EQ(orderValue("T002", "快递单号"), "");
+        // The count of parcels stands with the first parcel's number, only with it.
+        if (c.road == Road::Parcels) EXPECT_EQ(orderValue("T001", "重量"), saved ? QStringLiteral("3") : weightBefore);
         // No run is left waiting: the window can be asked again.
         EXPECT_FALSE(Form12->batchOrders.active());
         EXPECT_FALSE(Form14->Visible());
         ASSERT_TRUE(Form1->MemTableEh1->Active());
         selectOrder(QStringLiteral("T001"));
-        EXPECT_EQ(gridValue("快递单号"), "OLD");
+        EXPECT_EQ(gridValue("快递单号"), c.t001);
     }
 }
 
