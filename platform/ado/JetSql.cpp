@@ -70,6 +70,37 @@ void rewriteAttachments(Nodes& seq, Context& ctx)
     }
 }
 
+// In a statement that reaches another file, a table named without one is the
+// connection's own: left bare, the engine looks for it in the attached files too when
+// its own file lacks it (an older archive without the order table), and would read or
+// write the other file's rows as its own.
+void qualifyOwnTables(Nodes& seq)
+{
+    const auto tableAt = [&](size_t i) {
+        return i < seq.size() && (seq[i].kind == Node::Name || (seq[i].kind == Node::Word && !isKeyword(seq[i])))
+               && !(i + 1 < seq.size() && seq[i + 1].isOp("."));
+    };
+    const auto qualify = [&](size_t i) {
+        seq.insert(seq.begin() + i, {Node::word(QStringLiteral("main"), seq[i].spaced), Node::op(QStringLiteral("."))});
+        seq[i + 2].spaced = false;
+    };
+    for (Node& n : seq)
+        if (n.kind == Node::Group) qualifyOwnTables(n.children);
+    // A FROM list's tables stand after it and after each of its commas; an alias may follow each.
+    const auto endsItem = [](const Node& n) {
+        return (n.kind == Node::Word && isKeyword(n) && !n.isWord("as")) || n.isWord("left") || n.isWord("inner")
+               || n.isWord("right");
+    };
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (!seq[i].isWord("from") && !seq[i].isWord("join") && !seq[i].isWord("into") && !seq[i].isWord("update")) continue;
+        for (size_t t = i + 1;; ++t) {
+            if (tableAt(t)) qualify(t);
+            while (t < seq.size() && !seq[t].isOp(",") && !endsItem(seq[t])) ++t;
+            if (!seq[i].isWord("from") || t >= seq.size() || !seq[t].isOp(",")) break;
+        }
+    }
+}
+
 // select top n ... -> select ... limit n
 void rewriteTop(Nodes& seq, Context& ctx)
 {
@@ -314,6 +345,7 @@ Translated translate(const QString& jetSql)
     Nodes seq = parse(jetSql);
     Context ctx{jetSql, {}};
     if (!rewriteDdl(seq, ctx)) rewriteLevel(seq, ctx);
+    if (!ctx.attachments.empty()) qualifyOwnTables(seq);
     return {print(seq).toUtf8(), std::move(ctx.attachments)};
 }
 

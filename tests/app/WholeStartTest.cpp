@@ -68,7 +68,7 @@ const OlderLayout olderLayouts[] = {
      "alter table shou drop column typedfor; alter table shou drop column 卖家备注", 0},
     // What the upgrade does not make: the seller is told which file, in plain words.
     {"ArchiveWithoutGoodsList", "", "drop table jxc_citem", AtStart},
-    {"ArchiveWithoutOrderTable", "", "drop table shou", InHistory},
+    {"ArchiveWithoutOrderTable", "", "drop table shou", InHistory | InStatistics},
 };
 }
 

@@ -172,7 +172,8 @@ TEST(JetTranslate, InFileNamesAnAttachedDatabase)
     const QString sql = QString::fromUtf8(t.sql);
     EXPECT_EQ(sql.count(t.attachments[0].alias + ".shou"), 2);
     EXPECT_EQ(sql.count(t.attachments[1].alias + ".shou"), 1);
-    EXPECT_TRUE(sql.contains("from shou where tid in")) << sql.toStdString();  // the unqualified table stays
+    // The table named without a file is the connection's own, never an attached file's.
+    EXPECT_TRUE(sql.contains("from main.shou where tid in")) << sql.toStdString();
     EXPECT_TRUE(jet::translate("select * from shou where tid in ('a','b')").attachments.empty());
 }
 
