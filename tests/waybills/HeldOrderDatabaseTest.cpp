@@ -143,17 +143,23 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
         EXPECT_FALSE(notice.contains("给出单号")) << notice.toStdString();
     }
     EXPECT_FALSE(notice.contains(QStringLiteral("N-%1").arg(c.requests + 1))) << notice.toStdString();
-    if (saved) EXPECT_FALSE(notice.contains(QString::fromUtf8(c.t001))) << notice.toStdString();
+    if (saved) {
+        EXPECT_FALSE(notice.contains(QString::fromUtf8(c.t001))) << notice.toStdString();
+    }
     EXPECT_EQ(relay.requests(numberPath).size(), c.requests);
     // Nothing written in either file but the numbers in before the trouble; the grid
     // shows the order as it stands.
-    if (!saved) EXPECT_TRUE(contents(path) == orderBefore);
+    if (!saved) {
+        EXPECT_TRUE(contents(path) == orderBefore);
+    }
     EXPECT_TRUE(contents(archive) == archiveBefore);
     if (c.trouble != Trouble::Header) {
         EXPECT_EQ(orderValue("T001", "快递单号"), c.t001);
         EXPECT_EQ(orderValue("T002", "快递单号"), "");
         // The count of parcels stands with the first parcel's number, only with it.
-        if (c.road == Road::Parcels) EXPECT_EQ(orderValue("T001", "重量"), saved ? QStringLiteral("3") : weightBefore);
+        if (c.road == Road::Parcels) {
+            EXPECT_EQ(orderValue("T001", "重量"), saved ? QStringLiteral("3") : weightBefore);
+        }
         // No run is left waiting: the window can be asked again.
         EXPECT_FALSE(Form12->batchOrders.active());
         EXPECT_FALSE(Form14->Visible());
