@@ -37,9 +37,12 @@ void ensureTable(TADOQuery* statements)
         statements->Open();
         statements->Close();
         return;
-    } catch (const DatabaseTrouble&) {
-        throw;   // a damaged or held file: the table is there or not, it cannot be read now
+    } catch (const DatabaseBusy&) {
+        throw;   // a held or damaged file: the table is there or not, it cannot be read now
+    } catch (const DatabaseDamaged&) {
+        throw;
     } catch (const Exception&) {
+        // A file the statement was refused on lacks the table; making it tells the rest.
     }
     run(statements, QStringLiteral("CREATE TABLE printjob (id autoincrement(1,1) primary key,printkey varchar(50),"
                                    "server varchar(255),printer varchar(255),jobs varchar(255),orderid int,headid int,"
