@@ -344,8 +344,9 @@ bool TForm19::storeOrder()
             // The split's copies of the line keep their share of it, as on the other roads.
             const QuantityParts parts = found ? readQuantityParts(*f->ADOConnection2, id) : QuantityParts{{id}, {}};
             for (const QuantityPart& copy : parts.copies) stored.taken(copy.id);
+            const bool stays = found && !printed.leavesParcel(id);
             if (found) {
-                if (printed.leavesParcel(id)) rewrite.before(id);
+                if (!stays) rewrite.before(id);
                 q->Edit();
             } else {
                 q->Append();
@@ -356,19 +357,18 @@ bool TForm19::storeOrder()
                     changed = write(q->FieldByName(column), value) || changed;
             changed = write(q->FieldByName(QStringLiteral("品名")), title) || changed;
             TField* outb = q->FieldByName(QStringLiteral("outb"));
-            if (found && outb->AsInteger() != archiveStateAfterWrite(outb->AsInteger(), changed)) {
+            if (found && outb->AsInteger() != archiveStateAfterWrite(outb->AsInteger(), changed))
                 outb->SetAsInteger(archiveStateAfterWrite(outb->AsInteger(), changed));
-                f->archivePending = 1;
-            }
             q->Post();
-            shareOverQuantityParts(*f->ADOConnection2, rewrite, parts, [&](const char* note) {
-                return printed.writes(id, note) && std::any_of(row.values.begin(), row.values.end(), [note](const auto& value) {
-                           return value.first == QString::fromUtf8(note);
-                       });
-            });
+            const BroughtNotes brought = broughtNotes(row.values);
+            if (stays) joinIntoParcel(*f->ADOConnection2, id, brought);
+            shareOverQuantityParts(*f->ADOConnection2, rewrite, parts, brought);
         }
         rewrite.after();
         f->ADOConnection2->CommitTrans();
+        // Archived rows the order changed, its own or its parcels' heads, wait for the
+        // archive again, as after a download.
+        f->archivePending = 1;
     } catch (...) {
         if (q->State() != TDataSetState::dsBrowse) q->Cancel();
         f->ADOConnection2->RollbackTrans();

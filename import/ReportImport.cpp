@@ -107,7 +107,9 @@ void ImportRun::orderPass()
             for (auto& [existing, v] : lines) {
                 if (existing && !printed) printed.emplace(writer_->connection(), o.orderNumber);
                 if (existing) {
-                    if (printed->leavesParcel(*existing)) writer_->beforeRewrite(*existing);
+                    const BroughtNotes brought = v.notes();
+                    const bool stays = !printed->leavesParcel(*existing);
+                    if (!stays) writer_->beforeRewrite(*existing);
                     // A row found by its order number keeps the line key it holds: the shop's
                     // line id, which the download finds the line by once it has more lines.
                     const bool keyed = !writer_->textOf(*existing, "oid").isEmpty();
@@ -115,7 +117,8 @@ void ImportRun::orderPass()
                         return !printed->writes(id, column) || (keyed && std::strcmp(column, "oid") == 0);
                     });
                     // The order's money stands on its first line.
-                    writer_->updateLine(*existing, o.orderNumber, v, &v == &lines.front().second);
+                    writer_->updateLine(*existing, o.orderNumber, v, &v == &lines.front().second, brought);
+                    if (stays) joinIntoParcel(writer_->connection(), *existing, brought);
                 } else {
                     writer_->insert(v);
                 }
@@ -257,7 +260,7 @@ void ImportRun::fillOrder(const std::vector<ReportItem>& items)
         writes.emplace_back(*line, std::move(v));
     }
     try {
-        for (const auto& [line, v] : writes) writer_->updateLine(line, orderNumber, v, false);
+        for (const auto& [line, v] : writes) writer_->updateLine(line, orderNumber, v, false, {});
     } catch (const Exception& e) {
         throw Exception(QStringLiteral("宝贝报表订单%1：").arg(orderNumber) + e.Message());
     }

@@ -244,14 +244,15 @@ void TradeStore::writeTrade(const TradeRecord& t, const Details& d, const std::f
             }
             const QuantityParts parts = readQuantityParts(connection_, id);
             for (const QuantityPart& copy : parts.copies) stored.taken(copy.id);
-            if (printed.leavesParcel(id)) rewrite_->before(id, givenBack);
+            const BroughtNotes brought = broughtNotes(row);
+            const bool leaves = printed.leavesParcel(id);
+            if (leaves) rewrite_->before(id, givenBack);
             std::erase_if(row, [&](const auto& column) {
                 return !printed.writes(id, column.first) || (part && ownedByQuantityPart(column.first));
             });
             update(id, row);
-            shareOverQuantityParts(connection_, *rewrite_, parts, [&row](const char* note) {
-                return std::any_of(row.begin(), row.end(), [note](const auto& column) { return qstrcmp(column.first, note) == 0; });
-            });
+            if (!leaves) joinIntoParcel(connection_, id, brought);
+            shareOverQuantityParts(connection_, *rewrite_, parts, brought);
         } else {
             insert(row);
         }

@@ -69,6 +69,8 @@ void OrderWriter::Values::leaveOut(const std::function<bool(const char*)>& kept)
     for (const auto& cell : cells_) key_.append(reinterpret_cast<const char*>(&cell.first), sizeof cell.first);
 }
 
+BroughtNotes OrderWriter::Values::notes() const { return broughtNotes(cells_); }
+
 void OrderWriter::Values::yesNo(const char* column, bool value) { add(column, valueFromBoolean(TFieldType::ftBoolean, value)); }
 
 SqlStatement& OrderWriter::statement(const Values& values, bool insert)
@@ -185,18 +187,14 @@ void OrderWriter::updateRow(qint64 id, const QString& orderNumber, const Values&
     update(id, own);
 }
 
-void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money)
+void OrderWriter::updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money, const BroughtNotes& brought)
 {
     // The search for a line's parts reads the whole table: only orders the split touched.
     if (!quantitySplit_.contains(orderNumber)) return update(id, values);
     beginIfNeeded();
     const QuantityParts parts = readQuantityParts(*connection_, id);
     updateRow(id, orderNumber, values);
-    if (money)
-        shareOverQuantityParts(*connection_, rewrite(), parts, [&values](const char* note) {
-            return std::any_of(values.cells_.begin(), values.cells_.end(),
-                               [note](const auto& cell) { return std::strcmp(cell.first, note) == 0; });
-        });
+    if (money) shareOverQuantityParts(*connection_, rewrite(), parts, brought);
     else shareUnitsOverQuantityParts(*connection_, parts);
 }
 

@@ -5,6 +5,7 @@
 // into the column's type as the data layer does; a value a column cannot take raises
 // Exception before anything of its row is written.
 #include "FieldValue.h"
+#include "ParcelNotes.h"
 
 #include <QHash>
 #include <QPair>
@@ -44,6 +45,8 @@ public:
         void yesNo(const char* column, bool value);
         // Leaves out the columns `kept` names.
         void leaveOut(const std::function<bool(const char*)>& kept);
+        // The order's notes among the values (ParcelNotes.h).
+        BroughtNotes notes() const;
 
     private:
         friend class OrderWriter;
@@ -59,9 +62,10 @@ public:
     void update(qint64 id, const Values& values);
     // As update(), for a line of `orderNumber` that the quantity split may have shipped
     // in several parcels: what it brings is shared over its parts (QuantityParts.h).
-    // `money`: the values hold the line's money, else only its quantity is shared. On a
-    // part whose listed row is gone the part's own columns are left as they are.
-    void updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money);
+    // `money`: the values hold the line's money, else only its quantity is shared, and
+    // `brought` the order's notes the road brought with it, also those the row does not
+    // take. On a part whose listed row is gone the part's own columns are left as they are.
+    void updateLine(qint64 id, const QString& orderNumber, const Values& values, bool money, const BroughtNotes& brought);
     // As update(), for a row of `orderNumber` written with neither its line's units nor
     // its money (an order file): a part of a quantity split keeps its own columns.
     void updateRow(qint64 id, const QString& orderNumber, const Values& values);

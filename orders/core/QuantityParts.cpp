@@ -83,18 +83,22 @@ bool joinedInParcel(const char* note)
     return std::any_of(std::begin(joinedNotes), std::end(joinedNotes), [note](const char* j) { return qstrcmp(j, note) == 0; });
 }
 
-// The order's notes the road wrote, which reach every part; a merged part's (?7) texts
-// its parcel's head joins (joinIntoParcels).
-std::vector<std::pair<const char*, QByteArray>> notesOf(const NotesWritten& notesWritten)
+// The order's notes the road brought, bound from ?9 on in their order, which reach every
+// part; a merged part's (?7) texts its parcel's head joins (joinIntoParcel).
+constexpr int firstNote = 9;
+std::vector<std::pair<const char*, QByteArray>> notesOf(const BroughtNotes& brought)
 {
     std::vector<std::pair<const char*, QByteArray>> notes;
-    for (const char* note : orderNotes) {
-        if (!notesWritten || !notesWritten(note)) continue;
-        const QByteArray written = "(SELECT \"" + QByteArray(note) + "\" FROM shou WHERE id=?6)";
-        notes.emplace_back(note, joinedInParcel(note) ? "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE " + written + " END"
-                                                      : written);
+    for (const auto& [note, text] : brought) {
+        const QByteArray place = '?' + QByteArray::number(firstNote + int(notes.size()));
+        notes.emplace_back(note, joinedInParcel(note) ? "CASE WHEN ?7 THEN \"" + QByteArray(note) + "\" ELSE " + place + " END" : place);
     }
     return notes;
+}
+
+void bindNotes(SqlStatement& statement, const BroughtNotes& brought)
+{
+    for (size_t i = 0; i < brought.size(); ++i) statement.bind(firstNote + int(i), brought[i].second);
 }
 
 QByteArray updateOf(const std::vector<std::pair<const char*, QByteArray>>& assignments)
@@ -107,10 +111,10 @@ QByteArray updateOf(const std::vector<std::pair<const char*, QByteArray>>& assig
 
 // The listed row gone: the line was written on one of its copies, which like the others
 // keeps its own units and money.
-void carry(TADOConnection& db, const QuantityParts& parts, const NotesWritten& notesWritten)
+void carry(TADOConnection& db, const QuantityParts& parts, const BroughtNotes& brought)
 {
     std::vector<std::pair<const char*, QByteArray>> assignments = lineWide();
-    const std::vector<std::pair<const char*, QByteArray>> notes = notesOf(notesWritten);
+    const std::vector<std::pair<const char*, QByteArray>> notes = notesOf(brought);
     assignments.insert(assignments.end(), notes.begin(), notes.end());
     // ?7 stands only in a note its parcel joins.
     const bool mergedAsked = std::any_of(notes.begin(), notes.end(), [](const auto& note) { return joinedInParcel(note.first); });
@@ -119,15 +123,16 @@ void carry(TADOConnection& db, const QuantityParts& parts, const NotesWritten& n
         carry.bind(4, copy.id);
         carry.bind(6, parts.listed.id);
         if (mergedAsked) carry.bind(7, copy.merged);
+        bindNotes(carry, brought);
         carry.step();
     }
 }
 
 // `rewrite` null: the money each part shows stays.
-void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts, const NotesWritten& notesWritten)
+void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts, const BroughtNotes& brought)
 {
     if (parts.copies.empty()) return;
-    if (parts.listedGone) return carry(db, parts, notesWritten);
+    if (parts.listedGone) return carry(db, parts, brought);
     SqlStatement written(db, sqliteDialect, "SELECT \"数量\", \"付款总额\", \"代收金额\", tid, \"订单号\" FROM shou WHERE id=?");
     written.bind(1, parts.listed.id);
     if (!written.step()) return;
@@ -157,7 +162,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         {"ownother", "CASE WHEN ?5 AND ?7 THEN coalesce(ownother,0) ELSE ownother END"},
         {"内件信息", "CASE WHEN \"数量\"=?1 OR ?8 THEN \"内件信息\" ELSE '-' END"}};
     for (auto& assignment : lineWide()) assignments.push_back(std::move(assignment));
-    for (auto& assignment : notesOf(notesWritten)) assignments.push_back(std::move(assignment));
+    for (auto& assignment : notesOf(brought)) assignments.push_back(std::move(assignment));
     SqlStatement share(db, sqliteDialect, updateOf(assignments));
     const auto write = [&](const QuantityPart& part, qint64 units, double paidShare, double collectedShare) {
         share.bind(1, units);
@@ -168,6 +173,7 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
         share.bind(6, parts.listed.id);
         share.bind(7, part.merged);
         share.bind(8, !printed.writes(part.id, "内件信息"));
+        bindNotes(share, brought);
         share.step();
     };
     // Each copy keeps its part of the units, and its part of the money by its units;
@@ -198,44 +204,15 @@ void share(TADOConnection& db, OrderRewrite* rewrite, const QuantityParts& parts
                 showParcelTotals(db, copy.parcel);
 }
 
-// The texts the road wrote on the listed row join those of each parcel a part of the
-// line stays merged in, on its head, as the merge pass joins them: the parcel shows them
-// at once, merging on or off.
-void joinIntoParcels(TADOConnection& db, const QuantityParts& parts, const NotesWritten& notesWritten)
-{
-    for (const char* note : joinedNotes) {
-        if (!notesWritten || !notesWritten(note)) continue;
-        const QByteArray column = '"' + QByteArray(note) + '"';
-        SqlStatement brought(db, sqliteDialect, "SELECT " + column + " FROM shou WHERE id=?");
-        brought.bind(1, parts.listed.id);
-        if (!brought.step()) return;
-        const QString text = brought.text(0);
-        SqlStatement head(db, sqliteDialect,
-                          "SELECT id, " + column + " FROM shou WHERE tid=? COLLATE BINARY AND orderno=1 AND ordercount>1 AND id<>?");
-        SqlStatement join(db, sqliteDialect, updateOf({{note, "?1"}}));
-        for (const QuantityPart& copy : parts.copies) {
-            if (!copy.merged) continue;
-            head.reset();
-            head.bind(1, copy.parcel);
-            head.bind(2, parts.listed.id);
-            if (!head.step()) continue;
-            const qint64 id = head.integer(0);
-            const QString shown = head.text(1), joined = joinNotes({shown, text});
-            if (joined == shown) continue;
-            join.reset();
-            join.bind(1, joined);
-            join.bind(4, id);
-            join.step();
-        }
-    }
-}
 }
 
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts,
-                            const NotesWritten& written)
+                            const BroughtNotes& brought)
 {
-    share(db, &rewrite, parts, written);
-    joinIntoParcels(db, parts, written);
+    share(db, &rewrite, parts, brought);
+    // A merged part stays in its parcel, whichever road brought the line.
+    for (const QuantityPart& copy : parts.copies)
+        if (copy.merged) joinIntoParcel(db, copy.id, brought);
 }
 
 void shareUnitsOverQuantityParts(TADOConnection& db, const QuantityParts& parts)

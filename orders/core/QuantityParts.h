@@ -4,9 +4,9 @@
 // carry none. A download or a shop report that brings the line again writes it on the
 // first row only; the copies are part of the same line and must not keep their quantity
 // and money beside it, or the order is counted and shipped twice.
+#include "ParcelNotes.h"
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 #include <vector>
 
 class OrderRewrite;
@@ -53,17 +53,12 @@ double shareByUnits(double amount, qint64 units, qint64 ofUnits);
 // taken off it, in cents, so that the parts add up to the line to the cent.
 double restAfterShares(double amount, double shares);
 
-// The order's texts for whoever packs it (the seller's memo, the buyer's message): every
-// part ships with its own delivery note, so each shows them, whichever road brought them.
-inline constexpr const char* orderNotes[] = {"卖家备注", "买家留言", "message"};
-// Which of orderNotes the road wrote on the listed row.
-using NotesWritten = std::function<bool(const char* note)>;
-
 // Once the line is written on the listed row: its quantity and money are shared over
 // the parts as the split shared them (by quantity); the freight and the other charges
 // stay with the listed row, as the split leaves them. A refund of the line marks every
-// part, and so do the order's notes the road wrote (`written`): a merged part's parcel
-// joins them into what its head shows (ParcelNotes.h). A copy merged
+// part, and so do the order's notes the road brought (`brought`), also where the listed
+// row stays in a printed parcel: a merged part's parcel joins them into what its head
+// shows (joinIntoParcel). A copy merged
 // into a parcel keeps its share as its own order's money beside what the parcel shows
 // (ParcelMoney.h) and stays in that parcel, whose head shows the new sum at once,
 // merging on or off; in a parcel merged before the own columns its share leaves what
@@ -71,7 +66,7 @@ using NotesWritten = std::function<bool(const char* note)>;
 // Where the listed row is gone, each part keeps its units and money and takes the
 // refund, the goods and the notes only.
 void shareOverQuantityParts(TADOConnection& db, OrderRewrite& rewrite, const QuantityParts& parts,
-                            const NotesWritten& written);
+                            const BroughtNotes& brought);
 // The same for a line written again without its money (the item report): only its
 // quantity is shared, each part keeping the money it shows.
 void shareUnitsOverQuantityParts(TADOConnection& db, const QuantityParts& parts);

@@ -2322,66 +2322,75 @@ FakeTrade withMemo(FakeTrade t, const char* memo)
     return t;
 }
 
-// C split by quantity, D with its own memo beside it, the three rows merged by hand, C's
-// listed part split off again or not, the database upgraded or not; C then brought twice
-// with a memo, merging on or off: the parcel C's copy stays in shows D's memo and C's,
+// C split by quantity or not, D with its own memo beside it, the rows merged by hand,
+// C's listed part split off again or not, the database upgraded or not; C then brought
+// twice with a memo, merging on or off: the parcel C stays in shows D's memo and C's,
 // each once, as the merge pass joins them. Printed and archived, the parcels stay as the
-// labels show them, and the copy of the parcel's head is renewed with the joined memo.
+// labels show them, C's rows with them, and the copy of the parcel's head is renewed
+// with the joined memo.
 std::vector<RoadsCase> mergedCopyMemoCases(bool printed)
 {
-    static std::deque<std::string> names;
+    static std::deque<std::string> names, parcels;
+    const auto kept = [](std::string text) { return parcels.emplace_back(std::move(text)).c_str(); };
     const struct {
         const char* name;
         Bringer road;
     } roads[] = {{"Download", Bringer::Download}, {"Reader", Bringer::WebReader}, {"Report", Bringer::OrderReport}};
     std::vector<RoadsCase> cases;
     for (const auto& road : roads)
-        for (const bool older : {false, true})
-            for (const bool apart : {false, true})
-                for (const bool merging : {true, false}) {
-                    if (printed && (older || !apart)) continue;
-                    names.push_back(std::string(older ? "Upgraded" : "") + (apart ? "ListedApart" : "") +
-                                    "AMemoOverAMergedCopyBy" + road.name + (merging ? "" : "MergingOff"));
-                    std::vector<Road> steps{
-                        {"brought", [road = road.road](RoadsTest& t) { t.bring(road, {socks}, true); }, "C 102/8"},
-                        {"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"},
-                        {"another order with a memo",
-                         [road = road.road](RoadsTest& t) { t.bring(road, {withMemo(hat, "加急")}, false); },
-                         "C 34/8; C 68/0; D 103/8"},
-                        {"merged by hand",
-                         [](RoadsTest& t) {
-                             t.mergeByHand();
-                             EXPECT_EQ(t.parcelMemos(), "C+C+D 加急");
-                         },
-                         "C+C+D 205/16"}};
-                    const char* before = apart ? "C 34/8; C+D 171/8" : "C+C+D 205/16";
-                    if (apart)
-                        steps.push_back({"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, before});
-                    if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, before});
-                    if (printed) {
-                        steps.push_back({"printed", [](RoadsTest& t) { t.printEachParcel(); }, before});
-                        steps.push_back({"archived", [](RoadsTest& t) { static_cast<PrintedRoadsTest&>(t).archive(); }, before});
+        for (const bool split : {true, false})
+            for (const bool older : {false, true})
+                for (const bool apart : {false, true})
+                    for (const bool merging : {true, false}) {
+                        if ((printed && older) || (!split && (older || apart))) continue;
+                        names.push_back(std::string(older ? "Upgraded" : "") + (apart ? "ListedApart" : "") +
+                                        (split ? "AMemoOverAMergedCopyBy" : "AMemoOverAParcelBy") + road.name +
+                                        (merging ? "" : "MergingOff"));
+                        std::vector<Road> steps{{"brought", [road = road.road](RoadsTest& t) { t.bring(road, {socks}, true); }, "C 102/8"}};
+                        if (split) steps.push_back({"split", [](RoadsTest& t) { t.splitQuantity("C", "1"); }, "C 34/8; C 68/0"});
+                        const std::string all = split ? "C+C+D" : "C+D";
+                        steps.push_back({"another order with a memo",
+                                         [road = road.road](RoadsTest& t) { t.bring(road, {withMemo(hat, "加急")}, false); },
+                                         split ? "C 34/8; C 68/0; D 103/8" : "C 102/8; D 103/8"});
+                        const char* together = kept(all + " 205/16");
+                        steps.push_back({"merged by hand",
+                                         [all](RoadsTest& t) {
+                                             t.mergeByHand();
+                                             EXPECT_EQ(t.parcelMemos(), all + " 加急");
+                                         },
+                                         together});
+                        const char* before = apart ? "C 34/8; C+D 171/8" : together;
+                        if (apart)
+                            steps.push_back({"the listed part split off", [](RoadsTest& t) { t.splitOffRow("C", "袜子", 1); }, before});
+                        if (older) steps.push_back({"upgraded", [](RoadsTest& t) { t.upgraded(); }, before});
+                        if (printed) {
+                            steps.push_back({"printed", [](RoadsTest& t) { t.printEachParcel(); }, before});
+                            steps.push_back({"archived", [](RoadsTest& t) { static_cast<PrintedRoadsTest&>(t).archive(); }, before});
+                        }
+                        // Unprinted, C leaves the parcel for the merge pass to weigh again;
+                        // printed, the parcels stay as their labels show them.
+                        const bool remerged = merging && !printed, stays = remerged || (printed && !apart);
+                        const std::string memos = stays ? all + " 加急 易碎" : split ? "C 易碎; C+D 加急 易碎" : "C 易碎; D 加急";
+                        const char* after = remerged ? together : printed ? before : split ? "C 34/8; C+D 171/8" : "C 102/8; D 103/8";
+                        for (const char* what : {"brought with a memo", "brought again with it"})
+                            steps.push_back({what,
+                                             [road = road.road, merging, memos](RoadsTest& t) {
+                                                 t.bring(road, {withMemo(socks, "易碎")}, merging);
+                                                 EXPECT_EQ(t.parcelMemos(), memos);
+                                             },
+                                             after});
+                        if (printed)
+                            steps.push_back({"archived again",
+                                             [](RoadsTest& t) {
+                                                 auto& p = static_cast<PrintedRoadsTest&>(t);
+                                                 p.archive();
+                                                 EXPECT_EQ(p.queryValue(QStringLiteral("backup.dba"),
+                                                                        QStringLiteral("select 卖家备注 from shou where orderno=1 and ordercount>1")),
+                                                           "加急 易碎");
+                                             },
+                                             before});
+                        cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
                     }
-                    const bool remerged = merging && !printed;
-                    for (const char* what : {"brought with a memo", "brought again with it"})
-                        steps.push_back({what,
-                                         [road = road.road, merging, remerged](RoadsTest& t) {
-                                             t.bring(road, {withMemo(socks, "易碎")}, merging);
-                                             EXPECT_EQ(t.parcelMemos(), remerged ? "C+C+D 加急 易碎" : "C 易碎; C+D 加急 易碎");
-                                         },
-                                         remerged ? "C+C+D 205/16" : "C 34/8; C+D 171/8"});
-                    if (printed)
-                        steps.push_back({"archived again",
-                                         [](RoadsTest& t) {
-                                             auto& p = static_cast<PrintedRoadsTest&>(t);
-                                             p.archive();
-                                             EXPECT_EQ(p.queryValue(QStringLiteral("backup.dba"),
-                                                                    QStringLiteral("select 卖家备注 from shou where 订单号='D'")),
-                                                       "加急 易碎");
-                                         },
-                                         "C 34/8; C+D 171/8"});
-                    cases.push_back({names.back().c_str(), {}, false, false, false, "", steps});
-                }
     return cases;
 }
 }  // namespace
