@@ -27,7 +27,8 @@ QString joinNotes(const QStringList& texts)
 
 void joinIntoParcel(TADOConnection& db, qint64 row, const BroughtNotes& brought)
 {
-    for (const auto& [note, value] : brought) {
+    for (const auto& [name, value] : brought) {
+        const char* const note = name;
         if (std::none_of(std::begin(joinedNotes), std::end(joinedNotes), [note](const char* j) { return qstrcmp(j, note) == 0; }))
             continue;
         const QByteArray column = '"' + QByteArray(note) + '"';
