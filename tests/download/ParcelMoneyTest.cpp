@@ -2581,3 +2581,39 @@ std::vector<RoadsCase> onlyTheCopysOrderCases()
 
 INSTANTIATE_TEST_SUITE_P(OnlyTheCopysOrder, RoadsTest, ::testing::ValuesIn(onlyTheCopysOrderCases()),
                          [](const ::testing::TestParamInfo<RoadsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+class PrintedMemoTest : public PrintedOrderTest {};
+}
+
+// A memo brought with an order of a printed parcel shows on the parcel's head once,
+// whichever of its orders brought it, brought again or brought without one after, and the
+// parcel's history copy takes it once the parcel was archived or shipped.
+TEST_P(PrintedMemoTest, AMemoBroughtOverAPrintedParcelShowsOnceOnItsHeadAndItsHistoryCopy)
+{
+    const PrintedCase& c = GetParam();
+    mergedParcel();
+    reachPrintState(c.state);
+    const FakeTrade& o = c.head ? shirt : trousers;
+    for (const char* memo : {"易碎", "易碎", ""}) {
+        broughtBy(c.road, {withMemo(o, memo)});
+        EXPECT_EQ(stored(QStringLiteral("orderno,coalesce(卖家备注,'')"), QStringLiteral("orderno=1")), (QList<QStringList>{{"1", "易碎"}}))
+            << memo;
+        EXPECT_EQ(stored(QStringLiteral("orderno,coalesce(卖家备注,'')"), QStringLiteral("orderno=2")), (QList<QStringList>{{"2", ""}}))
+            << memo;
+    }
+    if (c.state == PrintState::AsPrinted) return;
+    archive();
+    EXPECT_EQ(queryValue(QStringLiteral("backup.dba"), QStringLiteral("select 卖家备注 from shou where orderno=1")), "易碎");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memos, PrintedMemoTest,
+    ::testing::Values(PrintedCase{"DownloadPrinted", Bringer::Download, PrintState::AsPrinted},
+                      PrintedCase{"DownloadArchivedHead", Bringer::Download, PrintState::Archived, true},
+                      PrintedCase{"DownloadShippedAfter", Bringer::Download, PrintState::ShippedAfter},
+                      PrintedCase{"ReaderArchived", Bringer::WebReader, PrintState::Archived},
+                      PrintedCase{"ReaderShippedAfterHead", Bringer::WebReader, PrintState::ShippedAfter, true},
+                      PrintedCase{"ReportPrintedHead", Bringer::OrderReport, PrintState::AsPrinted, true},
+                      PrintedCase{"ReportShippedAfter", Bringer::OrderReport, PrintState::ShippedAfter}),
+    [](const ::testing::TestParamInfo<PrintedCase>& info) { return std::string(info.param.name); });
