@@ -150,7 +150,7 @@ namespace {
 struct HeldShare {
     const char* name;
     const char* held;   // the file the other program holds: order.dba or its archive backup.dba
-    const char* lock;   // what the other program holds: RESERVED or EXCLUSIVE
+    const char* lock;   // what the other program holds: SHARED (a read under way), RESERVED or EXCLUSIVE
     const char* server; // the LAN server set, empty for the program folder's own files
     int heldRetries;    // 重试 pressed while the other program still holds it
     bool retry;         // the seller's last answer, after the other program let go
@@ -158,6 +158,7 @@ struct HeldShare {
 
 const char* const reserved = "begin immediate; insert into shou (tid) values ('other')";
 const char* const exclusive = "begin exclusive";
+const char* const reading = "begin; select count(*) from shou";
 const HeldShare heldShares[] = {
     {"ReservedThenRetry", "order.dba", reserved, "srv", 0, true},
     {"ExclusiveThenRetry", "order.dba", exclusive, "srv", 0, true},
@@ -172,6 +173,8 @@ const HeldShare heldShares[] = {
     {"ArchiveExclusiveRetriedWhileHeldThenEnd", "backup.dba", exclusive, "srv", 1, false},
     {"LocalArchiveReservedThenRetry", "backup.dba", reserved, "", 0, true},
     {"LocalArchiveExclusiveThenEnd", "backup.dba", exclusive, "", 0, false},
+    {"ArchiveReadingThenRetry", "backup.dba", reading, "srv", 0, true},
+    {"LocalArchiveReadingThenEnd", "backup.dba", reading, "", 0, false},
 };
 }
 
