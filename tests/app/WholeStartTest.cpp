@@ -82,6 +82,8 @@ TEST_P(OlderLayoutStartTest, TheStartGivesEveryTableItsColumnsAndEndsWhole)
                           " (7, 'old', 'old', 1, 2, datetime('now','localtime'), '老订单')");
     if (*c.sql) execSql("order.dba", c.sql);
     if (*c.archiveSql) execSql("backup.dba", c.archiveSql);
+    const char* const archiveIndexes = "select name from sqlite_master where type='index' and sql is not null order by name";
+    const QStringList indexesBefore = queryColumn("backup.dba", archiveIndexes);
     DialogScript script;
     // What must be told is answered as the seller does; anything else is a failure.
     const auto answerIfTold = [&](Step step) {
@@ -120,6 +122,8 @@ TEST_P(OlderLayoutStartTest, TheStartGivesEveryTableItsColumnsAndEndsWhole)
         EXPECT_EQ(queryValue("backup.dba", "select id || tid from shou"), "7old");
         EXPECT_EQ(queryValue("backup.dba", "select pk from pragma_table_info('shou') where name='id'"), "0");
     }
+    // Its own indexes too, a table made anew or not: the history looks orders up by them.
+    EXPECT_EQ(queryColumn("backup.dba", archiveIndexes), indexesBefore);
     if (!(c.toldAt & AtStart)) {
         EXPECT_EQ(queryValue("backup.dba", "select count(*) from pragma_table_info('jxc_citem') where name='modified'"), "1");
     }
