@@ -178,15 +178,21 @@ void fillOwnMoney(Database& db)
             "owncod=\"代收金额\" WHERE tid IN (SELECT tid FROM shou GROUP BY tid HAVING count(DISTINCT \"订单号\")=1)");
 }
 
+// True when the file's table lacks a column of the layout's or holds one out of place.
+bool behindLayout(Database& db, Database& layoutDb, const QString& table)
+{
+    return !startsWith(columns(db, table), columns(layoutDb, table));
+}
+
 void upgradeTable(Database& db, Database& layoutDb, const QString& table, const QString& createSql)
 {
     if (!hasObject(db, QStringLiteral("table"), table)) {
         db.exec(createSql);
         return;
     }
+    if (!behindLayout(db, layoutDb, table)) return;
     const std::vector<Column> want = columns(layoutDb, table);
     const std::vector<Column> have = columns(db, table);
-    if (startsWith(have, want)) return;
     // The archive's shou takes the order database's rows with "select *", so column
     // positions must stay those of the layout: appending is only right when the
     // missing columns are the layout's last ones.
@@ -204,9 +210,11 @@ namespace {
 // stays only once committed, and is rolled back when it ends otherwise.
 class WriteStep {
 public:
-    WriteStep(const QString& file, int busyTimeoutMs) : db(file, SQLITE_OPEN_READWRITE, busyTimeoutMs)
+    // `alone`: held against readers too from the start, so that its commit cannot be
+    // kept waiting by one.
+    WriteStep(const QString& file, int busyTimeoutMs, bool alone = false) : db(file, SQLITE_OPEN_READWRITE, busyTimeoutMs)
     {
-        db.exec("BEGIN IMMEDIATE");
+        db.exec(alone ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
     }
     ~WriteStep()
     {
@@ -269,6 +277,16 @@ void upgradeOrders(Database& db, ShippedLayout& layout)
         if (o[0] == "index" && !hasObject(db, o[0], o[1])) db.exec(o[2]);
 }
 
+// True when a table of the archive the program reads lacks columns: the archive will
+// change, after the orders have.
+bool archiveBehind(const QString& file, int busyTimeoutMs, ShippedLayout& layout)
+{
+    Database archive(file, SQLITE_OPEN_READONLY, busyTimeoutMs);
+    for (const auto& o : layout.objects)
+        if (o[0] == "table" && hasObject(archive, o[0], o[1]) && behindLayout(archive, layout.db, o[1])) return true;
+    return false;
+}
+
 // Every table of the archive the program reads gets the columns it lacks; its shou keeps
 // the order table's columns (rows are taken with "select *") and its plain id. A table
 // the archive lacks is not made: an empty goods list or province list would pass for the
@@ -301,13 +319,15 @@ bool upgradeOrderTables(const QString& dbFile, QString* error, int busyTimeoutMs
         ShippedLayout orderLayout(kOrderLayoutSql), archiveLayout(kArchiveLayoutSql);
         WriteStep orders(dbFile, busyTimeoutMs);
         // Both files are held before either changes: a hold on the archive leaves the
-        // orders as they were too. One that fails otherwise (a damaged archive) is
-        // no reason to leave the orders behind.
+        // orders as they were too. An archive that will change is held against readers
+        // as well, or one still reading would keep its commit waiting after the orders'
+        // one. One that fails otherwise (a damaged archive) is no reason to leave the
+        // orders behind.
         std::optional<WriteStep> archive;
         if (QFileInfo::exists(archiveFile)) {
             file = archiveFile;
             try {
-                archive.emplace(archiveFile, busyTimeoutMs);
+                archive.emplace(archiveFile, busyTimeoutMs, archiveBehind(archiveFile, busyTimeoutMs, archiveLayout));
             } catch (const SqlError& e) {
                 if (e.busy) throw;
                 archiveTrouble = e;

@@ -82,6 +82,8 @@ TEST_P(OlderLayoutStartTest, TheStartGivesEveryTableItsColumnsAndEndsWhole)
                           " (7, 'old', 'old', 1, 2, datetime('now','localtime'), '老订单')");
     if (*c.sql) execSql("order.dba", c.sql);
     if (*c.archiveSql) execSql("backup.dba", c.archiveSql);
+    const char* const archiveIndexes = "select name from sqlite_master where type='index' and sql is not null order by name";
+    const QStringList indexesBefore = queryColumn("backup.dba", archiveIndexes);
     DialogScript script;
     // What must be told is answered as the seller does; anything else is a failure.
     const auto answerIfTold = [&](Step step) {
@@ -120,6 +122,8 @@ TEST_P(OlderLayoutStartTest, TheStartGivesEveryTableItsColumnsAndEndsWhole)
         EXPECT_EQ(queryValue("backup.dba", "select id || tid from shou"), "7old");
         EXPECT_EQ(queryValue("backup.dba", "select pk from pragma_table_info('shou') where name='id'"), "0");
     }
+    // Its own indexes too, a table made anew or not: the history looks orders up by them.
+    EXPECT_EQ(queryColumn("backup.dba", archiveIndexes), indexesBefore);
     if (!(c.toldAt & AtStart)) {
         EXPECT_EQ(queryValue("backup.dba", "select count(*) from pragma_table_info('jxc_citem') where name='modified'"), "1");
     }
@@ -150,7 +154,7 @@ namespace {
 struct HeldShare {
     const char* name;
     const char* held;   // the file the other program holds: order.dba or its archive backup.dba
-    const char* lock;   // what the other program holds: RESERVED or EXCLUSIVE
+    const char* lock;   // what the other program holds: SHARED (a read under way), RESERVED or EXCLUSIVE
     const char* server; // the LAN server set, empty for the program folder's own files
     int heldRetries;    // 重试 pressed while the other program still holds it
     bool retry;         // the seller's last answer, after the other program let go
@@ -158,6 +162,7 @@ struct HeldShare {
 
 const char* const reserved = "begin immediate; insert into shou (tid) values ('other')";
 const char* const exclusive = "begin exclusive";
+const char* const reading = "begin; select count(*) from shou";
 const HeldShare heldShares[] = {
     {"ReservedThenRetry", "order.dba", reserved, "srv", 0, true},
     {"ExclusiveThenRetry", "order.dba", exclusive, "srv", 0, true},
@@ -172,6 +177,8 @@ const HeldShare heldShares[] = {
     {"ArchiveExclusiveRetriedWhileHeldThenEnd", "backup.dba", exclusive, "srv", 1, false},
     {"LocalArchiveReservedThenRetry", "backup.dba", reserved, "", 0, true},
     {"LocalArchiveExclusiveThenEnd", "backup.dba", exclusive, "", 0, false},
+    {"ArchiveReadingThenRetry", "backup.dba", reading, "srv", 0, true},
+    {"LocalArchiveReadingThenEnd", "backup.dba", reading, "", 0, false},
 };
 }
 

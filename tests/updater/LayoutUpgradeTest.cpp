@@ -182,6 +182,50 @@ TEST_F(LayoutUpgradeTest, AStartMeanwhileDoesNotCompactTheFileFromUnderTheTool)
     EXPECT_TRUE(db.columns("shou").contains("sendname"));
 }
 
+// A large archive made anew (a column missing in the middle of its order table) takes
+// a while: the order database, already brought up, is free meanwhile for the other PCs'
+// writes.
+TEST_F(LayoutUpgradeTest, TheOrderDatabaseIsFreeWhileALargeArchiveIsMadeAnew)
+{
+    const QString archiveFile = dir.filePath("backup.dba");
+    ASSERT_TRUE(QFile::copy(shippedDir() + "backup.dba", archiveFile));
+    QFile::setPermissions(archiveFile, QFile::ReadOwner | QFile::WriteOwner);
+    Db(archiveFile).exec("ALTER TABLE shou DROP COLUMN 卖家备注; INSERT INTO shou (id, tid, 买家留言) SELECT i, 'A' || i, "
+                         "hex(randomblob(100)) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<100000)"
+                         " SELECT i FROM n)");
+    QProcess tool;
+    tool.start(builtProgramDir() + "update", {"3695", file});
+    ASSERT_TRUE(tool.waitForStarted());
+    // The moment the orders' step is committed and the archive's is still under way.
+    // Polled without waiting: a file the tool holds answers busy at once.
+    const auto answers = [](const QString& path, const char* sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        const int rc = sqlite3_exec(db, sql, [](void*, int, char**, char**) { return 1; }, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc;
+    };
+    bool seen = false;
+    while (!seen && tool.state() == QProcess::Running)
+        seen = answers(file, "SELECT 1 FROM pragma_table_info('shou') WHERE name='sendname'") == SQLITE_ABORT &&
+               answers(archiveFile, "BEGIN IMMEDIATE; ROLLBACK") == SQLITE_BUSY;
+    ASSERT_TRUE(seen) << "the tool ended before it was seen at the archive";
+
+    sqlite3* other = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &other);
+    EXPECT_EQ(sqlite3_exec(other, "INSERT INTO shou (tid) VALUES ('other')", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    EXPECT_EQ(answers(archiveFile, "BEGIN IMMEDIATE; ROLLBACK"), SQLITE_BUSY) << "the write came after the archive's step";
+
+    ASSERT_TRUE(tool.waitForFinished(ceilingMs(120000)));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    Db archive(archiveFile);
+    EXPECT_EQ(archive.rows("SELECT count(*), count(DISTINCT id) FROM shou"), QStringList{"100000|100000"});
+    EXPECT_TRUE(archive.columns("shou").contains("卖家备注"));
+    EXPECT_EQ(Db(file).rows("SELECT count(*) FROM shou WHERE tid='other'"), QStringList{"1"});
+}
+
 // The program starts the tool in the program folder: the tool leaves there nothing but
 // the databases it worked on and their in-use marks.
 TEST_F(LayoutUpgradeTest, TheToolLeavesNoStrayFileInTheFolderItRunsIn)
