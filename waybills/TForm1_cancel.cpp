@@ -141,11 +141,12 @@ void TForm1::N10Click(TObject*)
     const bool archived = hasArchiveCopy(MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger());
     // Numbers already cancelled at their issuer are not live whatever the write does: an
     // order left showing them is said, and the next cancel of any order showing one
-    // clears it.
+    // clears it. The numbers start a line of their own: run on after the sentence, the
+    // box broke them across its lines wherever the sentence left off.
     for (const QString& number : cancelled) cancelledAtIssuer.insert(issued(number));
     const QString stillShown = cancelled.isEmpty()
                                    ? QString()
-                                   : QStringLiteral("以下单号已在快递公司取消，不能再用，但订单中仍显示：") + cancelled.join(QLatin1Char(' '))
+                                   : QStringLiteral("以下单号已在快递公司取消，不能再用，但订单中仍显示：\n") + cancelled.join(QLatin1Char(' '))
                                          + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。");
     writeOrders(
         [&] {

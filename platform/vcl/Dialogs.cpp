@@ -33,24 +33,28 @@ void keepTitleRoom(QMessageBox& box)
                   grid->columnCount());
 }
 
-// A box wraps a text wider than about 500 pixels, a width meant for words between
-// spaces: a Chinese sentence a little longer was broken between any two characters,
-// leaving its last few alone on a line ("请修改" / "后重试！"). Lines that fit a box of
-// moderate width are kept whole; longer ones still wrap.
+// A box wraps a text wider than about 500 pixels (half a small screen), a width meant
+// for words between spaces: a Chinese sentence a little longer was broken between any
+// two characters, leaving its last few alone on a line ("请修改" / "后重试！"). Lines
+// that fit a box of moderate width are kept whole, also beside a longer one (a file's
+// path above a list of numbers was cut in two); the longer ones still wrap.
 void keepLinesWhole(QMessageBox& box)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label) return;
     const QFontMetrics metrics(label->font());
-    int widest = 0;
-    for (const QString& line : box.text().split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
     // Within the widest the box itself grows to on this screen (beyond it, it breaks
     // lines anywhere and no minimum holds), less its margins.
     const int dpi = box.logicalDpiX();
     const int screenWidth = box.screen()->availableGeometry().width();
     const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
     const int limit = std::min(720 * dpi / 96, boxLimit - 100 * dpi / 96);
-    if (widest <= limit) label->setMinimumWidth(widest + metrics.averageCharWidth());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n'))) {
+        const int width = metrics.horizontalAdvance(line);
+        if (width <= limit) widest = std::max(widest, width);
+    }
+    if (widest > 0) label->setMinimumWidth(widest + metrics.averageCharWidth());
 }
 
 // A box grows with its text and never scrolls: a list of a few hundred orders made it

@@ -141,7 +141,7 @@ TEST_F(CancelUpdateTest, ARetryAsksTheRelayOnlyForNumbersItHasNotCancelled)
         script.ClearLog();
         ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [] { Form1->N10->Click(); }));
         const QString notice = script.Texts().value(0);
-        EXPECT_TRUE(notice.endsWith(QStringLiteral("仍显示：") + c.named + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。")))
+        EXPECT_TRUE(notice.endsWith(QStringLiteral("仍显示：\n") + c.named + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。")))
             << notice.toStdString();
         const qsizetype sentBefore = relay.requests("/cancel1.jsp").size();
         if (c.heldAgain) {
@@ -199,7 +199,7 @@ TEST_F(CancelUpdateTest, TheArchiveUnusableKeepsTheOrderAndItsCopyWholeAndTheNex
         }
         const QString notice = script.Texts().join('|');
         EXPECT_TRUE(notice.contains(path) && notice.contains(c.trouble == Unusable::Held ? "占用" : "已损坏")
-                    && notice.contains("仍显示：" + c.numbers))
+                    && notice.contains("仍显示：\n" + c.numbers))
             << notice.toStdString();
         EXPECT_EQ(orderValue("快递单号", c.tid), c.numbers);
         EXPECT_EQ(queryColumn("backup.dba", QStringLiteral("select 快递单号 from shou where tid='%1'").arg(c.tid)), QStringList{c.numbers});

@@ -125,17 +125,23 @@ TEST_F(DialogsTest, ABoxWithAShortTextStillHasRoomForItsTitle)
 TEST_F(DialogsTest, AChineseSentenceIsKeptWholeOnItsLineWhereTheScreenHasRoom)
 {
     const QString numbers = QStringLiteral("241215-600000000190056、").repeated(20);
+    const QString held = QStringLiteral("订单数据库文件正被其他程序占用：/home/seller/Tessaly/order.dba");
     struct Case {
         const char* what;
         QString text;
-        int lines;  // 0: too long for one line, wrapped
+        int lines;      // 0: too long for one line, wrapped
+        QString whole;  // a line kept whole beside a wrapped one
     };
     const Case cases[] = {
         {"a refusal a little wider than a standard box",
-         QStringLiteral("快递网点含有无法原样发送的字符（如表情符号或生僻字），未发送也未保存，请修改后重试！"), 1},
+         QStringLiteral("快递网点含有无法原样发送的字符（如表情符号或生僻字），未发送也未保存，请修改后重试！"), 1, {}},
         {"two such lines", QStringLiteral("订阅信息无法读取，未保存授权，请稍后重试！请稍等几分钟待授权码生效后重试。\n"
-                                          "您也可以先申请开通电子面单再进行授权，授权后即可获取电子面单号！"), 2},
-        {"a list of orders", QStringLiteral("以下订单有内容超过文件一格能容纳的长度，已截断：") + numbers, 0},
+                                          "您也可以先申请开通电子面单再进行授权，授权后即可获取电子面单号！"), 2, {}},
+        {"a list of orders", QStringLiteral("以下订单有内容超过文件一格能容纳的长度，已截断：") + numbers, 0, {}},
+        {"a file's path above a list of numbers",
+         held + QStringLiteral("\n以下单号已在快递公司取消，不能再用，但订单中仍显示：\n")
+             + QStringLiteral("7730012345601 ").repeated(12),
+         0, held},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,6 +156,7 @@ TEST_F(DialogsTest, AChineseSentenceIsKeptWholeOnItsLineWhereTheScreenHasRoom)
         const int lines = label->height() / QFontMetrics(label->font()).lineSpacing();
         if (c.lines > 0) EXPECT_EQ(lines, c.lines);
         else EXPECT_GT(lines, 2);
+        if (!c.whole.isEmpty()) EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(c.whole));
         EXPECT_LE(label->geometry().right(), box->contentsRect().right());
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
         box->hide();
