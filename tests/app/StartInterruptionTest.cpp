@@ -38,8 +38,9 @@ QStringList boxTexts(const DialogScript& script)
     return texts;
 }
 
-// Runs `act` once, on whichever thread, as the first connection to `file` that the
-// program opens from now on is closed: the start's layout step is over with that file.
+// Runs `act` once, on whichever thread, as the first connection that may write `file`
+// and that the program opens from now on is closed: the start's layout step is over
+// with that file.
 class AfterLastClose {
 public:
     AfterLastClose(const QString& file, std::function<void()> act) : file_(canonical(file)), act_(std::move(act))
@@ -63,8 +64,11 @@ private:
     static int closing(unsigned, void* context, void* db, void*)
     {
         auto* self = static_cast<AfterLastClose*>(context);
+        // A look that only reads (whether the archive lacks columns) is not the step's end.
         const char* name = sqlite3_db_filename(static_cast<sqlite3*>(db), "main");
-        if (name && canonical(QString::fromUtf8(name)) == self->file_ && !self->done_.exchange(true)) self->act_();
+        if (name && sqlite3_db_readonly(static_cast<sqlite3*>(db), "main") == 0 &&
+            canonical(QString::fromUtf8(name)) == self->file_ && !self->done_.exchange(true))
+            self->act_();
         return 0;
     }
 

@@ -154,9 +154,14 @@ TEST_F(DialogsTest, AChineseSentenceIsKeptWholeOnItsLineWhereTheScreenHasRoom)
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
         const int lines = label->height() / QFontMetrics(label->font()).lineSpacing();
-        if (c.lines > 0) EXPECT_EQ(lines, c.lines);
-        else EXPECT_GT(lines, 2);
-        if (!c.whole.isEmpty()) EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(c.whole));
+        if (c.lines > 0) {
+            EXPECT_EQ(lines, c.lines);
+        } else {
+            EXPECT_GT(lines, 2);
+        }
+        if (!c.whole.isEmpty()) {
+            EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(c.whole));
+        }
         EXPECT_LE(label->geometry().right(), box->contentsRect().right());
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
         box->hide();
