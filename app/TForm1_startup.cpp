@@ -7,6 +7,7 @@
 #include "Gbk.h"
 #include "Housekeeping.h"
 #include "Library.h"
+#include "LocalDataDay.h"
 #include "OrderDatabaseAtStart.h"
 #include "ProgramDir.h"
 #include "RestoreSwap.h"
@@ -19,9 +20,36 @@
 #include <QFileInfo>
 
 namespace {
+// The settings key that keeps, from the first start that fell back to this PC's own
+// files, the last order row the local file held then.
+const QString rname = QStringLiteral("rname");
+const QString localFrom = QStringLiteral("localfrom");
 const QString fileMissing = QStringLiteral("文件缺失，请重新安装程序！");
 // The after-sales contact named in the message about a damaged order database.
 const QString afterSalesContact = QStringLiteral("800012345");
+
+// At a start on the share on `server`: the orders a local-data day left in this PC's
+// own order database that the share does not hold yet.
+void tellOrdersLeftOnLocalData(const QString& exeDir, const QString& shareFile, const QString& server)
+{
+    TIniFile settings(settingsFilePath());
+    const QString since = settings.ReadString(rname, localFrom, QString());
+    if (since.isEmpty()) return;
+    const int waiting = ordersOnlyHere(exeDir + QStringLiteral("order.dba"), since.toLongLong(),
+                                       shareFile);
+    // Unread now (a share busy for long): looked at again next start.
+    if (waiting < 0) return;
+    if (waiting == 0) {
+        settings.WriteString(rname, localFrom, QString());
+        try {
+            settings.UpdateFile();
+        } catch (const Exception&) {
+        }
+        return;
+    }
+    Application->MessageBox(localOrdersWaitingNotice(waiting, server), QStringLiteral("Tessaly"),
+                            MB_OK | MB_ICONWARNING);
+}
 }
 
 void TForm1::FormCreate(TObject*)
@@ -138,9 +166,12 @@ bool TForm1::openOrderDatabase()
     if (!localDataServer.isEmpty()) {
         SetCaption(localDataTitle(localDataServer));
         Application->MessageBox(localDataNotice(localDataServer), QStringLiteral("Tessaly"), MB_OK | MB_ICONWARNING);
+    } else if (!Edit21->Text().isEmpty()) {
+        tellOrdersLeftOnLocalData(exeDir, ADOConnection2->DatabaseFile(), Edit21->Text());
     }
     return true;
 }
+
 
 QString TForm1::connectOrderDatabase()
 {
@@ -178,6 +209,18 @@ void TForm1::workOnLocalFilesInsteadOf(const QString& server)
     // The stored setting stays as it is: the next start tries the server again.
     Edit21->SetText(QString());
     localDataServer = server;
+    // What the local file holds now was there before this run; from a day that already
+    // left orders waiting, the earlier mark stays.
+    TIniFile settings(settingsFilePath());
+    if (!settings.ReadString(rname, localFrom, QString()).isEmpty()) return;
+    const qint64 last = lastOrderRow(exeDir + QStringLiteral("order.dba"));
+    if (last < 0) return;
+    settings.WriteString(rname, localFrom, QString::number(last));
+    try {
+        settings.UpdateFile();
+    } catch (const Exception&) {
+        // The run is said to be on local data all the same; only the later reminder is lost.
+    }
 }
 
 void TForm1::readShopTableAndClearTicks()
