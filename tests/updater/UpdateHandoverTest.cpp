@@ -319,6 +319,40 @@ TEST_F(UpdateHandoverRoads, TheToolWaitsForACopyStartedBesideTheProgram)
     EXPECT_EQ(starts(), (QStringList{"old", "new"}));
 }
 
+// The seller starts again while the tool waits for the program to end (a loaded machine
+// lets the tool run late): that start is refused, and the program the tool starts is the
+// one to finish the update. It writes to the output of the start that handed the update
+// over, whose reader (the seller's launcher) has gone with that start.
+TEST_F(UpdateHandoverRoads, TheNewProgramFinishesTheUpdateAfterAStartRefusedMeanwhile)
+{
+    unpack();
+    SingleInstance program;   // the program, running when its download is checked
+    ASSERT_TRUE(program.tryLock());
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    ::close(output[0]);
+    const int out = ::dup(STDOUT_FILENO), err = ::dup(STDERR_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(output[1], STDERR_FILENO);
+    ::close(output[1]);
+    const bool toolStarted = startUpgradeTool(program, folder.path());
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::close(out);
+    ::close(err);
+    ASSERT_TRUE(toolStarted);
+
+    sellerStarts();
+    ASSERT_TRUE(started.back()->waitForFinished(ceilingMs(kSettleMs))) << "a start beside the tool was not refused";
+    program.unlock();
+    ASSERT_TRUE(settles([this] {
+        return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft();
+    })) << "starts " << starts().join(' ').toStdString() << ", running: " << stillRunning();
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
+    EXPECT_TRUE(fileBytes(file("libprint.so")) == newLibrary);
+    EXPECT_EQ(starts(), (QStringList{"old", "new"}));
+}
+
 // An upgrade tool that ends at once without doing its work (one that a missing library
 // stops, or one of an earlier version): the seller's starts hand the update to it a few
 // times, then drop it and run the old program on its old files.
