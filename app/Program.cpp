@@ -58,6 +58,9 @@ public:
     static inline InstanceMark* current = nullptr;
 };
 
+// The upgrade tool that hands the program its mark ends as soon as it has started it.
+constexpr int kHandedMarkWaitMs = 60000;
+
 template <class T>
 void create(T*& form)
 {
@@ -131,7 +134,7 @@ int WinMain(const QString& firstArgument)
     // start and the updater see the program running until its last instance has ended.
     InstanceMark* const held = new InstanceMark(Application);
     SingleInstance& instance = held->mark;
-    if (!instance.tryLock()) {
+    if (instance.takeHandedOver(kHandedMarkWaitMs) != SingleInstance::Handed::Held && !instance.tryLock()) {
         if (firstArgument.isEmpty()) {
             Application->MessageBox(QStringLiteral("软件已经启动，不能重复打开！"), QStringLiteral("Tessaly"), MB_OK);
             return 0;

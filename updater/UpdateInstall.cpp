@@ -47,11 +47,14 @@ bool installDownloadedUpdate(QString* error)
 
     QString failure;
     update::replaceProgramFiles(dir, &failure);
-    mark.unlock();
-    if (!startProgram(dir + QStringLiteral("tessdesk"), {}, dir, false)) {
+    // The mark goes to the program started here: a start between this tool's end and its
+    // would run beside the new files (an old program, started before they were put in
+    // place) and refuse the new one.
+    const QString program = dir + QStringLiteral("tessdesk");
+    if (!startProgramWithMark(mark, program, {}, dir)) {
         // The new program does not start: the old one, kept whole, does.
         update::restoreKeptCopies(dir);
-        startProgram(dir + QStringLiteral("tessdesk"), {}, dir, false);
+        startProgramWithMark(mark, program, {}, dir);
         if (failure.isEmpty()) failure = QStringLiteral("the new tessdesk could not be started; the old one was put back");
     }
     if (error) *error = failure;

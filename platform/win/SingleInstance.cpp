@@ -149,7 +149,9 @@ SingleInstance::Handed SingleInstance::takeHandedOver(int waitMs)
         ended = got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN);
     }
     ::close(endFd);
-    if (ended) return Handed::Held;
+    // Held shared from here, as tryLock holds it: the upgrade tool hands over the mark it
+    // held alone, and an instance started beside this one must be able to join it.
+    if (ended && lockShared(fd_)) return Handed::Held;
     unlock();
     return Handed::HolderStillRunning;
 }

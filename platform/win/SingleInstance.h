@@ -38,7 +38,7 @@ public:
     bool handOver(const std::function<bool(const QProcessEnvironment&)>& start);
 
     enum class Handed { None, Held, HolderStillRunning };
-    // In a program started so: holds the mark it was handed, and waits at most `waitMs`
+    // In a program started so: holds the mark it was handed (shared), and waits at most `waitMs`
     // for the process that handed it over to end. HolderStillRunning when that process
     // still runs then (the mark is let go); None when no mark was handed over.
     Handed takeHandedOver(int waitMs);

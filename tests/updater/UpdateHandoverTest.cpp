@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -158,6 +159,24 @@ public:
         for (const pid_t pid : programsOfTheFolder())
             if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).startsWith(file("update"))) tools << pid;
         return tools;
+    }
+    // The program the tool started, known by its command line: a copy's shell runs the
+    // copy's file, the program the folder's second name of it.
+    pid_t startedByTheTool() const
+    {
+        QDirIterator processes("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+        while (processes.hasNext()) {
+            const QString dir = processes.next();
+            bool number = false;
+            const pid_t pid = QFileInfo(dir).fileName().toInt(&number);
+            if (!number || std::any_of(started.begin(), started.end(),
+                                       [pid](const auto& p) { return pid_t(p->processId()) == pid; }))
+                continue;
+            const QList<QByteArray> args = fileBytes(dir + "/cmdline").split('\0');
+            if (args.contains(QFile::encodeName(file("tessdesk"))) || args.value(0) == QFile::encodeName(file("tessdesk.bin")))
+                return pid;
+        }
+        return 0;
     }
     // A killed process lets the mark go only as it ends, which a loaded machine may put
     // off: a start before then would rightly find the program running.
@@ -317,6 +336,65 @@ TEST_F(UpdateHandoverRoads, TheToolWaitsForACopyStartedBesideTheProgram)
     EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
     EXPECT_TRUE(fileBytes(file("libprint.so")) == newLibrary);
     EXPECT_EQ(starts(), (QStringList{"old", "new"}));
+}
+
+// The seller starts again while the tool waits for the program to end (a loaded machine
+// lets the tool run late): that start is refused, and the program the tool starts is the
+// one to finish the update. It writes to the output of the start that handed the update
+// over, whose reader (the seller's launcher) has gone with that start.
+TEST_F(UpdateHandoverRoads, TheNewProgramFinishesTheUpdateAfterAStartRefusedMeanwhile)
+{
+    unpack();
+    SingleInstance program;   // the program, running when its download is checked
+    ASSERT_TRUE(program.tryLock());
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    ::close(output[0]);
+    const int out = ::dup(STDOUT_FILENO), err = ::dup(STDERR_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(output[1], STDERR_FILENO);
+    ::close(output[1]);
+    const bool toolStarted = startUpgradeTool(program, folder.path());
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::close(out);
+    ::close(err);
+    ASSERT_TRUE(toolStarted);
+
+    sellerStarts();
+    ASSERT_TRUE(started.back()->waitForFinished(ceilingMs(kSettleMs))) << "a start beside the tool was not refused";
+    program.unlock();
+    ASSERT_TRUE(settles([this] {
+        return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft();
+    })) << "starts " << starts().join(' ').toStdString() << ", running: " << stillRunning();
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
+    EXPECT_TRUE(fileBytes(file("libprint.so")) == newLibrary);
+    EXPECT_EQ(starts(), (QStringList{"old", "new"}));
+}
+
+// The program the tool starts holds the mark from its first moment: a start while it is
+// still on its way (one that would run on the files it found, beside the new ones) is
+// refused, and the new program finishes the update.
+TEST_F(UpdateHandoverRoads, AStartWhileTheNewProgramIsOnItsWayIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(programHandsOver());
+    ASSERT_TRUE(settles([this] { return starts().contains("new"); }));
+    // Caught as the copy's shell, or as the program before it has looked at the mark.
+    const pid_t onItsWay = startedByTheTool();
+    ASSERT_GT(onItsWay, 0);
+    ::kill(onItsWay, SIGSTOP);
+    const bool toolEnded = settles([this] { return toolsRunning().isEmpty(); });
+    if (toolEnded) ASSERT_NO_FATAL_FAILURE(sellerStarts());
+    const bool refused = toolEnded && started.back()->waitForFinished(ceilingMs(kSettleMs));
+    ::kill(onItsWay, SIGCONT);
+    ASSERT_TRUE(toolEnded);
+    ASSERT_TRUE(refused) << "a start took the mark from the new program: " << stillRunning();
+
+    ASSERT_TRUE(settles([this] {
+        return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft();
+    })) << "starts " << starts().join(' ').toStdString() << ", running: " << stillRunning();
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
+    EXPECT_EQ(starts(), (QStringList{"old", "new", "new"}));
 }
 
 // An upgrade tool that ends at once without doing its work (one that a missing library
