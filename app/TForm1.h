@@ -472,6 +472,7 @@ public:
     TTimer* printJobTimer = nullptr;
     TADOQuery* printJobQuery = nullptr;   // its own statements: a tick may come inside any handler
     int printCallDepth = 0;               // taskKeys calls under way
+    bool printRecordTroubleTold = false;  // the record met damaged or refused: told once, until it reads again
     void createPrintJobWatch();
     // Settles now, and goes on watching while prints stay open: at start and after a print.
     void watchPrintJobs();

@@ -1,12 +1,15 @@
 // The prints the print library sent are settled when their jobs end, also after the
 // call returned, after the batch dialog was closed mid-run and after a kill: at start,
 // and on a timer while the program runs.
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "MakeControls.h"
 #include "PrintRecord.h"
 #include "TForm1.h"
 #include "Timers.h"
 #include <QApplication>
+#include <exception>
+#include <utility>
 
 namespace {
 // Soon enough that the seller hears of a failed label while the parcel is on the desk.
@@ -37,7 +40,23 @@ void TForm1::settlePrintJobs()
     // list may be working on its rows; the connection is closed for a backup or update:
     // the timer tries again.
     if (printCallDepth > 0 || QApplication::activeModalWidget() || !ADOConnection2->Connected()) return;
-    const SettledPrints settled = settlePrints(printJobQuery);
+    SettledPrints settled;
+    try {
+        settled = settlePrints(printJobQuery);
+        printRecordTroubleTold = false;
+    } catch (const DatabaseBusy&) {
+        // Another PC or program holds the file for a moment: the next round settles
+        // what this one could not, and the seller has nothing to do.
+        printJobTimer->SetEnabled(true);
+        return;
+    } catch (const DatabaseTrouble&) {
+        // A damaged file stays so: named once, not at every round, and the prints on
+        // record wait for the file to read again.
+        printJobTimer->SetEnabled(true);
+        if (!std::exchange(printRecordTroubleTold, true))
+            onProgramDatabases([trouble = std::current_exception()] { std::rethrow_exception(trouble); });
+        return;
+    }
     // Nothing left open: nothing to look at until the next print.
     printJobTimer->SetEnabled(settled.open);
     printJobTimer->SetInterval(settled.unanswered ? kUnansweredMs : kSettleMs);

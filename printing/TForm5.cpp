@@ -1,4 +1,6 @@
 #include "TForm5.h"
+#include "DatabaseNotice.h"
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "MakeControls.h"
 #include "OrderHeadRow.h"
@@ -218,10 +220,7 @@ void TForm5::printNote()
     if (!libraryBound()) return;
     const int result = Form1->taskKeys(26, Form4->ADOQuery1->RecNo(), id, QString(), Form1->ADOTable1->RecNo(), 0, 0);
     Form1->MemTableEh1->SetRecNo(Form1->ADOQuery1->RecNo());
-    if (result == OrderPrinted) {
-        markOrder(QStringLiteral("货单打印"), false);
-        Form1->keepRowReload();
-    }
+    if (result == OrderPrinted && markOrder(QStringLiteral("货单打印"), false)) Form1->keepRowReload();
     Close();
 }
 
@@ -247,8 +246,7 @@ void TForm5::printWaybill()
         Close();
         return;
     }
-    markOrder(QStringLiteral("快单打印"), true);
-    offerShipping();
+    if (markOrder(QStringLiteral("快单打印"), true)) offerShipping();
     Close();
 }
 
@@ -274,7 +272,22 @@ bool TForm5::libraryBound()
     return false;
 }
 
-void TForm5::markOrder(const QString& column, bool waybill)
+bool TForm5::markOrder(const QString& column, bool waybill)
+{
+    TADOQuery* orders = Form1->ADOQuery1;
+    // The pages are out whatever the file does. Unstamped, the record would take the
+    // order for one its caller never marked, and a label the printer fails later would
+    // leave it marked without a word: so the marks wait for the stamp, and an order
+    // left without them is named, for the seller to look at the printer rather than
+    // print it again.
+    const QString outcome = unmarkedPrintText(noticeOrderName(orderField("tid"), orderField("姓名")),
+                                              orders->FieldByName(column)->AsBoolean());
+    if (onProgramDatabases([&] { writeMarks(column, waybill); }, outcome)) return true;
+    if (orders->State() != TDataSetState::dsBrowse) orders->Cancel();
+    return false;
+}
+
+void TForm5::writeMarks(const QString& column, bool waybill)
 {
     TADOQuery* orders = Form1->ADOQuery1;
     const TDateTime now = timeBaseNow(Form1->serverTimeBase);

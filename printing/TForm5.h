@@ -98,7 +98,9 @@ private:
     bool libraryBound();
     // Marks the order the list stands on printed: `column` on its row, or on every row
     // of a merged order; a waybill also moves it to the printed orders with its time.
-    void markOrder(const QString& column, bool waybill);
+    // False, the seller told, when the order database would not take the marks.
+    bool markOrder(const QString& column, bool waybill);
+    void writeMarks(const QString& column, bool waybill);
 
     int logoCount_ = 0;     // logo flags the last settings reply had on
     QString runSettings_;   // the printer settings the run started with

@@ -2,6 +2,7 @@
 // Trouble met on the order database by a step of the library, told in the words the
 // program uses, with what of the step already happened outside the database: pages
 // that went to the printer, a number the carrier gave.
+#include "DatabaseNotice.h"
 #include "SysUtils.h"
 #include <QString>
 
@@ -17,10 +18,5 @@ public:
 QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection* database,
                             const QString& outcome = QString());
 
-// The order's pages went to the printer, and it is not marked printed; or, `numbered`,
-// it stays marked by the write of the number it was printed with.
-QString unmarkedPrintText(const QString& orderName, bool numbered);
-// Orders this run marked printed that could not be set back when their pages may not have come out.
-QString stillMarkedText(const QStringList& orderNames);
 // The carrier gave `number` for the order, and it was not written into it.
 QString unwrittenNumberText(const QString& number, const QString& orderName);

@@ -173,5 +173,5 @@ QString TForm1::orderName() const
         const TField* field = ADOQuery1->FindField(QString::fromUtf8(column));
         return field ? field->AsString() : QString();
     };
-    return QStringLiteral("“%1”（%2）").arg(text("tid"), text("姓名"));
+    return noticeOrderName(text("tid"), text("姓名"));
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <functional>
 
 namespace {
 // One row of a recorded print: a row of the order with its marks before.
@@ -29,21 +30,33 @@ void run(TADOQuery* statements, const QString& sql)
     statements->SQL()->SetText(sql);
 }
 
-// Older order databases lack the table: the first print that needs it makes it.
-void ensureTable(TADOQuery* statements)
+// Runs `read` on the record; false where an older order database lacks the table: the
+// engine refuses the statement on a sound file. A held or damaged file passes on: the
+// table is there or not, it cannot be read now, and a reader that took it for missing
+// would pass over prints still open.
+bool recordRead(const std::function<void()>& read)
 {
     try {
-        run(statements, QStringLiteral("select count(*) from ") + kTable);
-        statements->Open();
-        statements->Close();
-        return;
+        read();
+        return true;
     } catch (const DatabaseBusy&) {
-        throw;   // a held or damaged file: the table is there or not, it cannot be read now
+        throw;
     } catch (const DatabaseDamaged&) {
         throw;
     } catch (const Exception&) {
-        // The engine refuses the statement on a sound file: the table is missing.
+        return false;
     }
+}
+
+// Older order databases lack the table: the first print that needs it makes it.
+void ensureTable(TADOQuery* statements)
+{
+    const bool there = recordRead([statements] {
+        run(statements, QStringLiteral("select count(*) from ") + kTable);
+        statements->Open();
+        statements->Close();
+    });
+    if (there) return;
     run(statements, QStringLiteral("CREATE TABLE printjob (id autoincrement(1,1) primary key,printkey varchar(50),"
                                    "server varchar(255),printer varchar(255),jobs varchar(255),orderid int,headid int,"
                                    "ordername varchar(255),note TinyInt,printed TinyInt,outb int,printime varchar(20),"
@@ -200,37 +213,34 @@ void dropPrint(TADOQuery* statements, const QString& key)
 
 void stampCallerMarks(TADOQuery* statements, qint64 headId, bool note, TDateTime when)
 {
-    try {
-        // The print the library recorded in the call that just returned: the newest of
-        // the order's head row, each of its rows. An older one whose caller never marked
-        // (killed between the two) made no marks to look for.
+    // The print the library recorded in the call that just returned: the newest of the
+    // order's head row, each of its rows. An older one whose caller never marked (killed
+    // between the two) made no marks to look for. No table: the library recorded nothing.
+    QString key;
+    recordRead([&] {
         run(statements, QStringLiteral("select printkey from printjob where headid=:head and note=:note order by id desc"));
         statements->Parameters()->ParamByName(QStringLiteral("head"))->SetValue(headId);
         statements->Parameters()->ParamByName(QStringLiteral("note"))->SetValue(note ? 1 : 0);
         statements->Open();
-        const QString key = statements->Eof() ? QString() : statements->FieldByName(QStringLiteral("printkey"))->AsString();
+        if (!statements->Eof()) key = statements->FieldByName(QStringLiteral("printkey"))->AsString();
         statements->Close();
-        if (key.isEmpty()) return;
-        run(statements, QStringLiteral("update printjob set marked=:marked where printkey=:key"));
-        statements->Parameters()->ParamByName(QStringLiteral("marked"))->SetValue(stored(when));
-        statements->Parameters()->ParamByName(QStringLiteral("key"))->SetValue(key);
-        statements->ExecSQL();
-    } catch (const Exception&) {
-        // No table: the print library recorded nothing to stamp.
-    }
+    });
+    if (key.isEmpty()) return;
+    run(statements, QStringLiteral("update printjob set marked=:marked where printkey=:key"));
+    statements->Parameters()->ParamByName(QStringLiteral("marked"))->SetValue(stored(when));
+    statements->Parameters()->ParamByName(QStringLiteral("key"))->SetValue(key);
+    statements->ExecSQL();
 }
 
 QStringList rowsOfOpenReprints(TADOQuery* statements)
 {
     QStringList rows;
-    try {
+    recordRead([&] {   // no table: nothing was ever recorded
         run(statements, QStringLiteral("select distinct orderid from printjob where note=0 and printed<>0 and marked<>''"));
         statements->Open();
         for (; !statements->Eof(); statements->Next()) rows << statements->FieldByName(QStringLiteral("orderid"))->AsString();
         statements->Close();
-    } catch (const Exception&) {
-        // No table: nothing was ever recorded.
-    }
+    });
     return rows;
 }
 
@@ -238,12 +248,8 @@ SettledPrints settlePrints(TADOQuery* statements)
 {
     SettledPrints settled;
     QList<Recorded> records;
-    try {
-        records = readRecords(statements);
-    } catch (const Exception&) {
-        return settled;   // no table: nothing was ever recorded
-    }
-    if (records.isEmpty()) return settled;
+    // No table: nothing was ever recorded.
+    if (!recordRead([&] { records = readRecords(statements); }) || records.isEmpty()) return settled;
     const QString server = printServerId();
     QList<QString> keys;
     QHash<QString, QList<qsizetype>> prints;   // each print's rows in `records`

@@ -5,6 +5,9 @@
 // the order database (table printjob, made by the first print that needs it), so that
 // whoever runs next (the batch's watch, the main window, the next start) settles a
 // print when its jobs end, whatever closed or killed the run that sent it.
+// Its readers tell a missing table (an older order database: nothing recorded) from a
+// file that cannot be read now: a held or damaged one passes on as its DatabaseBusy or
+// DatabaseDamaged, for the caller to decide what the seller needs.
 #include "PrintedMarks.h"
 #include <QList>
 #include <QString>

@@ -25,3 +25,19 @@ QString refusedDatabaseNotice(const QString& paths)
     return QStringLiteral("无法读写数据库文件：%1\n").arg(paths) + nothingWrittenLine() +
            QStringLiteral("请检查磁盘空间后再试；仍不行请与售后联系。");
 }
+
+QString noticeOrderName(const QString& tid, const QString& recipient)
+{
+    return QStringLiteral("“%1”（%2）").arg(tid, recipient);
+}
+
+QString unmarkedPrintText(const QString& orderName, bool stillMarked)
+{
+    if (stillMarked) return stillMarkedText({orderName});
+    return QStringLiteral("订单%1已送到打印机，但没有标为已打印：请查看它是否已打印出来，不要再次打印。").arg(orderName);
+}
+
+QString stillMarkedText(const QStringList& orderNames)
+{
+    return QStringLiteral("订单%1仍标为已打印，请核对是否已打印出来。").arg(orderNames.join(QStringLiteral("、")));
+}

@@ -5,15 +5,19 @@
 // a batch whose program was killed. The main window settles them while it runs, the
 // next start what a killed run left.
 #include "ChildRun.h"
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "CupsTest.h"
 #include "PrintRoadFixture.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
 #include "TForm7.h"
+#include "Timers.h"
 #include "TForm5.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 const char* const ChildInfo = "TESS_PRINT_KILL_INFO";
@@ -407,4 +411,135 @@ TEST_F(PrintKillTest, AKilledRunsAbortedJobIsSetBackAtTheNextStart)
     // 丙三's job completed: it stays printed, and the start archives it as every printed order.
     EXPECT_EQ(marks(QStringLiteral("姓名='丙三'")).section(',', 0, 1), QStringLiteral("1,2"));
     EXPECT_EQ(queryValue(QStringLiteral("order.dba"), QString::fromUtf8(OpenPrints)), QStringLiteral("0"));
+}
+
+namespace {
+// What keeps the order database from being read now.
+enum class Trouble { Held, Damaged };
+
+struct TroubleCase {
+    const char* name;
+    Trouble trouble;
+};
+
+const auto troubleName = [](const ::testing::TestParamInfo<TroubleCase>& info) { return std::string(info.param.name); };
+}  // namespace
+
+class PrintRecordTroubleTest : public PrintJobSettleTest, public ::testing::WithParamInterface<TroubleCase> {
+protected:
+    // 乙二 printed with 快递单打印, its label left on the stopped queue.
+    void printLeftOut()
+    {
+        ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+        roads(*cups).front().send();
+        ASSERT_EQ(openPrints(), QStringLiteral("1"));
+        printedMarks = marks(order);
+        ASSERT_EQ(printedMarks.section(',', 0, 1), QStringLiteral("1,1"));
+    }
+    // Another program holds the whole file, readers too; or the disk lost the record's
+    // first page, and a write since has the program read it afresh.
+    void makeTrouble()
+    {
+        if (GetParam().trouble == Trouble::Held) {
+            other = std::make_unique<DatabaseHolder>(orderDbConnectionString(QFileInfo(file(QStringLiteral("order.dba"))).path() + '/', QString()));
+            ASSERT_TRUE(other->opened());
+            ASSERT_EQ(other->run(QStringLiteral("begin exclusive; select count(*) from shou;")), QStringLiteral("ok"));
+            return;
+        }
+        const qint64 root = queryValue(QStringLiteral("order.dba"), QStringLiteral("select rootpage from sqlite_master where name='printjob'")).toLongLong();
+        ASSERT_GT(root, 1);
+        const qint64 size = queryValue(QStringLiteral("order.dba"), QStringLiteral("pragma page_size")).toLongLong();
+        QFile f(file(QStringLiteral("order.dba")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * size));
+        ASSERT_EQ(f.write(QByteArray(size, '\xA5')), size);
+        f.close();
+        execSql(QStringLiteral("order.dba"), QStringLiteral("create table since (x varchar(10))"));
+    }
+    // The one box a held or damaged order database brings, naming the file.
+    void expectNamed(const QStringList& shown)
+    {
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[0].contains(file(QStringLiteral("order.dba")))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(GetParam().trouble == Trouble::Held ? QStringLiteral("占用") : QStringLiteral("已损坏")))
+            << shown[0].toStdString();
+    }
+    const QString order = QStringLiteral("姓名='乙二'");
+    QString printedMarks;
+    std::unique_ptr<DatabaseHolder> other;
+};
+
+// The label of a printed order is aborted while its print record cannot be read. The
+// main window's rounds pass a hold over without a word and settle once it is given
+// back; a damaged file is named once, however many rounds meet it. The order keeps its
+// marks until its record reads, and the history is not touched.
+TEST_P(PrintRecordTroubleTest, TheMainWindowWaitsOutAHoldAndNamesDamageOnce)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    printLeftOut();
+    if (HasFatalFailure()) return;
+    const QStringList history = queryColumn(QStringLiteral("backup.dba"), QStringLiteral("select 姓名 from shou"));
+    const bool held = GetParam().trouble == Trouble::Held;
+    script.ClearLog();
+    if (!held) script.Answer(IDOK);   // the watch's own rounds run on meanwhile
+    makeTrouble();
+    if (HasFatalFailure()) return;
+    cups->failJob(cups->queuedJobs(cups->pdfQueue()).value(0), 1);
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return cups->queuedJobs(cups->pdfQueue()).isEmpty(); }));
+    // Two more rounds, whatever the timer did meanwhile: a later one says nothing more.
+    for (int round = 0; round < (held ? 1 : 2); ++round) Form1->printJobTimer->OnTimer(Form1->printJobTimer);
+    if (held) {
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    } else {
+        expectNamed(boxes());
+    }
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_TRUE(Form1->printJobTimer->Enabled()) << "the watch gave the print up";
+    if (held) other.reset();
+    EXPECT_EQ(marks(order), printedMarks);
+    EXPECT_EQ(queryColumn(QStringLiteral("backup.dba"), QStringLiteral("select 姓名 from shou")), history);
+    if (!held) return;
+
+    // Given back: the next round sets the order back and names it.
+    script.ClearLog();
+    script.Answer(IDOK);
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+    EXPECT_EQ(boxes(), QStringList{failedText(QStringLiteral("乙二"))});
+    EXPECT_EQ(marks(order), QStringLiteral("0,0,-"));
+    EXPECT_EQ(script.Pending(), 0);
+}
+
+// The history query meets the record of a label still out that cannot be read: the
+// transfer is rolled back and the file named; the printed order waits, its marks as
+// they were, and the history holds no copy of it.
+TEST_P(PrintRecordTroubleTest, TheTransferArchivesNothingWhileTheRecordCannotBeRead)
+{
+    printLeftOut();
+    if (HasFatalFailure()) return;
+    makeTrouble();
+    if (HasFatalFailure()) return;
+    script.ClearLog();
+    script.Answer(IDOK);
+    Form1->SpeedButton31->Click();   // the history query by print time
+    expectNamed(boxes());
+    EXPECT_EQ(script.Pending(), 0);
+    other.reset();
+    EXPECT_EQ(marks(order), printedMarks);
+    EXPECT_EQ(queryValue(QStringLiteral("backup.dba"), QStringLiteral("select count(*) from shou")), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Record, PrintRecordTroubleTest,
+                         ::testing::Values(TroubleCase{"held", Trouble::Held}, TroubleCase{"damaged", Trouble::Damaged}),
+                         troubleName);
+
+// An order database older than the print record: a round of the main window finds
+// nothing recorded, says nothing, and makes no table.
+TEST_F(PrintJobSettleTest, AnOlderOrderDatabaseHasNothingRecordedAndNoNotice)
+{
+    ASSERT_EQ(queryValue(QStringLiteral("order.dba"), Tables), QStringLiteral("0"));
+    script.ClearLog();
+    Form1->printJobTimer->OnTimer(Form1->printJobTimer);
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    EXPECT_EQ(queryValue(QStringLiteral("order.dba"), Tables), QStringLiteral("0"));
 }
