@@ -11,6 +11,7 @@
 #include "Parcels.h"
 #include "PrintOffsets.h"
 #include "PrintRecord.h"
+#include "RolledBackWrite.h"
 #include "Printers.h"
 #include "TForm1.h"
 #include "WaybillNumber.h"
@@ -182,14 +183,17 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
     MarkedOrder order;
     order.before = before ? *before : PrintedMarks::of(orders, Form1->ADOQuery7, note);
     // Printed again (after a pause took its page off the queue, or a stop): how it was
-    // before this run marked it stays what a later step back returns to.
-    for (QList<MarkedOrder>* list : {&purged_, &marked_}) {
-        const auto same = std::find_if(list->begin(), list->end(),
-                                       [&](const MarkedOrder& o) { return o.before.rowKey == order.before.rowKey; });
+    // before this run marked it stays what a later step back returns to. Its earlier
+    // record goes with the new one's write, and leaves the run's lists only once that
+    // stands: until then a stop or cancel still sets the order back by it.
+    const qint64 rowKey = order.before.rowKey;
+    const auto isSame = [rowKey](const MarkedOrder& o) { return o.before.rowKey == rowKey; };
+    QStringList earlierPrints;
+    for (const QList<MarkedOrder>* list : {&purged_, &marked_}) {
+        const auto same = std::find_if(list->begin(), list->end(), isSame);
         if (same == list->end()) continue;
         order.before = same->before;
-        dropPrint(Form1->ADOQuery7, same->printKey);
-        list->erase(same);
+        earlierPrints << same->printKey;
     }
     order.name = Form1->orderName();
     order.recNo = note ? noteIndex : orders->RecNo();
@@ -202,6 +206,7 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
     TADOConnection* database = Form1->ADOConnection1;
     database->BeginTrans();
     try {
+        for (const QString& printKey : earlierPrints) dropPrint(Form1->ADOQuery7, printKey);
         order.printKey = recordPrint(Form1->ADOQuery7, {runPrinter(), jobs, order.before, order.name}, now);
         orders->Edit();
         orders->FieldByName(note ? QStringLiteral("货单打印") : QStringLiteral("快单打印"))->SetAsBoolean(true);
@@ -224,10 +229,10 @@ void TForm2::markPrinted(bool untick, const QList<int>& jobs, const std::optiona
         }
         database->CommitTrans();
     } catch (...) {
-        database->RollbackTrans();
-        orders->Cancel();
+        rollBackOrderWrite(database, orders);
         throw;
     }
+    for (QList<MarkedOrder>* list : {&purged_, &marked_}) list->removeIf(isSame);
     Form1->taskResult = 1;
     marked_.append(order);
 }
@@ -665,10 +670,13 @@ bool TForm2::setBack(const MarkedOrder& order, QString& trouble)
         database->CommitTrans();
         return true;
     } catch (const DatabaseTrouble& met) {
-        database->RollbackTrans();
-        Form1->ADOQuery1->Cancel();
+        rollBackOrderWrite(database, Form1->ADOQuery1);
         trouble = orderDatabaseNotice(met, database);
         return false;
+    } catch (...) {
+        // Any other failure leaves no transaction open on the library's connection.
+        rollBackOrderWrite(database, Form1->ADOQuery1);
+        throw;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "JetSql.h"
 #include "MarkPrinted.h"
 #include "OrderDatabaseTrouble.h"
+#include "RolledBackWrite.h"
 #include "Parcels.h"
 #include "ServiceAddress.h"
 #include "WaybillAnswer.h"
@@ -198,12 +199,10 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
             markMergedRowsPrinted(job.statements, orders->FieldByName(QStringLiteral("tid"))->AsString(), now);
         database->CommitTrans();
     } catch (const DatabaseTrouble& trouble) {
-        database->RollbackTrans();
-        orders->Cancel();
+        rollBackOrderWrite(database, orders);
         throw OrderDatabaseStop(orderDatabaseNotice(trouble, database, unwrittenNumberText(fromGbk(*marks.number), job.orderName())));
     } catch (...) {
-        database->RollbackTrans();
-        orders->Cancel();
+        rollBackOrderWrite(database, orders);
         throw;
     }
     return WaybillObtained;

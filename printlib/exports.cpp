@@ -67,8 +67,9 @@ __attribute__((visibility("default"))) int32_t TaskKeys(int32_t kind, int32_t tp
         bindProgramFolder();
         return runTask(kind, tplRow, text1, text2, shopRow, dpi, timeLo, timeHi);
     } catch (const DatabaseTrouble& trouble) {
-        // A step that read or wrote nothing past the trouble: the file in plain words.
-        showFailure(orderDatabaseNotice(trouble, Form1->ADOConnection1));
+        // A step that read or wrote nothing past the trouble: the file in plain words. Met
+        // before the windows stood, there is no connection to name the file by.
+        showFailure(Form1 ? orderDatabaseNotice(trouble, Form1->ADOConnection1) : QStringLiteral("打印组件出错！"));
     } catch (const Exception& e) {
         showFailure(e.Message());
     } catch (const std::exception& e) {

@@ -205,6 +205,19 @@ void TCustomADODataSet::storeDeleted(const Row& row)
         fail(QStringLiteral("Row cannot be located for deleting; it was deleted meanwhile"));
 }
 
+bool TCustomADODataSet::rereadRow(Row& row) const
+{
+    if (table_.isEmpty() || rowKeyOf(row) == 0) return false;
+    QByteArray sql = "SELECT rowid";
+    for (int f = 0; f < int(columns_.size()); ++f) sql += "," + quotedColumn(f);
+    SqlStatement st(connection(), sqliteDialect, sql + " FROM " + quoted(table_) + " WHERE rowid=?");
+    st.bindCell(1, row, 0);
+    if (!st.step()) return false;
+    RowBuilder b;
+    row = currentRow(b, st.handle());
+    return true;
+}
+
 TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
 
 TParameters* TADOQuery::Parameters()

@@ -36,6 +36,7 @@ protected:
     void storeInserted(Row& row, const std::vector<bool>& changed) override;
     void storeEdited(Row& row, const std::vector<bool>& changed) override;
     void storeDeleted(const Row& row) override;
+    bool rereadRow(Row& row) const override;
 
 private:
     QByteArray quotedColumn(int field) const;

@@ -332,6 +332,18 @@ bool TDataSet::locateKey(qint64 key)
     return false;
 }
 
+void TDataSet::refreshRecord()
+{
+    checkActive();
+    Cancel();
+    if (position_ < 0 || view_.empty()) return;
+    Row& row = rows_[size_t(view_[size_t(position_)])];
+    Row fresh = row;
+    if (!rereadRow(fresh)) return;
+    row = std::move(fresh);
+    notify(TDataChange::Reloaded);
+}
+
 void TDataSet::SetFilter(const QString& value)
 {
     parseFilter(value);   // a filter the data set cannot apply is refused at once

@@ -74,6 +74,11 @@ public:
     qint64 rowKey() const;
     // Moves to the row with that key; stays put and returns false when none has it.
     bool locateKey(qint64 key);
+    // Reads the current row again from where its rows came from: after a transaction
+    // was rolled back, the row shows what the file holds, not what was posted inside
+    // it. An edit under way is dropped; a row the file no longer holds, or rows that
+    // are not a table's, stay as they are.
+    void refreshRecord();
 
     // Client-side filter: "field='text'" or "field=number".
     QString Filter() const { return filter_; }
@@ -142,6 +147,8 @@ protected:
     virtual void storeInserted(Row& row, const std::vector<bool>& changed);
     virtual void storeEdited(Row& row, const std::vector<bool>& changed);
     virtual void storeDeleted(const Row& row);
+    // The stored row `row` as it stands now, into `row`; false when it cannot be read.
+    virtual bool rereadRow(Row&) const { return false; }
 
     int hiddenCells() const { return hiddenCells_; }
     // The key of a row as rowKey() gives it.

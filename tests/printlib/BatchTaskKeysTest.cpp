@@ -849,6 +849,7 @@ struct TroubleCase {
     const char* name;
     Road road;
     bool damaged;   // else held by another program (RESERVED: it reads, nobody writes)
+    bool readHeld = false;   // held by a reader (SHARED): the writes go in, their commit never
 };
 
 class OrderDatabaseTroubleTest : public BatchTaskKeysTest, public ::testing::WithParamInterface<TroubleCase> {
@@ -867,9 +868,7 @@ protected:
     void makeTrouble()
     {
         if (!GetParam().damaged) {
-            other = std::make_unique<DatabaseHolder>(orderDbConnectionString(dir.path(), QString()));
-            ASSERT_TRUE(other->opened());
-            ASSERT_EQ(other->run(QStringLiteral("begin immediate")), QStringLiteral("ok"));
+            holdFile(GetParam().readHeld);
             return;
         }
         // The disk lost a page of the print record and one of the index of the orders on
@@ -877,6 +876,13 @@ protected:
         overwriteRoot(QStringLiteral("printjob"));
         overwriteRoot(QStringLiteral("shou_printed"));
         execSql(QStringLiteral("create table since (x varchar(10))"));
+    }
+    void holdFile(bool reading)
+    {
+        other = std::make_unique<DatabaseHolder>(orderDbConnectionString(dir.path(), QString()));
+        ASSERT_TRUE(other->opened());
+        ASSERT_EQ(other->run(reading ? QStringLiteral("begin; select count(*) from shou") : QStringLiteral("begin immediate")),
+                  QStringLiteral("ok"));
     }
     std::unique_ptr<DatabaseHolder> other;
 };
@@ -989,7 +995,12 @@ INSTANTIATE_TEST_SUITE_P(Roads, OrderDatabaseTroubleTest,
                                            TroubleCase{"SingleNumberHeld", Road::SingleNumber, false},
                                            TroubleCase{"SingleNumberDamaged", Road::SingleNumber, true},
                                            TroubleCase{"RunNumberHeld", Road::RunNumber, false},
-                                           TroubleCase{"RunNumberDamaged", Road::RunNumber, true}),
+                                           TroubleCase{"RunNumberDamaged", Road::RunNumber, true},
+                                           TroubleCase{"SingleReadHeld", Road::Single, false, true},
+                                           TroubleCase{"RunReadHeld", Road::Run, false, true},
+                                           TroubleCase{"StepAfterStepReadHeld", Road::StepAfterStep, false, true},
+                                           TroubleCase{"SingleNumberReadHeld", Road::SingleNumber, false, true},
+                                           TroubleCase{"RunNumberReadHeld", Road::RunNumber, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -1031,4 +1042,40 @@ TEST_F(NumberThenRecordTest, NamesTheOrderAsMarkedWhenOnlyItsRecordFails)
     EXPECT_EQ(mark(QStringLiteral("快单打印"), QStringLiteral("甲")), QStringLiteral("true"));
     EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("甲")), QStringLiteral("1"));
     EXPECT_NE(mark(QStringLiteral("printime"), QStringLiteral("甲")), QString());
+}
+
+// A number the carrier gave whose write was rolled back at its commit, another program
+// reading the file: 继续 once the file is free asks for a number again and prints the
+// order with the one it writes, never with the number the seller was told to cancel.
+TEST_F(NumberThenRecordTest, ContinueAfterAnUnwrittenNumberAsksAgain)
+{
+    FakeWebService relay;
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
+    relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N78\\\"}\"}"});
+    TIniFile services(dir.file(QStringLiteral("services.ini")));
+    services.WriteString(QStringLiteral("services"), QStringLiteral("relay"), relay.url(QStringLiteral("/")));
+    services.UpdateFile();
+    execSql(QStringLiteral("update shou set 快递单号='' where 姓名='甲'"));
+    holdFile(true);
+    printBatch(23, QStringLiteral("1=1 order by id"), [&](QWidget* dialog) {
+        click(dialog, QStringLiteral("全部"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("继续")); }));
+        ASSERT_EQ(other->run(QStringLiteral("rollback")), QStringLiteral("ok"));
+        click(dialog, QStringLiteral("继续"));
+        ASSERT_TRUE(QtWindowDriver::waitFor([&] { return QtWindowDriver::button(dialog, QStringLiteral("完成")); }));
+        click(dialog, QStringLiteral("完成"));
+    });
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("N77")) && boxes[0].contains(QStringLiteral("占用"))) << boxes[0].toStdString();
+    EXPECT_EQ(relay.requests(QStringLiteral("/waybgeta1.jsp")).size(), 2);
+
+    const QStringList pdfs = printedPdfs(4, 3000);
+    ASSERT_EQ(pdfs.size(), 3);
+    const QStringList names{QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")};
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(pdfText(pdfs[i]), names[i])) << i;
+    EXPECT_EQ(barCode(pdfs[0]), "N78");
+    EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("甲")), QStringLiteral("n78"));
+    for (const QString& n : names) EXPECT_EQ(mark(QStringLiteral("快单打印"), n), QStringLiteral("true")) << n.toStdString();
+    EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("甲")), QStringLiteral("1"));
+    EXPECT_EQ(queryValue(QStringLiteral("select count(*) from printjob")), QStringLiteral("0"));
 }
