@@ -13,9 +13,14 @@ public:
     using Exception::Exception;
 };
 
-// The notice for `trouble` met on `database`; `outcome`, when given, on a line of its own.
+// The notice for `trouble` met on `database`; `outcome`, when given, on a line of its own
+// before it.
 QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection* database,
                             const QString& outcome = QString());
+
+// The notice for `trouble` met on `database`, told under a note of what the step left
+// done that the caller puts before it (leftDoneFirst).
+QString leftDoneNotice(const DatabaseTrouble& trouble, const TADOConnection* database);
 
 // The order's pages went to the printer, and it is not marked printed; or, `numbered`,
 // it stays marked by the write of the number it was printed with.
