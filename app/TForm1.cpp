@@ -59,7 +59,11 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("Form1"));
     SetCaption(QStringLiteral("Tessaly"));
-    SetBounds(0, 0, 1200, 760);
+    // Maximized once the login is past; until then, and where nothing maximizes it, the
+    // window stays within a small screen's working area, its pages scrolling instead.
+    const QRect area = Screen->WorkArea();
+    const QSize size = area.isEmpty() ? QSize(1200, 760) : QSize(1200, 760).boundedTo(area.size());
+    SetBounds(area.left(), area.top(), size.width(), size.height());
     surface_ = makeScrollingSurface(Widget());
 
     ADOConnection1 = makeData<TADOConnection>(this, "ADOConnection1");

@@ -36,6 +36,6 @@ void archiveChangedOrder(const QString& tid);
 // Posts `row`, a row of the order list's query in edit, and when it has an archive copy
 // marks its group to be archived again (archiveChangedOrder), in one transaction: a
 // stop between the two cannot leave a change the start-up purge drops with the row.
-// `doneElsewhere` stands under the notice of a database that stops the post (see
+// `doneElsewhere` stands over the notice of a database that stops the post (see
 // onProgramDatabases).
 void postOrderRow(TDataSet* row, const QString& doneElsewhere = QString());

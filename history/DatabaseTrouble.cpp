@@ -14,12 +14,12 @@ namespace {
 // "数据处理中...") stood over or under the notice until the seller answered, as if the
 // road were still at work. The start tells of its databases before they are made.
 // `doneElsewhere`: what the road did outside the databases before it met them, which
-// stays done, under the notice.
+// stays done, over the notice.
 void tell(const QString& text, const QString& doneElsewhere)
 {
     for (TForm* busy : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form14), static_cast<TForm*>(Form30)})
         if (busy) busy->Hide();
-    ShowMessage(doneElsewhere.isEmpty() ? text : text + QLatin1Char('\n') + doneElsewhere);
+    ShowMessage(leftDoneFirst(text, doneElsewhere));
 }
 
 }
@@ -28,6 +28,7 @@ namespace {
 void tellArchiveUnusable(ArchiveTrouble trouble, const QString& doneElsewhere)
 {
     const QString file = Form1->ADOConnection1->DatabaseFile();
+    const bool leftDone = !doneElsewhere.isEmpty();
     QString what, todo;
     switch (trouble) {
     case ArchiveTrouble::Damaged:
@@ -36,11 +37,11 @@ void tellArchiveUnusable(ArchiveTrouble trouble, const QString& doneElsewhere)
         break;
     case ArchiveTrouble::Held:
         what = archiveHeldText(file);
-        todo = heldDatabaseTodo();
+        todo = heldDatabaseTodo(leftDone);
         break;
     case ArchiveTrouble::Missing:
         what = QStringLiteral("找不到历史订单数据库文件：%1").arg(file);
-        todo = QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后再试。");
+        todo = QStringLiteral("请把该文件放回原处（局域网模式下在服务器的共享文件夹里）后%1。").arg(whenUsable(leftDone));
         break;
     }
     // What to do stands on a line of its own: run on after the sentence before, the box
@@ -58,7 +59,7 @@ QString archiveHeldText(const QString& file) { return QStringLiteral("历史订�
 namespace {
 void tellOrderDatabaseUnusable(bool damaged, const QString& doneElsewhere)
 {
-    tell(orderDatabaseNotice(Form1->ADOConnection2->DatabaseFile(), damaged), doneElsewhere);
+    tell(orderDatabaseNotice(Form1->ADOConnection2->DatabaseFile(), damaged, !doneElsewhere.isEmpty()), doneElsewhere);
 }
 
 void tellArchiveDamaged(const QString& doneElsewhere)
@@ -122,7 +123,7 @@ void tellHeld(Reached reached, const QString& doneElsewhere)
     if (!reached.orders) return tellArchiveUnusable(ArchiveTrouble::Held, doneElsewhere);
     if (!reached.archive) return tellOrderDatabaseUnusable(false, doneElsewhere);
     tell(QStringLiteral("数据库文件正被其他程序占用：%1\n").arg(namesOf(reached)) + nothingWrittenLine()
-             + heldDatabaseTodo(),
+             + heldDatabaseTodo(!doneElsewhere.isEmpty()),
          doneElsewhere);
 }
 
@@ -131,7 +132,7 @@ void tellHeld(Reached reached, const QString& doneElsewhere)
 // named, the engine's words and the statement are not.
 void tellRefused(Reached reached, const QString& doneElsewhere)
 {
-    tell(refusedDatabaseNotice(namesOf(reached)), doneElsewhere);
+    tell(refusedDatabaseNotice(namesOf(reached), !doneElsewhere.isEmpty()), doneElsewhere);
 }
 }  // namespace
 

@@ -16,7 +16,7 @@ QString archiveHeldText(const QString& file);
 // one of them (held, damaged, or refused; its transaction rolled back, nothing written),
 // the seller is told in plain words which file and what to do, an archive found damaged
 // stays closed for the run, and false is returned; other failures pass on.
-// `doneElsewhere`, when given, stands under the notice: what the road did outside the
+// `doneElsewhere`, when given, stands over the notice: what the road did outside the
 // databases before it met them, which stays done (a number the carrier gave or cancelled).
 bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere = QString());
 

@@ -3,12 +3,19 @@
 #include "DatabaseFailure.h"
 #include "DatabaseNotice.h"
 
+QString leftDoneNotice(const DatabaseTrouble& trouble, const TADOConnection* database)
+{
+    return dynamic_cast<const DatabaseRefused*>(&trouble)
+               ? refusedDatabaseNotice(database->DatabaseFile(), true)
+               : orderDatabaseNotice(database->DatabaseFile(), !dynamic_cast<const DatabaseBusy*>(&trouble), true);
+}
+
 QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection* database, const QString& outcome)
 {
-    const QString notice = dynamic_cast<const DatabaseRefused*>(&trouble)
-                               ? refusedDatabaseNotice(database->DatabaseFile())
-                               : orderDatabaseNotice(database->DatabaseFile(), !dynamic_cast<const DatabaseBusy*>(&trouble));
-    return outcome.isEmpty() ? notice : notice + QLatin1Char('\n') + outcome;
+    if (!outcome.isEmpty()) return leftDoneFirst(leftDoneNotice(trouble, database), outcome);
+    return dynamic_cast<const DatabaseRefused*>(&trouble)
+               ? refusedDatabaseNotice(database->DatabaseFile())
+               : orderDatabaseNotice(database->DatabaseFile(), !dynamic_cast<const DatabaseBusy*>(&trouble));
 }
 
 QString unwrittenNumberText(const QString& number, const QString& orderName)

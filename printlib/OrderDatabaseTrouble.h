@@ -14,9 +14,14 @@ public:
     using Exception::Exception;
 };
 
-// The notice for `trouble` met on `database`; `outcome`, when given, on a line of its own.
+// The notice for `trouble` met on `database`; `outcome`, when given, on a line of its own
+// before it.
 QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection* database,
                             const QString& outcome = QString());
+
+// The notice for `trouble` met on `database`, told under a note of what the step left
+// done that the caller puts before it (leftDoneFirst).
+QString leftDoneNotice(const DatabaseTrouble& trouble, const TADOConnection* database);
 
 // The carrier gave `number` for the order, and it was not written into it.
 QString unwrittenNumberText(const QString& number, const QString& orderName);

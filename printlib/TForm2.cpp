@@ -7,6 +7,7 @@
 #include "MarkPrinted.h"
 #include "NumberWanted.h"
 #include "OffsetBoxes.h"
+#include "DatabaseNotice.h"
 #include "OrderDatabaseTrouble.h"
 #include "Parcels.h"
 #include "PrintOffsets.h"
@@ -449,9 +450,10 @@ void TForm2::stopRun(const QString& problem)
     QString text = problem + QStringLiteral("\n打印已停止，没有打印出来的订单仍是未打印，可以再次打印。");
     if (!unknown.isEmpty()) text += QLatin1Char('\n') + unsurePrintsText(unknown);
     if (!stillMarked.isEmpty()) {
-        // The problem named the database already when the trouble came from it.
-        if (!problem.contains(trouble)) text += QLatin1Char('\n') + trouble;
-        text += QLatin1Char('\n') + stillMarkedText(stillMarked);
+        // The problem named the database already when the trouble came from it. The
+        // orders left marked are read before the notice that leads the seller to them.
+        text = problem.contains(trouble) ? leftDoneFirst(text, stillMarkedText(stillMarked))
+                                         : text + QLatin1Char('\n') + leftDoneFirst(trouble, stillMarkedText(stillMarked));
     }
     Application->MessageBox(text, QStringLiteral("提示"), MB_OK | MB_ICONWARNING);
 }
@@ -648,7 +650,7 @@ void TForm2::cancelRun()
         if (!setBack(o, trouble)) stillMarked << o.name;
     purged_.clear();
     if (!stillMarked.isEmpty())
-        Application->MessageBox(trouble + QLatin1Char('\n') + stillMarkedText(stillMarked), QStringLiteral("提示"),
+        Application->MessageBox(leftDoneFirst(trouble, stillMarkedText(stillMarked)), QStringLiteral("提示"),
                                 MB_OK | MB_ICONWARNING);
 }
 
@@ -671,7 +673,8 @@ bool TForm2::setBack(const MarkedOrder& order, QString& trouble)
         return true;
     } catch (const DatabaseTrouble& met) {
         rollBackOrderWrite(database, Form1->ADOQuery1);
-        trouble = orderDatabaseNotice(met, database);
+        // Told only with the orders it leaves marked, before it.
+        trouble = leftDoneNotice(met, database);
         return false;
     } catch (...) {
         // Any other failure leaves no transaction open on the library's connection.

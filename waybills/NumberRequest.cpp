@@ -54,7 +54,8 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
 
 QString unsavedNumberNote(const QString& tid, const QByteArray& number)
 {
-    return QStringLiteral("快递公司已为订单%1给出单号：%2\n该单号未能保存，需要时请用录入单号填入。").arg(tid, fromGbk(number));
+    return QStringLiteral("快递公司已为订单%1给出单号：%2，该单号未能保存。\n"
+                          "请勿再次获取单号（会另取一个单号），等数据库文件可用后用“录入单号”填入该单号。").arg(tid, fromGbk(number));
 }
 
 void writeTemplateColumn(const char* name, const QVariant& value)

@@ -5,9 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-// What to do about a damaged file, or one another program holds.
+// What to do about a damaged file, or one another program holds. `leftDone`: the step
+// did something outside the databases before it met the file, which stays done; the
+// seller is then led to the note of it, not to the step again.
 QString damagedDatabaseTodo();
-QString heldDatabaseTodo();
+QString heldDatabaseTodo(bool leftDone = false);
+
+// Once the file can be used: "再试", or with `leftDone`, what the note above says.
+QString whenUsable(bool leftDone);
 
 // That the step stopped with nothing written, on a line of its own.
 QString nothingWrittenLine();
@@ -17,11 +22,11 @@ QString nothingWrittenLine();
 QString orderDatabaseHeldText(const QString& path);
 
 // The order database `path`, damaged or held, met by a step that wrote nothing of its own.
-QString orderDatabaseNotice(const QString& path, bool damaged);
+QString orderDatabaseNotice(const QString& path, bool damaged, bool leftDone = false);
 
 // The files `paths`, neither held nor damaged, refused a step all the same (a full disk,
 // a table older than this build reads); the step wrote nothing.
-QString refusedDatabaseNotice(const QString& paths);
+QString refusedDatabaseNotice(const QString& paths, bool leftDone = false);
 
 // An order as these notices name it: its number and its recipient.
 QString noticeOrderName(const QString& tid, const QString& recipient);
@@ -31,3 +36,8 @@ QString noticeOrderName(const QString& tid, const QString& recipient);
 QString unmarkedPrintText(const QString& orderName, bool stillMarked);
 // Orders marked printed whose pages may not have come out.
 QString stillMarkedText(const QStringList& orderNames);
+
+// `notice` with `doneElsewhere` (what the step did outside the databases, which stays
+// done: a number the carrier gave, pages sent to the printer) standing first, so the
+// seller reads what is done and what to do with it before the wait for the file.
+QString leftDoneFirst(const QString& notice, const QString& doneElsewhere);

@@ -945,6 +945,10 @@ TEST_P(OrderDatabaseTroubleTest, NamesTheFileAndWhatWentOutUnwritten)
     for (const char* raw : {"locked", "malformed", "busy", "sqlite", "update ", "insert "})
         EXPECT_FALSE(box.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << box.toStdString();
     const QString name = QStringLiteral("“%1”（%1）").arg(current);
+    // What went out is read before the wait for the file, and nothing leads the seller
+    // to the step again, which would print or number the order twice.
+    EXPECT_LT(box.indexOf(name), box.indexOf(QStringLiteral("数据库文件"))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("再试"))) << box.toStdString();
     if (numbered) {
         EXPECT_TRUE(box.contains(QStringLiteral("N77")) && box.contains(name)) << box.toStdString();
     } else {

@@ -138,6 +138,10 @@ TEST_P(HeldOrderDatabaseTest, NamesTheFileAndTheNumberAndWritesNothing)
     const QString unsaved = c.named ? QString::fromUtf8(c.named) : QString();
     if (c.named) {
         EXPECT_TRUE(notice.contains("给出单号：" + unsaved)) << notice.toStdString();
+        // The number and what to do with it are read first; nothing leads the seller
+        // to ask again, which would bring a second number.
+        EXPECT_TRUE(notice.startsWith("快递公司已为订单")) << notice.toStdString();
+        EXPECT_FALSE(notice.contains("再试")) << notice.toStdString();
         EXPECT_TRUE(notice.contains(unsaved == "N-2" && c.road == Road::Batch ? "T002" : "T001")) << notice.toStdString();
     } else {
         EXPECT_FALSE(notice.contains("给出单号")) << notice.toStdString();
