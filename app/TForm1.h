@@ -357,13 +357,20 @@ public:
     void TabControl5Change(TObject* Sender);
     // Selects the delivery-note tab 未打印 and applies it.
     void TabControlc5();
-    // Puts listSql + listOrderBy into the closed ADOQuery1, opens it and reloads the grid's rows.
+    // Puts listSql + listOrderBy into ADOQuery1, opens it and reloads the grid's rows; a
+    // file that cannot be read now is told (rereadList) and leaves the list as it was.
     void reopenList();
+    // The same, untold: what fails goes on to the caller, the list perhaps closed.
+    void readList();
+    // Runs `reread` of the order list once the order database lets a read through; when
+    // it does not (false), the list stays as the seller saw it and the seller is told that `done`
+    // (what the road did, a sentence, may be empty) stands and the list was not refreshed.
+    bool rereadList(const std::function<void()>& reread, const QString& done);
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
-    // read again, and the error goes on to the caller; a file held elsewhere is told to
-    // the seller in words of the program's own, `doneElsewhere` (what the caller did
-    // outside the databases before) standing under the notice.
+    // read again, and the seller is told in words of the program's own, `doneElsewhere`
+    // (what the caller did outside the databases before) standing under the notice; then
+    // EAbort stops the caller.
     void writeOrders(const std::function<void()>& writes, const QString& doneElsewhere = QString());
     // Sets listPrefix from the time and status members in the current form, then listSql.
     void rebuildList();
@@ -428,8 +435,9 @@ public:
     void DBGridEh1Columns8EditButtons0Click(TObject* Sender);
     // Reads the list's rows again, the statement in ADOQuery1 unchanged, after a
     // statement changed them in the database; the grid stays on record number recNo
-    // (the last row when fewer are left).
-    void reloadListRows(int recNo);
+    // (the last row when fewer are left). Through rereadList, `done` naming what the road
+    // stored before.
+    void reloadListRows(int recNo, const QString& done = QString());
 
     // ---------------- Row actions (orders/TForm1_rowactions.cpp) ----------------
     void N9Click(TObject* Sender);

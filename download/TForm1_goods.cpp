@@ -328,18 +328,9 @@ void TForm1::writeGoods(const std::function<void()>& writes)
         TDataSet* d;
         ~Enable() { d->EnableControls(); }
     } enable{MemTableEh2};
-    if (!onProgramDatabases([&] {
-            ADOConnection1->BeginTrans();
-            try {
-                writes();
-                ADOConnection1->CommitTrans();
-            } catch (...) {
-                if (MemTableEh2->State() != TDataSetState::dsBrowse) MemTableEh2->Cancel();
-                ADOConnection1->RollbackTrans();
-                MemTableEh2->Close();
-                MemTableEh2->Open();
-                throw;
-            }
-        }))
-        throw EAbort();  // told; what the caller would do after the change stops with it
+    // Closing drops the row being edited with the rest.
+    writeOnProgramDatabases(ADOConnection1, writes, [this] {
+        MemTableEh2->Close();
+        MemTableEh2->Open();
+    });
 }

@@ -112,17 +112,24 @@ void TForm1::SpeedButton18Click(TObject*)
         ~HideProgress() { Form14->Hide(); }
     } hideProgress;
     saveGoods();
+    goodsChanged = 0;
+    // The goods stand stored whatever the order database does next: what it refuses is
+    // only the list brought up to date, and the seller is told so.
+    const QString saved = QStringLiteral("商品资料已保存，");
     if (filterWordsChanged == 1 || itemFormatChanged == 1) {
         {
             SharedIniFile settings;
             setsave();
         }
-        rebuildListedItemTexts();
-        filterWordsChanged = 0;
-        itemFormatChanged = 0;
+        // Texts left unwritten are written by the next save: the changes stay marked.
+        if (!rereadList([this] {
+                rebuildListedItemTexts();
+                filterWordsChanged = 0;
+                itemFormatChanged = 0;
+            }, saved))
+            return;
     }
-    reloadListRows(MemTableEh1->RecNo());
-    goodsChanged = 0;
+    reloadListRows(MemTableEh1->RecNo(), saved);
 }
 
 namespace {

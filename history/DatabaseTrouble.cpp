@@ -57,9 +57,17 @@ void tellArchiveUnusable(ArchiveTrouble trouble) { tellArchiveUnusable(trouble, 
 QString archiveHeldText(const QString& file) { return QStringLiteral("历史订单数据库文件正被其他程序占用：%1").arg(file); }
 
 namespace {
-void tellOrderDatabaseUnusable(bool damaged, const QString& doneElsewhere)
+// What became of the road that met the trouble, on a line of its own in the notice, and
+// what it did outside the databases, before the notice.
+struct Outcome {
+    QString line;
+    QString doneElsewhere;
+};
+
+void tellOrderDatabaseUnusable(bool damaged, const Outcome& outcome)
 {
-    tell(orderDatabaseNotice(Form1->ADOConnection2->DatabaseFile(), damaged, !doneElsewhere.isEmpty()), doneElsewhere);
+    tell(orderDatabaseNotice(Form1->ADOConnection2->DatabaseFile(), damaged, !outcome.doneElsewhere.isEmpty(), outcome.line),
+         outcome.doneElsewhere);
 }
 
 void tellArchiveDamaged(const QString& doneElsewhere)
@@ -103,52 +111,80 @@ QString namesOf(Reached files)
 // Only a file the check finds damaged is named so, and only the archive found so is
 // closed for the run. Damage the check cannot place (an index that does not match its
 // table reads as whole pages) is the data's, and no sound file is closed for it.
-void tellDamaged(Reached reached, const QString& doneElsewhere)
+void tellDamaged(Reached reached, const Outcome& outcome)
 {
-    if (reached.archive && databaseDamaged(Form1->ADOConnection1->DatabaseFile())) return tellArchiveDamaged(doneElsewhere);
+    if (reached.archive && databaseDamaged(Form1->ADOConnection1->DatabaseFile()))
+        return tellArchiveDamaged(outcome.doneElsewhere);
     if (reached.orders && databaseDamaged(Form1->ADOConnection2->DatabaseFile()))
-        return tellOrderDatabaseUnusable(true, doneElsewhere);
-    tell(QStringLiteral("读取数据时出错，数据可能已损坏：%1\n").arg(namesOf(reached)) + nothingWrittenLine()
-             + damagedDatabaseTodo(),
-         doneElsewhere);
+        return tellOrderDatabaseUnusable(true, outcome);
+    tell(QStringLiteral("读取数据时出错，数据可能已损坏：%1\n").arg(namesOf(reached)) + outcome.line + damagedDatabaseTodo(),
+         outcome.doneElsewhere);
 }
 
 // A hold is a hold whether it is still there or was given back meanwhile: nothing is
 // closed, and the seller tries again. The file still held is named where there is one.
-void tellHeld(Reached reached, const QString& doneElsewhere)
+void tellHeld(Reached reached, const Outcome& outcome)
 {
     const Reached held{reached.archive && databaseHeld(Form1->ADOConnection1->DatabaseFile()),
                        reached.orders && databaseHeld(Form1->ADOConnection2->DatabaseFile())};
     if (held.archive || held.orders) reached = held;
-    if (!reached.orders) return tellArchiveUnusable(ArchiveTrouble::Held, doneElsewhere);
-    if (!reached.archive) return tellOrderDatabaseUnusable(false, doneElsewhere);
-    tell(QStringLiteral("数据库文件正被其他程序占用：%1\n").arg(namesOf(reached)) + nothingWrittenLine()
-             + heldDatabaseTodo(!doneElsewhere.isEmpty()),
-         doneElsewhere);
+    if (!reached.orders) return tellArchiveUnusable(ArchiveTrouble::Held, outcome.doneElsewhere);
+    if (!reached.archive) return tellOrderDatabaseUnusable(false, outcome);
+    tell(QStringLiteral("数据库文件正被其他程序占用：%1\n").arg(namesOf(reached)) + outcome.line
+             + heldDatabaseTodo(!outcome.doneElsewhere.isEmpty()),
+         outcome.doneElsewhere);
 }
 
 // Neither held nor damaged, the statement was refused all the same (a table the layout
 // upgrade could not bring to the columns this build reads, a full disk): the file is
 // named, the engine's words and the statement are not.
-void tellRefused(Reached reached, const QString& doneElsewhere)
+void tellRefused(Reached reached, const Outcome& outcome)
 {
-    tell(refusedDatabaseNotice(namesOf(reached), !doneElsewhere.isEmpty()), doneElsewhere);
+    tell(refusedDatabaseNotice(namesOf(reached), !outcome.doneElsewhere.isEmpty(), outcome.line), outcome.doneElsewhere);
 }
-}  // namespace
 
-bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere)
+bool runTelling(const std::function<void()>& road, const Outcome& outcome)
 {
     try {
         road();
         return true;
     } catch (const DatabaseBusy& trouble) {
-        tellHeld(reachedBy(trouble), doneElsewhere);
+        tellHeld(reachedBy(trouble), outcome);
     } catch (const DatabaseDamaged& trouble) {
-        tellDamaged(reachedBy(trouble), doneElsewhere);
+        tellDamaged(reachedBy(trouble), outcome);
     } catch (const DatabaseTrouble& trouble) {
-        tellRefused(reachedBy(trouble), doneElsewhere);
+        tellRefused(reachedBy(trouble), outcome);
     }
     return false;
+}
+}  // namespace
+
+bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere)
+{
+    return runTelling(road, {nothingWrittenLine(), doneElsewhere});
+}
+
+bool rereadOrderList(const std::function<void()>& reread, const QString& done)
+{
+    // The road's own work is stored: only what the window shows is not brought up to date.
+    return runTelling(reread, {done + QStringLiteral("订单列表没能刷新，显示的仍是刷新前的内容。\n"), QString()});
+}
+
+void writeOnProgramDatabases(TADOConnection* database, const std::function<void()>& writes,
+                             const std::function<void()>& showStored, const QString& doneElsewhere)
+{
+    if (!onProgramDatabases([&] {
+            database->BeginTrans();
+            try {
+                writes();
+                database->CommitTrans();
+            } catch (...) {
+                database->RollbackTrans();
+                showStored();
+                throw;
+            }
+        }, doneElsewhere))
+        throw EAbort();
 }
 
 bool archiveWhole()
@@ -161,6 +197,6 @@ bool archiveWhole()
 bool orderDatabaseWhole()
 {
     if (!databaseDamaged(Form1->ADOConnection2->DatabaseFile())) return true;
-    tellOrderDatabaseUnusable(true, QString());
+    tellOrderDatabaseUnusable(true, {nothingWrittenLine(), QString()});
     return false;
 }

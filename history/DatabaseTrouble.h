@@ -2,6 +2,8 @@
 // The program's two databases (the order database, the archive) found damaged or held
 // by another program, told to the seller in plain words: which file, and what to do.
 #include <QString>
+
+class TADOConnection;
 #include <functional>
 
 // The archive as the seller is told it cannot be used now.
@@ -19,6 +21,19 @@ QString archiveHeldText(const QString& file);
 // `doneElsewhere`, when given, stands over the notice: what the road did outside the
 // databases before it met them, which stays done (a number the carrier gave or cancelled).
 bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere = QString());
+
+// Runs `writes` in one transaction on `database`, as onProgramDatabases runs a road. A
+// failure rolls every write back and `showStored` shows again what is stored, before the
+// seller is told; then EAbort is thrown, so that what the caller would do after the
+// writes stops with them.
+void writeOnProgramDatabases(TADOConnection* database, const std::function<void()>& writes,
+                             const std::function<void()>& showStored, const QString& doneElsewhere = QString());
+
+// Runs a reread of the order list after a road's own work ended. When the reread meets a
+// held, damaged or refusing file, the seller is told which file, that `done` (what the
+// road did, a sentence, may be empty) stands and only the list was not refreshed, and
+// what to do; false is returned.
+bool rereadOrderList(const std::function<void()>& reread, const QString& done);
 
 // Whether the archive and the order database read whole, every page checked; for the
 // roads that copy the files as they are. When one does not, the seller is told which

@@ -184,13 +184,15 @@ int TForm1::postGridRow()
     return MemTableEh1->RecNo();
 }
 
-void TForm1::reloadListRows(int recNo)
+void TForm1::reloadListRows(int recNo, const QString& done)
 {
-    // The memory table reads its source as it stands: the source is read again first.
-    MemTableEh1->Close();
-    ADOQuery1->Close();
-    MemTableEh1->Open();
-    if (MemTableEh1->RecordCount() > 0) MemTableEh1->SetRecNo(std::clamp(recNo, 1, MemTableEh1->RecordCount()));
+    rereadList([&] {
+        // The memory table reads its source as it stands: the source is read again first.
+        MemTableEh1->Close();
+        ADOQuery1->Close();
+        MemTableEh1->Open();
+        if (MemTableEh1->RecordCount() > 0) MemTableEh1->SetRecNo(std::clamp(recNo, 1, MemTableEh1->RecordCount()));
+    }, done);
 }
 
 void TForm1::DBGridEh1DrawColumnCell(TObject*, const TRect&, int, TColumnEh* Column, TGridDrawState,

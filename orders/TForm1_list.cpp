@@ -3,6 +3,7 @@
 // list statement from the members listTimeCond ... listOrderBy.
 #include "ListCondition.h"
 #include "MakeControls.h"
+#include "SqlStatement.h"
 #include "DatabaseTrouble.h"
 #include "TForm1.h"
 #include <QLayout>
@@ -67,6 +68,11 @@ void TForm1::rebuildList()
 
 void TForm1::reopenList()
 {
+    rereadList([this] { readList(); }, QString());
+}
+
+void TForm1::readList()
+{
     ADOQuery1->Close();
     ADOQuery1->SQL()->Clear();
     ADOQuery1->SQL()->Add(listSql + listOrderBy);
@@ -75,22 +81,21 @@ void TForm1::reopenList()
     MemTableEh1->Open();
 }
 
+bool TForm1::rereadList(const std::function<void()>& reread, const QString& done)
+{
+    // The list and the grid on it are closed only once the file has let a read through
+    // (waiting as any read waits): a file held, or damaged where that read meets it,
+    // leaves both as the seller saw them, rather than an empty grid.
+    return rereadOrderList([&] {
+        SqlStatement(*ADOConnection2, sqliteDialect, "SELECT * FROM shou LIMIT 1").step();
+        reread();
+    }, done);
+}
+
 void TForm1::writeOrders(const std::function<void()>& writes, const QString& doneElsewhere)
 {
-    // The seller is told which file was held or damaged; what the caller would do
-    // after the writes stops with it.
-    if (!onProgramDatabases([&] {
-            ADOConnection2->BeginTrans();
-            try {
-                writes();
-                ADOConnection2->CommitTrans();
-            } catch (...) {
-                ADOConnection2->RollbackTrans();
-                reopenList();
-                throw;
-            }
-        }, doneElsewhere))
-        throw EAbort();
+    // The list is read as it stands, untold: the seller is told once, of the writes.
+    writeOnProgramDatabases(ADOConnection2, writes, [this] { readList(); }, doneElsewhere);
 }
 
 namespace {
@@ -100,7 +105,7 @@ void reloadQuietly(TForm1* form)
 {
     try {
         form->rebuildList();
-        form->reopenList();
+        form->readList();
     } catch (const std::exception&) {
         form->MemTableEh1->Close();
     }

@@ -107,15 +107,10 @@ void TForm1::N9Click(TObject*)
     if (Application->MessageBox(QStringLiteral("确实要删除订单吗？"), QStringLiteral("提示信息"), MB_YESNO) != IDYES) return;
 
     int changed = 0;
-    ADOConnection2->BeginTrans();  // one write for many orders
-    try {
+    writeOrders([&] {  // one write for many orders
         for (const ChosenOrder& order : chosen)
             if (!deleteAsChosen(ADOQuery3, order)) ++changed;
-        ADOConnection2->CommitTrans();
-    } catch (...) {
-        ADOConnection2->RollbackTrans();
-        throw;
-    }
+    });
     reloadListRows(recNo);
     if (ticked) CheckBox1->SetChecked(false);
     if (changed > 0) ShowMessage(QStringLiteral("有订单在确认删除前已被合并或更改，未删除，请核对后重新删除！"));

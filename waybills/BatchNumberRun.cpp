@@ -155,7 +155,7 @@ void TForm12::stopBatch(const QString& message)
     batchOrders.finish();
     // The numbers obtained before the stop are in the file: the grid shows them, or the
     // seller would see those orders without and ask again.
-    if (batchObtained > 0) onProgramDatabases([] { Form1->reloadListRows(Form1->MemTableEh1->RecNo()); });
+    if (batchObtained > 0) Form1->reloadListRows(Form1->MemTableEh1->RecNo());
     if (const QString report = runReport(batchHeldBack, message); !report.isEmpty())
         Application->MessageBox(report, QStringLiteral("提示信息"), MB_OK);
     Form14->Close();

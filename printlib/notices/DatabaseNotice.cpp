@@ -22,18 +22,18 @@ QString orderDatabaseHeldText(const QString& path)
     return QStringLiteral("订单数据库文件正被其他程序占用：%1").arg(path);
 }
 
-QString orderDatabaseNotice(const QString& path, bool damaged, bool leftDone)
+QString orderDatabaseNotice(const QString& path, bool damaged, bool leftDone, const QString& outcome)
 {
     const QString what = damaged ? QStringLiteral("订单数据库文件已损坏，无法读写：%1").arg(path) : orderDatabaseHeldText(path);
     // What to do stands on a line of its own: run on after the sentence before, the box
     // broke the line between two of its characters.
-    return what + QLatin1Char('\n') + nothingWrittenLine() +
+    return what + QLatin1Char('\n') + outcome +
            (damaged ? damagedDatabaseTodo() : heldDatabaseTodo(leftDone));
 }
 
-QString refusedDatabaseNotice(const QString& paths, bool leftDone)
+QString refusedDatabaseNotice(const QString& paths, bool leftDone, const QString& outcome)
 {
-    return QStringLiteral("无法读写数据库文件：%1\n").arg(paths) + nothingWrittenLine() +
+    return QStringLiteral("无法读写数据库文件：%1\n").arg(paths) + outcome +
            QStringLiteral("请检查磁盘空间后%1；仍不行请与售后联系。").arg(whenUsable(leftDone));
 }
 

@@ -21,12 +21,15 @@ QString nothingWrittenLine();
 // wherever the seller is told so.
 QString orderDatabaseHeldText(const QString& path);
 
-// The order database `path`, damaged or held, met by a step that wrote nothing of its own.
-QString orderDatabaseNotice(const QString& path, bool damaged, bool leftDone = false);
+// The order database `path`, damaged or held, met by a step; `outcome`, a line of its
+// own, says what became of the step (by default that it wrote nothing).
+QString orderDatabaseNotice(const QString& path, bool damaged, bool leftDone = false,
+                            const QString& outcome = nothingWrittenLine());
 
 // The files `paths`, neither held nor damaged, refused a step all the same (a full disk,
-// a table older than this build reads); the step wrote nothing.
-QString refusedDatabaseNotice(const QString& paths, bool leftDone = false);
+// a table older than this build reads); `outcome` as above.
+QString refusedDatabaseNotice(const QString& paths, bool leftDone = false,
+                              const QString& outcome = nothingWrittenLine());
 
 // An order as these notices name it: its number and its recipient.
 QString noticeOrderName(const QString& tid, const QString& recipient);

@@ -182,6 +182,7 @@ const Road roads[] = {
          listWaitingOrder();
          Form1->SpeedButton17->Click();
      }},
+    {"OrderDeleted", [] { Form1->N9Click(nullptr); }, true, [] { listWaitingOrder(); }},
     // The goods page with a short name typed and not yet stored.
     {"TypedGoodsSaved", [] { Form1->SpeedButton18->Click(); }, false, typeAShortName},
     {"GoodsRowDeleted",
@@ -260,6 +261,9 @@ const Case cases[] = {
     {"ShipmentWindowSaved", "order.dba", "", Trouble::Held},
     {"ShipmentWindowSaved", "order.dba", "", Trouble::Read},
     {"ShipmentWindowSaved", "order.dba", "", Trouble::Header},
+    {"OrderDeleted", "order.dba", "", Trouble::Held},
+    {"OrderDeleted", "order.dba", "", Trouble::Read},
+    {"OrderDeleted", "order.dba", "shou_tid", Trouble::Damaged},
     {"TypedGoodsSaved", "backup.dba", "", Trouble::Held},
     {"TypedGoodsSaved", "backup.dba", "", Trouble::Read},
     {"GoodsRowDeleted", "backup.dba", "", Trouble::Held},

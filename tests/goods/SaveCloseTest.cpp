@@ -149,28 +149,27 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
     const bool goods = &road == &goodsRefresh;
     startWith({{"1001", "围巾", "", 0, 1}}, goods ? std::vector<OrderLine>{} : listed());
     execSql(QString::fromUtf8(road.database), failingTrigger(road));
-    // The goods' failure is told inside the held close; the item-text save's question
-    // comes between two transactions, before the failing one, whose failure leaves the
-    // button's handler for the exception dialog.
+    // The goods' failure is told inside the held close, before the question; the
+    // item-text save's question comes between two transactions, before the failing one,
+    // whose failure is told after it. Either way in plain words, naming the file.
     if (goods) script.Answer(IDOK);
     ExitQuestion question(script, answer);
-    QString failure = write(road, question);
+    if (!goods) script.Answer(IDOK);
+    EXPECT_EQ(write(road, question), QString()) << "the failure left the button's handler";
     ExitQuestion::runUntil([&] { return question.asked && question.progressAnswered >= 0; });
-    if (goods && !script.Log().empty()) failure = script.Log()[0].text;
 
     ASSERT_TRUE(question.asked) << "the close held by the failed transaction never came";
     EXPECT_EQ(question.clicksTaken, question.clicksSent);
     EXPECT_TRUE(question.closedAtOnce);
     EXPECT_EQ(Application->Terminated(), answer == ExitAnswer::Yes);
     EXPECT_EQ(done(road), goods ? 0 : 4000);
-    EXPECT_EQ(script.Texts().size(), goods ? 2 : 1);
-    EXPECT_EQ(script.Texts().value(goods ? 1 : 0), "确定要退出程序吗？");
-    // The goods' failure is told in plain words, naming the file.
-    if (goods) {
-        EXPECT_TRUE(failure.contains(file("backup.dba")) && !failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
-    } else {
-        EXPECT_TRUE(failure.contains(QLatin1String(fullDisk))) << failure.toStdString();
-    }
+    const QStringList texts = script.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts.value(goods ? 1 : 0), "确定要退出程序吗？");
+    const QString failure = texts.value(goods ? 0 : 1);
+    EXPECT_TRUE(failure.contains(file(QString::fromUtf8(road.database)))) << failure.toStdString();
+    for (const char* raw : {fullDisk, "update ", "insert ", "sqlite"})
+        EXPECT_FALSE(failure.contains(QString::fromUtf8(raw), Qt::CaseInsensitive)) << failure.toStdString();
     EXPECT_FALSE(script.HadUnexpected());
 }
 

@@ -141,7 +141,8 @@ TEST_F(CancelUpdateTest, ARetryAsksTheRelayOnlyForNumbersItHasNotCancelled)
         script.ClearLog();
         ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [] { Form1->N10->Click(); }));
         const QString notice = script.Texts().value(0);
-        EXPECT_TRUE(notice.endsWith(QStringLiteral("仍显示：\n") + c.named + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。")))
+        EXPECT_TRUE(notice.startsWith(QStringLiteral("以下单号已在快递公司取消，不能再用，但订单中仍显示：\n") + c.named
+                                       + QStringLiteral("\n稍后请再次取消电子面单号，把它们从订单中清除。\n")))
             << notice.toStdString();
         const qsizetype sentBefore = relay.requests("/cancel1.jsp").size();
         if (c.heldAgain) {
