@@ -60,7 +60,11 @@ void TForm1::N36Click(TObject*)
     for (rows->First(); !rows->Eof(); rows->Next()) {
         if (rows->FieldByName(QStringLiteral("gid"))->AsInteger() != 1) continue;
         const QString sender = value(rows, "sendname"), senderPhone = value(rows, "sendphone");
-        const QString fields[] = {value(rows, "订单号"), value(rows, "姓名"), value(rows, "电话"), value(rows, "地址"),
+        // An order typed without a number goes by its own key, under which the import
+        // side files it and finds it again; an empty field would match no order of its own.
+        const QString number = value(rows, "订单号");
+        const QString order = number.isEmpty() ? value(rows, "tid") : number;
+        const QString fields[] = {order, value(rows, "姓名"), value(rows, "电话"), value(rows, "地址"),
                                   value(rows, "内件信息"), value(rows, "快递"), value(rows, "快递单号"), value(rows, "目的地"),
                                   value(rows, "目的地编码"), value(rows, "集包地"), value(rows, "集包地编码"),
                                   value(ADOTable1, "网点"),
@@ -70,7 +74,7 @@ void TForm1::N36Click(TObject*)
         bool cut = false;
         for (const QString& field : fields) text += orderListField(field, &cut) + ',';
         text += "\r\n";
-        if (cut) changes.cut(value(rows, "订单号"));
+        if (cut) changes.cut(order);
     }
     QDir().mkpath(exeDir + QStringLiteral("com"));
     TMemoryStream file;

@@ -1,5 +1,6 @@
 #include "LocalDataDay.h"
 #include <QFile>
+#include <QList>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -17,8 +18,8 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    // The first column of every result row, as text; false when the statement fails.
-    bool column(const char* sql, const std::initializer_list<QString>& binds, QStringList* values) const
+    // Every result row, its columns as text; false when the statement fails.
+    bool rows(const char* sql, const std::initializer_list<QString>& binds, QList<QStringList>* values) const
     {
         if (!ok_) return false;
         sqlite3_stmt* stmt = nullptr;
@@ -29,8 +30,12 @@ public:
             sqlite3_bind_text(stmt, ++i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         }
         int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            *values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            *values << row;
+        }
         sqlite3_finalize(stmt);
         return rc == SQLITE_DONE;
     }
@@ -43,25 +48,32 @@ private:
 
 qint64 lastOrderRow(const QString& orderFile)
 {
-    QStringList last;
-    if (!ReadOnlyFile(orderFile).column("select coalesce(max(id), 0) from shou", {}, &last) || last.size() != 1)
+    QList<QStringList> last;
+    if (!ReadOnlyFile(orderFile).rows("select coalesce(max(id), 0) from shou", {}, &last) || last.size() != 1)
         return -1;
-    return last[0].toLongLong();
+    return last[0].value(0).toLongLong();
 }
 
 int ordersOnlyHere(const QString& localFile, qint64 sinceRow, const QString& shareFile)
 {
-    // An order typed without a number is known by its own key.
-    QStringList orders;
-    if (!ReadOnlyFile(localFile).column(
-            "select distinct case when coalesce(订单号, '') = '' then tid else 订单号 end from shou where id > ?",
+    // An order typed without a number is known by its own key, as the encrypted export
+    // names it. A merged parcel goes over as one record, its head's: its other orders
+    // are on the share once their head is.
+    QList<QStringList> orders;
+    if (!ReadOnlyFile(localFile).rows(
+            "select distinct case when coalesce(o.订单号, '') = '' then o.tid else o.订单号 end, "
+            "(select case when coalesce(h.订单号, '') = '' then h.tid else h.订单号 end from shou h "
+            "where h.tid = o.tid and coalesce(h.gid, 0) < 2 order by h.orderno, h.id limit 1) "
+            "from shou o where o.id > ?",
             {QString::number(sinceRow)}, &orders))
         return -1;
     const ReadOnlyFile share(shareFile);
     int only = 0;
-    for (const QString& order : orders) {
-        QStringList found;
-        if (!share.column("select 1 from shou where 订单号 = ?1 or tid = ?1 limit 1", {order}, &found)) return -1;
+    for (const QStringList& order : orders) {
+        const QString own = order.value(0), head = order.value(1).isEmpty() ? own : order.value(1);
+        QList<QStringList> found;
+        if (!share.rows("select 1 from shou where 订单号 in (?1, ?2) or tid in (?1, ?2) limit 1", {own, head}, &found))
+            return -1;
         if (found.isEmpty()) ++only;
     }
     return only;

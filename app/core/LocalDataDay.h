@@ -9,8 +9,9 @@
 qint64 lastOrderRow(const QString& orderFile);
 
 // How many orders of `localFile` in rows after `sinceRow` the shared order database
-// `shareFile` does not hold under their order number (an order brought over by the
-// encrypted export and import is held there under it). -1 when either cannot be read.
+// `shareFile` does not hold under their order number, nor under that of the head of
+// the parcel they were merged into (the encrypted export and import bring an order, or
+// a parcel as its head, over under that number). -1 when either cannot be read.
 int ordersOnlyHere(const QString& localFile, qint64 sinceRow, const QString& shareFile);
 
 // Said at a start that works on the share on `server` while such orders wait here.

@@ -2,6 +2,7 @@
 #include "Gbk.h"
 #include "GbkBytes.h"
 #include "ImportedRows.h"
+#include "OrderNumbers.h"
 #include "ParcelColumns.h"
 #include "PrintedOrder.h"
 #include "RowLimits.h"
@@ -115,8 +116,18 @@ EncryptedImport importEncryptedOrders(const QString& listFile, const QString& co
     // never doubles an order.
     writer.readKeys();
     EncryptedImport result;
+    GeneratedOrderNumbers numbers;
+    const auto taken = [&writer](const QString& number) { return writer.firstRowOfOrder(number).has_value(); };
+    int count = 0;
     try {
-        for (const QStringList& fields : records) {
+        for (QStringList fields : records) {
+            ++count;
+            // A record without a number (a list an older export wrote) is an order of
+            // its own, numbered as the other imports number such rows.
+            if (fields[0].isEmpty()) {
+                const quint64 tick = tickCount64();
+                fields[0] = numbers.next(timeBase + qint64(tick / 1000), count, tick, taken);
+            }
             const auto first = writer.firstRowOfOrder(fields[0]);
             OrderValues row;
             for (int k = 0; k < 15; ++k)

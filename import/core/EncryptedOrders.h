@@ -24,7 +24,8 @@ std::vector<QStringList> readOrderList(const QByteArray& gbkText);
 
 // Imports the list file into shou of the database the connection string names: a
 // record whose order number a row of shou holds overwrites that row, any other is
-// appended. All records or none are written.
+// appended; a record without a number is appended under a generated one. All records
+// or none are written.
 //
 // An order stored in a parcel is brought as a download brings it: it stays in the
 // parcel where the merge would put it back (merging on, `autoMerge`, and the record's

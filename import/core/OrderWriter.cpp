@@ -278,6 +278,10 @@ void OrderWriter::readKeys()
     while (rows.step()) {
         const qint64 id = rows.integer(0);
         const QString order = rows.text(2);
+        // A row without an order number (an order typed with an empty number box) is no
+        // order a line of a file could mean: keyed by '', it would take the next line
+        // without a number, an unrelated order, over itself.
+        if (order.isEmpty()) continue;
         byLine_[order].emplace_back(id, rows.text(1));
         if (!byOrder_.contains(order)) byOrder_.insert(order, {id, rows.integer(3) == 1, rows.integer(4) != 0, rows.integer(5) != 0});
         if (rows.integer(6) != 0) quantitySplit_.insert(order);

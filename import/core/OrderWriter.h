@@ -89,7 +89,8 @@ public:
 
     // The rows of the table by order number and line key (oid: a line key of one
     // order may equal another order's number), and for each order number its first
-    // row with that row's odlb; read once, kept up to date by the writes.
+    // row with that row's odlb; read once, kept up to date by the writes. An empty
+    // order number finds no row.
     void readKeys();
     // The stored row of line `oid`, the order's `line`-th from 0, of an order of
     // `lineCount` lines (LineIdentity.h).

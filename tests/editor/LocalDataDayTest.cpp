@@ -7,6 +7,9 @@
 #include "IniFiles.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include "TForm18.h"
+#include "TForm24.h"
+#include "QtWindowDriver.h"
 #include <QDir>
 #include <QFile>
 
@@ -17,6 +20,10 @@ struct Day {
     int bringOver;    // before the start: orders of the local file copied to the share, as its import writes them
     int waitingSaid;  // the orders the start must say wait in 本机数据 (0: not said)
     int typed;        // orders the seller types with 增单 after the start
+    // Then the notice's own steps: "export" ticks every listed order and saves them with
+    // 订单导出--加密, "import" brings that file in as 加密订单.
+    const char* step = nullptr;
+    bool unnumbered = false;   // the typed orders' number box emptied
 };
 
 struct LocalDays {
@@ -36,6 +43,10 @@ const LocalDays localDays[] = {
     // Brought over one by one; once none waits, a later local day counts from its own start.
     {"BroughtOverThenAnotherLocalDay", {{true, false, 0, 0, 2}, {true, true, 1, 1, 0}, {true, true, 1, 0, 0},
                                         {true, true, 0, 0, 0}, {true, false, 0, 0, 1}, {true, true, 0, 1, 0}}},
+    // The way the notice tells, orders typed without a number among them.
+    {"BroughtOverByTheEncryptedFile", {{true, false, 0, 0, 2, nullptr, true}, {true, true, 0, 2, 0},
+                                       {false, false, 0, 0, 0, "export"}, {true, true, 0, 2, 0, "import"},
+                                       {true, true, 0, 0, 0}}},
 };
 }
 
@@ -70,6 +81,26 @@ protected:
             --count;
         }
         ASSERT_EQ(count, 0);
+    }
+    void takeStep(const QString& step)
+    {
+        const QString orderFile = file("加密订单/order.de");
+        if (step == "export") {
+            tickOrders("1=1");
+            Form1->N36Click(nullptr);
+            Form24->Edit1->SetText(orderFile);
+            script.Answer(IDNO);   // not the folder
+            Form24->SpeedButton6Click(nullptr);
+            ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form24->busy(); }));
+            ASSERT_TRUE(QFile::exists(orderFile));
+            return;
+        }
+        Form1->SpeedButton57->Click();   // 订单导入
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(orderFile);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled() && Form1->mergeThread == nullptr; }));
+        EXPECT_EQ(script.Texts(), QStringList{});
     }
     QStringList localRows() const { return queryColumn("order.dba", "select id || '|' || 订单号 || '|' || tid || '|' || gid from shou order by id"); }
 };
@@ -112,11 +143,12 @@ TEST_P(LocalDataDayTest, OrdersLeftInLocalDataAreSaidAtEachStartOnTheShareUntilB
         showWaitingOrders();
         for (int i = 0; i < day.typed; ++i) {
             TForm10* e = typeNewOrder(QStringLiteral("张三%1").arg(i), QStringLiteral("T恤"));
-            e->Edit1->SetText(QStringLiteral("L%1-%2").arg(n).arg(i));
+            e->Edit1->SetText(day.unnumbered ? QString() : QStringLiteral("L%1-%2").arg(n).arg(i));
             e->SpeedButton6->Click();  // 增单
         }
         showWaitingOrders();
         EXPECT_EQ(script.Texts(), QStringList{});
+        if (day.step) takeStep(day.step);
     }
 }
 

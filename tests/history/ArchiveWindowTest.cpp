@@ -148,8 +148,12 @@ TEST_F(ArchiveWindowTest, TheEncryptedOrderFileCarriesTheTickedOrdersToTheImport
     std::vector<OrderLine> parcel = orderOf(QStringLiteral("P"), 3, archived(QStringLiteral("P")));
     parcel[0].gid = 1;
     parcel[0].orderNumber = QStringLiteral("2002");
+    // Typed with the number box emptied: the order goes by its own key.
+    OrderLine typed = archived(QStringLiteral("Q"));
+    typed.gid = 1;
+    typed.extra.insert(QStringLiteral("订单号"), QString());
     OrderLine unticked = archived(QStringLiteral("U"));
-    orders(concat({{a}, parcel, {unticked}}));
+    orders(concat({{a}, parcel, {typed}, {unticked}}));
     Form1->ADOQuery1->Close();
     Form1->ADOQuery1->SQL()->Clear();
     Form1->ADOQuery1->SQL()->Add(QStringLiteral("select * from shou order by tid,orderno"));
@@ -158,11 +162,12 @@ TEST_F(ArchiveWindowTest, TheEncryptedOrderFileCarriesTheTickedOrdersToTheImport
 
     Form1->N36Click(nullptr);
     const std::vector<QStringList> records = readOrderList(fileBytes(file(QStringLiteral("com/bookmd.det"))));
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0][0], QStringLiteral("1001"));
     EXPECT_EQ(records[0][3], QStringLiteral("浙江省，杭州市 文三路"));
     EXPECT_EQ(records[0][12], QStringLiteral("店主"));
     EXPECT_EQ(records[1][0], QStringLiteral("2002"));
+    EXPECT_EQ(records[2][0], QStringLiteral("Q"));
     EXPECT_TRUE(fileBytes(file(QStringLiteral("com/bookmd.det"))).endsWith(",\r\n"));
     EXPECT_EQ(Form24->Label1->Caption(), QStringLiteral("订单导出"));
 
@@ -179,7 +184,7 @@ TEST_F(ArchiveWindowTest, TheEncryptedOrderFileCarriesTheTickedOrdersToTheImport
                            QStringLiteral("-y")},
                           unpacked.path()),
               0);
-    EXPECT_EQ(readOrderList(fileBytes(unpacked.path() + QStringLiteral("/bookmd.det"))).size(), 2u);
+    EXPECT_EQ(readOrderList(fileBytes(unpacked.path() + QStringLiteral("/bookmd.det"))).size(), 3u);
 }
 
 // Each step that closes the databases, whether it succeeds or fails, gives the history

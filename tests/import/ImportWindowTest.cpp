@@ -30,6 +30,7 @@
 #include <QTreeView>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 // One line of an encrypted order file's list, as the export writes it.
@@ -381,6 +382,58 @@ TEST_F(ImportWindowTest, EncryptedOrderFileIsImportedAndReimportedInPlace)
                    "1", "等待发货", "OTHERS"},
               }));
     EXPECT_FALSE(QFile::exists(file("com/bookmd.det")));
+}
+
+// Orders typed with an empty number box are stored without one; a file's record without
+// a number is no key to them: every stored order stays whole, on each road that finds
+// stored orders by their number.
+TEST_F(ImportWindowTest, ARecordWithoutANumberNeverTakesAStoredOrderWithoutOne)
+{
+    if (archiverCommand().isEmpty()) GTEST_SKIP() << "7-Zip is not installed";
+    QDir().mkpath(file("out"));
+    const QString list = file("out/bookmd.det"), target = file("out/order.de");
+    const auto importEncrypted = [&] {
+        writeBytes(list, orderLine(orderFields("", "张三")) + orderLine(orderFields("", "李四")));
+        QFile::remove(target);
+        ASSERT_TRUE(archive::run(archive::packOrderFileArgs(target, list), file("out")).ok());
+        Form1->SpeedButton57->Click();
+        Form18->RadioButton3->SetChecked(true);
+        Form18->Edit2->SetText(target);
+        Form18->SpeedButton6->Click();
+        ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer1->Enabled(); }));
+    };
+    const auto importReport = [&] {
+        ReportOrderRow first, second;
+        second.recipient = QStringLiteral("李四");
+        importByWorker(&TForm18::RadioButton1, source("orders.csv", orderReport({first, second})),
+                       source("items.csv", itemReport({})));
+    };
+    const struct {
+        const char* road;
+        std::function<void()> import;
+        bool numbered;   // the new orders are given numbers of their own
+    } roads[] = {{"encrypted", importEncrypted, true}, {"order report", importReport, false}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        execSql("order.dba", "delete from shou");
+        execSql("order.dba", "insert into shou (订单号,tid,gid,orderno,ordercount,姓名) values "
+                             "('','G1',0,1,1,'甲'),('','G2',0,1,1,'乙')");
+        script.ClearLog();
+        road.import();
+        EXPECT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+        const QList<QStringList> rows = orders("订单号,tid,姓名");
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows[0], (QStringList{"", "G1", "甲"}));
+        EXPECT_EQ(rows[1], (QStringList{"", "G2", "乙"}));
+        EXPECT_EQ(rows[2][2], "张三");
+        EXPECT_EQ(rows[3][2], "李四");
+        if (!road.numbered) continue;
+        for (const QStringList& row : rows.mid(2)) {
+            EXPECT_FALSE(row[0].isEmpty());
+            EXPECT_EQ(row[0], row[1]);
+        }
+        EXPECT_NE(rows[2][0], rows[3][0]);
+    }
 }
 
 TEST_F(ImportWindowTest, BrokenEncryptedFilesAreReportedAndWriteNothing)
