@@ -38,8 +38,11 @@ void TForm1::settlePrintJobs()
 {
     // A run of the print library follows its own jobs; a window or box open over the
     // list may be working on its rows; the connection is closed for a backup or update:
-    // the timer tries again.
-    if (printCallDepth > 0 || QApplication::activeModalWidget() || !ADOConnection2->Connected()) return;
+    // the timer tries again; so too while a step of the windows has a transaction open
+    // on it, which the settle's own would clash with.
+    if (printCallDepth > 0 || QApplication::activeModalWidget() || !ADOConnection2->Connected() ||
+        ADOConnection2->InTransaction())
+        return;
     SettledPrints settled;
     try {
         settled = settlePrints(printJobQuery);

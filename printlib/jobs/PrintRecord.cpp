@@ -2,6 +2,7 @@
 #include "ADODB.h"
 #include "Printers.h"
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
@@ -96,6 +97,11 @@ QList<Recorded> readRecords(TADOQuery* statements)
     }
     statements->Close();
     return records;
+}
+
+bool anyEnd(const QHash<int, JobEnd>& ends, JobEnd end)
+{
+    return std::any_of(ends.begin(), ends.end(), [end](JobEnd e) { return e == end; });
 }
 
 // How a row of a failed print ended: as it was (the print never marked it, or marks came
@@ -259,34 +265,56 @@ SettledPrints settlePrints(TADOQuery* statements)
         if (!prints.contains(r.key)) keys << r.key;
         prints[r.key] << i;
     }
+    // What each print's jobs did, asked of the print server before the file is written:
+    // no lock is held while it answers.
+    QList<QPair<QString, QHash<int, JobEnd>>> ended;
     for (const QString& key : keys) {
-        const QList<qsizetype>& rows = prints[key];
-        const Recorded head = records[rows.first()];
         // Once the print server left one print unanswered, the others wait for the next
         // round rather than each holding the caller up to the time-out again.
         if (settled.unanswered) {
             settled.open = true;
             continue;
         }
+        const Recorded& head = records[prints[key].first()];
         const QHash<int, JobEnd> ends = jobEnds(head.printer, head.jobs);
-        auto any = [&](JobEnd end) { return std::any_of(ends.begin(), ends.end(), [&](JobEnd e) { return e == end; }); };
-        if (any(JobEnd::Failed)) {
-            // Named where its marks went or stay: an order printed again since needs no word.
-            QSet<RowEnd> ended;
-            for (qsizetype i : rows) ended << setBack(statements, records[i], records);
-            if (ended.contains(RowEnd::Waiting)) settled.failed << head.orderName;
-            else if (ended.contains(RowEnd::Archived) || (ended.contains(RowEnd::Earlier) && !ended.contains(RowEnd::Untouched)))
-                settled.kept << head.orderName;
-        } else if (any(JobEnd::Unanswered) || any(JobEnd::Open)) {
+        auto any = [&ends](JobEnd end) { return anyEnd(ends, end); };
+        if (!any(JobEnd::Failed) && (any(JobEnd::Unanswered) || any(JobEnd::Open))) {
             settled.open = true;
             settled.unanswered = settled.unanswered || any(JobEnd::Unanswered);
             continue;
-        } else if (any(JobEnd::Forgotten)) {
-            settled.unsure << head.orderName;
         }
-        dropPrint(statements, key);
-        settled.ended = true;
+        ended.append({key, ends});
     }
+    if (ended.isEmpty()) return settled;
+    // The rows set back and the records dropped go together: a hold, damage or kill
+    // between the two would leave a record whose order no longer carries its marks,
+    // and its failed label would never be named.
+    TADOConnection* database = statements->Connection();
+    database->BeginTrans();
+    try {
+        for (const auto& [key, ends] : ended) {
+            const QList<qsizetype>& rows = prints[key];
+            const Recorded head = records[rows.first()];
+            auto any = [&ends](JobEnd end) { return anyEnd(ends, end); };
+            if (any(JobEnd::Failed)) {
+                // Named where its marks went or stay: an order printed again since needs no word.
+                QSet<RowEnd> rowEnds;
+                for (qsizetype i : rows) rowEnds << setBack(statements, records[i], records);
+                if (rowEnds.contains(RowEnd::Waiting)) settled.failed << head.orderName;
+                else if (rowEnds.contains(RowEnd::Archived) ||
+                         (rowEnds.contains(RowEnd::Earlier) && !rowEnds.contains(RowEnd::Untouched)))
+                    settled.kept << head.orderName;
+            } else if (any(JobEnd::Forgotten)) {
+                settled.unsure << head.orderName;
+            }
+            dropPrint(statements, key);
+        }
+        database->CommitTrans();
+    } catch (...) {
+        database->RollbackTrans();
+        throw;
+    }
+    settled.ended = true;
     return settled;
 }
 

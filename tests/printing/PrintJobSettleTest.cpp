@@ -9,6 +9,7 @@
 #include "DatabaseHolder.h"
 #include "CupsTest.h"
 #include "PrintRoadFixture.h"
+#include "SqlStatement.h"
 #include "QtWindowDriver.h"
 #include "TForm1.h"
 #include "TForm7.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 const char* const ChildInfo = "TESS_PRINT_KILL_INFO";
@@ -542,4 +544,61 @@ TEST_F(PrintJobSettleTest, AnOlderOrderDatabaseHasNothingRecordedAndNoNotice)
     Form1->printJobTimer->OnTimer(Form1->printJobTimer);
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
     EXPECT_EQ(queryValue(QStringLiteral("order.dba"), Tables), QStringLiteral("0"));
+}
+
+namespace {
+// Another program asks for the whole file just as the main window's settle goes to drop
+// a print's record, after it wrote the order's marks back: at once where the window
+// holds no transaction, after its commit where it does.
+class HoldBeforeDrop {
+public:
+    HoldBeforeDrop(sqlite3* db, DatabaseHolder& other) : db_(db), other_(other)
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, traced, this);
+    }
+    ~HoldBeforeDrop() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    bool met = false;
+
+private:
+    static int traced(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<HoldBeforeDrop*>(context);
+        const QByteArray sql = QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).toLower();
+        if (self->met || !sql.contains("delete") || !sql.contains("printjob")) return 0;
+        self->met = true;
+        const QString hold = QStringLiteral("begin exclusive; select count(*) from shou;");
+        if (sqlite3_get_autocommit(self->db_)) EXPECT_EQ(self->other_.run(hold), QStringLiteral("ok"));
+        else self->other_.send(hold);
+        return 0;
+    }
+    sqlite3* db_;
+    DatabaseHolder& other_;
+};
+}  // namespace
+
+// The label of a printed order is aborted, and another PC takes the file between the
+// settle's set-back of the order and its drop of the record. The round gives up without
+// a word; once the file is given back the order stands set back and is named, once.
+TEST_F(PrintJobSettleTest, AHoldBetweenTheSetBackAndTheRecordsDropLosesNoNotice)
+{
+    setErrorPolicy(QStringLiteral("abort-job"));
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsdisable"), {cups->pdfQueue()}));
+    roads(*cups).front().send();
+    ASSERT_EQ(openPrints(), QStringLiteral("1"));
+    auto other = std::make_unique<DatabaseHolder>(
+        orderDbConnectionString(QFileInfo(file(QStringLiteral("order.dba"))).path() + '/', QString()));
+    ASSERT_TRUE(other->opened());
+    auto hold = std::make_unique<HoldBeforeDrop>(SqlStatement(*Form1->ADOConnection2, QStringLiteral("select 1")).db(), *other);
+    script.ClearLog();
+    script.Answer(IDOK);
+    cups->failJob(cups->queuedJobs(cups->pdfQueue()).value(0), 1);
+    ASSERT_TRUE(cups->run(QStringLiteral("cupsenable"), {cups->pdfQueue()}));
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return hold->met; }));
+    hold.reset();
+    other.reset();
+    ASSERT_TRUE(QtWindowDriver::waitFor([&] { return openPrints() == QStringLiteral("0"); }));
+    Form1->printJobTimer->OnTimer(Form1->printJobTimer);
+    EXPECT_EQ(boxes(), QStringList{failedText(QStringLiteral("乙二"))});
+    EXPECT_EQ(marks(QStringLiteral("姓名='乙二'")), QStringLiteral("0,0,-"));
+    EXPECT_EQ(script.Pending(), 0);
 }
