@@ -462,6 +462,39 @@ TEST_F(UpdateHandoverRoads, AStaleHandOverNoteMakesAPlainStart)
     }
 }
 
+// A runtime folder that is gone (no mark can be made: tool and program run without one)
+// or one open to all: the hand-over still puts the update in place and starts the new
+// program.
+TEST_F(UpdateHandoverRoads, TheUpdateGoesThroughWhateverTheRuntimeFolderAllows)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const struct {
+        QByteArray folder;
+        QFile::Permissions permissions;
+    } rows[] = {{runtime + "/gone", own}, {runtime, own | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder.toStdString());
+        endProgramsOfTheFolder();
+        started.clear();
+        QFile::remove(file("starts.txt"));
+        writeExecutable(file("tessdesk"), oldProgram);
+        ASSERT_NO_FATAL_FAILURE(pack());
+        qputenv("XDG_RUNTIME_DIR", row.folder);
+        QFile::setPermissions(QFile::decodeName(row.folder), row.permissions);
+        ASSERT_NO_FATAL_FAILURE(programHandsOver());
+        const bool through = settles([this] {
+            return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft() &&
+                   starts().size() == 2;
+        });
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        QFile::setPermissions(QFile::decodeName(runtime), own);
+        ASSERT_TRUE(through) << "starts " << starts().join(' ').toStdString() << ", running: " << stillRunning();
+        EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
+        EXPECT_EQ(starts(), (QStringList{"old", "new"}));
+    }
+}
+
 // An upgrade tool that ends at once without doing its work (one that a missing library
 // stops, or one of an earlier version): the seller's starts hand the update to it a few
 // times, then drop it and run the old program on its old files.
