@@ -397,6 +397,104 @@ TEST_F(UpdateHandoverRoads, AStartWhileTheNewProgramIsOnItsWayIsRefused)
     EXPECT_EQ(starts(), (QStringList{"old", "new", "new"}));
 }
 
+// A new program the tool cannot start at all (its interpreter is missing): the old
+// files go back, and the old program starts holding the mark, which a plain start then
+// finds taken.
+TEST_F(UpdateHandoverRoads, ANewProgramThatCannotBeStartedGivesWayToTheOldOne)
+{
+    newProgram = "#!/no/such/interpreter\n" + QByteArray(8 * 1024 * 1024, '#');
+    ASSERT_NO_FATAL_FAILURE(pack());
+    ASSERT_NO_FATAL_FAILURE(programHandsOver());
+    ASSERT_TRUE(settles([this] {
+        return starts().size() == 2 && !QFileInfo::exists(staging()) && !keptCopiesLeft() && toolsRunning().isEmpty();
+    })) << "starts " << starts().join(' ').toStdString() << ", running: " << stillRunning();
+    EXPECT_TRUE(fileBytes(file("tessdesk")) == oldProgram);
+    EXPECT_TRUE(fileBytes(file("libprint.so")) == oldLibrary);
+    EXPECT_TRUE(fileBytes(file("update")) == oldTool);
+    EXPECT_EQ(starts(), (QStringList{"old", "old"}));
+
+    ASSERT_NO_FATAL_FAILURE(sellerStarts());
+    ASSERT_TRUE(started.back()->waitForFinished(ceilingMs(kSettleMs))) << "a start ran beside the old program";
+    EXPECT_EQ(starts().size(), 3);
+}
+
+// The program the tool starts ends at once (a crash before it has looked at the mark):
+// once the tool has ended too, the mark is free and the seller's next start runs.
+TEST_F(UpdateHandoverRoads, AProgramThatEndsAtOnceLeavesTheMarkFree)
+{
+    newProgram = "#!/bin/sh\necho new >> \"${0%/*}/starts.txt\"\nkill -SEGV $$\n" + QByteArray(8 * 1024 * 1024, '#');
+    ASSERT_NO_FATAL_FAILURE(pack());
+    ASSERT_NO_FATAL_FAILURE(programHandsOver());
+    ASSERT_TRUE(settles([this] { return starts().size() == 2 && programsOfTheFolder().isEmpty(); }))
+        << "starts " << starts().join(' ').toStdString() << ", running: " << stillRunning();
+    ASSERT_TRUE(waitUntil(nobodyHoldsTheMark, kSettleMs)) << "the mark outlived the program and the tool";
+    ASSERT_NO_FATAL_FAILURE(sellerStarts());
+    ASSERT_TRUE(settles([this] { return starts().size() == 3; })) << "the seller's start was refused";
+    EXPECT_EQ(starts(), (QStringList{"old", "new", "new"}));
+}
+
+// A start that inherits a stale hand-over note (a launcher or helper that kept it, or
+// a hostile value) is a plain start: it runs when the mark is free and is refused when
+// another instance holds it.
+TEST_F(UpdateHandoverRoads, AStaleHandOverNoteMakesAPlainStart)
+{
+    for (const char* note : {"", "x", "0,1", "1,0", "2,2", "-1,-1", "99999,99998", "3", "3,4,5", "2147483648,1"}) {
+        SCOPED_TRACE(note);
+        for (const bool heldElsewhere : {false, true}) {
+            SingleInstance other;
+            if (heldElsewhere) ASSERT_TRUE(other.tryLock());
+            ASSERT_TRUE(waitUntil([&] { return heldElsewhere || nobodyHoldsTheMark(); }, kSettleMs));
+            qputenv("TESS_HANDED_MARK", note);
+            const qsizetype before = starts().size();
+            sellerStarts();
+            qunsetenv("TESS_HANDED_MARK");
+            QProcess& start = *started.back();
+            ASSERT_TRUE(settles([&] { return starts().size() > before; }));
+            if (heldElsewhere) {
+                EXPECT_TRUE(start.waitForFinished(ceilingMs(kSettleMs))) << "ran beside the running program";
+            } else {
+                EXPECT_TRUE(settles([&] { return holdsTheMark(pid_t(start.processId())) || hasEnded(start); }));
+                EXPECT_FALSE(hasEnded(start)) << "a free mark was not taken";
+                start.kill();
+                start.waitForFinished(kSettleMs);
+            }
+        }
+    }
+}
+
+// A runtime folder that is gone (no mark can be made: tool and program run without one)
+// or one open to all: the hand-over still puts the update in place and starts the new
+// program.
+TEST_F(UpdateHandoverRoads, TheUpdateGoesThroughWhateverTheRuntimeFolderAllows)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const struct {
+        QByteArray folder;
+        QFile::Permissions permissions;
+    } rows[] = {{runtime + "/gone", own}, {runtime, own | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder.toStdString());
+        endProgramsOfTheFolder();
+        started.clear();
+        QFile::remove(file("starts.txt"));
+        writeExecutable(file("tessdesk"), oldProgram);
+        ASSERT_NO_FATAL_FAILURE(pack());
+        qputenv("XDG_RUNTIME_DIR", row.folder);
+        QFile::setPermissions(QFile::decodeName(row.folder), row.permissions);
+        ASSERT_NO_FATAL_FAILURE(programHandsOver());
+        const bool through = settles([this] {
+            return !QFileInfo::exists(file("app.zip")) && !QFileInfo::exists(staging()) && !keptCopiesLeft() &&
+                   starts().size() == 2;
+        });
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        QFile::setPermissions(QFile::decodeName(runtime), own);
+        ASSERT_TRUE(through) << "starts " << starts().join(' ').toStdString() << ", running: " << stillRunning();
+        EXPECT_TRUE(fileBytes(file("tessdesk")) == newProgram);
+        EXPECT_EQ(starts(), (QStringList{"old", "new"}));
+    }
+}
+
 // An upgrade tool that ends at once without doing its work (one that a missing library
 // stops, or one of an earlier version): the seller's starts hand the update to it a few
 // times, then drop it and run the old program on its old files.
