@@ -1,5 +1,6 @@
 #include "PrintRecord.h"
 #include "ADODB.h"
+#include "DatabaseFailure.h"
 #include "Printers.h"
 #include <QHash>
 #include <QSet>
@@ -37,12 +38,9 @@ void ensureTable(TADOQuery* statements)
         statements->Open();
         statements->Close();
         return;
-    } catch (const DatabaseBusy&) {
-        throw;   // a held or damaged file: the table is there or not, it cannot be read now
-    } catch (const DatabaseDamaged&) {
-        throw;
-    } catch (const Exception&) {
-        // The engine refuses the statement on a sound file: the table is missing.
+    } catch (const DatabaseRefused&) {
+        // A sound file without the table. A held or damaged file passes on: the table is
+        // there or not, it cannot be read now.
     }
     run(statements, QStringLiteral("CREATE TABLE printjob (id autoincrement(1,1) primary key,printkey varchar(50),"
                                    "server varchar(255),printer varchar(255),jobs varchar(255),orderid int,headid int,"
