@@ -361,10 +361,12 @@ public:
     void reopenList();
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
-    // read again, and the error goes on to the caller; a file held elsewhere is told to
-    // the seller in words of the program's own, `doneElsewhere` (what the caller did
-    // outside the databases before) standing under the notice.
+    // read again once the road has returned, and the error goes on to the caller; a file
+    // held elsewhere is told to the seller in words of the program's own, `doneElsewhere`
+    // (what the caller did outside the databases before) standing under the notice.
     void writeOrders(const std::function<void()>& writes, const QString& doneElsewhere = QString());
+    // The order list read again once the road at work has returned (writeOrders).
+    void reopenListAfterRoad();
     // Sets listPrefix from the time and status members in the current form, then listSql.
     void rebuildList();
     void DateTimePicker1Change(TObject* Sender);

@@ -6,6 +6,7 @@
 #include "DatabaseTrouble.h"
 #include "TForm1.h"
 #include <QLayout>
+#include <QTimer>
 
 namespace {
 // Heads of the orders page below the tab rows: the grid starts here.
@@ -79,18 +80,40 @@ void TForm1::writeOrders(const std::function<void()>& writes, const QString& don
 {
     // The seller is told which file was held or damaged; what the caller would do
     // after the writes stops with it.
-    if (!onProgramDatabases([&] {
-            ADOConnection2->BeginTrans();
-            try {
-                writes();
-                ADOConnection2->CommitTrans();
-            } catch (...) {
-                ADOConnection2->RollbackTrans();
-                reopenList();
-                throw;
-            }
-        }, doneElsewhere))
-        throw EAbort();
+    try {
+        if (onProgramDatabases([&] {
+                ADOConnection2->BeginTrans();
+                try {
+                    writes();
+                    ADOConnection2->CommitTrans();
+                } catch (...) {
+                    ADOConnection2->RollbackTrans();
+                    throw;
+                }
+            }, doneElsewhere))
+            return;
+    } catch (...) {
+        reopenListAfterRoad();
+        throw;
+    }
+    reopenListAfterRoad();
+    throw EAbort();
+}
+
+void TForm1::reopenListAfterRoad()
+{
+    // Not at once: the road may be the grid's own commit of a typed cell, and a grid reset
+    // from inside it is left with the value it was committing (shown as written) or an
+    // editor over rows that are gone. The notice is answered first.
+    QTimer::singleShot(0, receiver(), [this] {
+        try {
+            reopenList();
+        } catch (const std::exception&) {
+            // Still unreadable: no rows rather than values the file does not hold.
+            ADOQuery1->Close();
+            MemTableEh1->Close();
+        }
+    });
 }
 
 namespace {
