@@ -368,10 +368,13 @@ public:
     bool rereadList(const std::function<void()>& reread, const QString& done);
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
-    // read again, and the seller is told in words of the program's own, `doneElsewhere`
-    // (what the caller did outside the databases before) standing under the notice; then
-    // EAbort stops the caller.
+    // read again once the road has returned. A file held or damaged is told to the seller
+    // in words of the program's own, `doneElsewhere` (what the caller did outside the
+    // databases before) standing before the notice, and EAbort stops the caller; any other
+    // error goes on to the caller.
     void writeOrders(const std::function<void()>& writes, const QString& doneElsewhere = QString());
+    // The order list read again once the road at work has returned (writeOrders).
+    void reopenListAfterRoad();
     // Sets listPrefix from the time and status members in the current form, then listSql.
     void rebuildList();
     void DateTimePicker1Change(TObject* Sender);

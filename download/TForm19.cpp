@@ -329,6 +329,7 @@ bool TForm19::storeOrder()
     // An order is stored whole or not at all.
     f->ADOConnection2->BeginTrans();
     try {
+        const qint64 waitingBefore = rowsWaitingForArchive(*f->ADOConnection2);
         OrderRewrite rewrite(*f->ADOConnection2);
         const PrintedOrder printed(*f->ADOConnection2, orderId);
         // Each line finds its stored row as on the other roads: the sub-order id is the
@@ -365,10 +366,11 @@ bool TForm19::storeOrder()
             shareOverQuantityParts(*f->ADOConnection2, rewrite, parts, brought);
         }
         rewrite.after();
+        // Archived rows the order changed, its own, its parts' or its parcels' heads, wait
+        // for the archive again; an order that changed none leaves the archive alone.
+        const bool archivedChanged = rowsWaitingForArchive(*f->ADOConnection2) > waitingBefore;
         f->ADOConnection2->CommitTrans();
-        // Archived rows the order changed, its own or its parcels' heads, wait for the
-        // archive again, as after a download.
-        f->archivePending = 1;
+        if (archivedChanged) f->archivePending = 1;
     } catch (...) {
         if (q->State() != TDataSetState::dsBrowse) q->Cancel();
         f->ADOConnection2->RollbackTrans();

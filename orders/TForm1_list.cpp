@@ -7,6 +7,7 @@
 #include "DatabaseTrouble.h"
 #include "TForm1.h"
 #include <QLayout>
+#include <QTimer>
 
 namespace {
 // Heads of the orders page below the tab rows: the grid starts here.
@@ -94,8 +95,25 @@ bool TForm1::rereadList(const std::function<void()>& reread, const QString& done
 
 void TForm1::writeOrders(const std::function<void()>& writes, const QString& doneElsewhere)
 {
-    // The list is read as it stands, untold: the seller is told once, of the writes.
-    writeOnProgramDatabases(ADOConnection2, writes, [this] { readList(); }, doneElsewhere);
+    // The list is read again once the road has returned, untold: the seller is told once,
+    // of the writes.
+    writeOnProgramDatabases(ADOConnection2, writes, [this] { reopenListAfterRoad(); }, doneElsewhere);
+}
+
+void TForm1::reopenListAfterRoad()
+{
+    // Not at once: the road may be the grid's own commit of a typed cell, and a grid reset
+    // from inside it is left with the value it was committing (shown as written) or an
+    // editor over rows that are gone. The notice is answered first.
+    QTimer::singleShot(0, receiver(), [this] {
+        try {
+            readList();
+        } catch (const std::exception&) {
+            // Still unreadable: no rows rather than values the file does not hold.
+            ADOQuery1->Close();
+            MemTableEh1->Close();
+        }
+    });
 }
 
 namespace {

@@ -295,6 +295,13 @@ QByteArray archiveAgainWhenChanged(const std::vector<std::pair<const char*, QByt
 
 int archiveStateAfterWrite(int outb, bool changed) { return changed && hasArchiveCopy(outb) ? 1 : outb; }
 
+qint64 rowsWaitingForArchive(TADOConnection& orders)
+{
+    SqlStatement count(orders, sqliteDialect, "SELECT count(*) FROM shou WHERE outb=1");
+    count.step();
+    return count.integer(0);
+}
+
 int transferPrintedOrders(const ArchiveFiles& files)
 {
     // Both files are taken for writing before the rows are chosen: a transfer of another

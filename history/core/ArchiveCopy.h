@@ -36,6 +36,10 @@ QByteArray archiveAgainWhenChanged(const std::vector<const char*>& columns);
 // The same for a row written through a dataset: the archive state it is posted with,
 // from the state `outb` it holds and whether the write changed any of its values.
 int archiveStateAfterWrite(int outb, bool changed);
+// How many rows of the order database `orders` wait to be copied (outb 1). Writes never
+// take a row out of that state, so a count that grew over them made an archived row wait
+// for the archive again: a transfer has something to copy.
+qint64 rowsWaitingForArchive(TADOConnection& orders);
 // The same for a statement whose SET list assigns each column the SQL expression paired
 // with it (evaluated, as SQLite does, over the row as it was).
 QByteArray archiveAgainWhenChanged(const std::vector<std::pair<const char*, QByteArray>>& assignments);

@@ -29,6 +29,29 @@ QStringList filesOf(sqlite3* db)
     }
     return files;
 }
+
+// The file refused the statement: the disk or the file would not take it, or the file's
+// layout lacks a table or column this build reads (an older or a foreign file). Any other
+// failure (a constraint, a mismatched value, a statement the engine cannot read) is the
+// program's or the input's, and its words say more than a notice about the file would.
+bool refusedResult(int rc, const QString& message)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return true;
+    case SQLITE_ERROR: {
+        const QString words = message.section(QLatin1Char('\n'), 0, 0);
+        return words.startsWith(QLatin1String("no such table:")) || words.startsWith(QLatin1String("no such column:"))
+               || (words.startsWith(QLatin1String("table ")) && words.contains(QLatin1String(" has no column named ")));
+    }
+    default:
+        return false;
+    }
+}
 }
 
 void throwDatabaseFailure(sqlite3* db, int rc, const QString& message)
@@ -36,7 +59,8 @@ void throwDatabaseFailure(sqlite3* db, int rc, const QString& message)
     const QStringList files = filesOf(db);
     if (heldResult(rc)) throw TroubleIn<DatabaseBusy>(message, files);
     if (damagedResult(rc)) throw TroubleIn<DatabaseDamaged>(message, files);
-    throw TroubleIn<DatabaseRefused>(message, files);
+    if (refusedResult(rc, message)) throw TroubleIn<DatabaseRefused>(message, files);
+    throw Exception(message);
 }
 
 void throwReaching(const DatabaseTrouble& trouble, const QString& file)

@@ -1,5 +1,6 @@
 #include "PrintRecord.h"
 #include "ADODB.h"
+#include "DatabaseFailure.h"
 #include "Printers.h"
 #include <QHash>
 #include <QPair>
@@ -32,7 +33,7 @@ void run(TADOQuery* statements, const QString& sql)
 }
 
 // Runs `read` on the record; false where an older order database lacks the table: the
-// engine refuses the statement on a sound file. A held or damaged file passes on: the
+// file refuses the statement. A held or damaged file, and any other fault, pass on: the
 // table is there or not, it cannot be read now, and a reader that took it for missing
 // would pass over prints still open.
 bool recordRead(const std::function<void()>& read)
@@ -40,11 +41,7 @@ bool recordRead(const std::function<void()>& read)
     try {
         read();
         return true;
-    } catch (const DatabaseBusy&) {
-        throw;
-    } catch (const DatabaseDamaged&) {
-        throw;
-    } catch (const Exception&) {
+    } catch (const DatabaseRefused&) {
         return false;
     }
 }

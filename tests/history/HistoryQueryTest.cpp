@@ -7,6 +7,7 @@
 #include "TForm1.h"
 #include <QFileInfo>
 #include <algorithm>
+#include <functional>
 
 namespace {
 std::vector<OrderLine> knownArchive()
@@ -129,18 +130,41 @@ TEST_F(HistoryTest, ByShipTimeTheWindowIsOnTheShipTimeAndTheColumnSaysSo)
     EXPECT_EQ(Form1->DBGridEh3->Columns()->Items(1)->FieldName(), QStringLiteral("sendtime"));
 }
 
+// The seller's input that the query cannot take, refused by the program or by the engine:
+// the query says it failed, not that a file is at fault.
 TEST_F(HistoryTest, AQueryThatFailsSaysSoAndShowsNoRowsOfAnEarlierOne)
 {
-    archive(knownArchive());
-    query(QStringLiteral("买家ID"), QStringLiteral("全部"));
-    ASSERT_EQ(listed().size(), 4);
-    Form1->ComboBox14->SetText(QStringLiteral("25"));
-    DialogScript script;
-    script.Answer(IDOK);
-    query(QStringLiteral("买家ID"), QStringLiteral("全部"));
-    ASSERT_EQ(script.Texts().size(), 1);
-    EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("查询失败"))) << script.Texts()[0].toStdString();
-    EXPECT_TRUE(listed().isEmpty());
+    const struct {
+        const char* name;
+        std::function<void()> failing;
+    } cases[] = {
+        {"an hour out of range",
+         [this] {
+             Form1->ComboBox14->SetText(QStringLiteral("25"));
+             query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+         }},
+        {"a search text too long to match",
+         [] {
+             // Within what the box takes, longer than the engine matches.
+             Form1->Edit23->SetText(QString(17000, QChar(u'中')));
+             Form1->SpeedButton68->Click();
+         }},
+    };
+    const QString lastHour = Form1->ComboBox14->Text();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive(knownArchive());
+        Form1->ComboBox14->SetText(lastHour);
+        query(QStringLiteral("买家ID"), QStringLiteral("全部"));
+        ASSERT_EQ(listed().size(), 4);
+        DialogScript script;
+        script.Answer(IDOK);
+        c.failing();
+        ASSERT_EQ(script.Texts().size(), 1);
+        EXPECT_TRUE(script.Texts()[0].startsWith(QStringLiteral("查询失败"))) << script.Texts()[0].left(200).toStdString();
+        EXPECT_TRUE(listed().isEmpty());
+        execSql(QStringLiteral("backup.dba"), QStringLiteral("delete from shou"));
+    }
 }
 
 // Another program holds the archive after the road found it open: the seller is told

@@ -203,3 +203,23 @@ TEST_F(NumberSeriesTest, AHeldOrderDatabaseIsNamedAndNoOrderTakesANumber)
     EXPECT_EQ(queryColumn("order.dba", "select 快递单号 from shou order by tid"),
               (QStringList{"OLD1", "", "", "", "", "OLD6"}));
 }
+
+// A number typed into the grid while another program holds the order database: the
+// cell's commit is refused with one notice naming the file, the grid shows the orders as
+// the file holds them, and the same number typed once the file is free is written.
+TEST_F(NumberSeriesTest, ANumberTypedWithTheOrderDatabaseHeldIsNamedAndCanBeTypedAgain)
+{
+    startSix();
+    typeNumber("T3", "YT1001");
+    ASSERT_NO_FATAL_FAILURE(clickWithTheOrderDatabase(Unusable::Held, [this] { leaveCell(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(numbers(), (QStringList{"OLD1", "", "", "", "", "OLD6"}));
+    ASSERT_TRUE(Form1->MemTableEh1->Active());
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", "T3"));
+    EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "");
+
+    typeNumber("T3", "YT1001");
+    leaveCell();
+    EXPECT_EQ(numbers(), (QStringList{"OLD1", "", "YT1001", "", "", "OLD6"}));
+    EXPECT_EQ(script.Texts().size(), 1);
+}

@@ -551,3 +551,34 @@ TEST_F(OlderParcelReadTest, AnOrderSplitByQuantityReadAgainStaysSharedOverItsPar
             << "round " << round;
     }
 }
+
+namespace {
+struct ArchivedReadCase {
+    const char* name;
+    int outb;             // order 1001's archive state before it is read again
+    const char* memo;     // what the second read brings as its memo
+    int pending;          // whether a transfer waits afterwards
+};
+
+class ArchivedReadTest : public WebReaderTest, public ::testing::WithParamInterface<ArchivedReadCase> {};
+}
+
+// An order read again waits for the archive only where its archived copy changed.
+TEST_P(ArchivedReadTest, ATransferWaitsOnlyForAnArchivedOrderThatChanged)
+{
+    const ArchivedReadCase& c = GetParam();
+    serveShop(QStringLiteral("先发"));
+    readShop();
+    ASSERT_EQ(Form1->archivePending, 0);
+    execSql(QStringLiteral("order.dba"), QStringLiteral("update shou set outb=%1 where 订单号='1001'").arg(c.outb));
+    serveShop(QString::fromUtf8(c.memo));
+    readShop();
+    EXPECT_EQ(Form1->archivePending, c.pending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, ArchivedReadTest,
+                         ::testing::Values(ArchivedReadCase{"ArchivedUnchanged", 2, "先发", 0},
+                                           ArchivedReadCase{"ArchivedChanged", 2, "改为后发", 1},
+                                           ArchivedReadCase{"ShippedSinceCopiedChanged", 3, "改为后发", 1},
+                                           ArchivedReadCase{"NotArchivedChanged", 0, "改为后发", 0}),
+                         [](const ::testing::TestParamInfo<ArchivedReadCase>& info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 // Values written through the data layer's prepared statement, into a real file, read
 // back as the program reads them: its queries in the Jet dialect and their fields.
+#include "DatabaseFailure.h"
 #include "OrderDb.h"
 #include "SqlStatement.h"
 #include <QDir>
@@ -164,6 +165,51 @@ TEST_F(StatementTest, KeptStatementsFollowTheConnectionsSchemaChanges)
     EXPECT_EQ(q->FieldCount(), before + 1);
     ASSERT_NE(q->FindField(QStringLiteral("新列")), nullptr);
     EXPECT_EQ(q->FieldByName(QStringLiteral("新列"))->AsString(), QStringLiteral("新"));
+}
+
+// A failing statement is the file's refusal only where the file would not take it or
+// lacks what this build reads; the program's and the input's own faults keep the
+// engine's words, so that a fault never reads as a full disk.
+TEST_F(StatementTest, OnlyTheFilesRefusalIsToldAsTheFilesAndTheRestInTheEnginesWords)
+{
+    const QString missing = db.dirPath() + QStringLiteral("/gone.dba");
+    const struct {
+        const char* name;
+        QByteArray setUp;       // on the statement's own connection, first
+        QString statement;      // in the program's dialect
+        QString reached;        // the file a refusal names; empty for a fault
+        const char* words;      // the engine's, which the message keeps
+    } cases[] = {
+        {"a table the file lacks", "", "select count(*) from printjob", db.path(), "no such table"},
+        {"a column the file lacks", "", "select 新列 from shou", db.path(), "no such column"},
+        {"a write to a column the file lacks", "", "insert into shou (新列) values (1)", db.path(), "no column named"},
+        {"a full file", "PRAGMA max_page_count=1", "insert into shou (姓名) values (zeroblob(1000000))", db.path(), "full"},
+        {"a file that may not be written", "PRAGMA query_only=1", "update shou set 姓名='王五' where id=4", db.path(), "readonly"},
+        {"a file that cannot be opened", "", "select count(*) from shou in '" + missing + "'", missing, "unable to open"},
+        {"a constraint", "", "insert into shou (id) values (1)", "", "UNIQUE constraint failed"},
+        {"a mismatched value", "", "update shou set id='x' where id=4", "", "datatype mismatch"},
+        {"a statement the engine cannot read", "", "select from shou where", "", "syntax error"},
+        {"an input too long to match", "", "select count(*) from shou where 姓名 like '%" + QString(50001, 'x') + "%'",
+         "", "pattern too complex"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto own = connect(db);
+        if (!c.setUp.isEmpty()) SqlStatement::run(*own, c.setUp);
+        try {
+            SqlStatement failing(*own, c.statement);
+            while (failing.step()) {
+            }
+            ADD_FAILURE() << "the statement did not fail";
+        } catch (const Exception& e) {
+            const auto* refused = dynamic_cast<const DatabaseRefused*>(&e);
+            EXPECT_EQ(refused != nullptr, !c.reached.isEmpty()) << e.Message().toStdString();
+            if (refused) EXPECT_TRUE(filesReached(*refused).contains(c.reached)) << filesReached(*refused).join('|').toStdString();
+            else EXPECT_EQ(dynamic_cast<const DatabaseTrouble*>(&e), nullptr);
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.words))) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(db.scalar("select count(*) from shou").toInt(), 4);
 }
 
 // Closing a connection lets go of its file, kept statements and all.
