@@ -10,6 +10,7 @@
 #include "TForm12.h"
 #include "TForm2.h"
 #include "TForm6.h"
+#include "TForm29.h"
 #include "Gbk.h"
 #include "TemplateFiles.h"
 #include <QTest>
@@ -112,3 +113,51 @@ INSTANTIATE_TEST_SUITE_P(StartsAndRoads, TemplateTabRoadsTest, testing::Combine(
                          [](const testing::TestParamInfo<std::tuple<Start, Road>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// A rename still open in the template window leaves the order page's strip as it was
+// until 确定: a command on the renamed template's tab is refused with one notice, as
+// it is on every other window's way to the same command, and the rename stays pending.
+struct PendingRoad {
+    const char* name;
+    std::function<void()> press;
+};
+const PendingRoad pendingRoads[] = {
+    {"Print", [] { Form1->SpeedButton5->Click(); }},
+    {"Preview", [] { Form1->SpeedButton8->Click(); }},
+    {"GetWaybillNumbers", [] { Form1->N3->Click(); }},
+    {"NumberWindowsGet", [] { Form12->SpeedButton5->Click(); }},
+    {"Ship", [] { Form1->SpeedButton12->Click(); }},
+    {"ShipFromTheMenu", [] { Form1->N29->Click(); }},
+    {"ShipThePrintedOrders", [] { Form29->BitBtn2->Click(); }},
+    {"Reachability", [] { Form1->N13->Click(); }},
+    {"Authorise", [] { Form1->SpeedButton7->Click(); }},
+};
+
+class PendingRenameRoadsTest : public ShipmentTest, public testing::WithParamInterface<PendingRoad> {};
+
+TEST_P(PendingRenameRoadsTest, OneNoticeAndTheRenameStaysOpen)
+{
+    writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通热敏\nitem1=圆通热敏\n"));
+    start({order(QStringLiteral("T1"), QStringLiteral("ZT1"))});
+    QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(1), Qt::LeftButton);
+    Form1->SpeedButton15->Click();
+    Form2->Edit1->SetText(QStringLiteral("圆通热敏一"));
+    Form2->SpeedButton9->Click();
+    ASSERT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+
+    script.Answer(IDOK);
+    GetParam().press();
+
+    EXPECT_EQ(script.Texts(), QStringList{missingTemplateText(QStringLiteral("圆通热敏"))});
+    EXPECT_EQ(script.Pending(), 0);
+    EXPECT_TRUE(relay.requests().isEmpty());
+    EXPECT_FALSE(Form11->Visible());
+    ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("id"), QStringLiteral("yt100"), {}));
+    EXPECT_EQ(Form2->field("name"), QStringLiteral("圆通热敏一"));
+    EXPECT_EQ(Form2->listModified, 1);
+    EXPECT_EQ(queryColumn(QStringLiteral("order.dba"), QStringLiteral("select name from report where id='yt100'")),
+              QStringList{QStringLiteral("圆通热敏")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PendingRenameRoadsTest, testing::ValuesIn(pendingRoads),
+                         [](const testing::TestParamInfo<PendingRoad>& info) { return std::string(info.param.name); });
