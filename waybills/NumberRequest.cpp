@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "IdHTTP.h"
 #include "NumberServiceMessage.h"
+#include "ProgramDir.h"
 #include "RelayForm.h"
 #include "MemTableEh.h"
 #include "TForm1.h"
@@ -54,7 +55,28 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
 
 QString unsavedNumberNote(const QString& tid, const QByteArray& number)
 {
-    return QStringLiteral("快递公司已为订单%1给出单号：%2\n该单号未能保存，需要时请用录入单号填入。").arg(tid, fromGbk(number));
+    return QStringLiteral("快递公司已为订单%1给出单号：%2\n该单号未能保存，再次获取单号时会用它，也可用录入单号填入。").arg(tid, fromGbk(number));
+}
+
+NumberJournal numberJournal() { return NumberJournal(exeDir()); }
+
+GivenNumber numberAsked(TDataSet* order, const QByteArray& carrier, int channel, const WaybillOrder& asked)
+{
+    return {fromGbk(carrier), QString(), column(order, "tid"), channel, recipientKey(asked), QByteArray()};
+}
+
+std::optional<QByteArray> earlierAnswer(TDataSet* order, const GivenNumber& asked)
+{
+    const EarlierNumber earlier = numberJournal().earlierFor(asked, column(order, "快递单号"));
+    if (!earlier.unused.isEmpty()) ShowMessage(earlier.unused);
+    return earlier.answer;
+}
+
+void journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer)
+{
+    asked.number = fromGbk(number);
+    asked.answer = answer;
+    numberJournal().give(asked);
 }
 
 void writeTemplateColumn(const char* name, const QVariant& value)
