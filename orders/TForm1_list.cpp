@@ -80,7 +80,15 @@ void TForm1::writeOrders(const std::function<void()>& writes, const QString& don
     // The seller is told which file was held or damaged; what the caller would do
     // after the writes stops with it.
     if (!onProgramDatabases([&] {
-            ADOConnection2->BeginTrans();
+            // A file taken by another writer refuses the transaction's start: the row the
+            // caller edited for it must not stay in edit, or the next move off it would
+            // post it outside any transaction.
+            try {
+                ADOConnection2->BeginTrans();
+            } catch (...) {
+                reopenList();
+                throw;
+            }
             try {
                 writes();
                 ADOConnection2->CommitTrans();

@@ -203,7 +203,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const int attempts = mode == 2 ? 2 : 1;
     // A number given for the order before and never written is taken, not asked anew.
     const GivenNumber asked = numberAsked(order, sender.carrier, channel, fields.order);
-    const std::optional<QByteArray> earlier = earlierAnswer(order, asked);
+    const std::optional<QByteArray> earlier = earlierAnswer(asked);
     // The number and marks posted: the grid shows them, the window has done its work.
     // A number the order cannot take now is named to the seller, not lost.
     auto written = [&](const QByteArray& number) {

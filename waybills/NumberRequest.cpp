@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
+#include "JetSql.h"
 #include "NumberServiceMessage.h"
 #include "ProgramDir.h"
 #include "RelayForm.h"
@@ -65,9 +66,20 @@ GivenNumber numberAsked(TDataSet* order, const QByteArray& carrier, int channel,
     return {fromGbk(carrier), QString(), column(order, "tid"), channel, recipientKey(asked), QByteArray()};
 }
 
-std::optional<QByteArray> earlierAnswer(TDataSet* order, const GivenNumber& asked)
+QString numbersInFile(const QString& tid)
 {
-    const EarlierNumber earlier = numberJournal().earlierFor(asked, column(order, "快递单号"));
+    TADOQuery rows;
+    rows.SetConnection(Form1->ADOConnection2);
+    rows.SQL()->SetText(QStringLiteral("select 快递单号 from shou where tid=") + jet::quoteLiteral(tid));
+    rows.Open();
+    QStringList numbers;
+    for (; !rows.Eof(); rows.Next()) numbers << column(&rows, "快递单号");
+    return numbers.join(QLatin1Char(' '));
+}
+
+std::optional<QByteArray> earlierAnswer(const GivenNumber& asked)
+{
+    const EarlierNumber earlier = numberJournal().earlierFor(asked, numbersInFile(asked.tid));
     if (!earlier.unused.isEmpty()) ShowMessage(earlier.unused);
     return earlier.answer;
 }

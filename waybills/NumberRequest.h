@@ -51,9 +51,12 @@ NumberJournal numberJournal();
 // What a number request of the order row carries into the journal: the order, the
 // account's carrier, the channel and whom `asked` names as recipient.
 GivenNumber numberAsked(TDataSet* order, const QByteArray& carrier, int channel, const WaybillOrder& asked);
+// The waybill numbers the rows of order `tid` hold in the order database: a row in
+// memory may still show a number whose write failed.
+QString numbersInFile(const QString& tid);
 // The answer given earlier for the order, the seller told of one that no longer fits;
 // none when the issuer is to be asked.
-std::optional<QByteArray> earlierAnswer(TDataSet* order, const GivenNumber& asked);
+std::optional<QByteArray> earlierAnswer(const GivenNumber& asked);
 // The number `answer` gave goes into the journal before the order is written with it.
 void journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer);
 

@@ -140,7 +140,7 @@ void TForm27::runParcels()
         }
         if (channel != 3 && !plainGbk(message)) return ShowMessage(heldBackOrdersText({column(order, "tid")}));
         // A parcel's number given before and never written is taken, not asked anew.
-        const std::optional<QByteArray> earlier = earlierAnswer(order, asked);
+        const std::optional<QByteArray> earlier = earlierAnswer(asked);
 
         if (channel == 3) {
             const QString reply = earlier ? fromGbk(*earlier) : main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
