@@ -10,6 +10,11 @@ namespace {
 constexpr qint64 maxNoteBytes = 8 << 20;
 
 QByteArray field(const QString& text) { return text.toUtf8().toPercentEncoding(); }
+
+// Each line ends in a check of what comes before it, so that a line damaged anyhow
+// (cut short, edited) is known and passed over rather than read as another number.
+QByteArray check(QByteArrayView text) { return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(8); }
+QByteArray line(const QByteArray& text) { return text + '\t' + check(text) + '\n'; }
 QString textOf(const QByteArray& field) { return QString::fromUtf8(QByteArray::fromPercentEncoding(field)); }
 
 std::optional<GivenNumber> givenLine(const QList<QByteArray>& parts)
@@ -28,17 +33,19 @@ QByteArray journalText(const JournalEntries& entries)
 {
     QByteArray text;
     for (const GivenNumber& g : entries.given)
-        text += "G\t" + field(g.carrier) + '\t' + field(g.number) + '\t' + field(g.tid) + '\t' + QByteArray::number(g.channel) +
-                '\t' + g.recipient.toHex() + '\t' + g.answer.toBase64() + '\n';
-    for (const CancelledNumber& c : entries.cancelled) text += "C\t" + field(c.carrier) + '\t' + field(c.number) + '\n';
+        text += line("G\t" + field(g.carrier) + '\t' + field(g.number) + '\t' + field(g.tid) + '\t' +
+                     QByteArray::number(g.channel) + '\t' + g.recipient.toHex() + '\t' + g.answer.toBase64());
+    for (const CancelledNumber& c : entries.cancelled) text += line("C\t" + field(c.carrier) + '\t' + field(c.number));
     return text;
 }
 
 JournalEntries readJournalText(const QByteArray& text)
 {
     JournalEntries entries;
-    for (const QByteArray& line : text.split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split('\t');
+    for (const QByteArray& read : text.split('\n')) {
+        const qsizetype end = read.lastIndexOf('\t');
+        if (end < 0 || check(QByteArrayView(read).first(end)) != read.mid(end + 1)) continue;
+        const QList<QByteArray> parts = read.left(end).split('\t');
         if (parts[0] == "G") {
             if (const auto g = givenLine(parts); g && !entries.given.contains(*g)) entries.given << *g;
         } else if (parts[0] == "C" && parts.size() == 3) {

@@ -6,8 +6,9 @@
 // request for that order wastes another number, and the next cancel asks the issuer
 // again, which refuses a number it has already cancelled.
 //
-// The note is replaced whole (a rename) at each change, never written in place; a line
-// it cannot read is passed over and left out of the next note. A folder that cannot be
+// The note is replaced whole (a rename) at each change, never written in place; each
+// line carries a check of itself, and a line that fails it or cannot be read is passed
+// over and left out of the next note. A folder that cannot be
 // written keeps no note: the order write that follows is what the seller is told about.
 #include "WaybillRequest.h"
 #include <QByteArray>
