@@ -80,13 +80,14 @@ void TForm1::writeOrders(const std::function<void()>& writes, const QString& don
     // The seller is told which file was held or damaged; what the caller would do
     // after the writes stops with it.
     if (!onProgramDatabases([&] {
-            // A file taken by another writer refuses the transaction's start: the row the
-            // caller edited for it must not stay in edit, or the next move off it would
-            // post it outside any transaction.
+            // A file taken by another writer refuses the transaction's start: the list's
+            // row the caller edited for it must not stay in edit, or the next move off it
+            // would post it outside any transaction.
             try {
                 ADOConnection2->BeginTrans();
             } catch (...) {
-                reopenList();
+                if (ADOQuery1->State() == TDataSetState::dsEdit || ADOQuery1->State() == TDataSetState::dsInsert)
+                    ADOQuery1->Cancel();
                 throw;
             }
             try {
