@@ -164,6 +164,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     }
 
     if (!marks.number) {
+        if (earlier.answer) journal.forget(asked);
         if (channel != Channel::Kdn) return fail(job, platformFailureMessage(*answer)), WaybillFailed;
         // The service says why in its Reason; the seller hears it.
         const QString reason = kdnReason(*answer);

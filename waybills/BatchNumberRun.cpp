@@ -120,6 +120,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     }
 
     if (!marks.number) {
+        if (earlier.answer) numberJournal().forget(asked);
         ++batchFailed;
         batchFailedOrders << column("tid");
         batchFocusRecNo = recNo;

@@ -228,6 +228,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
         WaybillMarks marks = readKdnNumberAnswer(answer, carrier);
         // An answer without a readable number is a failure: the order keeps its number and marks.
         if (!marks.number) {
+            if (earlier) numberJournal().forget(asked);
             ShowMessage(reply);
             if (mode == 0) {
                 Form14->Hide();
@@ -263,6 +264,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
 
     const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
     if (!read.marks.number) {
+        if (earlier) numberJournal().forget(asked);
         // Nothing of a failed answer is kept in the order.
         reportNumberFailure(answer);
         return fail(1);

@@ -149,6 +149,7 @@ void TForm27::runParcels()
             order->SetRecNo(head);
             // Nothing of an answer without a readable number is kept; the numbers before it stay.
             if (!marks.number) {
+                if (earlier) numberJournal().forget(asked);
                 ShowMessage(reply);
                 break;
             }
@@ -168,7 +169,10 @@ void TForm27::runParcels()
         order->SetRecNo(head);
         const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
         // Nothing of a failed answer is kept in the order; the numbers before it stay.
-        if (!read.marks.number) return reportNumberFailure(answer);
+        if (!read.marks.number) {
+            if (earlier) numberJournal().forget(asked);
+            return reportNumberFailure(answer);
+        }
         if (read.printData && tmpl.zjid == 0) writeTemplateColumn("zjid", 2);
         storeNumber(order, pass, parcels, read.marks, asked, *posted);
         copyToGrid({"集包地编码", "集包地", "目的地", "快递单号", "快递", "重量"});

@@ -123,6 +123,13 @@ EarlierNumber NumberJournal::earlierFor(const GivenNumber& asking, const QString
                               .arg(asking.tid, earlier.number)};
 }
 
+void NumberJournal::forget(const GivenNumber& asking)
+{
+    JournalEntries entries = read();
+    if (entries.given.removeIf([&](const GivenNumber& g) { return g.carrier == asking.carrier && g.tid == asking.tid; }) > 0)
+        write(entries);
+}
+
 void NumberJournal::cancel(const QString& carrier, const QString& number)
 {
     JournalEntries entries = read();

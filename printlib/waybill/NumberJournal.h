@@ -73,6 +73,9 @@ public:
     // the order already shows is forgotten (the kill came after its write), one that no
     // longer fits is forgotten and named.
     EarlierNumber earlierFor(const GivenNumber& asking, const QString& shown);
+    // The answer earlierFor gave holds no number this request's reader can read (another
+    // road's reader wrote it down): it is forgotten, or every request would fail on it.
+    void forget(const GivenNumber& asking);
 
     // Before the order loses the number.
     void cancel(const QString& carrier, const QString& number);

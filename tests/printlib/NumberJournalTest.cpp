@@ -115,6 +115,13 @@ TEST_F(NumberJournalTest, AnEarlierNumberIsTakenOnlyWhereItStillFits)
         journal.taken("ZTO", "N1");
         EXPECT_TRUE(noteText().isEmpty());
     }
+    // An answer the asking road cannot read is forgotten with the order's number.
+    NumberJournal journal(folder());
+    journal.give(given(QStringLiteral("N1")));
+    journal.give(given(QStringLiteral("N5"), QStringLiteral("T5")));
+    journal.forget(given(QString()));
+    EXPECT_FALSE(journal.earlierFor(given(QString()), QString()).answer);
+    EXPECT_TRUE(journal.earlierFor(given(QString(), QStringLiteral("T5")), QString()).answer);
 }
 
 TEST_F(NumberJournalTest, ACancelledNumberStaysWhileAnOrderShowsIt)
