@@ -329,11 +329,6 @@ public:
     int archivePending = 0;
     // The archive opened but a statement found it damaged: it stays shut for this run.
     bool archiveDamaged = false;
-    // Numbers their issuer cancelled in this run: an order still showing one (its write
-    // met a held or damaged database, or another order shows the same number) has it
-    // cleared by 取消电子面单号 without asking the issuer again, which refuses a number it
-    // has already cancelled and never issues it anew.
-    QSet<QString> cancelledAtIssuer;
     int editOrderId = 0;
     int appliedSyncing = 0;
     qint64 serverTimeBase = 0;

@@ -174,7 +174,14 @@ void writeOnProgramDatabases(TADOConnection* database, const std::function<void(
                              const std::function<void()>& showStored, const QString& doneElsewhere)
 {
     if (!onProgramDatabases([&] {
-            database->BeginTrans();
+            // A file taken by another writer refuses the transaction's start: what the
+            // caller changed in memory for the writes goes back all the same.
+            try {
+                database->BeginTrans();
+            } catch (...) {
+                showStored();
+                throw;
+            }
             try {
                 writes();
                 database->CommitTrans();

@@ -96,8 +96,13 @@ bool TForm1::rereadList(const std::function<void()>& reread, const QString& done
 void TForm1::writeOrders(const std::function<void()>& writes, const QString& doneElsewhere)
 {
     // The list is read again once the road has returned, untold: the seller is told once,
-    // of the writes.
-    writeOnProgramDatabases(ADOConnection2, writes, [this] { reopenListAfterRoad(); }, doneElsewhere);
+    // of the writes. A row the caller edited for the writes leaves its edit at once: the
+    // next move off it would post it outside any transaction.
+    writeOnProgramDatabases(ADOConnection2, writes, [this] {
+        if (ADOQuery1->State() == TDataSetState::dsEdit || ADOQuery1->State() == TDataSetState::dsInsert)
+            ADOQuery1->Cancel();
+        reopenListAfterRoad();
+    }, doneElsewhere);
 }
 
 void TForm1::reopenListAfterRoad()

@@ -20,6 +20,6 @@ QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection
 
 QString unwrittenNumberText(const QString& number, const QString& orderName)
 {
-    return QStringLiteral("快递公司给订单%1的单号%2没有写入订单，该订单也没有打印；再次打印会另取单号，这个单号不用时请向快递公司取消。")
+    return QStringLiteral("快递公司给订单%1的单号%2没有写入订单，该订单也没有打印；再次打印时会用这个单号。")
         .arg(orderName, number);
 }

@@ -9,7 +9,7 @@ int TForm1::getwayb()
                          [] {
                              if (Form2) Form2->Timer1->SetEnabled(false);
                          },
-                         [this] { return orderName(); }};
+                         [this] { return orderName(); }, programDir()};
     const int result = requestWaybillNumber(job);
     if (result == WaybillObtained) taskResult = 1;
     return result;

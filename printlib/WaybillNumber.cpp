@@ -8,6 +8,7 @@
 #include "OrderNames.h"
 #include "JetSql.h"
 #include "MarkPrinted.h"
+#include "NumberJournal.h"
 #include "OrderDatabaseTrouble.h"
 #include "RolledBackWrite.h"
 #include "Parcels.h"
@@ -127,24 +128,30 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
                                                                   : QByteArray();
     if (!plainGbk(platformRequest))
         return fail(job, heldBackOrdersText({orders->FieldByName(QStringLiteral("tid"))->AsString()})), WaybillFailed;
-    std::optional<QByteArray> answer;
+    // A number given for the order before and never written is taken, not asked anew.
+    NumberJournal journal(job.journalFolder);
+    GivenNumber asked{fromGbk(sender.carrier), QString(), orders->FieldByName(QStringLiteral("tid"))->AsString(),
+                      int(channel) + 1, recipientKey(order), QByteArray()};
+    const EarlierNumber earlier = journal.earlierFor(asked, orders->FieldByName(QStringLiteral("快递单号"))->AsString());
+    if (!earlier.unused.isEmpty()) ShowMessage(earlier.unused);
+    std::optional<QByteArray> answer = earlier.answer;
     WaybillMarks marks;
     switch (channel) {
     case Channel::Relay:
-        answer = relaypost(job.relayUrl, sess, platformRequest);
+        if (!answer) answer = relaypost(job.relayUrl, sess, platformRequest);
         if (!answer) return fail(job, numberRequestFailureMessage(job.relayUrl, QStringLiteral("请检查网络是否已连接？"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Link:
         if (const QString refusal = storedCodeRefusal(sesstText); !refusal.isEmpty()) return fail(job, refusal), WaybillFailed;
-        answer = linkpost(sesst, platformRequest, "TMS_WAYBILL_GET");
+        if (!answer) answer = linkpost(sesst, platformRequest, "TMS_WAYBILL_GET");
         if (!answer) return fail(job, numberRequestFailureMessage(gatewayUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readPlatformAnswer(*answer);
         break;
     case Channel::Kdn: {
         const CarrierAccount account{col(job.templates, "typtext1"), col(job.templates, "typtext2"),
                                      col(job.templates, "typtext3")};
-        answer = kdnpost(kdnWaybillRequest(order, sender, account), "1007");
+        if (!answer) answer = kdnpost(kdnWaybillRequest(order, sender, account), "1007");
         if (!answer) return fail(job, numberRequestFailureMessage(kdnUrl(), QStringLiteral("网络连接错误！"))), WaybillFailed;
         marks = readKdnAnswer(*answer, sender.carrier == "YTO");
         if (marks.number && postal) {
@@ -158,6 +165,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     }
 
     if (!marks.number) {
+        if (earlier.answer) journal.forget(asked);
         if (channel != Channel::Kdn) return fail(job, platformFailureMessage(*answer)), WaybillFailed;
         // The service says why in its Reason; the seller hears it.
         const QString reason = kdnReason(*answer);
@@ -166,10 +174,13 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         return WaybillFailed;
     }
 
+    asked.number = fromGbk(*marks.number);
+    asked.answer = *answer;
+    journal.give(asked);
     const TDateTime now = job.now();
     // The order's row and its merged rows take the number together or not at all. A
     // number the carrier gave and the database would not take is named: the order
-    // still has none, and the next print asks for another.
+    // still has none, and the next print takes that number from the journal.
     TADOConnection* database = orders->Connection();
     try {
         database->BeginTrans();
@@ -198,6 +209,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         if (orders->FieldByName(QStringLiteral("ordercount"))->AsInteger() > 1)
             markMergedRowsPrinted(job.statements, orders->FieldByName(QStringLiteral("tid"))->AsString(), now);
         database->CommitTrans();
+        journal.taken(asked.carrier, asked.number);
     } catch (const DatabaseTrouble& trouble) {
         rollBackOrderWrite(database, orders);
         throw OrderDatabaseStop(orderDatabaseNotice(trouble, database, unwrittenNumberText(fromGbk(*marks.number), job.orderName())));

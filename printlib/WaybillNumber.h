@@ -4,7 +4,8 @@
 // template, sent over the template's channel, and the answer's number and routing
 // marks are written into the order, which is marked printed. Nothing is written
 // unless a number came: a failed request leaves the order as it was. A number the
-// order database would not take throws OrderDatabaseStop, naming the number.
+// order database would not take throws OrderDatabaseStop, naming the number; it stays in
+// the journal of numbers, and the next request for the order takes it.
 #include "SysUtils.h"
 #include <QString>
 #include <functional>
@@ -22,6 +23,7 @@ struct WaybillJob {
     std::function<TDateTime()> now;
     std::function<void()> stopBatch;   // a failure pauses a running batch
     std::function<QString()> orderName = [] { return QString(); };   // as the seller knows it
+    QString journalFolder;   // where this PC's journal of numbers lies (NumberJournal.h), ending in "/"
 };
 
 enum WaybillResult { WaybillFailed = 0, WaybillObtained = 1, WaybillRefunded = 6 };

@@ -19,11 +19,13 @@
 #include "WaybillMessages.h"
 
 namespace {
-// What ends a run tells of it, the orders it held back named first.
-QString runReport(const QStringList& heldBack, const QString& message)
+// What ends a run tells of it, the orders it held back named first, then the numbers
+// given before that no longer fit their orders.
+QString runReport(const TForm12* run, const QString& message)
 {
     QStringList report;
-    if (!heldBack.isEmpty()) report << heldBackOrdersText(heldBack);
+    if (!run->batchHeldBack.isEmpty()) report << heldBackOrdersText(run->batchHeldBack);
+    report << run->batchUnused;
     if (!message.isEmpty()) report << message;
     return report.join(QLatin1Char('\n'));
 }
@@ -73,18 +75,25 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     const bool postal = isPostalCarrier(setup.sender.carrier);
     int districtIndex = 0;
     if (channel == 3 && postal) main->writeOrders([&] { districtIndex = writePostalPostcode(order, main->ADOQuery3); });
-    const QByteArray message = batchOrderMessage(channel, batchRequestHead, readWaybillOrderFields(order), setup.sender);
+    const WaybillOrderFields fields = readWaybillOrderFields(order);
+    const QByteArray message = batchOrderMessage(channel, batchRequestHead, fields, setup.sender);
     if (channel != 3 && !plainGbk(message)) {
         batchHeldBack << column("tid");
         return true;
     }
 
-    QByteArray answer;
-    if (channel == 3) {
+    // A number given for the order before and never written is taken, not asked anew.
+    const GivenNumber asked = numberAsked(order, setup.sender.carrier, channel, fields.order);
+    const EarlierNumber earlier = numberJournal().earlierFor(asked, numbersInFile(asked.tid));
+    if (!earlier.unused.isEmpty()) batchUnused << earlier.unused;
+    QByteArray given;   // as the issuer answered
+    if (earlier.answer) {
+        given = *earlier.answer;
+    } else if (channel == 3) {
         const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err"))
             return stopBatch(numberRequestFailureMessage(kdnUrl(), QStringLiteral("单号获取失败！请检查网络是否已连接？"))), false;
-        answer = toGbk(reply);
+        given = toGbk(reply);
     } else {
         const auto posted = postNumberRequest(channel, setup.credential, message, 2);
         if (!posted)
@@ -92,8 +101,9 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
                                                          channel == 1 ? QStringLiteral("数据获取失败！请检查网络是否已连接？")
                                                                       : QStringLiteral("单号获取失败！请检查网络是否已连接？"))),
                    false;
-        answer = withoutLeadingBlanks(*posted);
+        given = *posted;
     }
+    const QByteArray answer = channel == 3 ? given : withoutLeadingBlanks(given);
 
     WaybillMarks marks;
     if (channel == 3) {
@@ -110,6 +120,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     }
 
     if (!marks.number) {
+        if (earlier.answer) numberJournal().forget(asked);
         ++batchFailed;
         batchFailedOrders << column("tid");
         batchFocusRecNo = recNo;
@@ -125,12 +136,14 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     // number and its marks as they were, and a number that replaces the order's takes
     // all its marks from its own answer, none from the number before.
     if (!marks.number) return true;
+    journalGiven(asked, *marks.number, given);
     order->Edit();
     writeNumber(order, marks, setup.carrierName);
     ++batchObtained;
     Form14->Label1->SetCaption(QStringLiteral("已获取单号数量：") + QString::number(batchObtained) + QLatin1Char('/') +
                                batchTotal);
     postOrderRow(order, unsavedNumberNote(column("tid"), *marks.number));
+    numberJournal().taken(asked.carrier, fromGbk(*marks.number));
     return true;
 }
 
@@ -146,7 +159,7 @@ void TForm12::endBatch()
     const QString failed = batchFailed > 0 ? namingOrders(QString::number(batchFailed) + QStringLiteral("个单号获取失败！请检查地址是否规范以及可用单号数量。"),
                                                           batchFailedOrders)
                                            : QString();
-    if (const QString report = runReport(batchHeldBack, failed); !report.isEmpty()) ShowMessage(report);
+    if (const QString report = runReport(this, failed); !report.isEmpty()) ShowMessage(report);
 }
 
 void TForm12::stopBatch(const QString& message)
@@ -156,7 +169,7 @@ void TForm12::stopBatch(const QString& message)
     // The numbers obtained before the stop are in the file: the grid shows them, or the
     // seller would see those orders without and ask again.
     if (batchObtained > 0) Form1->reloadListRows(Form1->MemTableEh1->RecNo());
-    if (const QString report = runReport(batchHeldBack, message); !report.isEmpty())
+    if (const QString report = runReport(this, message); !report.isEmpty())
         Application->MessageBox(report, QStringLiteral("提示信息"), MB_OK);
     Form14->Close();
 }
@@ -169,7 +182,7 @@ void TForm12::stopForLackOfNumbers()
     Form1->reloadListRows(batchFocusRecNo);
     Form14->SetCaption(QString());
     Form14->Button1->Show();
-    ShowMessage(runReport(batchHeldBack, QStringLiteral("没有足够的可用单号数量！")));
+    ShowMessage(runReport(this, QStringLiteral("没有足够的可用单号数量！")));
     Form1->CheckBox1->SetChecked(false);
     Form1->N3Click(Form1);
 }

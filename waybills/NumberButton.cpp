@@ -115,6 +115,7 @@ void TForm12::startBatch()
     batchFailedOrders.clear();
     batchFocusRecNo = 1;
     batchHeldBack.clear();
+    batchUnused.clear();
     Form14->Label1->SetCaption(QString());
     Form14->SetCaption(QStringLiteral("数据处理中，请稍等..."));
     Form14->Show();
@@ -190,7 +191,8 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     int districtIndex = 0;
     if (channel == 3 && isPostalCarrier(sender.carrier))
         main->writeOrders([&] { districtIndex = writePostalPostcode(order, main->ADOQuery3); });
-    const QByteArray message = waybillMessage(channel, readWaybillOrderFields(order), sender, tmpl);
+    const WaybillOrderFields fields = readWaybillOrderFields(order);
+    const QByteArray message = waybillMessage(channel, fields, sender, tmpl);
 
     restoreShop();
     if (channel != 3 && !plainGbk(message)) {
@@ -199,10 +201,14 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     }
     const QByteArray carrier = toGbk(shops->FieldByName(QStringLiteral("快递"))->AsString());
     const int attempts = mode == 2 ? 2 : 1;
+    // A number given for the order before and never written is taken, not asked anew.
+    const GivenNumber asked = numberAsked(order, sender.carrier, channel, fields.order);
+    const std::optional<QByteArray> earlier = earlierAnswer(asked);
     // The number and marks posted: the grid shows them, the window has done its work.
     // A number the order cannot take now is named to the seller, not lost.
     auto written = [&](const QByteArray& number) {
         postOrderRow(order, unsavedNumberNote(orderColumn("tid"), number));
+        numberJournal().taken(asked.carrier, fromGbk(number));
         if (toGrid) {
             if (!orderParcels(order).keepsItsNumbers())
                 copyToGrid({"集包地编码", "集包地", "目的地", "目的地编码", "快递单号", "快递"});
@@ -216,11 +222,13 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     };
 
     if (channel == 3) {
-        const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
+        const QString reply = earlier ? fromGbk(*earlier) : main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
         if (reply == QStringLiteral("err")) return fail(1);
-        WaybillMarks marks = readKdnNumberAnswer(toGbk(reply), carrier);
+        const QByteArray answer = earlier ? *earlier : toGbk(reply);
+        WaybillMarks marks = readKdnNumberAnswer(answer, carrier);
         // An answer without a readable number is a failure: the order keeps its number and marks.
         if (!marks.number) {
+            if (earlier) numberJournal().forget(asked);
             ShowMessage(reply);
             if (mode == 0) {
                 Form14->Hide();
@@ -236,14 +244,18 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
             marks.destination = routing.destination;
             marks.hub = routing.hub;
         }
+        journalGiven(asked, *marks.number, answer);
         order->Edit();
         writeNumber(order, marks, templateTabCaption());
         return written(*marks.number);
     }
 
-    const auto credential = numberCredential(channel, shops);
-    if (!credential) return fail(1);
-    std::optional<QByteArray> posted = postNumberRequest(channel, *credential, message, attempts);
+    std::optional<QByteArray> posted = earlier;
+    if (!posted) {
+        const auto credential = numberCredential(channel, shops);
+        if (!credential) return fail(1);
+        posted = postNumberRequest(channel, *credential, message, attempts);
+    }
     if (!posted) {
         reportPostFailure(channel);
         return fail(1);
@@ -252,6 +264,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
 
     const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
     if (!read.marks.number) {
+        if (earlier) numberJournal().forget(asked);
         // Nothing of a failed answer is kept in the order.
         reportNumberFailure(answer);
         return fail(1);
@@ -263,6 +276,7 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     } else {
         printData.clear();
     }
+    journalGiven(asked, *read.marks.number, *posted);
     order->Edit();
     writeNumber(order, read.marks, templateTabCaption());
     written(*read.marks.number);

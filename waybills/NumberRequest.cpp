@@ -3,7 +3,9 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
+#include "JetSql.h"
 #include "NumberServiceMessage.h"
+#include "ProgramDir.h"
 #include "RelayForm.h"
 #include "MemTableEh.h"
 #include "TForm1.h"
@@ -55,7 +57,39 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
 QString unsavedNumberNote(const QString& tid, const QByteArray& number)
 {
     return QStringLiteral("快递公司已为订单%1给出单号：%2，该单号未能保存。\n"
-                          "请勿再次获取单号（会另取一个单号），等数据库文件可用后用“录入单号”填入该单号。").arg(tid, fromGbk(number));
+                          "数据库文件可用后再次获取单号时会用它，不会另取单号；也可用“录入单号”填入。").arg(tid, fromGbk(number));
+}
+
+NumberJournal numberJournal() { return NumberJournal(exeDir()); }
+
+GivenNumber numberAsked(TDataSet* order, const QByteArray& carrier, int channel, const WaybillOrder& asked)
+{
+    return {fromGbk(carrier), QString(), column(order, "tid"), channel, recipientKey(asked), QByteArray()};
+}
+
+QString numbersInFile(const QString& tid)
+{
+    TADOQuery rows;
+    rows.SetConnection(Form1->ADOConnection2);
+    rows.SQL()->SetText(QStringLiteral("select 快递单号 from shou where tid=") + jet::quoteLiteral(tid));
+    rows.Open();
+    QStringList numbers;
+    for (; !rows.Eof(); rows.Next()) numbers << column(&rows, "快递单号");
+    return numbers.join(QLatin1Char(' '));
+}
+
+std::optional<QByteArray> earlierAnswer(const GivenNumber& asked)
+{
+    const EarlierNumber earlier = numberJournal().earlierFor(asked, numbersInFile(asked.tid));
+    if (!earlier.unused.isEmpty()) ShowMessage(earlier.unused);
+    return earlier.answer;
+}
+
+void journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer)
+{
+    asked.number = fromGbk(number);
+    asked.answer = answer;
+    numberJournal().give(asked);
 }
 
 void writeTemplateColumn(const char* name, const QVariant& value)

@@ -3,6 +3,7 @@
 // the transport of each channel, what the seller is told, and (AnswerWrites.h) the
 // writes of an answer into the order row.
 #include "AnswerWrites.h"
+#include "NumberJournal.h"
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -44,6 +45,20 @@ void copyToGrid(std::initializer_list<const char*> columns);
 // What closes the notice of a database that keeps a number the carrier gave out of
 // the order `tid`: the number, for the seller to bring in with 录入单号.
 QString unsavedNumberNote(const QString& tid, const QByteArray& number);
+
+// This PC's journal of numbers given and cancelled, in the program folder.
+NumberJournal numberJournal();
+// What a number request of the order row carries into the journal: the order, the
+// account's carrier, the channel and whom `asked` names as recipient.
+GivenNumber numberAsked(TDataSet* order, const QByteArray& carrier, int channel, const WaybillOrder& asked);
+// The waybill numbers the rows of order `tid` hold in the order database: a row in
+// memory may still show a number whose write failed.
+QString numbersInFile(const QString& tid);
+// The answer given earlier for the order, the seller told of one that no longer fits;
+// none when the issuer is to be asked.
+std::optional<QByteArray> earlierAnswer(const GivenNumber& asked);
+// The number `answer` gave goes into the journal before the order is written with it.
+void journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer);
 
 // The caption of the selected template tab: what 快递 of a numbered order reads.
 QString templateTabCaption();

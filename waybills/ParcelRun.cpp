@@ -25,17 +25,24 @@ namespace {
 
 QString column(TDataSet* row, const char* name) { return row->FieldByName(QString::fromUtf8(name))->AsString(); }
 
-// The order row (in edit) takes the number of parcel `pass` of `parcels`: the first
-// replaces what 快递单号 held, each later one follows after a blank. The row is posted,
-// a number it cannot take now named to the seller.
-void storeNumber(TDataSet* order, int pass, int parcels, const QByteArray& number)
+// The order row takes the number of parcel `pass` of `parcels`, with its marks: the
+// first replaces what 快递单号 held, each later one follows after a blank. The number is
+// in the journal until the row, posted, holds it; one it cannot take now is named to the
+// seller.
+void storeNumber(TDataSet* order, int pass, int parcels, const WaybillMarks& marks, const GivenNumber& asked,
+                 const QByteArray& answer)
 {
+    const QByteArray& number = *marks.number;
+    journalGiven(asked, number, answer);
+    order->Edit();
+    writeMarks(order, marks);
     const QString present = column(order, "快递单号");
     const QString text = fromGbk(number);
     order->FieldByName(QStringLiteral("快递单号"))->SetAsString(pass <= 1 ? text : present + QLatin1Char(' ') + text);
     order->FieldByName(QStringLiteral("快递"))->SetAsString(templateTabCaption());
     order->FieldByName(QStringLiteral("重量"))->SetAsString(QString::number(parcels));
     postOrderRow(order, unsavedNumberNote(column(order, "tid"), number));
+    numberJournal().taken(asked.carrier, text);
 }
 
 // What the count box holds, when it is a whole number.
@@ -122,43 +129,52 @@ void TForm27::runParcels()
 
     for (int pass = 1; pass <= std::max(parcels, 1); ++pass) {
         QByteArray message;
+        GivenNumber asked;
         {
             WaybillAccountRow passAccount(shops);
             WaybillOrderFields fields = readWaybillOrderFields(order);
             if (parcels >= 2) fields.order.serial = QByteArray::number(pass);
-            message = waybillMessage(channel, fields, readWaybillSender(shops), tmpl, MessageForm::Parcel);
+            const WaybillSender sender = readWaybillSender(shops);
+            message = waybillMessage(channel, fields, sender, tmpl, MessageForm::Parcel);
+            asked = numberAsked(order, sender.carrier, channel, fields.order);
         }
         if (channel != 3 && !plainGbk(message)) return ShowMessage(heldBackOrdersText({column(order, "tid")}));
+        // A parcel's number given before and never written is taken, not asked anew.
+        const std::optional<QByteArray> earlier = earlierAnswer(asked);
 
         if (channel == 3) {
-            const QString reply = main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
-            const WaybillMarks marks = readKdnParcelAnswer(toGbk(reply), toGbk(column(shops, "快递")));
+            const QString reply = earlier ? fromGbk(*earlier) : main->waybgetk(fromGbkKeepingAll(message), QStringLiteral("1007"));
+            const QByteArray answer = earlier ? *earlier : toGbk(reply);
+            const WaybillMarks marks = readKdnParcelAnswer(answer, toGbk(column(shops, "快递")));
             order->SetRecNo(head);
             // Nothing of an answer without a readable number is kept; the numbers before it stay.
             if (!marks.number) {
+                if (earlier) numberJournal().forget(asked);
                 ShowMessage(reply);
                 break;
             }
-            order->Edit();
-            writeMarks(order, marks);
-            storeNumber(order, pass, parcels, *marks.number);
+            storeNumber(order, pass, parcels, marks, asked, answer);
             copyToGrid({"集包地编码", "目的地编码", "集包地", "目的地", "快递单号", "快递", "重量"});
             continue;
         }
 
-        const auto credential = numberCredential(channel, shops);
-        if (!credential) return;
-        const std::optional<QByteArray> posted = postNumberRequest(channel, *credential, message, 1);
+        std::optional<QByteArray> posted = earlier;
+        if (!posted) {
+            const auto credential = numberCredential(channel, shops);
+            if (!credential) return;
+            posted = postNumberRequest(channel, *credential, message, 1);
+        }
         if (!posted) return reportPostFailure(channel);
         const QByteArray answer = channel == 1 ? withoutLeadingBlanks(*posted) : *posted;
         order->SetRecNo(head);
         const NumberAnswer read = readRelayOrLinkAnswer(answer, channel);
         // Nothing of a failed answer is kept in the order; the numbers before it stay.
-        if (!read.marks.number) return reportNumberFailure(answer);
+        if (!read.marks.number) {
+            if (earlier) numberJournal().forget(asked);
+            return reportNumberFailure(answer);
+        }
         if (read.printData && tmpl.zjid == 0) writeTemplateColumn("zjid", 2);
-        order->Edit();
-        writeMarks(order, read.marks);
-        storeNumber(order, pass, parcels, *read.marks.number);
+        storeNumber(order, pass, parcels, read.marks, asked, *posted);
         copyToGrid({"集包地编码", "集包地", "目的地", "快递单号", "快递", "重量"});
     }
     Close();

@@ -57,6 +57,7 @@ public:
     QStringList batchFailedOrders;   // tid of the orders counted in batchFailed, named at the end
     int batchFocusRecNo = 1;
     QStringList batchHeldBack;    // tids of orders the run could not send as they stand
+    QStringList batchUnused;      // what names the numbers given before that no longer fit their order
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);

@@ -18,6 +18,7 @@
 #include "TForm2.h"
 #include "TemplateFiles.h"
 #include "IssuerAnswer.h"
+#include "JetSql.h"
 #include "WaybillChannel.h"
 #include <optional>
 
@@ -49,6 +50,20 @@ void advanceSerial(TDataSet* row)
     row->Edit();
     serial->SetAsString(serial->AsString().isEmpty() ? QStringLiteral("0") : IntToStr(StrToInt(serial->AsString()) + 1));
     row->Post();
+}
+
+// Whether an order of the order database shows `number` among its waybill numbers.
+bool orderShows(TADOQuery* statements, const QString& number)
+{
+    statements->Close();
+    statements->SQL()->SetText(QStringLiteral("select 快递单号 from shou where 快递单号 like ") +
+                               jet::quoteLiteral(QLatin1Char('%') + number + QLatin1Char('%')));
+    statements->Open();
+    bool shown = false;
+    for (; !shown && !statements->Eof(); statements->Next())
+        shown = waybillNumbers(text(statements, "快递单号")).contains(number);
+    statements->Close();
+    return shown;
 }
 
 bool orderListOnGridRow()
@@ -90,14 +105,14 @@ void TForm1::N10Click(TObject*)
     if (!orderListOnGridRow()) return;
 
     QStringList kept;       // numbers still live at their issuer
-    QStringList cancelled;  // numbers the issuer has cancelled, now or on an earlier try
-    const auto issued = [&](const QString& number) { return tmpl.code + QLatin1Char('\t') + number; };
+    QStringList cancelled;  // numbers the issuer has cancelled, now or on an earlier try, this run or before
+    NumberJournal journal = numberJournal();
     {
         WaybillAccountRow account(ADOTable1);
         const QString sess = text(ADOTable1, "sess"), sesst = text(ADOTable1, "sesst");
         for (const QString& number : waybillNumbers(text(ADOQuery1, "快递单号"))) {
             if (tmpl.numbo == QStringLiteral("KT")) continue;
-            if (cancelledAtIssuer.contains(issued(number))) {
+            if (journal.isCancelled(tmpl.code, number)) {
                 cancelled << number;
                 continue;
             }
@@ -140,10 +155,10 @@ void TForm1::N10Click(TObject*)
     // with a cancelled number would be kept by every later transfer and the purge.
     const bool archived = hasArchiveCopy(MemTableEh1->FieldByName(QStringLiteral("outb"))->AsInteger());
     // Numbers already cancelled at their issuer are not live whatever the write does: an
-    // order left showing them is said, and the next cancel of any order showing one
-    // clears it. The numbers start a line of their own: run on after the sentence, the
-    // box broke them across its lines wherever the sentence left off.
-    for (const QString& number : cancelled) cancelledAtIssuer.insert(issued(number));
+    // order left showing them is said, and the next cancel of any order showing one, in
+    // this run or a later one, clears it. The numbers start a line of their own: run on
+    // after the sentence, the box broke them across its lines wherever the sentence left off.
+    for (const QString& number : cancelled) journal.cancel(tmpl.code, number);
     const QString stillShown = cancelled.isEmpty()
                                    ? QString()
                                    : QStringLiteral("以下单号已在快递公司取消，不能再用，但订单中仍显示：\n") + cancelled.join(QLatin1Char(' '))
@@ -155,6 +170,12 @@ void TForm1::N10Click(TObject*)
         },
         stillShown);
     clearNumbers(MemTableEh1);
+    // A cancelled number leaves the journal once no order shows it; a database that
+    // cannot say keeps it there for the next cancel.
+    try {
+        journal.settleCancelled([this](const QString& number) { return orderShows(ADOQuery3, number); });
+    } catch (const std::exception&) {
+    }
     if (!cleared)
         Application->MessageBox(QStringLiteral("以下单号未能取消，仍保留在订单中：") + kept.join(QLatin1Char(' ')), InfoCaption, MB_OK);
 }

@@ -85,7 +85,8 @@ protected:
         }
         shops.SetRecNo(shopRow);
         WaybillJob job{&orders, &templates, &shops, &statements, &postcodes, shopRow, ServiceAddress(Service::Relay) + "waybgeta1.jsp",
-                       [] { return StrToDateTime("2026-12-12 10:00:00"); }, [this] { ++batchStops; }};
+                       [] { return StrToDateTime("2026-12-12 10:00:00"); }, [this] { ++batchStops; },
+                       [] { return QString(); }, dir.path() + '/'};
         return requestWaybillNumber(job);
     }
     QString cell(const QString& column, const QString& tid = "T1")

@@ -8,6 +8,7 @@
 #include "Gbk.h"
 #include "TForm1.h"
 #include "TemplateFiles.h"
+#include "WaitingOrdersList.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -74,15 +75,21 @@ TEST_F(CancelUpdateTest, ANumberTheIssuerDidNotCancelStaysWithTheOrder)
 
 // The order database held or damaged when the numbers the relay has just cancelled
 // are to be cleared: the notice names the file and the numbers the order still shows
-// though they are dead, the order and its grid row keep them, and the next cancel clears
-// them although the relay now refuses them as cancelled already.
+// though they are dead, the order and its grid row keep them, and the next cancel, in
+// the same run or after a restart, clears them without asking the relay, which now
+// refuses them as cancelled already; the note of cancelled numbers is empty after.
 TEST_F(CancelUpdateTest, NumbersCancelledBeforeTheOrderWriteFailedAreNamedAndTheNextCancelClearsThem)
 {
     const struct {
         const char* what;
         QString tid, numbers;
         std::optional<Unusable> trouble;
-    } cases[] = {{"free", "T1", "A1 A2", std::nullopt}, {"held", "T2", "B1 B2", Unusable::Held}, {"damaged", "T3", "C1 C2", Unusable::Damaged}};
+        bool restart = false;
+    } cases[] = {{"free", "T1", "A1 A2", std::nullopt},
+                 {"held", "T2", "B1 B2", Unusable::Held},
+                 {"damaged", "T3", "C1 C2", Unusable::Damaged},
+                 {"held, then a restart", "T4", "E1 E2", Unusable::Held, true},
+                 {"damaged, then a restart", "T5", "F1 F2", Unusable::Damaged, true}};
     std::vector<OrderLine> lines;
     for (const auto& c : cases) lines.push_back(thermal(c.numbers, c.tid));
     startOn(lines);
@@ -103,11 +110,20 @@ TEST_F(CancelUpdateTest, NumbersCancelledBeforeTheOrderWriteFailedAreNamedAndThe
             EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), c.numbers);
             script.ClearLog();
         }
+        if (c.restart) {
+            answerLogin(script);
+            startAgain();
+            listWaitingOrdersOfMay();
+            Form1->reopenList();
+            onRow(c.tid);
+            script.ClearLog();
+        }
         Form1->N10->Click();
         EXPECT_EQ(relay.requests("/cancel1.jsp").size(), sentBefore + 2);
         EXPECT_EQ(orderValue("快递单号", c.tid), "");
         EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "");
         EXPECT_EQ(script.Texts(), QStringList());
+        EXPECT_FALSE(QFile::exists(file("waybillnumbers.txt")));
     }
 }
 

@@ -58,6 +58,11 @@ void NumberWindowTest::start(const std::vector<OrderLine>& lines, const QString&
     writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通快递\nitem1=中通热敏\n"));
     answerLogin(script);
     startProgram();
+    openOrdersPage();
+}
+
+void NumberWindowTest::openOrdersPage()
+{
     listWaitingOrdersOfMay();
     Form1->MenuItem4->Click();   // 时间正序
     QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(1), Qt::LeftButton);

@@ -18,6 +18,9 @@ protected:
     // numbo of the thermal template: "" relay, "OT" gateway, "KT" KDNiao.
     // sql: further changes to the order database before the program starts.
     void start(const std::vector<OrderLine>& lines, const QString& numbo = QString(), const QString& sql = QString());
+    // The orders page as start() leaves it, on a program just started: May's waiting
+    // orders listed in time order, the thermal template's tab chosen.
+    void openOrdersPage();
     // The grid on the row of that order (its first row) as the seller clicks it.
     void selectOrder(const QString& tid, int orderno = 1);
     void pressGetNumber();
