@@ -66,7 +66,9 @@ protected:
         settings.WriteString("rname", "id", set ? "srv" : "");
         settings.UpdateFile();
         const QString on = lanRoot() + "srv", off = lanRoot() + "srv-off";
-        if (reachable != QFileInfo::exists(on)) ASSERT_TRUE(QDir().rename(reachable ? off : on, reachable ? on : off));
+        if (reachable != QFileInfo::exists(on)) {
+            ASSERT_TRUE(QDir().rename(reachable ? off : on, reachable ? on : off));
+        }
     }
     // Copies `count` orders the share lacks, keyed as the encrypted import keys them.
     void bringOver(int count)
@@ -127,7 +129,9 @@ TEST_P(LocalDataDayTest, OrdersLeftInLocalDataAreSaidAtEachStartOnTheShareUntilB
         for (const DialogRecord& record : script.Log())
             if (record.kind != DialogKind::ModalForm) boxes << record.text;
         ASSERT_EQ(boxes.size(), int(localData) + int(day.waitingSaid > 0)) << boxes.join('|').toStdString();
-        if (localData) EXPECT_TRUE(boxes[0].contains("本机数据")) << boxes[0].toStdString();
+        if (localData) {
+            EXPECT_TRUE(boxes[0].contains("本机数据")) << boxes[0].toStdString();
+        }
         if (day.waitingSaid) {
             const QString& said = boxes.last();
             EXPECT_TRUE(said.contains(QStringLiteral("本机数据中有 %1 个订单").arg(day.waitingSaid)) && said.contains("srv")

@@ -107,7 +107,9 @@ TEST_F(NumberJournalTest, AnEarlierNumberIsTakenOnlyWhereItStillFits)
         journal.give(given(QStringLiteral("N1")));
         const EarlierNumber earlier = journal.earlierFor(c.asking, c.shown);
         EXPECT_EQ(earlier.answer.has_value(), c.taken);
-        if (c.taken) EXPECT_EQ(*earlier.answer, given(QStringLiteral("N1")).answer);
+        if (c.taken) {
+            EXPECT_EQ(*earlier.answer, given(QStringLiteral("N1")).answer);
+        }
         EXPECT_EQ(earlier.unused.contains("N1"), c.named) << earlier.unused.toStdString();
         // Kept while it may still be taken; gone once it cannot.
         const bool kept = c.taken || QString::fromUtf8(c.what).startsWith("another");

@@ -384,7 +384,9 @@ TEST_F(UpdateHandoverRoads, AStartWhileTheNewProgramIsOnItsWayIsRefused)
     ASSERT_GT(onItsWay, 0);
     ::kill(onItsWay, SIGSTOP);
     const bool toolEnded = settles([this] { return toolsRunning().isEmpty(); });
-    if (toolEnded) ASSERT_NO_FATAL_FAILURE(sellerStarts());
+    if (toolEnded) {
+        ASSERT_NO_FATAL_FAILURE(sellerStarts());
+    }
     const bool refused = toolEnded && started.back()->waitForFinished(ceilingMs(kSettleMs));
     ::kill(onItsWay, SIGCONT);
     ASSERT_TRUE(toolEnded);
@@ -442,7 +444,9 @@ TEST_F(UpdateHandoverRoads, AStaleHandOverNoteMakesAPlainStart)
         SCOPED_TRACE(note);
         for (const bool heldElsewhere : {false, true}) {
             SingleInstance other;
-            if (heldElsewhere) ASSERT_TRUE(other.tryLock());
+            if (heldElsewhere) {
+                ASSERT_TRUE(other.tryLock());
+            }
             ASSERT_TRUE(waitUntil([&] { return heldElsewhere || nobodyHoldsTheMark(); }, kSettleMs));
             qputenv("TESS_HANDED_MARK", note);
             const qsizetype before = starts().size();
