@@ -38,6 +38,10 @@ void keepTitleRoom(QMessageBox& box)
 // two characters, leaving its last few alone on a line ("请修改" / "后重试！"). Lines
 // that fit a box of moderate width are kept whole, also beside a longer one (a file's
 // path above a list of numbers was cut in two); the longer ones still wrap.
+// The box wraps only once its narrowest width passes a soft limit (half the screen, at
+// most 500 pixels), and a minimum set here stands for the label's whole width: a short
+// line's minimum beside paragraphs wider than the box kept it from wrapping, and each
+// paragraph was cut off at the box's edge.
 void keepLinesWhole(QMessageBox& box)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -49,12 +53,17 @@ void keepLinesWhole(QMessageBox& box)
     const int screenWidth = box.screen()->availableGeometry().width();
     const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
     const int limit = std::min(720 * dpi / 96, boxLimit - 100 * dpi / 96);
+    const int wrapsAbove = std::min(screenWidth / 2, 500);
     int widest = 0;
+    bool wraps = false;
     for (const QString& line : box.text().split(QLatin1Char('\n'))) {
         const int width = metrics.horizontalAdvance(line);
         if (width <= limit) widest = std::max(widest, width);
+        else wraps = true;
     }
-    if (widest > 0) label->setMinimumWidth(widest + metrics.averageCharWidth());
+    if (widest == 0) return;
+    const int whole = widest + metrics.averageCharWidth();
+    label->setMinimumWidth(wraps ? std::max(whole, wrapsAbove) : whole);
 }
 
 // A box grows with its text and never scrolls: a list of a few hundred orders made it

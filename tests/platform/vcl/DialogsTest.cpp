@@ -142,6 +142,12 @@ TEST_F(DialogsTest, AChineseSentenceIsKeptWholeOnItsLineWhereTheScreenHasRoom)
          held + QStringLiteral("\n以下单号已在快递公司取消，不能再用，但订单中仍显示：\n")
              + QStringLiteral("7730012345601 ").repeated(12),
          0, held},
+        {"paragraphs wider than the box beside a short line",
+         QStringLiteral("本机数据中有 5 个订单是在未连接服务器 srv 时录入或下载的，只保存在本机的订单数据库里："
+                        "其他电脑看不到，本次连接服务器后这里也看不到。\n\n")
+             + QStringLiteral("转到服务器的方法：在“基础设置”中清空“局域网服务器”并重新启动程序。").repeated(3)
+             + QStringLiteral("\n\n这些订单转到服务器之前，每次启动都会提示。"),
+         0, QStringLiteral("这些订单转到服务器之前，每次启动都会提示。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +167,11 @@ TEST_F(DialogsTest, AChineseSentenceIsKeptWholeOnItsLineWhereTheScreenHasRoom)
         }
         if (!c.whole.isEmpty()) {
             EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(c.whole));
+        }
+        // A line the label does not wrap is shown whole, never cut at the box's edge.
+        if (!label->wordWrap()) {
+            for (const QString& line : c.text.split('\n'))
+                EXPECT_GE(label->contentsRect().width(), QFontMetrics(label->font()).horizontalAdvance(line));
         }
         EXPECT_LE(label->geometry().right(), box->contentsRect().right());
         EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
