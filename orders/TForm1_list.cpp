@@ -82,13 +82,17 @@ void TForm1::readList()
     MemTableEh1->Open();
 }
 
+namespace {
+// The list and the grid on it are closed only once the file has let a read through
+// (waiting as any read waits): a file held, or damaged where that read meets it, leaves
+// both as the seller saw them, rather than an empty grid.
+void readsThrough(TADOConnection& orders) { SqlStatement(orders, sqliteDialect, "SELECT * FROM shou LIMIT 1").step(); }
+}
+
 bool TForm1::rereadList(const std::function<void()>& reread, const QString& done)
 {
-    // The list and the grid on it are closed only once the file has let a read through
-    // (waiting as any read waits): a file held, or damaged where that read meets it,
-    // leaves both as the seller saw them, rather than an empty grid.
     return rereadOrderList([&] {
-        SqlStatement(*ADOConnection2, sqliteDialect, "SELECT * FROM shou LIMIT 1").step();
+        readsThrough(*ADOConnection2);
         reread();
     }, done);
 }
@@ -112,11 +116,11 @@ void TForm1::reopenListAfterRoad()
     // editor over rows that are gone. The notice is answered first.
     QTimer::singleShot(0, receiver(), [this] {
         try {
+            readsThrough(*ADOConnection2);
             readList();
         } catch (const std::exception&) {
-            // Still unreadable: no rows rather than values the file does not hold.
-            ADOQuery1->Close();
-            MemTableEh1->Close();
+            // Still unreadable: the list stays as the seller saw it, the seller told once
+            // already; the next refresh reads it.
         }
     });
 }

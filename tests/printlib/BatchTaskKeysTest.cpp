@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QPainter>
@@ -1049,9 +1050,10 @@ TEST_F(NumberThenRecordTest, NamesTheOrderAsMarkedWhenOnlyItsRecordFails)
 }
 
 // A number the carrier gave whose write was rolled back at its commit, another program
-// reading the file: 继续 once the file is free asks for a number again and prints the
-// order with the one it writes, never with the number the seller was told to cancel.
-TEST_F(NumberThenRecordTest, ContinueAfterAnUnwrittenNumberAsksAgain)
+// reading the file: 继续 once the file is free prints the order with the number it
+// writes, the one the carrier gave (kept beside the program, not asked for again), never
+// with a number shown in memory that the file lacks.
+TEST_F(NumberThenRecordTest, ContinueAfterAnUnwrittenNumberPrintsTheNumberItWrites)
 {
     FakeWebService relay;
     relay.answer(QStringLiteral("/waybgeta1.jsp"), {"{\"data\":\"{\\\"waybillCode\\\":\\\"N77\\\"}\"}"});
@@ -1071,14 +1073,15 @@ TEST_F(NumberThenRecordTest, ContinueAfterAnUnwrittenNumberAsksAgain)
     });
     ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("N77")) && boxes[0].contains(QStringLiteral("占用"))) << boxes[0].toStdString();
-    EXPECT_EQ(relay.requests(QStringLiteral("/waybgeta1.jsp")).size(), 2);
+    EXPECT_EQ(relay.requests(QStringLiteral("/waybgeta1.jsp")).size(), 1);
 
     const QStringList pdfs = printedPdfs(4, 3000);
     ASSERT_EQ(pdfs.size(), 3);
     const QStringList names{QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁")};
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(pdfText(pdfs[i]), names[i])) << i;
-    EXPECT_EQ(barCode(pdfs[0]), "N78");
-    EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("甲")), QStringLiteral("n78"));
+    EXPECT_EQ(barCode(pdfs[0]), "N77");
+    EXPECT_EQ(mark(QStringLiteral("快递单号"), QStringLiteral("甲")), QStringLiteral("n77"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("waybillnumbers.txt"))));
     for (const QString& n : names) EXPECT_EQ(mark(QStringLiteral("快单打印"), n), QStringLiteral("true")) << n.toStdString();
     EXPECT_EQ(mark(QStringLiteral("outb"), QStringLiteral("甲")), QStringLiteral("1"));
     EXPECT_EQ(queryValue(QStringLiteral("select count(*) from printjob")), QStringLiteral("0"));
