@@ -3,8 +3,8 @@
 #include "Dialogs.h"
 #include "Gbk.h"
 #include "IdHTTP.h"
-#include "JetSql.h"
 #include "NumberServiceMessage.h"
+#include "NumbersInFile.h"
 #include "ProgramDir.h"
 #include "RelayForm.h"
 #include "MemTableEh.h"
@@ -71,11 +71,7 @@ QString numbersInFile(const QString& tid)
 {
     TADOQuery rows;
     rows.SetConnection(Form1->ADOConnection2);
-    rows.SQL()->SetText(QStringLiteral("select 快递单号 from shou where tid=") + jet::quoteLiteral(tid));
-    rows.Open();
-    QStringList numbers;
-    for (; !rows.Eof(); rows.Next()) numbers << column(&rows, "快递单号");
-    return numbers.join(QLatin1Char(' '));
+    return orderNumbersInFile(&rows, tid);
 }
 
 std::optional<QByteArray> earlierAnswer(const GivenNumber& asked)

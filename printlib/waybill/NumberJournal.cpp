@@ -134,8 +134,14 @@ void NumberJournal::cancel(const QString& carrier, const QString& number)
 {
     JournalEntries entries = read();
     const CancelledNumber c{carrier, number};
-    if (entries.cancelled.contains(c)) return;
-    entries.cancelled << c;
+    // A given number still noted (its order took it, the note's change after that lost
+    // to a kill or a locked file) would be handed to the order's next request: a label
+    // with a number the issuer no longer honours. The cancel names the template's code,
+    // the request the account's, which need not be spelled alike: the number alone
+    // decides, at worst costing one more request.
+    const qsizetype dropped = entries.given.removeIf([&](const GivenNumber& g) { return g.number == number; });
+    if (entries.cancelled.contains(c) && dropped == 0) return;
+    if (!entries.cancelled.contains(c)) entries.cancelled << c;
     write(entries);
 }
 

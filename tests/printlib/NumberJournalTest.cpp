@@ -126,6 +126,33 @@ TEST_F(NumberJournalTest, AnEarlierNumberIsTakenOnlyWhereItStillFits)
     EXPECT_TRUE(journal.earlierFor(given(QString(), QStringLiteral("T5")), QString()).answer);
 }
 
+TEST_F(NumberJournalTest, ACancelledNumberIsNeverHandedToALaterRequest)
+{
+    // The order took N1 but the note kept it; the seller then cancelled N1, under the
+    // account's code or the template's own spelling, before or after an earlier cancel.
+    const struct {
+        const char* what;
+        QString carrier;
+        bool cancelledBefore;
+    } cases[] = {
+        {"same code", QStringLiteral("ZTO"), false},
+        {"template's code", QStringLiteral("zto-own"), false},
+        {"cancelled on an earlier try too", QStringLiteral("ZTO"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(folder() + "waybillnumbers.txt");
+        if (c.cancelledBefore) NumberJournal(folder()).cancel(c.carrier, "N1");
+        NumberJournal(folder()).give(given(QStringLiteral("N1")));
+        NumberJournal(folder()).give(given(QStringLiteral("N2"), QStringLiteral("T2")));
+        NumberJournal(folder()).cancel(c.carrier, "N1");
+        NumberJournal journal(folder());
+        EXPECT_FALSE(journal.earlierFor(given(QString()), QString()).answer);
+        EXPECT_TRUE(journal.isCancelled(c.carrier, "N1"));
+        EXPECT_TRUE(journal.earlierFor(given(QString(), QStringLiteral("T2")), QString()).answer) << "another order's number stays";
+    }
+}
+
 TEST_F(NumberJournalTest, ACancelledNumberStaysWhileAnOrderShowsIt)
 {
     NumberJournal journal(folder());
