@@ -549,7 +549,9 @@ TEST_F(PrintJobSettleTest, AnOlderOrderDatabaseHasNothingRecordedAndNoNotice)
 namespace {
 // Another program asks for the whole file just as the main window's settle goes to drop
 // a print's record, after it wrote the order's marks back: at once where the window
-// holds no transaction, after its commit where it does.
+// holds no transaction (kept until the test lets it go); where it does, the other gets
+// it after the commit and gives it back at once, so the round's reload of the list
+// waits for it rather than meeting a hold of the test's own making.
 class HoldBeforeDrop {
 public:
     HoldBeforeDrop(sqlite3* db, DatabaseHolder& other) : db_(db), other_(other)
@@ -567,8 +569,11 @@ private:
         if (self->met || !sql.contains("delete") || !sql.contains("printjob")) return 0;
         self->met = true;
         const QString hold = QStringLiteral("begin exclusive; select count(*) from shou;");
-        if (sqlite3_get_autocommit(self->db_)) EXPECT_EQ(self->other_.run(hold), QStringLiteral("ok"));
-        else self->other_.send(hold);
+        if (sqlite3_get_autocommit(self->db_)) {
+            EXPECT_EQ(self->other_.run(hold), QStringLiteral("ok"));
+        } else {
+            self->other_.send(hold + QStringLiteral(" rollback;"));
+        }
         return 0;
     }
     sqlite3* db_;
