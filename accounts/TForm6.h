@@ -181,9 +181,6 @@ private:
     // The branch and sender typed in the window reach GBK peers; false (and the
     // seller told which field) when one would arrive as another text.
     bool typedTextsTravel();
-    // False, the seller told, while the template window shows a change not yet
-    // confirmed or cancelled, which a write to the templates would lose or store unasked.
-    bool templateWindowSettled();
 };
 
 extern TForm6* Form6;

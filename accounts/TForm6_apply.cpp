@@ -79,20 +79,14 @@ bool TForm6::typedTextsTravel()
     return true;
 }
 
-bool TForm6::templateWindowSettled()
-{
-    if (!Form2->holdsUnconfirmedChange()) return true;
-    ShowMessage(QStringLiteral("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消！"));
-    return false;
-}
-
 void TForm6::SpeedButton1Click(TObject*)
 {
     const QString carrier3 = RadioGroup3->ItemIndex() >= 0 ? RadioGroup3->Items()->Strings(RadioGroup3->ItemIndex()) : QString();
     const QString branch = Edit9->Text();
     if (!typedTextsTravel()) return;
     if (Edit9->Visible()) {
-        if (!templateWindowSettled()) return;
+        // A write to the templates would lose the open change or store it unasked.
+        if (!Form2->settledOrTold()) return;
         if (branch.isEmpty() || branch == col("网点编号")) {
             ShowMessage(QStringLiteral("快递网点必须录入！"));
             return;

@@ -247,7 +247,7 @@ void TForm6::SpeedButton4Click(TObject*)
         Edit2->Clear();
         return;
     }
-    if (!templateWindowSettled()) return;
+    if (!Form2->settledOrTold()) return;
     bool stored = false;
     if (RadioGroup4->ItemIndex() >= 0 || kind == 2)
         stored = confirmOwnAccount(code);

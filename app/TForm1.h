@@ -456,7 +456,8 @@ public:
     void createPrintButtons();
     void TabControl1Change(TObject* Sender);
     // Makes the chosen tab's template current; false (the seller told) when no template
-    // bears the tab's name, so that nothing runs with the template current before.
+    // bears the tab's name or a change is open in the template window, so that nothing
+    // runs with the template current before.
     bool takeTabTemplate();
     bool chooseTabTemplate();   // the same, untold
     void SpeedButton5Click(TObject* Sender);

@@ -118,6 +118,7 @@ void TForm1::TabControl1Change(TObject*) { chooseTabTemplate(); }
 
 bool TForm1::takeTabTemplate()
 {
+    if (!Form2->settledOrTold()) return false;
     if (chooseTabTemplate()) return true;
     ShowMessage(missingTemplateText(TabControl1->Tabs()->Strings(TabControl1->TabIndex())));
     return false;
@@ -126,6 +127,9 @@ bool TForm1::takeTabTemplate()
 bool TForm1::chooseTabTemplate()
 {
     if (TabControl1->Tabs()->Count() == 0 || TabControl1->TabIndex() < 0) return true;
+    // The strip names the templates as stored, the template window's list as they will
+    // be after its 确定; while the two differ the list's row stays the one the seller edits.
+    if (Form2->holdsUnconfirmedChange()) return false;
     const QString name = templateName(TabControl1->Tabs()->Strings(TabControl1->TabIndex()));
     if (!Form2->MemTableEh1->Locate(QStringLiteral("name"), name, locateOpts)) return false;
     if (Form2->field("group") == Thermal) {

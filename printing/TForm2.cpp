@@ -218,6 +218,13 @@ bool TForm2::takeTemplate(const QString& name)
     return true;
 }
 
+bool TForm2::settledOrTold()
+{
+    if (!holdsUnconfirmedChange()) return true;
+    ShowMessage(QStringLiteral("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消！"));
+    return false;
+}
+
 void TForm2::FormCreate(TObject*)
 {
     trimTemplateNames(Form1->ADOQuery3);

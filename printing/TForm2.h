@@ -105,6 +105,10 @@ public:
     void storeStripNames();
     // True while the window shows a change the seller has not yet confirmed or cancelled.
     bool holdsUnconfirmedChange() const { return Visible() && listModified == 1; }
+    // False, the seller told to confirm or cancel it first, while such a change is shown:
+    // the list then names and sets the templates otherwise than the strips and the
+    // database, so a command taking a template from it would take another one.
+    bool settledOrTold();
     // Fetches a missing template file under the progress window, which then takes
     // `idleTitle`; raises when the download fails.
     void fetchOnFirstUse(const QString& id, const QString& idleTitle);

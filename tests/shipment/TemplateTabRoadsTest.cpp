@@ -115,8 +115,22 @@ INSTANTIATE_TEST_SUITE_P(StartsAndRoads, TemplateTabRoadsTest, testing::Combine(
                          });
 
 // A rename still open in the template window leaves the order page's strip as it was
-// until 确定: a command on the renamed template's tab is refused with one notice, as
-// it is on every other window's way to the same command, and the rename stays pending.
+// until 确定, while the template window's list already holds the new names: a command
+// on the strip is refused with one notice asking to settle that window, on a tab whose
+// template was renamed away as on a tab whose name another template took, and the
+// rename stays pending with the row and the name the seller was editing.
+struct PendingRename {
+    const char* name;
+    int renamedTab;      // the strip tab whose template the seller renames
+    QString renamedTo;
+    int pressedTab;      // the strip tab chosen when the command is pressed
+};
+const PendingRename pendingRenames[] = {
+    {"RenamedAway", 1, QStringLiteral("圆通热敏一"), 1},
+    // 中通热敏 takes 圆通热敏: the 圆通 template becomes 圆通热敏r in the list only.
+    {"TookAnotherTabsName", 0, QStringLiteral("圆通热敏"), 1},
+    {"TookAnotherTabsNameOwnTabPressed", 0, QStringLiteral("圆通热敏"), 0},
+};
 struct PendingRoad {
     const char* name;
     std::function<void()> press;
@@ -133,31 +147,49 @@ const PendingRoad pendingRoads[] = {
     {"Authorise", [] { Form1->SpeedButton7->Click(); }},
 };
 
-class PendingRenameRoadsTest : public ShipmentTest, public testing::WithParamInterface<PendingRoad> {};
+class PendingRenameRoadsTest : public ShipmentTest,
+                               public testing::WithParamInterface<std::tuple<PendingRename, PendingRoad>> {
+protected:
+    void chooseTab(int index)
+    {
+        QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(index), Qt::LeftButton);
+    }
+};
 
 TEST_P(PendingRenameRoadsTest, OneNoticeAndTheRenameStaysOpen)
 {
+    const auto& [rename, road] = GetParam();
+    const QString ids[] = {QStringLiteral("zt100"), QStringLiteral("yt100")};
+    const QString renamedId = ids[rename.renamedTab];
     writeSettings(QStringLiteral("[sec]\ncount=2\nitem0=中通热敏\nitem1=圆通热敏\n"));
     start({order(QStringLiteral("T1"), QStringLiteral("ZT1"))});
-    QTest::mouseClick(Form1->TabControl1->Widget()->findChildren<QToolButton*>().at(1), Qt::LeftButton);
+    chooseTab(rename.renamedTab);
     Form1->SpeedButton15->Click();
-    Form2->Edit1->SetText(QStringLiteral("圆通热敏一"));
+    ASSERT_EQ(Form2->currentId(), renamedId);
+    Form2->Edit1->SetText(rename.renamedTo);
     Form2->SpeedButton9->Click();
     ASSERT_TRUE(script.Texts().isEmpty()) << script.Texts().join('|').toStdString();
+    chooseTab(rename.pressedTab);
 
     script.Answer(IDOK);
-    GetParam().press();
+    road.press();
 
-    EXPECT_EQ(script.Texts(), QStringList{missingTemplateText(QStringLiteral("圆通热敏"))});
+    EXPECT_EQ(script.Texts(), QStringList{QStringLiteral("快递模版窗口中有尚未确定的更改，请先在该窗口点确定或取消！")})
+        << script.Texts().join('|').toStdString();
     EXPECT_EQ(script.Pending(), 0);
     EXPECT_TRUE(relay.requests().isEmpty());
     EXPECT_FALSE(Form11->Visible());
-    ASSERT_TRUE(Form2->MemTableEh1->Locate(QStringLiteral("id"), QStringLiteral("yt100"), {}));
-    EXPECT_EQ(Form2->field("name"), QStringLiteral("圆通热敏一"));
+    EXPECT_EQ(Form2->currentId(), renamedId);
+    EXPECT_EQ(Form2->Edit1->Text(), rename.renamedTo);
+    EXPECT_EQ(Form2->field("name"), rename.renamedTo);
     EXPECT_EQ(Form2->listModified, 1);
-    EXPECT_EQ(queryColumn(QStringLiteral("order.dba"), QStringLiteral("select name from report where id='yt100'")),
-              QStringList{QStringLiteral("圆通热敏")});
+    EXPECT_EQ(queryColumn(QStringLiteral("order.dba"),
+                          QStringLiteral("select name from report where id in ('zt100','yt100') order by id desc")),
+              (QStringList{QStringLiteral("中通热敏"), QStringLiteral("圆通热敏")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, PendingRenameRoadsTest, testing::ValuesIn(pendingRoads),
-                         [](const testing::TestParamInfo<PendingRoad>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RenamesAndRoads, PendingRenameRoadsTest,
+                         testing::Combine(testing::ValuesIn(pendingRenames), testing::ValuesIn(pendingRoads)),
+                         [](const testing::TestParamInfo<std::tuple<PendingRename, PendingRoad>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
