@@ -2,6 +2,7 @@
 // Each writes the order the window shows (found by its id), the grid row, and the
 // archive copy of an archived order.
 #include "DetailsFixture.h"
+#include "FullDisk.h"
 #include "TForm1.h"
 #include "TForm7.h"
 #include <QDir>
@@ -145,8 +146,7 @@ TEST_F(DetailsTest, AnArchiveCopyThatCannotBeRenewedStays)
     start({o});
     openDetails(QStringLiteral("A2"));
     // The archive refuses new rows, as a full disk would.
-    execSql(archive, QStringLiteral("create trigger full before insert on shou "
-                                    "begin select raise(abort, 'database or disk is full'); end"));
+    FullDisk full(file(archive), QStringLiteral("before insert on shou"));
 
     Form7->ComboBox1->SetText(QStringLiteral("赠品"));
     EXPECT_ANY_THROW(Form7->SpeedButton2->Click());

@@ -2,6 +2,7 @@
 #include "ADODB.h"
 #include "EditorFixture.h"
 #include "FakeWebService.h"
+#include "FullDisk.h"
 #include "TForm1.h"
 #include "TForm10.h"
 
@@ -251,8 +252,7 @@ TEST_F(EditorTest, AnOrderTheFileRefusesPartWayIsLeftAsItWas)
     const QList<QStringList> before = stored("*");
     selectLine("E1", 1);
     Form1->MenuItem3Click(nullptr);
-    execSql("order.dba", "create trigger full before update on shou when old.orderno=3 "
-                         "begin select raise(abort, 'database or disk is full'); end");
+    FullDisk full(file("order.dba"), "before update on shou when old.orderno=3");
     Form10->Edit5->SetText("王六");
     Form10->Edit19->SetText("改");
     script.Answer(IDOK);
@@ -267,7 +267,7 @@ TEST_F(EditorTest, AnOrderTheFileRefusesPartWayIsLeftAsItWas)
     EXPECT_TRUE(Form10->Visible());
     EXPECT_EQ(stored("*"), before);
 
-    execSql("order.dba", "drop trigger full");
+    full.lift();
     Form10->SpeedButton8->Click();
     EXPECT_FALSE(Form10->Visible());
     EXPECT_EQ(stored("orderno,name,卖家备注"), QList<QStringList>({{"1", "王六", "改"}, {"2", "王六", ""}, {"3", "王六", ""}}));

@@ -1,5 +1,6 @@
 // Orders of several items: the item rows, the amount received and the deletion of a row.
 #include "EditorFixture.h"
+#include "FullDisk.h"
 #include "GridCell.h"
 #include "TForm1.h"
 #include "TForm10.h"
@@ -195,8 +196,7 @@ TEST_F(EditorTest, ADeletionTheFileRefusesPartWayDeletesNothing)
     ASSERT_TRUE(Form1->MemTableEh1->Locate("tid;orderno", QVariantList{"E1", 1}));
     Form1->N22Click(nullptr);
     TForm10* e = Form10;
-    execSql("order.dba", "create trigger full before update on shou when old.orderno=3 "
-                         "begin select raise(abort, 'database or disk is full'); end");
+    FullDisk full(file("order.dba"), "before update on shou when old.orderno=3");
     e->MemTableEh1->SetRecNo(2);
 
     script.Answer(IDOK);

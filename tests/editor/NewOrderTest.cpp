@@ -1,5 +1,6 @@
 // A new order typed into the editor: its checks, its rows and its district key.
 #include "EditorFixture.h"
+#include "FullDisk.h"
 #include "TForm1.h"
 #include "TForm10.h"
 #include "TForm16.h"
@@ -244,8 +245,7 @@ TEST_F(EditorTest, ARowTheFileRefusesIsNotWrittenLater)
 {
     startWith();
     TForm10* e = typeNewOrder("张三", "T恤");
-    execSql("order.dba", "create trigger full before insert on shou "
-                         "begin select raise(abort, 'database or disk is full'); end");
+    FullDisk full(file("order.dba"), "before insert on shou");
 
     script.Answer(IDOK);
     RunHandler([&] { e->SpeedButton6->Click(); });  // as the seller's click reaches it
@@ -255,7 +255,7 @@ TEST_F(EditorTest, ARowTheFileRefusesIsNotWrittenLater)
     EXPECT_TRUE(script.Texts()[0].contains(file("order.dba"))) << script.Texts()[0].toStdString();
     EXPECT_FALSE(script.Texts()[0].contains("disk is full")) << script.Texts()[0].toStdString();
 
-    execSql("order.dba", "drop trigger full");
+    full.lift();
     Form1->ADOQuery1->First();
     Form1->ADOQuery1->Close();
     EXPECT_TRUE(stored("id").isEmpty());

@@ -4,6 +4,7 @@
 // opens inside a transaction, takes every click and key, and nothing is written while
 // it is open; whatever the answer, the write ends whole, and 是 then ends the program.
 #include "ExitQuestion.h"
+#include "FullDisk.h"
 #include "GoodsFixture.h"
 #include "ListWindow.h"
 #include "TForm1.h"
@@ -130,13 +131,10 @@ namespace {
 // The order K04500 lies in the third transaction of the item-text save; the last
 // article in the middle of the goods' one.
 const char* const fullDisk = "database or disk is full";
-QString failingTrigger(const Road& road)
+QString failingStatement(const Road& road)
 {
-    if (&road == &goodsRefresh)
-        return QStringLiteral("create trigger full_disk before insert on jxc_citem when new.zid='2029999' begin "
-                              "select raise(abort,'%1'); end").arg(QLatin1String(fullDisk));
-    return QStringLiteral("create trigger full_disk before update on shou when old.tid='K04500' begin "
-                          "select raise(abort,'%1'); end").arg(QLatin1String(fullDisk));
+    if (&road == &goodsRefresh) return QStringLiteral("before insert on jxc_citem when new.zid='2029999'");
+    return QStringLiteral("before update on shou when old.tid='K04500'");
 }
 }  // namespace
 
@@ -148,7 +146,7 @@ TEST_P(FailedSaveCloseTest, AFailedWriteEndsWholeAndLetsTheCloseThrough)
     const ExitAnswer answer = GetParam().answer;
     const bool goods = &road == &goodsRefresh;
     startWith({{"1001", "围巾", "", 0, 1}}, goods ? std::vector<OrderLine>{} : listed());
-    execSql(QString::fromUtf8(road.database), failingTrigger(road));
+    FullDisk full(file(QString::fromUtf8(road.database)), failingStatement(road));
     // The goods' failure is told inside the held close, before the question; the
     // item-text save's question comes between two transactions, before the failing one,
     // whose failure is told after it. Either way in plain words, naming the file.

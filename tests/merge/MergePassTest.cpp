@@ -1,5 +1,6 @@
 // The merge step on both threads: parcels, refunds, cash on delivery, quoting, a
 // parcel merged again, and rows changed by the seller while a step computes.
+#include "FullDisk.h"
 #include "MergeDoors.h"
 #include "MergeFixture.h"
 #include "TForm1.h"
@@ -316,8 +317,7 @@ TEST_P(MergePassTest, AFailureWhileWritingParcelsLeavesEveryOrderAsItWas)
     OrderLine d = waitingLine("D", "李四", "裤子", "XL", 1, 40);
     openWith({a1, b, c, d});
     // The disk fills up as the last row of the last parcel is written.
-    execSql("order.dba", "create trigger full before update on shou when old.tid='D' and new.tid<>'D' "
-                         "begin select raise(abort, 'database or disk is full'); end");
+    FullDisk full(file("order.dba"), "before update on shou when old.tid='D' and new.tid<>'D'");
 
     if (GetParam() == MergeRunner::UserInterface) EXPECT_ANY_THROW(runPass(GetParam()));
     else runPass(GetParam());
@@ -328,7 +328,7 @@ TEST_P(MergePassTest, AFailureWhileWritingParcelsLeavesEveryOrderAsItWas)
     }
     EXPECT_EQ(column("A", "付款总额"), QStringList({"100.0"}));
 
-    execSql("order.dba", "drop trigger full");
+    full.lift();
     runPass(GetParam());
     EXPECT_EQ(column("A", "付款总额"), QStringList({"130.0", "0.0"}));
     EXPECT_EQ(column("C", "订单号"), QStringList({"C", "D"}));

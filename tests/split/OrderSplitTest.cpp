@@ -1,4 +1,5 @@
 // 分单: ticked item rows of a loaded order become an order of their own.
+#include "FullDisk.h"
 #include "GridCell.h"
 #include "SplitFixture.h"
 #include "TForm1.h"
@@ -151,8 +152,7 @@ TEST_F(SplitTest, ASplitTheFileRefusesPartWayWritesNothing)
     tick(2);
     tick(3);
     const QStringList before = allRows();
-    execSql("order.dba", "create trigger full before update on shou when old.id=3 "
-                         "begin select raise(abort, 'database or disk is full'); end");
+    FullDisk full(file("order.dba"), "before update on shou when old.id=3");
 
     script.ClearLog();
     script.Answer(IDOK);
@@ -166,7 +166,7 @@ TEST_F(SplitTest, ASplitTheFileRefusesPartWayWritesNothing)
     EXPECT_EQ(Form10->MemTableEh1->RecordCount(), 3);
     EXPECT_EQ(Form10->splitDone, 0);
 
-    execSql("order.dba", "drop trigger full");
+    full.lift();
     Form10->SpeedButton11Click(Form10->SpeedButton11);
     EXPECT_EQ(column("ordercount", "id in (1,2,3)"), QStringList({"1", "2", "2"}));
 }

@@ -1,7 +1,9 @@
 // The quantity split: part of a single line's quantity becomes a second parcel.
+#include "FullDisk.h"
 #include "SplitFixture.h"
 #include "TForm1.h"
 #include "TForm10.h"
+#include <QCoreApplication>
 
 namespace {
 // Five at 12 with freight 8 (paid 68), already given a waybill number.
@@ -145,8 +147,7 @@ TEST_F(SplitTest, AQuantitySplitTheFileRefusesHalfWayChangesNothing)
     openEditorOn(10);
     Form10->SpeedButton11Click(Form10->SpeedButton11);
     const QStringList before = allRows();
-    execSql("order.dba", "create trigger full before insert on shou "
-                         "begin select raise(abort, 'database or disk is full'); end");
+    FullDisk full(file("order.dba"), "before insert on shou");
     Form10->Edit20->SetText(QStringLiteral("2"));
 
     script.ClearLog();
@@ -163,7 +164,8 @@ TEST_F(SplitTest, AQuantitySplitTheFileRefusesHalfWayChangesNothing)
     ASSERT_TRUE(Form1->MemTableEh1->Locate("id", 10));
     EXPECT_EQ(Form1->MemTableEh1->FieldByName("tid")->AsString(), "Q1");
 
-    execSql("order.dba", "drop trigger full");
+    full.lift();
+    QCoreApplication::processEvents();  // the seller's next click comes after the list was read again
     Form10->Button2Click(Form10->Button2);
     EXPECT_EQ(column("tid||' '||数量", "订单号='Q1'", "tid"), QStringList({"Q10 2", "Q11 3"}));
 }
