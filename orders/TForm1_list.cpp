@@ -69,7 +69,7 @@ void TForm1::rebuildList()
 
 void TForm1::reopenList()
 {
-    rereadList([this] { readList(); }, QString());
+    rereadList(listSql + listOrderBy, [this] { readList(); }, QString());
 }
 
 void TForm1::readList()
@@ -82,13 +82,16 @@ void TForm1::readList()
     MemTableEh1->Open();
 }
 
-bool TForm1::rereadList(const std::function<void()>& reread, const QString& done)
+bool TForm1::rereadList(const QString& statement, const std::function<void()>& reread, const QString& done)
 {
-    // The list and the grid on it are closed only once the file has let a read through
-    // (waiting as any read waits): a file held, or damaged where that read meets it,
-    // leaves both as the seller saw them, rather than an empty grid.
+    // The list and the grid on it are closed only once the file has let the list's own
+    // statement be read through (waiting as any read waits): a file held, or damaged on
+    // any page the list reads (rows past the first page, an index it goes by), leaves
+    // both as the seller saw them, rather than an empty grid. Stepping reads no values:
+    // what is read twice is the pages, which the second read finds in memory.
     return rereadOrderList([&] {
-        SqlStatement(*ADOConnection2, sqliteDialect, "SELECT * FROM shou LIMIT 1").step();
+        SqlStatement probe(*ADOConnection2, statement);
+        while (probe.step()) {}
         reread();
     }, done);
 }
