@@ -364,7 +364,7 @@ public:
     bool rereadList(const QString& statement, const std::function<void()>& reread, const QString& done);
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
-    // read again once the road has returned. A file held or damaged is told to the seller
+    // read again once the road has returned and its notice was answered. A file held or damaged is told to the seller
     // in words of the program's own, `doneElsewhere` (what the caller did outside the
     // databases before) standing before the notice, and EAbort stops the caller; any other
     // error goes on to the caller.

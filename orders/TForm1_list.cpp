@@ -100,12 +100,18 @@ void TForm1::writeOrders(const std::function<void()>& writes, const QString& don
 {
     // The list is read again once the road has returned, untold: the seller is told once,
     // of the writes. A row the caller edited for the writes leaves its edit at once: the
-    // next move off it would post it outside any transaction.
-    writeOnProgramDatabases(ADOConnection2, writes, [this] {
-        if (ADOQuery1->State() == TDataSetState::dsEdit || ADOQuery1->State() == TDataSetState::dsInsert)
-            ADOQuery1->Cancel();
+    // next move off it would post it outside any transaction. The reread is queued only
+    // once the notice is answered: queued before, it would run under the notice, while
+    // the file is still refused and the road still on its way.
+    try {
+        writeOnProgramDatabases(ADOConnection2, writes, [this] {
+            if (ADOQuery1->State() == TDataSetState::dsEdit || ADOQuery1->State() == TDataSetState::dsInsert)
+                ADOQuery1->Cancel();
+        }, doneElsewhere);
+    } catch (...) {
         reopenListAfterRoad();
-    }, doneElsewhere);
+        throw;
+    }
 }
 
 void TForm1::reopenListAfterRoad()
