@@ -357,13 +357,14 @@ public:
     void reopenList();
     // The same, untold: what fails goes on to the caller, the list perhaps closed.
     void readList();
-    // Runs `reread` of the order list once the order database lets a read through; when
-    // it does not (false), the list stays as the seller saw it and the seller is told that `done`
-    // (what the road did, a sentence, may be empty) stands and the list was not refreshed.
-    bool rereadList(const std::function<void()>& reread, const QString& done);
+    // Runs `reread` of the order list once the order database lets `statement` (the list's,
+    // as the reread will read it) be read through; when it does not (false), the list stays
+    // as the seller saw it and the seller is told that `done` (what the road did, a
+    // sentence, may be empty) stands and the list was not refreshed.
+    bool rereadList(const QString& statement, const std::function<void()>& reread, const QString& done);
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
-    // read again once the road has returned. A file held or damaged is told to the seller
+    // read again once the road has returned and its notice was answered. A file held or damaged is told to the seller
     // in words of the program's own, `doneElsewhere` (what the caller did outside the
     // databases before) standing before the notice, and EAbort stops the caller; any other
     // error goes on to the caller.

@@ -69,7 +69,7 @@ void TForm1::rebuildList()
 
 void TForm1::reopenList()
 {
-    rereadList([this] { readList(); }, QString());
+    rereadList(listSql + listOrderBy, [this] { readList(); }, QString());
 }
 
 void TForm1::readList()
@@ -83,16 +83,22 @@ void TForm1::readList()
 }
 
 namespace {
-// The list and the grid on it are closed only once the file has let a read through
-// (waiting as any read waits): a file held, or damaged where that read meets it, leaves
-// both as the seller saw them, rather than an empty grid.
-void readsThrough(TADOConnection& orders) { SqlStatement(orders, sqliteDialect, "SELECT * FROM shou LIMIT 1").step(); }
+// The list and the grid on it are closed only once the file has let the list's own
+// statement be read through (waiting as any read waits): a file held, or damaged on any
+// page the list reads (rows past the first page, an index it goes by), leaves both as the
+// seller saw them, rather than an empty grid. Stepping reads no values: what is read
+// twice is the pages, which the second read finds in memory.
+void readThrough(TADOConnection& orders, const QString& statement)
+{
+    SqlStatement probe(orders, statement);
+    while (probe.step()) {}
+}
 }
 
-bool TForm1::rereadList(const std::function<void()>& reread, const QString& done)
+bool TForm1::rereadList(const QString& statement, const std::function<void()>& reread, const QString& done)
 {
     return rereadOrderList([&] {
-        readsThrough(*ADOConnection2);
+        readThrough(*ADOConnection2, statement);
         reread();
     }, done);
 }
@@ -101,12 +107,18 @@ void TForm1::writeOrders(const std::function<void()>& writes, const QString& don
 {
     // The list is read again once the road has returned, untold: the seller is told once,
     // of the writes. A row the caller edited for the writes leaves its edit at once: the
-    // next move off it would post it outside any transaction.
-    writeOnProgramDatabases(ADOConnection2, writes, [this] {
-        if (ADOQuery1->State() == TDataSetState::dsEdit || ADOQuery1->State() == TDataSetState::dsInsert)
-            ADOQuery1->Cancel();
+    // next move off it would post it outside any transaction. The reread is queued only
+    // once the notice is answered: queued before, it would run under the notice, while
+    // the file is still refused and the road still on its way.
+    try {
+        writeOnProgramDatabases(ADOConnection2, writes, [this] {
+            if (ADOQuery1->State() == TDataSetState::dsEdit || ADOQuery1->State() == TDataSetState::dsInsert)
+                ADOQuery1->Cancel();
+        }, doneElsewhere);
+    } catch (...) {
         reopenListAfterRoad();
-    }, doneElsewhere);
+        throw;
+    }
 }
 
 void TForm1::reopenListAfterRoad()
@@ -116,7 +128,7 @@ void TForm1::reopenListAfterRoad()
     // editor over rows that are gone. The notice is answered first.
     QTimer::singleShot(0, receiver(), [this] {
         try {
-            readsThrough(*ADOConnection2);
+            readThrough(*ADOConnection2, listSql + listOrderBy);
             readList();
         } catch (const std::exception&) {
             // Still unreadable: the list stays as the seller saw it, the seller told once

@@ -10,6 +10,7 @@
 #include "TForm1.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
@@ -123,4 +124,65 @@ TEST_P(ListRefreshTest, GoodsSavedWhileTheOrderDatabaseIsTakenKeepTheListAndSayS
 }
 
 INSTANTIATE_TEST_SUITE_P(Troubles, ListRefreshTest, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The order database damaged on a page the first row is not on: a reread of the list
+// that would meet it there leaves the list as the seller saw it, as the notice says.
+struct RereadRoad {
+    const char* name;
+    void (*click)(DialogScript&);
+};
+
+const RereadRoad rereadRoads[] = {
+    {"SortByItems", [](DialogScript&) { Form1->MenuItem1->Click(); }},  // 品名规格
+    {"DeleteTheFirstOrder", [](DialogScript& script) {
+         Form1->MemTableEh1->SetRecNo(1);
+         script.Answer(IDYES);
+         Form1->N9->Click();  // 删除
+     }},
+};
+
+class ListRereadPastTheFirstPageTest : public AppTest, public ::testing::WithParamInterface<RereadRoad> {};
+
+TEST_P(ListRereadPastTheFirstPageTest, KeepsTheListItSaysItKeeps)
+{
+    // Orders enough to spread the table over pages past the one its first row is on.
+    OrderLine line;
+    line.memo = QString(300, QLatin1Char('m'));
+    for (int i = 0; i < 60; ++i) insertOrders(file("order.dba"), orderOf(QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')), 1, line));
+    DialogScript script;
+    answerLogin(script);
+    startProgram();
+    choosePaidBetween(QStringLiteral("2000-01-01"), QStringLiteral("2099-12-31"));
+    Form1->SpeedButton22->Click();
+    const QStringList listed = listedTids();
+    ASSERT_EQ(listed.size(), 60);
+    ASSERT_EQ(boxTexts(script), QStringList{});
+
+    {
+        // The table's root names the page of its last rows last.
+        const qint64 root = queryValue("order.dba", "select rootpage from sqlite_master where name='shou'").toLongLong();
+        const qint64 page = queryValue("order.dba", "pragma page_size").toLongLong();
+        QFile f(file("order.dba"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((root - 1) * page));
+        const QByteArray head = f.read(12);
+        ASSERT_EQ(head.at(0), '\x05');  // an inner page of a table
+        ASSERT_TRUE(f.seek((qFromBigEndian<quint32>(head.constData() + 8) - 1) * page));
+        ASSERT_EQ(f.write(QByteArray(page, '\xA5')), page);
+        ASSERT_TRUE(f.seek(24));
+        ASSERT_EQ(f.write(QByteArray::fromHex("7fffffff")), 4);
+    }
+    script.ClearLog();
+    script.Drive([](QMessageBox* box) { box->buttons().value(0)->click(); });
+    RunHandler([&] { GetParam().click(script); });
+
+    const QStringList texts = boxTexts(script).filter(QStringLiteral("订单"));
+    ASSERT_EQ(texts.filter(QStringLiteral("已损坏")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("订单列表没能刷新")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Form1->ADOQuery1->Active());
+    EXPECT_EQ(listedTids(), listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ListRereadPastTheFirstPageTest, ::testing::ValuesIn(rereadRoads),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,10 +1,15 @@
 // Paper waybill numbers by hand: a series down the ticked orders from the number typed
 // into the grid's row, the number after the last series, and a typed number written back.
+#include "ConnectionStrings.h"
+#include "DatabaseHolder.h"
 #include "GridCell.h"
 #include "ShipmentFixture.h"
 #include "TForm1.h"
 #include "TForm16.h"
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 class NumberSeriesTest : public ShipmentTest {
 protected:
@@ -222,4 +227,29 @@ TEST_F(NumberSeriesTest, ANumberTypedWithTheOrderDatabaseHeldIsNamedAndCanBeType
     leaveCell();
     EXPECT_EQ(numbers(), (QStringList{"OLD1", "", "YT1001", "", "", "OLD6"}));
     EXPECT_EQ(script.Texts().size(), 1);
+}
+
+// The same, the notice read while the other program still holds the file, which lets go
+// before the seller answers: the orders are read again once the notice is answered, not
+// under it, and show as stored.
+TEST_F(NumberSeriesTest, ARefusedNumberIsReadAgainOnceItsNoticeIsAnswered)
+{
+    startSix();
+    typeNumber("T3", "YT1001");
+    DatabaseHolder other(orderDbConnectionString(QFileInfo(file("order.dba")).path() + '/', QString()));
+    ASSERT_TRUE(other.opened());
+    ASSERT_EQ(other.run("begin exclusive"), "ok");
+    script.Drive([&other](QMessageBox* box) {
+        QCoreApplication::processEvents();  // the window goes on while the seller reads
+        other.run("rollback");
+        box->buttons().value(0)->click();
+    });
+    RunHandler([this] { leaveCell(); });
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(script.Texts().size(), 1);
+    EXPECT_EQ(numbers(), (QStringList{"OLD1", "", "", "", "", "OLD6"}));
+    ASSERT_TRUE(Form1->MemTableEh1->Active());
+    ASSERT_TRUE(Form1->MemTableEh1->Locate("tid", "T3"));
+    EXPECT_EQ(Form1->MemTableEh1->FieldByName("快递单号")->AsString(), "");
 }
