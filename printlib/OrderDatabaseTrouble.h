@@ -23,5 +23,6 @@ QString orderDatabaseNotice(const DatabaseTrouble& trouble, const TADOConnection
 // done that the caller puts before it (leftDoneFirst).
 QString leftDoneNotice(const DatabaseTrouble& trouble, const TADOConnection* database);
 
-// The carrier gave `number` for the order, and it was not written into it.
-QString unwrittenNumberText(const QString& number, const QString& orderName);
+// The carrier gave `number` for the order, and it was not written into it; the next
+// print takes it only when the journal `noted` it.
+QString unwrittenNumberText(const QString& number, const QString& orderName, bool noted);

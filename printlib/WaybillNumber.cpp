@@ -177,11 +177,12 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
 
     asked.number = fromGbk(*marks.number);
     asked.answer = *answer;
-    journal.give(asked);
+    const bool noted = journal.give(asked);
     const TDateTime now = job.now();
     // The order's row and its merged rows take the number together or not at all. A
     // number the carrier gave and the database would not take is named: the order
-    // still has none, and the next print takes that number from the journal.
+    // still has none, and the next print takes that number from the journal, when it
+    // holds it.
     TADOConnection* database = orders->Connection();
     try {
         database->BeginTrans();
@@ -213,7 +214,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
         journal.taken(asked.carrier, asked.number);
     } catch (const DatabaseTrouble& trouble) {
         rollBackOrderWrite(database, orders);
-        throw OrderDatabaseStop(orderDatabaseNotice(trouble, database, unwrittenNumberText(fromGbk(*marks.number), job.orderName())));
+        throw OrderDatabaseStop(orderDatabaseNotice(trouble, database, unwrittenNumberText(fromGbk(*marks.number), job.orderName(), noted)));
     } catch (...) {
         rollBackOrderWrite(database, orders);
         throw;

@@ -136,13 +136,13 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
     // number and its marks as they were, and a number that replaces the order's takes
     // all its marks from its own answer, none from the number before.
     if (!marks.number) return true;
-    journalGiven(asked, *marks.number, given);
+    const bool noted = journalGiven(asked, *marks.number, given);
     order->Edit();
     writeNumber(order, marks, setup.carrierName);
     ++batchObtained;
     Form14->Label1->SetCaption(QStringLiteral("已获取单号数量：") + QString::number(batchObtained) + QLatin1Char('/') +
                                batchTotal);
-    postOrderRow(order, unsavedNumberNote(column("tid"), *marks.number));
+    postOrderRow(order, unsavedNumberNote(column("tid"), *marks.number, noted));
     numberJournal().taken(asked.carrier, fromGbk(*marks.number));
     return true;
 }

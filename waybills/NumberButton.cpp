@@ -206,8 +206,8 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     const std::optional<QByteArray> earlier = earlierAnswer(asked);
     // The number and marks posted: the grid shows them, the window has done its work.
     // A number the order cannot take now is named to the seller, not lost.
-    auto written = [&](const QByteArray& number) {
-        postOrderRow(order, unsavedNumberNote(orderColumn("tid"), number));
+    auto written = [&](const QByteArray& number, bool noted) {
+        postOrderRow(order, unsavedNumberNote(orderColumn("tid"), number, noted));
         numberJournal().taken(asked.carrier, fromGbk(number));
         if (toGrid) {
             if (!orderParcels(order).keepsItsNumbers())
@@ -244,10 +244,10 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
             marks.destination = routing.destination;
             marks.hub = routing.hub;
         }
-        journalGiven(asked, *marks.number, answer);
+        const bool noted = journalGiven(asked, *marks.number, answer);
         order->Edit();
         writeNumber(order, marks, templateTabCaption());
-        return written(*marks.number);
+        return written(*marks.number, noted);
     }
 
     std::optional<QByteArray> posted = earlier;
@@ -276,10 +276,10 @@ void TForm12::requestOne(int mode, WaybillAccountRow* account)
     } else {
         printData.clear();
     }
-    journalGiven(asked, *read.marks.number, *posted);
+    const bool noted = journalGiven(asked, *read.marks.number, *posted);
     order->Edit();
     writeNumber(order, read.marks, templateTabCaption());
-    written(*read.marks.number);
+    written(*read.marks.number, noted);
 }
 
 int TForm12::requestForPrint()

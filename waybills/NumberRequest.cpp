@@ -54,10 +54,11 @@ std::optional<QByteArray> postNumberRequest(int channel, const QByteArray& crede
     return std::nullopt;
 }
 
-QString unsavedNumberNote(const QString& tid, const QByteArray& number)
+QString unsavedNumberNote(const QString& tid, const QByteArray& number, bool noted)
 {
-    return QStringLiteral("快递公司已为订单%1给出单号：%2，该单号未能保存。\n"
-                          "数据库文件可用后再次获取单号时会用它，不会另取单号；也可用“录入单号”填入。").arg(tid, fromGbk(number));
+    const QString given = QStringLiteral("快递公司已为订单%1给出单号：%2，该单号未能保存。\n").arg(tid, fromGbk(number));
+    if (noted) return given + QStringLiteral("数据库文件可用后再次获取单号时会用它，不会另取单号；也可用“录入单号”填入。");
+    return given + QStringLiteral("程序文件夹也未能记下它，再次获取单号会另取一个新单号；请用“录入单号”填入%1。").arg(fromGbk(number));
 }
 
 NumberJournal numberJournal() { return NumberJournal(exeDir()); }
@@ -81,11 +82,11 @@ std::optional<QByteArray> earlierAnswer(const GivenNumber& asked)
     return earlier.answer;
 }
 
-void journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer)
+bool journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer)
 {
     asked.number = fromGbk(number);
     asked.answer = answer;
-    numberJournal().give(asked);
+    return numberJournal().give(asked);
 }
 
 void writeTemplateColumn(const char* name, const QVariant& value)

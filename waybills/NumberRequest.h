@@ -43,8 +43,9 @@ void writeTemplateColumn(const char* name, const QVariant& value);
 void copyToGrid(std::initializer_list<const char*> columns);
 
 // What closes the notice of a database that keeps a number the carrier gave out of
-// the order `tid`: the number, for the seller to bring in with 录入单号.
-QString unsavedNumberNote(const QString& tid, const QByteArray& number);
+// the order `tid`: the number, for the seller to bring in with 录入单号; the next
+// request takes it only when the journal `noted` it.
+QString unsavedNumberNote(const QString& tid, const QByteArray& number, bool noted);
 
 // This PC's journal of numbers given and cancelled, in the program folder.
 NumberJournal numberJournal();
@@ -57,8 +58,9 @@ QString numbersInFile(const QString& tid);
 // The answer given earlier for the order, the seller told of one that no longer fits;
 // none when the issuer is to be asked.
 std::optional<QByteArray> earlierAnswer(const GivenNumber& asked);
-// The number `answer` gave goes into the journal before the order is written with it.
-void journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer);
+// The number `answer` gave goes into the journal before the order is written with it;
+// whether the journal holds it.
+bool journalGiven(GivenNumber asked, const QByteArray& number, const QByteArray& answer);
 
 // The caption of the selected template tab: what 快递 of a numbered order reads.
 QString templateTabCaption();

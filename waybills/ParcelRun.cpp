@@ -33,7 +33,7 @@ void storeNumber(TDataSet* order, int pass, int parcels, const WaybillMarks& mar
                  const QByteArray& answer)
 {
     const QByteArray& number = *marks.number;
-    journalGiven(asked, number, answer);
+    const bool noted = journalGiven(asked, number, answer);
     order->Edit();
     writeMarks(order, marks);
     const QString present = column(order, "快递单号");
@@ -41,7 +41,7 @@ void storeNumber(TDataSet* order, int pass, int parcels, const WaybillMarks& mar
     order->FieldByName(QStringLiteral("快递单号"))->SetAsString(pass <= 1 ? text : present + QLatin1Char(' ') + text);
     order->FieldByName(QStringLiteral("快递"))->SetAsString(templateTabCaption());
     order->FieldByName(QStringLiteral("重量"))->SetAsString(QString::number(parcels));
-    postOrderRow(order, unsavedNumberNote(column(order, "tid"), number));
+    postOrderRow(order, unsavedNumberNote(column(order, "tid"), number, noted));
     numberJournal().taken(asked.carrier, text);
 }
 

@@ -78,24 +78,21 @@ JournalEntries NumberJournal::read() const
     return readJournalText(note.read(maxNoteBytes));
 }
 
-void NumberJournal::write(const JournalEntries& entries) const
+bool NumberJournal::write(const JournalEntries& entries) const
 {
-    if (entries.given.isEmpty() && entries.cancelled.isEmpty()) {
-        QFile::remove(path());
-        return;
-    }
+    if (entries.given.isEmpty() && entries.cancelled.isEmpty()) return QFile::remove(path()) || !QFile::exists(path());
     QSaveFile note(path());
-    if (!note.open(QIODevice::WriteOnly)) return;
+    if (!note.open(QIODevice::WriteOnly)) return false;
     note.write(journalText(entries));
-    note.commit();
+    return note.commit();
 }
 
-void NumberJournal::give(const GivenNumber& given)
+bool NumberJournal::give(const GivenNumber& given)
 {
     JournalEntries entries = read();
-    if (entries.given.contains(given)) return;
+    if (entries.given.contains(given)) return true;
     entries.given << given;
-    write(entries);
+    return write(entries);
 }
 
 void NumberJournal::taken(const QString& carrier, const QString& number)

@@ -8,8 +8,9 @@
 //
 // The note is replaced whole (a rename) at each change, never written in place; each
 // line carries a check of itself, and a line that fails it or cannot be read is passed
-// over and left out of the next note. A folder that cannot be
-// written keeps no note: the order write that follows is what the seller is told about.
+// over and left out of the next note. A folder that cannot be written keeps no note:
+// give says so, and the seller, told of a number the order then could not take, is not
+// promised that the next request takes it.
 #include "WaybillRequest.h"
 #include <QByteArray>
 #include <QList>
@@ -64,8 +65,8 @@ public:
     // `programFolder` ends in "/".
     explicit NumberJournal(QString programFolder);
 
-    // Before the order is written with the number.
-    void give(const GivenNumber& given);
+    // Before the order is written with the number; whether the note holds it.
+    bool give(const GivenNumber& given);
     // The order has taken it.
     void taken(const QString& carrier, const QString& number);
     // The number given earlier for order `tid` on the carrier's account, as `asking` would
@@ -93,7 +94,7 @@ public:
 
 private:
     JournalEntries read() const;
-    void write(const JournalEntries& entries) const;
+    bool write(const JournalEntries& entries) const;
 
     QString folder_;
 };

@@ -4,6 +4,7 @@
 #include "PrintLibraryFixture.h"
 #include "FakeWebService.h"
 #include "IniFiles.h"
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <sqlite3.h>
@@ -63,6 +64,7 @@ TEST_F(LibraryGivenNumberTest, TheNextPrintTakesTheNumberTheHeldWriteLeftOut)
     ASSERT_EQ(relay.requests().size(), 1);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("N77"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("再次打印时会用这个单号"))) << messages()[0].toStdString();
     EXPECT_EQ(queryValue(QStringLiteral("select 快递单号 from shou where id=") + QString::number(order)), QString());
     EXPECT_TRUE(QFile::exists(note));
 
@@ -93,4 +95,27 @@ TEST_F(LibraryGivenNumberTest, ANumberAPartOfTheOrderAlreadyShowsIsNotPrintedOnA
     EXPECT_EQ(numberOf(second), QStringLiteral("N78"));
     EXPECT_EQ(numberOf(first), QStringLiteral("N77"));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("waybillnumbers.txt"))));
+}
+
+TEST_F(LibraryGivenNumberTest, ANumberTheFolderCannotNoteIsNamedForTheSellerToEnter)
+{
+    // A folder stands where the note goes: no rename replaces it, even for root.
+    relay.answer(numberPath, relayNumber("N77"));
+    relay.answer(numberPath, relayNumber("N78"));
+    useRelay();
+    ASSERT_EQ(taskKeys(20, 0, "0", ""), 0);
+    const int order = addOrder(QStringLiteral("姓名='王五',快递单号='',目的地='广州',目的地编码='200-01',快递='中通',重量=1,gid=1"));
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("waybillnumbers.txt"))));
+
+    printWhileHeld(order);
+    ASSERT_EQ(messages().size(), 1);
+    for (const char* says : {"单号N77", "另取一个新单号", "“录入单号”填入N77"})
+        EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(says))) << says << " | " << messages()[0].toStdString();
+    EXPECT_FALSE(messages()[0].contains(QStringLiteral("会用这个单号"))) << messages()[0].toStdString();
+    EXPECT_EQ(numberOf(order), QString());
+
+    EXPECT_EQ(taskKeys(23, 1, QString::number(order), QString()), 1);
+    EXPECT_EQ(relay.requests().size(), 2) << "the relay is asked again, as the seller was told";
+    EXPECT_EQ(numberOf(order), QStringLiteral("N78"));
+    EXPECT_EQ(messages().size(), 1) << messages().join('|').toStdString();
 }

@@ -168,6 +168,7 @@ TEST_P(GivenNumberTest, TheNextRequestTakesTheNumberWithoutAskingTheCarrier)
         const QStringList told = script.Texts();
         ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
         EXPECT_TRUE(told[0].contains(QStringLiteral("给出单号：N-1"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("再次获取单号时会用它"))) << told[0].toStdString();
         if (c.state == State::TakenRestart) {
             answerLogin(script);
             startAgain();
@@ -205,3 +206,58 @@ INSTANTIATE_TEST_SUITE_P(Roads, GivenNumberTest,
                                          Case{Road::Batch, State::TakenAgain}, Case{Road::Batch, State::TakenRestart},
                                          Case{Road::Batch, State::Killed}),
                          caseName);
+
+// A program folder that cannot keep the note (a folder stands where it goes, which no
+// rename replaces, even for root): the seller is told the number and to enter it with
+// 录入单号, not that the next request takes it, for that request asks the carrier anew.
+struct UnnotedCase {
+    Road road;
+    int askedAgain;     // requests of the next press
+    const char* t001;   // what the order shows after it
+};
+
+class UnnotedNumberTest : public GivenNumberRoads, public testing::WithParamInterface<UnnotedCase> {};
+
+TEST_P(UnnotedNumberTest, TheNoticePromisesNoReuseTheNoteCannotKeep)
+{
+    const UnnotedCase& c = GetParam();
+    startOrders(c.road);
+    ASSERT_TRUE(QDir().mkpath(journalOf(dir.path())));
+    relay.answer(numberPath, relayNumber(QStringLiteral("N-1")));
+    {
+        DatabaseHolder other(orderDbConnectionString(QFileInfo(file(QStringLiteral("order.dba"))).path() + '/', QString()));
+        ASSERT_TRUE(other.opened());
+        QTimer timer;
+        takeWhileAsked(timer, [&] { EXPECT_EQ(other.run("begin immediate; update shou set 姓名=姓名"), "ok"); });
+        script.Answer(IDOK);
+        press(c.road);
+        ASSERT_EQ(other.run("rollback"), "ok");
+    }
+    const QStringList told = script.Texts();
+    ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+    for (const char* says : {"给出单号：N-1", "另取一个新单号", "“录入单号”填入N-1"})
+        EXPECT_TRUE(told[0].contains(QString::fromUtf8(says))) << says << " | " << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains(QStringLiteral("会用它"))) << told[0].toStdString();
+    EXPECT_EQ(orderValue("T001", "快递单号"), "");
+    script.ClearLog();
+
+    relay.clearAnswers(numberPath);
+    relay.answer(numberPath, relayNumber(QStringLiteral("N-2")));
+    relay.answer(numberPath, relayNumber(QStringLiteral("N-3")));
+    const qsizetype before = relay.requests(numberPath).size();
+    press(c.road);
+    EXPECT_EQ(script.Texts(), QStringList());
+    EXPECT_EQ(relay.requests(numberPath).size() - before, c.askedAgain);
+    EXPECT_EQ(orderValue("T001", "快递单号"), QString::fromUtf8(c.t001));
+}
+
+std::string unnotedName(const testing::TestParamInfo<UnnotedCase>& info)
+{
+    static const char* const roads[] = {"Number", "Parcels", "Batch"};
+    return roads[int(info.param.road)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UnnotedNumberTest,
+                         testing::Values(UnnotedCase{Road::Number, 1, "N-2"}, UnnotedCase{Road::Parcels, 2, "N-2 N-3"},
+                                         UnnotedCase{Road::Batch, 2, "N-2"}),
+                         unnotedName);
