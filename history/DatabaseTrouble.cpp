@@ -164,6 +164,11 @@ bool onProgramDatabases(const std::function<void()>& road, const QString& doneEl
     return runTelling(road, {nothingWrittenLine(), doneElsewhere});
 }
 
+void tellStoppedOnProgramDatabases(const std::exception_ptr& trouble, const QString& kept)
+{
+    runTelling([&trouble] { std::rethrow_exception(trouble); }, {kept + QLatin1Char('\n'), QString()});
+}
+
 bool rereadOrderList(const std::function<void()>& reread, const QString& done)
 {
     // The road's own work is stored: only what the window shows is not brought up to date.

@@ -4,6 +4,7 @@
 #include <QString>
 
 class TADOConnection;
+#include <exception>
 #include <functional>
 
 // The archive as the seller is told it cannot be used now.
@@ -21,6 +22,12 @@ QString archiveHeldText(const QString& file);
 // `doneElsewhere`, when given, stands over the notice: what the road did outside the
 // databases before it met them, which stays done (a number the carrier gave or cancelled).
 bool onProgramDatabases(const std::function<void()>& road, const QString& doneElsewhere = QString());
+
+// A road stopped part-way by a failure on the program's databases (`trouble`, one of
+// them), caught where no box may show, on a worker's thread, and carried to the window
+// thread: told as onProgramDatabases tells it, with `kept` (lines of their own) saying
+// what the road stored before it stopped, in place of nothing written.
+void tellStoppedOnProgramDatabases(const std::exception_ptr& trouble, const QString& kept);
 
 // Runs `writes` in one transaction on `database`, as onProgramDatabases runs a road. A
 // failure rolls every write back and `showStored` shows again what is stored, before the

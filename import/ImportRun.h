@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <set>
@@ -74,13 +75,19 @@ private:
     // A row whose values no column takes: what came before it is kept, and the run
     // stops with `what` naming the row.
     [[noreturn]] void refuseRow(const QString& what, const Exception& e);
+    // `e`, met writing the order `what`, stops the run naming that order; a failure of the
+    // order database itself passes on as it is, to be told in the program's words. Both
+    // are called in the handler of `e`.
+    [[noreturn]] static void stopAt(const QString& what, const Exception& e);
     // The next row of a pass's file by `next`; a row its reader refuses (one too long to
     // be a row) stops the run as refuseRow does.
     bool readRow(const std::function<bool()>& next);
     void message(const QString& text);
     // The run stopped before the end of its file: what it says, in a box or, when the
     // program is ending, in the note for the next start.
-    void tellStop(const QString& why);
+    // `trouble`, where the order database stopped it, is told through the program's
+    // rule for its databases.
+    void tellStop(const QString& why, const std::exception_ptr& trouble);
     void handOver();
     // The item pass: the first item row of an order read but not filled, or the row
     // after the last one read.

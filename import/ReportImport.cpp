@@ -125,7 +125,7 @@ void ImportRun::orderPass()
             }
             writer_->afterRewrite();
         } catch (const Exception& e) {
-            throw Exception(orderLabel(o.row, o.orderNumber) + QStringLiteral("：") + e.Message());
+            stopAt(orderLabel(o.row, o.orderNumber), e);
         }
         lastPayTime_ = o.paidAt;
         unreadRow_ = o.row + 1;
@@ -262,7 +262,7 @@ void ImportRun::fillOrder(const std::vector<ReportItem>& items)
     try {
         for (const auto& [line, v] : writes) writer_->updateLine(line, orderNumber, v, false, {});
     } catch (const Exception& e) {
-        throw Exception(QStringLiteral("宝贝报表订单%1：").arg(orderNumber) + e.Message());
+        stopAt(QStringLiteral("宝贝报表订单%1").arg(orderNumber), e);
     }
     if (!writes.empty()) orderWritten(int(writes.size()), int(writes.size()));
 }

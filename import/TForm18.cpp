@@ -1,6 +1,7 @@
 #include "TForm18.h"
 #include "Exports.h"
 #include "WebPages.h"
+#include "DatabaseTrouble.h"
 #include "Dpi.h"
 #include "EncryptedOrders.h"
 #include "ImportedText.h"
@@ -301,22 +302,28 @@ void TForm18::Timer1Timer(TObject*)
     QString failure = result.failure();
     if (failure.isEmpty() && !QFile::exists(list)) failure = QStringLiteral("加密订单文件中没有订单列表！");
     bool parcelsLeft = false;
+    std::exception_ptr trouble;   // the order database's
     if (failure.isEmpty()) {
         try {
             parcelsLeft = importEncryptedOrders(list, Form1->ADOConnection2->ConnectionString(), Form1->serverTimeBase,
                                                 Form1->CheckBox47->Checked())
                               .parcelsLeft;
+        } catch (const DatabaseTrouble&) {
+            trouble = std::current_exception();
         } catch (const Exception& e) {
             failure = e.Message();
         }
     }
+    // The plain copy of the file's orders goes before anything is told.
     QFile::remove(list);
     // Archived orders the file changed wait for the archive again.
     Form1->archivePending = 1;
-    if (failure.isEmpty()) Form1->reopenList();
+    if (failure.isEmpty() && !trouble) Form1->reopenList();
     Form3->Hide();
     // The parcels an order of the file left hold their other orders again once merged.
     if (parcelsLeft) startMergeThread();
+    // The file is written whole or not at all.
+    if (trouble) onProgramDatabases([&trouble] { std::rethrow_exception(trouble); });
     if (!failure.isEmpty())
         Application->MessageBox(QStringLiteral("加密订单导入失败：") + failure + QStringLiteral("\n没有导入任何订单。"),
                                 QStringLiteral("提示信息"), MB_OK | MB_ICONERROR);

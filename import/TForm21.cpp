@@ -1,6 +1,7 @@
 #include "TForm21.h"
 #include "ImportStopAtEnd.h"
 #include "AutoMap.h"
+#include "DatabaseTrouble.h"
 #include "MakeControls.h"
 #include "MappedImport.h"
 #include "MessageBox.h"
@@ -295,6 +296,8 @@ void TForm21::SpeedButton3Click(TObject*)
                 progress->imported = run.imported();
                 if (ended) return QString();
             }
+        } catch (const DatabaseTrouble&) {
+            throw;   // told on the window thread, in the program's words
         } catch (const Exception& e) {
             return QStringLiteral("导入出错：") + e.Message();
         } catch (const std::exception& e) {
@@ -329,7 +332,14 @@ void TForm21::endImport()
 {
     Timer1->SetEnabled(false);
     const std::unique_ptr<RunningWorker> ended = std::move(running_);
-    const QString failure = worker_.get();
+    QString failure;
+    std::exception_ptr trouble;   // the order database's
+    try {
+        failure = worker_.get();
+    } catch (const DatabaseTrouble& e) {
+        failure = e.Message();
+        trouble = std::current_exception();
+    }
     const int imported = progress_->imported;
     // The rows are read and written in order: the first not stored follows the last stored.
     ImportStop stop{failure, {QStringLiteral("已导入订单数量：") + IntToStr(imported)}, QStringLiteral("文件"), imported + 1};
@@ -340,6 +350,7 @@ void TForm21::endImport()
     }
     Form14->Close();
     Form1->sortImportedAscending();
-    if (!failure.isEmpty()) Application->MessageBox(stop.text(), QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
+    if (trouble) tellStoppedOnProgramDatabases(trouble, stop.kept());
+    else if (!failure.isEmpty()) Application->MessageBox(stop.text(), QStringLiteral("提示信息"), MB_OK | MB_ICONWARNING);
     startMergeThread();
 }

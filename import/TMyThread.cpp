@@ -1,5 +1,6 @@
 #include "TMyThread.h"
 
+#include "DatabaseTrouble.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "FileChunks.h"
@@ -142,7 +143,14 @@ void ImportRun::commitAll()
 
 void ImportRun::refuseRow(const QString& what, const Exception& e)
 {
-    commitAll();
+    // A file that refused a statement refuses the commit too: the batch goes whole.
+    if (!dynamic_cast<const DatabaseTrouble*>(&e)) commitAll();
+    stopAt(what, e);
+}
+
+void ImportRun::stopAt(const QString& what, const Exception& e)
+{
+    if (dynamic_cast<const DatabaseTrouble*>(&e)) throw;
     throw Exception(what + QStringLiteral("：") + e.Message());
 }
 
@@ -161,7 +169,7 @@ void ImportRun::message(const QString& text)
     TThread::Synchronize([&text] { Application->MessageBox(text, QStringLiteral("提示信息"), MB_OK); });
 }
 
-void ImportRun::tellStop(const QString& why)
+void ImportRun::tellStop(const QString& why, const std::exception_ptr& trouble)
 {
     ImportStop stop{why, {}, QStringLiteral("文件"), committedUnread_};
     if (files_.mode == ImportMode::Reports) {
@@ -171,6 +179,13 @@ void ImportRun::tellStop(const QString& why)
     stop.stored << thread_.startText + QString::number(committed_);
     if (RunningWorker::ending()) {
         keepForTheNextStart(settings_.programFolder, stop);
+        return;
+    }
+    if (trouble) {
+        TThread::Synchronize([&] {
+            Form14->Close();
+            tellStoppedOnProgramDatabases(trouble, stop.kept());
+        });
         return;
     }
     if (ordersStored_ == 0) {
@@ -193,6 +208,7 @@ void ImportRun::execute()
     readSettings();
 
     QString stop;
+    std::exception_ptr trouble;   // the order database's
     try {
         writer_ = std::make_unique<OrderWriter>(settings_.connectionString);
         if (files_.mode == ImportMode::Reports) {
@@ -210,6 +226,7 @@ void ImportRun::execute()
         // The batch under way goes; the batches committed before it stay, whole.
         if (writer_) writer_->rollback();
         if (!inItemPass_) ordersStored_ = committed_;
+        if (dynamic_cast<const DatabaseTrouble*>(&e)) trouble = std::current_exception();
         const auto* ours = dynamic_cast<const Exception*>(&e);
         stop = QStringLiteral("导入失败：") + (ours ? ours->Message() : QString::fromUtf8(e.what()));
     }
@@ -217,7 +234,7 @@ void ImportRun::execute()
     writer_.reset();
 
     if (!stop.isEmpty()) {
-        tellStop(stop);
+        tellStop(stop, trouble);
         // The orders stored go on to the merge pass, unless the program is ending: then
         // nothing more runs, and the next intake's pass takes them.
         if (ordersStored_ == 0 || RunningWorker::ending()) return;

@@ -69,7 +69,7 @@ void ImportRun::templatePass()
         try {
             writer_->insert(v);
         } catch (const Exception& e) {
-            throw Exception(what + QStringLiteral("：") + e.Message());
+            stopAt(what, e);
         }
         unreadRow_ = o.row + 1;
         orderWritten(1);

@@ -6,10 +6,11 @@ namespace {
 QString notePath(const QString& programFolder) { return programFolder + QStringLiteral("importstop.txt"); }
 }
 
-QString ImportStop::text() const
+QString ImportStop::text() const { return why + QLatin1Char('\n') + kept(); }
+
+QString ImportStop::kept() const
 {
-    QStringList lines{why};
-    lines << stored;
+    QStringList lines = stored;
     lines << QStringLiteral("%1从第%2条记录起未导入。").arg(file).arg(firstUnread);
     return lines.join(QLatin1Char('\n'));
 }

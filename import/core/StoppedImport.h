@@ -13,6 +13,8 @@ struct ImportStop {
     int firstUnread = 1;      // that record, from 1
 
     QString text() const;
+    // The text without `why`: what the import stored and where the file was left.
+    QString kept() const;
 };
 
 // Why the program's end stopped the import: said at the next start, or at once when the

@@ -80,7 +80,7 @@ QString orderNumberOf(Road road, int n) { return reports(road) ? madeOrderNumber
 
 const char* numberColumn(Road road) { return road == Road::FixedTemplate ? "姓名" : "订单号"; }
 
-void startImport(Road road, int orders, const QString& folder)
+void startImport(Road road, int orders, const QString& folder, const std::function<void()>& beforeImport)
 {
     Form1->SpeedButton57->Click();   // 订单导入
     (reports(road) ? Form18->RadioButton1 : road == Road::Encrypted ? Form18->RadioButton3 : Form18->RadioButton2)
@@ -91,10 +91,12 @@ void startImport(Road road, int orders, const QString& folder)
         Form18->Edit2->SetText(written(folder + QStringLiteral("orders.txt"), fixedLayoutText(orders)));
     if (road == Road::Mapped) Form18->Edit2->SetText(written(folder + QStringLiteral("mapped.csv"), mappedCsv(orders)));
     if (road == Road::Encrypted) Form18->Edit2->SetText(encryptedFile(orders, folder));
+    if (road != Road::Mapped && beforeImport) beforeImport();
     Form18->SpeedButton6->Click();
     if (road != Road::Mapped) return;
     ASSERT_TRUE(QtWindowDriver::waitFor([] { return !Form18->Timer2->Enabled(); }));
     ASSERT_TRUE(Form21->Visible());
+    if (beforeImport) beforeImport();
     Form21->SpeedButton3->Click();
 }
 

@@ -2,6 +2,7 @@
 // The import's roads as the seller takes them: the files of each road made for a number
 // of orders, and 导入 pressed on them in the import window of a running program.
 #include <QString>
+#include <functional>
 
 enum class Road { OrderReport, ItemReport, FixedTemplate, Mapped, Encrypted };
 
@@ -17,6 +18,7 @@ const char* numberColumn(Road road);
 // Writes the road's files of `orders` orders into `folder` (ending in "/") and presses
 // 导入 on them; the mapped road's proposed mapping is taken with 确定. The report road
 // brings its item report only on ItemReport; the encrypted road needs the archiver.
-void startImport(Road road, int orders, const QString& folder);
+// `beforeImport` runs with the windows set, just before the press that starts the import.
+void startImport(Road road, int orders, const QString& folder, const std::function<void()>& beforeImport = {});
 // An import runs: its worker, the mapped import or the encrypted file's extraction.
 bool importRuns();
