@@ -114,7 +114,9 @@ TEST_P(UnusableDatabaseImportTest, TheSellerIsToldWhichFileAndWhatWasKeptInPlain
     };
     // The file can be used again once the seller has read the notice.
     const auto takeAway = [&] {
-        if (other) ASSERT_EQ(other->run("rollback"), "ok");
+        if (other) {
+            ASSERT_EQ(other->run("rollback"), "ok");
+        }
         if (full) full->lift();
         if (!rootBefore.isEmpty()) {
             QFile f(orders);
