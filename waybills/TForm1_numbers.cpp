@@ -65,8 +65,10 @@ void TForm1::numberSeries(int step)
     const QString base = MemTableEh1->FieldByName(NumberField)->AsString();
     if (base.isEmpty()) return tell(QStringLiteral("请先输入一个基础单号！"));
     if (Form2->field("group") == Thermal) return tell(QStringLiteral("电子面单单号不可修改！"));
+    const std::optional<int> counted = waybillCounter(base);
+    if (!counted) return tell(QStringLiteral("基础单号的末尾不是数字，无法依次编号，请检查基础单号！"));
     if (!queryOnGridRow()) return;
-    const int counter = waybillCounter(base);
+    const int counter = *counted;
     const int baseRow = ADOQuery1->RecNo();
 
     std::vector<QVariant> ticked;
@@ -102,7 +104,10 @@ void TForm1::N4Click(TObject*)
     const QString numbo = Form2->field("numbo");
     if (numbo.isEmpty()) return tell(QStringLiteral("该类型面单未曾打印，普通面单只能从历史单号中自动获取！"));
     if (!MemTableEh1->Active() || MemTableEh1->RecordCount() == 0) return;
-    const QString next = withWaybillCounter(numbo, waybillCounter(numbo) + 1);
+    // Written by the last series; a template of another kind brought over may hold a code.
+    const std::optional<int> counter = waybillCounter(numbo);
+    if (!counter) return tell(QStringLiteral("模板中记下的单号末尾不是数字，无法自动获取下一个单号！"));
+    const QString next = withWaybillCounter(numbo, *counter + 1);
     numberEdited = 1;
     writeTypedNumber(MemTableEh1, next);
 }

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"NoBase", "", 0, "'T3'", "请先输入一个基础单号！"},
                       RefusedCase{"Thermal", "123", 1, "'T3'", "电子面单单号不可修改！"},
                       RefusedCase{"NothingBelow", "123", 0, "'T1'", "请选择要自动录入的订单！"},
-                      RefusedCase{"BelowZero", "00000001", 0, "'T3','T4'", "基础单号不足以向下递减到所选的每个订单，请检查基础单号！"}),
+                      RefusedCase{"BelowZero", "00000001", 0, "'T3','T4'", "基础单号不足以向下递减到所选的每个订单，请检查基础单号！"},
+                      RefusedCase{"LettersAtTheEnd", "YT1234AB", 0, "'T3'", "基础单号的末尾不是数字，无法依次编号，请检查基础单号！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
