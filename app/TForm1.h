@@ -357,11 +357,11 @@ public:
     void reopenList();
     // The same, untold: what fails goes on to the caller, the list perhaps closed.
     void readList();
-    // Runs `reread` of the order list once the order database lets `statement` (the list's,
-    // as the reread will read it) be read through; when it does not (false), the list stays
-    // as the seller saw it and the seller is told that `done` (what the road did, a
-    // sentence, may be empty) stands and the list was not refreshed.
-    bool rereadList(const QString& statement, const std::function<void()>& reread, const QString& done);
+    // Runs `reread` of the order list once the order database lets a read through; when it
+    // does not (false), the list stays as the seller saw it, and the seller is told that
+    // `done` (what the road did, a sentence, may be empty) stands and the list was not
+    // refreshed. Told so too when the reread itself fails (the list then closed).
+    bool rereadList(const std::function<void()>& reread, const QString& done);
     // Runs `writes` in one transaction of the order database: all of them stay, or none
     // does. On failure the order list, which showed rows the file no longer holds, is
     // read again once the road has returned and its notice was answered. A file held or damaged is told to the seller

@@ -122,7 +122,7 @@ void TForm1::SpeedButton18Click(TObject*)
             setsave();
         }
         // Texts left unwritten are written by the next save: the changes stay marked.
-        if (!rereadList(ADOQuery1->SQL()->Text(), [this] {
+        if (!rereadList([this] {
                 rebuildListedItemTexts();
                 filterWordsChanged = 0;
                 itemFormatChanged = 0;

@@ -172,7 +172,7 @@ void tellStoppedOnProgramDatabases(const std::exception_ptr& trouble, const QStr
 bool rereadOrderList(const std::function<void()>& reread, const QString& done)
 {
     // The road's own work is stored: only what the window shows is not brought up to date.
-    return runTelling(reread, {done + QStringLiteral("订单列表没能刷新，显示的仍是刷新前的内容。\n"), QString()});
+    return runTelling(reread, {done + QStringLiteral("订单列表没能刷新。\n"), QString()});
 }
 
 void writeOnProgramDatabases(TADOConnection* database, const std::function<void()>& writes,

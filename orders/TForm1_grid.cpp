@@ -186,7 +186,7 @@ int TForm1::postGridRow()
 
 void TForm1::reloadListRows(int recNo, const QString& done)
 {
-    rereadList(ADOQuery1->SQL()->Text(), [&] {
+    rereadList([&] {
         // The memory table reads its source as it stands: the source is read again first.
         MemTableEh1->Close();
         ADOQuery1->Close();

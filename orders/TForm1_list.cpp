@@ -69,7 +69,7 @@ void TForm1::rebuildList()
 
 void TForm1::reopenList()
 {
-    rereadList(listSql + listOrderBy, [this] { readList(); }, QString());
+    rereadList([this] { readList(); }, QString());
 }
 
 void TForm1::readList()
@@ -83,11 +83,8 @@ void TForm1::readList()
 }
 
 namespace {
-// The list and the grid on it are closed only once the file has let the list's own
-// statement be read through (waiting as any read waits): a file held, or damaged on any
-// page the list reads (rows past the first page, an index it goes by), leaves both as the
-// seller saw them, rather than an empty grid. Stepping reads no values: what is read
-// twice is the pages, which the second read finds in memory.
+// The list's own statement read through, its values unread: a file held, or damaged on
+// any page the list reads (rows past the first page, an index it goes by), refuses it.
 void readThrough(TADOConnection& orders, const QString& statement)
 {
     SqlStatement probe(orders, statement);
@@ -95,10 +92,16 @@ void readThrough(TADOConnection& orders, const QString& statement)
 }
 }
 
-bool TForm1::rereadList(const QString& statement, const std::function<void()>& reread, const QString& done)
+bool TForm1::rereadList(const std::function<void()>& reread, const QString& done)
 {
+    // The list and the grid on it are closed only once the file has let a read through
+    // (waiting as any read waits): a file another program holds, the common case, leaves
+    // both as the seller saw them rather than an empty grid. The list's whole statement is
+    // not read first: that would run it twice on every refresh (a fifth slower with a
+    // hundred thousand lines), for damage deep in the file, which then leaves the list
+    // closed and is told all the same.
     return rereadOrderList([&] {
-        readThrough(*ADOConnection2, statement);
+        SqlStatement(*ADOConnection2, sqliteDialect, "SELECT * FROM shou LIMIT 1").step();
         reread();
     }, done);
 }

@@ -133,7 +133,7 @@ WaybillResult requestWaybillNumber(const WaybillJob& job)
     NumberJournal journal(job.journalFolder);
     GivenNumber asked{fromGbk(sender.carrier), QString(), orders->FieldByName(QStringLiteral("tid"))->AsString(),
                       int(channel) + 1, recipientKey(order), QByteArray()};
-    const EarlierNumber earlier = journal.earlierFor(asked, orderNumbersInFile(job.statements, asked.tid));
+    const EarlierNumber earlier = journal.earlierFor(asked, [&] { return orderNumbersInFile(job.statements, asked.tid); });
     if (!earlier.unused.isEmpty()) ShowMessage(earlier.unused);
     std::optional<QByteArray> answer = earlier.answer;
     WaybillMarks marks;

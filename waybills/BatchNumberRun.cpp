@@ -84,7 +84,7 @@ bool TForm12::requestForRow(TADOQuery* order, int recNo)
 
     // A number given for the order before and never written is taken, not asked anew.
     const GivenNumber asked = numberAsked(order, setup.sender.carrier, channel, fields.order);
-    const EarlierNumber earlier = numberJournal().earlierFor(asked, numbersInFile(asked.tid));
+    const EarlierNumber earlier = numberJournal().earlierFor(asked, [&] { return numbersInFile(asked.tid); });
     if (!earlier.unused.isEmpty()) batchUnused << earlier.unused;
     QByteArray given;   // as the issuer answered
     if (earlier.answer) {

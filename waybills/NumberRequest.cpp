@@ -77,7 +77,7 @@ QString numbersInFile(const QString& tid)
 
 std::optional<QByteArray> earlierAnswer(const GivenNumber& asked)
 {
-    const EarlierNumber earlier = numberJournal().earlierFor(asked, numbersInFile(asked.tid));
+    const EarlierNumber earlier = numberJournal().earlierFor(asked, [&] { return numbersInFile(asked.tid); });
     if (!earlier.unused.isEmpty()) ShowMessage(earlier.unused);
     return earlier.answer;
 }

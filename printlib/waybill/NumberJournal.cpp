@@ -102,7 +102,7 @@ void NumberJournal::taken(const QString& carrier, const QString& number)
         write(entries);
 }
 
-EarlierNumber NumberJournal::earlierFor(const GivenNumber& asking, const QString& shown)
+EarlierNumber NumberJournal::earlierFor(const GivenNumber& asking, const std::function<QString()>& shown)
 {
     JournalEntries entries = read();
     const auto found = std::find_if(entries.given.cbegin(), entries.given.cend(), [&](const GivenNumber& g) {
@@ -110,12 +110,12 @@ EarlierNumber NumberJournal::earlierFor(const GivenNumber& asking, const QString
     });
     if (found == entries.given.cend()) return {};
     const GivenNumber earlier = *found;
-    if (!waybillNumbers(shown).contains(earlier.number) && earlier.channel == asking.channel &&
-        earlier.recipient == asking.recipient)
+    const bool alreadyShown = waybillNumbers(shown()).contains(earlier.number);
+    if (!alreadyShown && earlier.channel == asking.channel && earlier.recipient == asking.recipient)
         return {earlier.answer, QString()};
     entries.given.removeAt(found - entries.given.cbegin());
     write(entries);
-    if (waybillNumbers(shown).contains(earlier.number)) return {};
+    if (alreadyShown) return {};
     return {std::nullopt, QStringLiteral("订单%1先前获得的单号%2未能存入订单，此后收件人或取号方式已改，不再用它，可到快递公司取消。")
                               .arg(asking.tid, earlier.number)};
 }

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A number given for an order and not yet written into it.
@@ -70,10 +71,11 @@ public:
     // The order has taken it.
     void taken(const QString& carrier, const QString& number);
     // The number given earlier for order `tid` on the carrier's account, as `asking` would
-    // ask now (its answer left empty); `shown` is what the order's 快递单号 holds. A number
-    // the order already shows is forgotten (the kill came after its write), one that no
-    // longer fits is forgotten and named.
-    EarlierNumber earlierFor(const GivenNumber& asking, const QString& shown);
+    // ask now (its answer left empty); `shown` gives what the order's 快递单号 holds, read
+    // only when a number was noted for it (nearly never: each request would otherwise
+    // read the order once more). A number the order already shows is forgotten (the kill
+    // came after its write), one that no longer fits is forgotten and named.
+    EarlierNumber earlierFor(const GivenNumber& asking, const std::function<QString()>& shown);
     // The answer earlierFor gave holds no number this request's reader can read (another
     // road's reader wrote it down): it is forgotten, or every request would fail on it.
     void forget(const GivenNumber& asking);

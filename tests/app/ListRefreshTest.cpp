@@ -144,7 +144,10 @@ const RereadRoad rereadRoads[] = {
 
 class ListRereadPastTheFirstPageTest : public AppTest, public ::testing::WithParamInterface<RereadRoad> {};
 
-TEST_P(ListRereadPastTheFirstPageTest, KeepsTheListItSaysItKeeps)
+// Damage past the page of the list's first rows: the file let a first read through, the
+// reread then failed. The seller is told the file is damaged and the list not refreshed,
+// and no longer told the old list still stands (it is closed with the failed read).
+TEST_P(ListRereadPastTheFirstPageTest, TellsTheListWasNotRefreshed)
 {
     // Orders enough to spread the table over pages past the one its first row is on.
     OrderLine line;
@@ -180,8 +183,7 @@ TEST_P(ListRereadPastTheFirstPageTest, KeepsTheListItSaysItKeeps)
     const QStringList texts = boxTexts(script).filter(QStringLiteral("订单"));
     ASSERT_EQ(texts.filter(QStringLiteral("已损坏")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(texts.filter(QStringLiteral("订单列表没能刷新")).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(Form1->ADOQuery1->Active());
-    EXPECT_EQ(listedTids(), listed);
+    EXPECT_TRUE(texts.filter(QStringLiteral("刷新前")).isEmpty()) << texts.join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ListRereadPastTheFirstPageTest, ::testing::ValuesIn(rereadRoads),

@@ -105,7 +105,7 @@ TEST_F(NumberJournalTest, AnEarlierNumberIsTakenOnlyWhereItStillFits)
         SCOPED_TRACE(c.what);
         NumberJournal journal(folder());
         journal.give(given(QStringLiteral("N1")));
-        const EarlierNumber earlier = journal.earlierFor(c.asking, c.shown);
+        const EarlierNumber earlier = journal.earlierFor(c.asking, [&] { return QString(c.shown); });
         EXPECT_EQ(earlier.answer.has_value(), c.taken);
         if (c.taken) {
             EXPECT_EQ(*earlier.answer, given(QStringLiteral("N1")).answer);
@@ -122,8 +122,8 @@ TEST_F(NumberJournalTest, AnEarlierNumberIsTakenOnlyWhereItStillFits)
     journal.give(given(QStringLiteral("N1")));
     journal.give(given(QStringLiteral("N5"), QStringLiteral("T5")));
     journal.forget(given(QString()));
-    EXPECT_FALSE(journal.earlierFor(given(QString()), QString()).answer);
-    EXPECT_TRUE(journal.earlierFor(given(QString(), QStringLiteral("T5")), QString()).answer);
+    EXPECT_FALSE(journal.earlierFor(given(QString()), [] { return QString(); }).answer);
+    EXPECT_TRUE(journal.earlierFor(given(QString(), QStringLiteral("T5")), [] { return QString(); }).answer);
 }
 
 TEST_F(NumberJournalTest, ACancelledNumberIsNeverHandedToALaterRequest)
@@ -147,9 +147,9 @@ TEST_F(NumberJournalTest, ACancelledNumberIsNeverHandedToALaterRequest)
         NumberJournal(folder()).give(given(QStringLiteral("N2"), QStringLiteral("T2")));
         NumberJournal(folder()).cancel(c.carrier, "N1");
         NumberJournal journal(folder());
-        EXPECT_FALSE(journal.earlierFor(given(QString()), QString()).answer);
+        EXPECT_FALSE(journal.earlierFor(given(QString()), [] { return QString(); }).answer);
         EXPECT_TRUE(journal.isCancelled(c.carrier, "N1"));
-        EXPECT_TRUE(journal.earlierFor(given(QString(), QStringLiteral("T2")), QString()).answer) << "another order's number stays";
+        EXPECT_TRUE(journal.earlierFor(given(QString(), QStringLiteral("T2")), [] { return QString(); }).answer) << "another order's number stays";
     }
 }
 

@@ -56,12 +56,12 @@ const Case cases[] = {
     {"BatchTakenWhileAsked", Road::Batch, Trouble::Taken, 1, "N-1"},
     // T001's number is in before the other PC takes the file for T002's.
     {"BatchTakenAtTheSecond", Road::Batch, Trouble::Taken, 2, "N-2", 2, "N-1"},
-    // The parcel run reads the order's numbers in the file before it asks: none is given.
-    {"ParcelsHeld", Road::Parcels, Trouble::Held, 0, nullptr},
+    // The parcel run reads nothing of the file before its first number comes.
+    {"ParcelsHeld", Road::Parcels, Trouble::Held, 1, "N-1"},
     {"ParcelsTakenWhileAsked", Road::Parcels, Trouble::Taken, 1, "N-1"},
     // The first parcel's number is in, with the count of parcels; the second is named.
     {"ParcelsTakenAtTheSecond", Road::Parcels, Trouble::Taken, 2, "N-2", 2, "N-1"},
-    {"ParcelsDamaged", Road::Parcels, Trouble::Header, 0, nullptr},
+    {"ParcelsDamaged", Road::Parcels, Trouble::Header, 1, "N-1"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
